@@ -4,6 +4,7 @@
 // exact comparison of two values or trees that their cross-checks use (the
 // tests' own).
 
+#include "platform/ExternalText.h"
 #include "support/VarDifference.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -51,6 +52,12 @@ inline const juce::File& privateHome()
         return folder;
     }();
     return home;
+}
+
+/** The text is well-formed UTF-8, as every string read from outside must be. */
+inline bool isUtf8 (const juce::String& text)
+{
+    return corvane::platform::ExternalText::isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 using corvane::test::treeDifference;

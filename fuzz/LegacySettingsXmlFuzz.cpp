@@ -4,7 +4,9 @@
 // XML reader too (safe on what the reader takes: UTF-8, no instructions, no
 // DTD) and a difference from what juce::PropertiesFile would have taken
 // from it is reported as a crash: other names, other values, or a value
-// stored as an element that does not start with '<' in ours.
+// stored as an element that does not start with '<' in ours. A character
+// reference to a UTF-16 surrogate, which JUCE keeps as that code point, is
+// U+FFFD in ours, as intended: JUCE's reading is compared with that done.
 
 #include "FuzzSupport.h"
 
@@ -16,6 +18,19 @@
 namespace
 {
 using namespace corvane::fuzz;
+
+/** The text with each UTF-16 surrogate code point (a reference JUCE kept)
+    replaced by U+FFFD. */
+juce::String withoutSurrogates (const juce::String& text)
+{
+    juce::String out;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        out += c >= 0xd800 && c <= 0xdfff ? (juce::juce_wchar) 0xfffd : c;
+    }
+    return out;
+}
 
 /** What juce::PropertiesFile::loadAsXml takes from the text, but "<" for a
     value stored as an element: JUCE writes such an element again with
@@ -32,9 +47,10 @@ std::optional<juce::StringPairArray> readAsPropertiesFile (const juce::String& t
     juce::StringPairArray values (false);
     for (auto* e : root->getChildWithTagNameIterator ("VALUE"))
     {
-        const auto name = e->getStringAttribute ("name");
+        const auto name = withoutSurrogates (e->getStringAttribute ("name"));
         if (name.isNotEmpty())
-            values.set (name, e->getFirstChildElement() != nullptr ? juce::String ("<") : e->getStringAttribute ("val"));
+            values.set (name, e->getFirstChildElement() != nullptr ? juce::String ("<")
+                                                                   : withoutSurrogates (e->getStringAttribute ("val")));
     }
     return values;
 }

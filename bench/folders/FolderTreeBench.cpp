@@ -3,7 +3,8 @@
 // in the same run. One iteration builds the tree (FolderTreeSync::refresh: a
 // rebuild of every root node) and paints a 260 x 800 sidebar into an image.
 // The counters give milliseconds per first paint for both and the tree's cost
-// as a multiple of the bare one's.
+// as a multiple of the bare one's. The tree's log lines are dropped, as the
+// program writes them to its log file, not to a terminal.
 
 #include "ui/folders/tree/FolderTreeSync.h"
 
@@ -11,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include "../support/BenchTiming.h"
 #include "../support/GuiBenchmarkMain.h"
 
 namespace
@@ -95,6 +97,8 @@ void FirstFolderTreePaint (benchmark::State& state)
 {
     const auto folders = records();
     BenchHost host;
+    bench::QuietLogger quiet;
+    juce::Logger::setCurrentLogger (&quiet);
     double treeSeconds = 0.0, bareSeconds = 0.0;
 
     for (auto _ : state)
@@ -134,6 +138,7 @@ void FirstFolderTreePaint (benchmark::State& state)
     state.counters["tree_ms_per_first_paint"] = treeSeconds * 1e3 / n;
     state.counters["bare_treeview_ms"] = bareSeconds * 1e3 / n;
     state.counters["ratio_to_bare_treeview"] = treeSeconds / bareSeconds;
+    juce::Logger::setCurrentLogger (nullptr);
 }
 } // namespace
 

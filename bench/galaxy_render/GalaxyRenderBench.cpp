@@ -93,14 +93,21 @@ void report (benchmark::State& state, double renderMs, double baselineMs)
     state.counters["ratio"] = renderMs / baselineMs;
 }
 
+/** The folder of the generated library, removed when the run ends. */
+struct GeneratedFolder
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("corvane-bench-galaxy-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    ~GeneratedFolder() { folder.deleteRecursively(); }
+};
+
 /** A generated library of numFiles files whose layout version 1 places every
     file at its point of files(), built once per run. */
 juce::File layoutLibrary()
 {
+    static const GeneratedFolder generated;
     static const juce::File file = [] {
-        const auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("corvane-bench-galaxy-" + juce::String (juce::Random::getSystemRandom().nextInt64()))
-                           .getChildFile ("Corvane_Library.db");
+        const auto f = generated.folder.getChildFile ("Corvane_Library.db");
         CorvaneDatabase db;
         if (! db.open (f.getFullPathName()))
             std::abort();

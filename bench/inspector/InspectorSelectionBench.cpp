@@ -26,6 +26,10 @@
 #include "../support/BenchHome.h"
 #include "../support/GuiBenchmarkMain.h"
 #include "../support/PumpMessages.h"
+#include "foundation/CorvaneSettings.h"
+#include "ui/browser/audition/InspectorHost.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
 namespace
 {
@@ -109,8 +113,8 @@ void BM_SelectionToInspectorPainted (benchmark::State& state)
     processor->library().initLibraryDatabase();
     auto editor = std::make_unique<CorvaneBrowseEditor> (*processor);
     editor->setSize (1400, 900);
-    auto& inspector = editor->getInspector();
-    auto& table = editor->getFileTable();
+    auto& inspector = editor->inspector().getInspector();
+    auto& table = editor->table().getFileTable();
     if (! pumpUntil ([&] { return table.getNumRows() == files && inspector.hasShownFile(); }))
     {
         state.SkipWithError ("the library did not load");
@@ -118,7 +122,7 @@ void BM_SelectionToInspectorPainted (benchmark::State& state)
     }
 
     // The baseline paints the pattern the inspector shows, at its picture's size.
-    auto& cache = editor->getNoteCache();
+    auto& cache = editor->table().getNoteCache();
     cache.request (inspector.getFile().id, inspector.getFile().filePath, inspector.getFile().lastModified);
     pumpUntil ([&] { return cache.getReady (inspector.getFile().id) != nullptr; });
     const auto pattern = cache.getReady (inspector.getFile().id);

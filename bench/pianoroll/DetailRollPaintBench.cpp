@@ -3,9 +3,19 @@
 // picture: one fillRect per note into an image of the same size.
 //
 // The pattern is a dense 128-bar song of 20,000 notes on three tracks
-// (chords, a bass line and drums, velocities 30..127). The counters give
-// milliseconds per paint for both and the canvas's cost as a multiple of the
-// baseline's.
+// (chords, a bass line and drums, velocities 30..127). The canvas lies on the
+// overlay's panel colour, as in the roll.
+//
+// PaintDetailRollCanvas          a frame: the canvas painted again with
+//                                nothing it shows changed (a moving playhead
+//                                or an edited loop repaints it every frame)
+// PaintDetailRollCanvasChanged   a paint after a change it shows (here the
+//                                transposition, one semitone up and down in
+//                                turn): every note and line drawn again, as
+//                                after a zoom, a scroll or a new file
+//
+// The counters give milliseconds per paint for both and the canvas's cost
+// as a multiple of the baseline's.
 
 #include "ui/pianoroll/roll/RollCanvas.h"
 
@@ -61,9 +71,10 @@ void paintBaseline (juce::Graphics& g, const NotePattern& p, double lengthBeats)
     }
 }
 
-void PaintDetailRollCanvas (benchmark::State& state)
+void paintCanvas (benchmark::State& state, bool changeEachTime)
 {
     DetailPianoRollOverlay::RollCanvas canvas;
+    canvas.setBackdropColour (juce::Colour (0xff2c2c2c));
     canvas.setPattern (song());
     canvas.setKeyColumnWidth (keyColumn);
     canvas.setBounds (0, 0, canvasWidth, canvasHeight);
@@ -80,6 +91,8 @@ void PaintDetailRollCanvas (benchmark::State& state)
             paintBaseline (g, song(), length);
             baselineSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         }
+        if (changeEachTime)
+            canvas.setTransposeSemitones (canvas.getTransposeSemitones() == 0 ? 1 : 0);
         juce::Graphics g (image);
         const auto start = std::chrono::steady_clock::now();
         canvas.paintEntireComponent (g, false);
@@ -93,9 +106,20 @@ void PaintDetailRollCanvas (benchmark::State& state)
     state.counters["fillrect_ms_per_paint"] = baselineSeconds * 1e3 / paints;
     state.counters["ratio_to_fillrect"] = canvasSeconds / baselineSeconds;
 }
+
+void PaintDetailRollCanvas (benchmark::State& state)
+{
+    paintCanvas (state, false);
+}
+
+void PaintDetailRollCanvasChanged (benchmark::State& state)
+{
+    paintCanvas (state, true);
+}
 } // namespace
 
 BENCHMARK (PaintDetailRollCanvas)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (PaintDetailRollCanvasChanged)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
 
 int main (int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 #include "algorithms/VariationOutputFile.h"
 #include "analysis/harmony/ChordDetector.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/VarNumbers.h"
 #include "foundation/WorkCount.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ std::vector<VariationResult> BassFromChordAlgorithm::generate (const juce::File&
     const auto requested = params.parameters.getProperty ("count", {});
     if (! requested.isVoid())
     {
-        const int c = (int) requested;
+        const int c = VarNumbers::clampedInt (requested, 0, 8, 0);
         count = c > 0 ? std::min (8, c) : 1;
     }
 

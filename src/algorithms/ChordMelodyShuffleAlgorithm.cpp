@@ -5,6 +5,7 @@
 #include "analysis/harmony/ChordDetector.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/VarNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +94,7 @@ std::vector<VariationResult> ChordMelodyShuffleAlgorithm::generate (const juce::
     int count = 3;
     const auto requested = params.parameters.getProperty ("count", {});
     if (! requested.isVoid())
-        count = juce::jlimit (1, 8, (int) requested);
+        count = VarNumbers::clampedInt (requested, 1, 8, 1);
 
     std::vector<VariationResult> results;
     std::vector<BlockOrder> orderHistory;

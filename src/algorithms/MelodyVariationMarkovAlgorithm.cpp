@@ -3,6 +3,7 @@
 #include "algorithms/VariationOutputFile.h"
 #include "analysis/harmony/KrumhanslKey.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/VarNumbers.h"
 #include "foundation/WorkCount.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ std::vector<VariationResult> MelodyVariationMarkovAlgorithm::generate (const juc
     int n = 3;
     const auto count = params.parameters.getProperty ("count", {});
     if (! count.isVoid())
-        n = std::min (8, (int) count);   // like the sibling generators: at most eight files a run
+        n = std::min (8, VarNumbers::clampedInt (count, -1, 8, 0));   // like the sibling generators: at most eight files a run
 
     for (int k = 1; k <= n; ++k)
     {

@@ -4,6 +4,7 @@
 #include "analysis/harmony/ChordDetector.h"
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/harmony/KrumhanslKey.h"
+#include "foundation/VarNumbers.h"
 #include "foundation/WorkCount.h"
 #include "foundation/music/MusicTables.h"
 
@@ -90,7 +91,7 @@ std::vector<VariationResult> MelodyVariationYAlgorithm::generate (const juce::Fi
     int n = 3;
     const auto count = params.parameters.getProperty ("count", {});
     if (! count.isVoid())
-        n = juce::jlimit (1, 8, (int) count);
+        n = VarNumbers::clampedInt (count, 1, 8, 1);
 
     for (int k = 0; k < n; ++k)
     {

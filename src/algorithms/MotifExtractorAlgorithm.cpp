@@ -2,6 +2,7 @@
 
 #include "algorithms/VariationOutputFile.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/VarNumbers.h"
 #include "foundation/WorkCount.h"
 
 #include <algorithm>
@@ -217,10 +218,10 @@ std::vector<VariationResult> MotifExtractorAlgorithm::generate (const juce::File
     const auto arrangement = read ("arrangement", "Sequential").toString();
     // Unlike the sibling generators, the count is the caller's: an export asks
     // for as many distinct variants as it needs, and each costs one search.
-    const int count = (int) read ("count", 1);
-    const int numBars = (int) read ("numBars", 0);
-    const int minMotifLength = (int) read ("minMotifLength", 3);
-    const int maxMotifLength = (int) read ("maxMotifLength", 8);
+    const int count = VarNumbers::intOr (read ("count", 1), 1);
+    const int numBars = VarNumbers::intOr (read ("numBars", 0), 0);
+    const int minMotifLength = VarNumbers::intOr (read ("minMotifLength", 3), 3);
+    const int maxMotifLength = VarNumbers::intOr (read ("maxMotifLength", 8), 8);
 
     CorvaneLog::log ("MotifExtractor: Processing " + sourceFile.getFileName() + " arrangement=" + arrangement
                      + " minLength=" + juce::String (minMotifLength) + " maxLength=" + juce::String (maxMotifLength)

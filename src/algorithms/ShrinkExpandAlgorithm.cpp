@@ -2,6 +2,7 @@
 
 #include "algorithms/VariationOutputFile.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/VarNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ std::vector<double> ShrinkExpandAlgorithm::chooseFactors (const juce::var& param
 
     int count = 3;
     if (parameters.isObject() && parameters.hasProperty ("count"))
-        count = (int) parameters.getProperty ("count", {});
+        count = VarNumbers::intOr (parameters.getProperty ("count", {}), 0);
 
     const auto& table = shrinkExpandFactors();
     int nearest = 4;

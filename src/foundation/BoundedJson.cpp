@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -29,6 +30,27 @@ static int hexValue (char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+static bool isHighSurrogate (juce::uint32 unit) { return unit >= 0xd800 && unit <= 0xdbff; }
+static bool isLowSurrogate (juce::uint32 unit) { return unit >= 0xdc00 && unit <= 0xdfff; }
+
+/** The unit of the four hex digits at p (moved past them), or nothing when
+    fewer than four come before end. */
+static std::optional<juce::uint32> readHexUnit (const char*& p, const char* end)
+{
+    if (end - p < 4)
+        return std::nullopt;
+    juce::uint32 unit = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto digit = hexValue (p[i]);
+        if (digit < 0)
+            return std::nullopt;
+        unit = (unit << 4) | (juce::uint32) digit;
+    }
+    p += 4;
+    return unit;
 }
 
 /** A recursive reader of [begin, end), which is well-formed UTF-8 without a
@@ -77,6 +99,9 @@ private:
     // looked at (see Limits).
     std::unordered_set<std::string> names;
     std::uint64_t membersSearched = 0;
+
+    // Escaped halves of a surrogate pair met alone (each read as U+FFFD).
+    std::uint64_t loneSurrogates = 0;
 
     bool failed() const noexcept { return errorMessage != nullptr; }
 
@@ -279,26 +304,38 @@ private:
                 case 't': out += '\t'; break;
                 case 'u':
                 {
-                    juce::uint32 unit = 0;
-                    for (int i = 0; i < 4; ++i)
+                    const auto unit = readHexUnit (p, end);
+                    if (! unit)
                     {
-                        const auto digit = p < end ? hexValue (*p) : -1;
-                        if (digit < 0)
-                        {
-                            fail ("Syntax error in unicode escape sequence", from + 1);
-                            return {};
-                        }
-                        ++p;
-                        unit = (unit << 4) | (juce::uint32) digit;
+                        fail ("Syntax error in unicode escape sequence", from + 1);
+                        return {};
                     }
-                    if (unit == 0)
+                    if (*unit == 0)
                     {
                         fail ("Unexpected EOF in string constant", p);
                         return {};
                     }
-                    // 1..0xFFFF, a lone surrogate in three bytes as JUCE
-                    // writes it.
-                    ExternalText::appendUtf8 (out, unit);
+                    // A character beyond the Basic Multilingual Plane comes
+                    // as two escapes, as JSON writers (JavaScript's
+                    // JSON.stringify for a lone half, Python's json.dumps
+                    // for every such character) spell it; half of a pair
+                    // alone is no character and reads as U+FFFD.
+                    auto codePoint = *unit;
+                    if (isHighSurrogate (codePoint) && end - p >= 2 && p[0] == '\\' && p[1] == 'u')
+                    {
+                        auto next = p + 2;
+                        if (const auto low = readHexUnit (next, end); low && isLowSurrogate (*low))
+                        {
+                            codePoint = 0x10000 + ((codePoint - 0xd800) << 10) + (*low - 0xdc00);
+                            p = next;
+                        }
+                    }
+                    if (isHighSurrogate (codePoint) || isLowSurrogate (codePoint))
+                    {
+                        codePoint = 0xfffd;
+                        ++loneSurrogates;
+                    }
+                    ExternalText::appendUtf8 (out, codePoint);
                     break;
                 }
                 default:
@@ -353,11 +390,15 @@ private:
 
             skipWhitespace();
             const auto* const valueAt = p;
+            const auto loneSurrogatesBefore = loneSurrogates;
             auto value = parseAny (depth);
             if (failed())
                 return {};
             if (depth == 1 && watched != nullptr && name == watched->name)
+            {
                 watched->text.assign (valueAt, p);
+                watched->hadLoneSurrogate = loneSurrogates != loneSurrogatesBefore;
+            }
 
             // Setting a member searches those before it (see Limits).
             const auto maxMembers = (std::uint64_t) juce::jmax (0, limits.maxMembers);
@@ -437,9 +478,13 @@ juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, const
 juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member, const Limits& limits)
 {
     member.text.clear();
+    member.hadLoneSurrogate = false;
     const auto parsed = bounded_json_detail::parseText (bytes, size, result, limits, &member);
     if (parsed.failed())
+    {
         member.text.clear();
+        member.hadLoneSurrogate = false;
+    }
     return parsed;
 }
 

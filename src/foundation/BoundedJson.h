@@ -13,8 +13,12 @@
 // whatever follows the first complete object or array is ignored, empty
 // text is void; a whole number outside the 64-bit signed range, which JUCE
 // wraps, is the double JavaScript's JSON.stringify meant by it: that writer
-// spells 1e20 as 100000000000000000000), but refuses what would make JUCE's reader overflow or
-// over-read:
+// spells 1e20 as 100000000000000000000; and where JUCE makes each half of
+// an escaped surrogate pair ("\ud83c\udfb5", as Python's json.dumps writes
+// every character beyond the Basic Multilingual Plane) a character of its
+// own, the pair is the one character it stands for and a half alone is
+// U+FFFD, so every string read is UTF-8), but refuses what would make JUCE's
+// reader overflow or over-read:
 // - text that is not well-formed UTF-8 (RFC 3629), or longer than maxBytes
 //   (a file's bytes become text through ExternalText first, as every file's
 //   do; bytes from another process must be UTF-8 as they come);
@@ -86,6 +90,8 @@ struct MemberText
     std::string text;    // its value's characters without the white space
                          // around them (of a repeated member the last);
                          // empty when the member is absent
+    bool hadLoneSurrogate = false;   // that value escaped half of a surrogate
+                                     // pair alone, read as U+FFFD
 };
 
 /** As parseUtf8, also filling member.text. */

@@ -1,5 +1,7 @@
 #include "foundation/BoundedValueTree.h"
 
+#include "platform/ExternalText.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -87,6 +89,9 @@ public:
 
     size_t bytesRead() const noexcept { return (size_t) (p - start); }
 
+    /** Strings and names read as Latin-1 so far. */
+    size_t stringsMadeValid = 0;
+
 private:
     const std::uint8_t* const start;
     const std::uint8_t* p;
@@ -156,9 +161,11 @@ private:
         return text;
     }
 
-    /** The bytes up to the first zero (or the end), kept as they are, as
-        JUCE keeps them. */
-    static juce::String stringOf (const std::uint8_t* from, const std::uint8_t* to)
+    /** The bytes up to the first zero (or the end) as text: kept as they
+        are when they are UTF-8, as JUCE keeps them, else read as Latin-1.
+        JUCE keeps any bytes, and a String whose last character is cut short
+        is read past its end by the first walk through it (a trim). */
+    juce::String stringOf (const std::uint8_t* from, const std::uint8_t* to)
     {
         // JUCE looks at the first byte of even an empty range, which may lie
         // past the end of the bytes.
@@ -167,7 +174,11 @@ private:
         if (const auto* zero = static_cast<const std::uint8_t*> (std::memchr (from, 0, (size_t) (to - from))))
             to = zero;
         const auto* text = reinterpret_cast<const char*> (from);
-        return juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + (to - from)));
+        const auto size = (size_t) (to - from);
+        if (corvane::platform::ExternalText::isValidUtf8 (text, size))
+            return juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + size));
+        ++stringsMadeValid;
+        return corvane::platform::ExternalText::fromBytes (text, size);
     }
 
     template <typename Int>
@@ -275,5 +286,5 @@ std::optional<BoundedValueTree::Read> BoundedValueTree::read (const void* data, 
     auto tree = reader.readTree (1);
     if (! tree)
         return std::nullopt;
-    return Read { std::move (*tree), reader.bytesRead() };
+    return Read { std::move (*tree), reader.bytesRead(), reader.stringsMadeValid };
 }

@@ -13,8 +13,11 @@
 //
 // A tree JUCE's writer wrote reads back exactly as JUCE reads it (the same
 // types, property order, values and children; strings keep their bytes, up
-// to their first zero byte, as JUCE keeps them). Refused, besides anything
-// that runs past the end:
+// to their first zero byte, as JUCE keeps them), with one difference: a
+// string, type or property name whose bytes are not UTF-8 is read as
+// Latin-1, as every text from outside is (ExternalText). JUCE keeps such
+// bytes, and a String ending in a character cut short is read past its end
+// by the first trim. Refused, besides anything that runs past the end:
 // - a size byte of a compressed count above 4, a negative count or size
 //   (JUCE's reader calls either corrupt data), an empty type or property
 //   name, a property named twice (JUCE's writer writes none of these for a
@@ -60,7 +63,8 @@ struct BoundedValueTree
     struct Read
     {
         juce::ValueTree tree;
-        size_t bytesRead = 0;   // the tree's bytes; what follows is the caller's
+        size_t bytesRead = 0;          // the tree's bytes; what follows is the caller's
+        size_t stringsMadeValid = 0;   // strings and names that were not UTF-8
     };
 
     /** The tree at the start of the bytes; nothing when it is refused. */

@@ -4,6 +4,7 @@
 #include "foundation/BoundedJson.h"
 #include "foundation/DecimalText.h"
 #include "foundation/LegacyPropertiesXml.h"
+#include "foundation/VarNumbers.h"
 #include "platform/NamedLock.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/NoReplaceRename.h"
@@ -336,7 +337,7 @@ void CorvaneSettings::ensureGhostMopDefault() const
 
 int CorvaneSettings::getBackgroundScanFolderCursor() const
 {
-    return juce::jmax (0, (int) getValue (backgroundScanFolderCursorKey));
+    return juce::jmax (0, VarNumbers::intOr (getValue (backgroundScanFolderCursorKey), 0));
 }
 
 void CorvaneSettings::setBackgroundScanFolderCursor (int cursor) const
@@ -346,7 +347,7 @@ void CorvaneSettings::setBackgroundScanFolderCursor (int cursor) const
 
 juce::int64 CorvaneSettings::getBackgroundScanCycleCompleteMs() const
 {
-    return (juce::int64) getValue (backgroundScanCycleCompleteMsKey);
+    return VarNumbers::int64Or (getValue (backgroundScanCycleCompleteMsKey), 0);
 }
 
 void CorvaneSettings::setBackgroundScanCycleCompleteMs (juce::int64 msSinceEpoch) const
@@ -401,7 +402,7 @@ void CorvaneSettings::setGenres (const juce::var& genres) const { setValue (genr
 int CorvaneSettings::getUnifiedOutputMode() const
 {
     const auto o = load();
-    return has (o, unifiedOutputModeKey) ? juce::jlimit (0, 2, (int) o[unifiedOutputModeKey]) : 2;
+    return has (o, unifiedOutputModeKey) ? VarNumbers::clampedInt (o[unifiedOutputModeKey], 0, 2, 2) : 2;
 }
 
 void CorvaneSettings::setUnifiedOutputMode (int mode) const
@@ -415,7 +416,7 @@ void CorvaneSettings::setRemoteControlEnabled (bool enabled) const { setValue (r
 float CorvaneSettings::getSynthMasterVolume() const
 {
     const auto o = load();
-    return has (o, synthMasterVolumeKey) ? detail::clampedVolume ((double) o[synthMasterVolumeKey]) : 0.5f;
+    return has (o, synthMasterVolumeKey) ? detail::clampedVolume (VarNumbers::doubleOr (o[synthMasterVolumeKey], 0.5)) : 0.5f;
 }
 
 void CorvaneSettings::setSynthMasterVolume (float volume) const

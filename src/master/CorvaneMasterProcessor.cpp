@@ -28,6 +28,7 @@
 #include "master/state/MasterSavedState.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "platform/SecureRandom.h"
+#include "registry/LiveEventRing.h"
 #include "services/UsageMetrics.h"
 
 #include <cmath>
@@ -394,9 +395,10 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const int n = buffer.getNumSamples();
     const double sr = a.sampleRate;
 
-    // 1-2. Block counter, the host's offline rendering for the preview
-    // device, host position, silence.
+    // 1-2. Block counter and start, the host's offline rendering for the
+    // preview device, host position, silence.
     diag.blockCounter.fetch_add (1);
+    a.blockStamp = corvane::registry::LiveEventRing::stampNow();
     audition.outputs().getPreviewSink().setOfflineRender (isNonRealtime());
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
     if (auto* hostPlayHead = getPlayHead())
@@ -531,9 +533,8 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     a.liveBuffer.clear();
     const auto auditionReceiver = routingPart->getAuditionReceiverTarget();
     const bool liveJoinsAudition = ! a.previewRouteActive
-                                   && (renderMode == 0
-                                       || (renderMode == 1 && auditionReceiver.isValid()
-                                           && ! routingPart->isReceiverClipEngaged()));
+                                   && MasterAudition::liveNotesJoinAudition (renderMode, auditionReceiver,
+                                                                             routingPart->isReceiverClipEngaged());
     audition.drainPreviewMidi (a.liveBuffer, n, liveJoinsAudition);
 
     // 14. Audition.

@@ -72,18 +72,21 @@ juce::File cacheHomeOrDefault()
     return dir != juce::File() ? dir : XdgFolders::homeFolder().getChildFile (".cache");
 }
 
-juce::File userDir (const juce::String& key, const char* fallbackName)
+/** The folder the user's XDG settings name for `key` (the variable, else the
+    entry of user-dirs.dirs); an invalid File when they name none. */
+juce::File namedUserDir (const juce::String& key)
 {
     const auto variable = "XDG_" + key + "_DIR";
     auto fromEnvironment = expandHome (environment (variable.toRawUTF8()));
     if (fromEnvironment.startsWithChar ('/'))
         return juce::File (fromEnvironment);
+    return userDirFromConfig (key);
+}
 
-    auto fromConfig = userDirFromConfig (key);
-    if (fromConfig != juce::File())
-        return fromConfig;
-
-    return XdgFolders::homeFolder().getChildFile (fallbackName);
+juce::File userDir (const juce::String& key, const char* fallbackName)
+{
+    const auto named = namedUserDir (key);
+    return named != juce::File() ? named : XdgFolders::homeFolder().getChildFile (fallbackName);
 }
 } // namespace
 
@@ -120,10 +123,19 @@ juce::File XdgFolders::desktopFolder() { return userDir ("DESKTOP", "Desktop"); 
 
 juce::File XdgFolders::reportsFolder()
 {
-    for (const auto& folder : { downloadsFolder(), desktopFolder() })
-        if (folder.getFullPathName().isNotEmpty() && folder.isDirectory())
-            return folder;
-    return homeFolder();
+    const auto downloads = downloadsFolder();
+    if (downloads.isDirectory())
+        return downloads;
+    // A downloads folder the user's settings name is theirs: made when it is
+    // missing, as a file manager or browser would.
+    if (namedUserDir ("DOWNLOAD") != juce::File() && downloads.createDirectory().wasOk() && downloads.isDirectory())
+        return downloads;
+    if (const auto desktop = desktopFolder(); desktop.isDirectory())
+        return desktop;
+    // Neither exists: the downloads folder the dialogs promise, made now,
+    // rather than the home folder nobody would look in.
+    downloads.createDirectory();
+    return downloads;
 }
 
 juce::File XdgFolders::temporaryFolder()

@@ -27,8 +27,11 @@ struct XdgFolders
     static juce::File desktopFolder();
 
     /** Where the suite writes reports for the user to find: the downloads
-        folder when it exists, else the desktop folder when it exists, else
-        the home folder. */
+        folder when it exists, or when the user's XDG settings name it (it is
+        created then); else the desktop folder when it exists; else the
+        downloads folder, created. May create a folder; the result may still
+        be missing when that failed, and the write then says where it could
+        not write. */
     static juce::File reportsFolder();
 
     /** $TMPDIR, else /tmp. */

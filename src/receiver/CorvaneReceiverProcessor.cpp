@@ -100,6 +100,8 @@ void CorvaneReceiverProcessor::prepareToPlay (double newSampleRate, int maximumE
     samplesSinceGenerationChange = 0;
     streamGenerationSeen = false;
     heldNotes.reset();
+    deferredCount = 0;
+    ringStampInForce = 0;
     loadedGeneration = 0;
     lastAudioGeneration = 0;
     clipPlayedWithPosition = false;
@@ -197,6 +199,16 @@ int CorvaneReceiverProcessor::claimOrRecoverSlot()
     if (oldSlot >= 0)
         CorvaneLog::log ("CorvaneReceiverHB lost slot -> recovered slot=" + juce::String (claim.slot) + " uuid=" + uuid);
     return claim.slot;
+}
+
+int CorvaneReceiverProcessor::reclaimAfterCheck (int checkedSlot, const juce::String& checkedUuid)
+{
+    const juce::ScopedLock sl (lock);
+    // The check was made without this lock: a restored state may have given
+    // up that slot and claimed its own meanwhile, which is nothing to repair.
+    if (slot.load() != checkedSlot || (checkedSlot >= 0 && uuid != checkedUuid))
+        return slot.load();
+    return claimOrRecoverSlot();
 }
 
 void CorvaneReceiverProcessor::releaseSlot()
@@ -366,9 +378,6 @@ void CorvaneReceiverProcessor::setStateInformation (const void* data, int sizeIn
     const auto restoredUuid = blob.tree.getProperty (ReceiverStateIds::receiverUuid).toString().trim();
 
     const juce::ScopedLock sl (lock);
-    if (restoredUuid.isNotEmpty())
-        uuid = restoredUuid;
-
     if (blob.tree.hasProperty (ReceiverStateIds::displayName))
     {
         const auto name = blob.tree.getProperty (ReceiverStateIds::displayName).toString().trim();
@@ -376,6 +385,23 @@ void CorvaneReceiverProcessor::setStateInformation (const void* data, int sizeIn
         displayName = isDefaultName ? (slot.load() < 0 ? juce::String() : defaultDisplayName (slot.load())) : name;
         publishDisplayName();
     }
+
+    if (restoredUuid.isEmpty() || restoredUuid == uuid)
+        return;
+
+    // Hosts prepare a plug-in before they hand it its state when they open a
+    // project, so a slot may already be held under the uuid the constructor
+    // made up. That identity is never saved anywhere: its slot is given up
+    // now and the restored identity claimed in its place (its own slot when
+    // still there, else the first free one, which is the one just given up),
+    // so the Receiver keeps its slot and default name from one opening of the
+    // project to the next and leaves no slot behind for the Radude to adopt.
+    const bool held = slot.load() >= 0;
+    if (held)
+        releaseSlot();
+    uuid = restoredUuid;
+    if (held)
+        claimOrRecoverSlot();
 }
 
 //==============================================================================
@@ -421,6 +447,7 @@ CorvaneReceiverProcessor::HostBlock CorvaneReceiverProcessor::readHost() const
 void CorvaneReceiverProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const int numSamples = buffer.getNumSamples();
+    blockStartStamp = stampClock();
     buffer.clear();
 
     pickUpRowSnapshotRealTime();
@@ -657,7 +684,7 @@ void CorvaneReceiverProcessor::drainRingRealTime (const HostBlock& host, int num
     {
         auto& ring = registry->image()->receivers[s].liveRing;
         firstSequence = shared::load (ring.readCounter);
-        const auto result = registry->drainLiveEventsRealTime (s, ringBuffer.data());
+        const auto result = registry->drainLiveEventsRealTime (s, ringBuffer.data(), ringStamps.data(), &ringStampInForce);
         drained = result.numEvents;
         overflow = result.overflowed;
         streamGeneration = shared::load (ring.streamGeneration);
@@ -718,6 +745,7 @@ void CorvaneReceiverProcessor::drainRingRealTime (const HostBlock& host, int num
 
     if (dropped)
     {
+        deferredCount = 0;   // what waited is dropped with the batch
         sendAllNotesOff (midi, (overflow ? panicRingOverflow : 0) | (epochChanged ? panicEpochChanged : 0)
                                    | (backlog ? panicBacklog : 0));
         if (drained > 0)
@@ -725,35 +753,27 @@ void CorvaneReceiverProcessor::drainRingRealTime (const HostBlock& host, int num
         return;
     }
 
-    if (drained > 0)
+    const int waited = deferredCount;
+    if (waited > 0 || drained > 0)
     {
-        midi.ensureSize (static_cast<size_t> (midi.data.size() + drained * midiBufferBytesPerEvent));
+        midi.ensureSize (static_cast<size_t> (midi.data.size() + (waited + drained) * midiBufferBytesPerEvent));
+        // Last cycle's events first: they came before the ones drained now.
+        for (int i = 0; i < waited; ++i)
+            emitRingEntryRealTime (deferredRing[(size_t) i], lastSample, midi);
+        deferredCount = 0;
+
+        // Written in this cycle when stamped less than half a block before
+        // this block began (or after: the Radude began its block later in the
+        // same cycle). Unstamped events, from a Radude that stamps nothing,
+        // play as they come.
+        const auto halfBlock = sampleRate > 0.0 ? static_cast<juce::int64> (numSamples / sampleRate * 5.0e5) : 0;
         for (int i = 0; i < drained; ++i)
         {
-            const auto& e = ringBuffer[(size_t) i];
-            if (e.length < 1 || e.length > 3)
-                continue;
-            const int offset = e.sampleOffset < 0 ? 0 : juce::jmin (e.sampleOffset, lastSample);
-            const juce::uint8 status = e.bytes[0];
-            const int type = status & 0xf0;
-            const int channel = (status & 0x0f) + 1;
-            const bool isChannelMessage = status >= 0x80 && status < 0xf0;
-
-            if (isChannelMessage && channel == probeChannel && e.length == 3)
-            {
-                const bool endsProbe = ((type == 0x80 || (type == 0x90 && e.bytes[2] == 0)) && e.bytes[1] == probeNote)
-                                       || (type == 0xb0 && (e.bytes[1] == 123 || e.bytes[1] == 120));
-                if (endsProbe)
-                    reportFirstNote (2, type == 0xb0 ? 0 : e.bytes[2], blockSampleCounter + offset);
-            }
-
-            if (isChannelMessage && type == 0x90 && e.length == 3 && e.bytes[2] > 0)
-                countNoteOn (e.bytes[2]);
-
-            midi.addEvent (e.bytes, e.length, offset);
-
-            if (isChannelMessage && (type == 0x90 || type == 0x80) && e.length == 3 && e.bytes[1] < 128)
-                heldNotes.set ((size_t) ((channel - 1) * 128 + e.bytes[1]), type == 0x90 && e.bytes[2] > 0);
+            const auto stamp = ringStamps[(size_t) i];
+            if (stamp != 0 && corvane::registry::LiveEventRing::stampDistance (stamp, blockStartStamp) < halfBlock)
+                deferredRing[(size_t) deferredCount++] = ringBuffer[(size_t) i];
+            else
+                emitRingEntryRealTime (ringBuffer[(size_t) i], lastSample, midi);
         }
         silenceSamples = 0;
         return;
@@ -769,6 +789,34 @@ void CorvaneReceiverProcessor::drainRingRealTime (const HostBlock& host, int num
                 sendAllNotesOff (midi, panicSilentRadude);
         }
     }
+}
+
+void CorvaneReceiverProcessor::emitRingEntryRealTime (const corvane::registry::LiveRingEntry& e, int lastSample,
+                                                      juce::MidiBuffer& midi) noexcept
+{
+    if (e.length < 1 || e.length > 3)
+        return;
+    const int offset = e.sampleOffset < 0 ? 0 : juce::jmin (e.sampleOffset, lastSample);
+    const juce::uint8 status = e.bytes[0];
+    const int type = status & 0xf0;
+    const int channel = (status & 0x0f) + 1;
+    const bool isChannelMessage = status >= 0x80 && status < 0xf0;
+
+    if (isChannelMessage && channel == probeChannel && e.length == 3)
+    {
+        const bool endsProbe = ((type == 0x80 || (type == 0x90 && e.bytes[2] == 0)) && e.bytes[1] == probeNote)
+                               || (type == 0xb0 && (e.bytes[1] == 123 || e.bytes[1] == 120));
+        if (endsProbe)
+            reportFirstNote (2, type == 0xb0 ? 0 : e.bytes[2], blockSampleCounter + offset);
+    }
+
+    if (isChannelMessage && type == 0x90 && e.length == 3 && e.bytes[2] > 0)
+        countNoteOn (e.bytes[2]);
+
+    midi.addEvent (e.bytes, e.length, offset);
+
+    if (isChannelMessage && (type == 0x90 || type == 0x80) && e.length == 3 && e.bytes[1] < 128)
+        heldNotes.set ((size_t) ((channel - 1) * 128 + e.bytes[1]), type == 0x90 && e.bytes[2] > 0);
 }
 
 void CorvaneReceiverProcessor::sendAllNotesOff (juce::MidiBuffer& midi, int reason) noexcept

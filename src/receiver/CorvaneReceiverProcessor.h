@@ -21,6 +21,10 @@
 //   - Live ring: drained every block. An overflow, a new slot epoch or a
 //     backlog of more than 128 entries drops the whole batch and silences
 //     every channel; so does a Radude that has gone quiet while notes hang.
+//     Events the Radude wrote in this audio cycle (their block stamp is less
+//     than half a block older than this block) wait for the next block, so
+//     every event plays one cycle after it was written, whichever of the two
+//     plug-ins the host ran first, and each note keeps its length.
 //
 // Threads. Message thread: construction, prepareToPlay, state, editor calls.
 // Audio thread: processBlock (no lock, no allocation). ReceiverHeartbeatThread:
@@ -102,6 +106,11 @@ public:
     /** Claims a slot (message or heartbeat thread); the slot, or -1. */
     int claimOrRecoverSlot();
 
+    /** Heartbeat thread, after it found `checkedSlot` (-1: none) no longer
+        held under `checkedUuid`: claims again, unless the slot or the
+        identity changed since that check. The slot, or -1. */
+    int reclaimAfterCheck (int checkedSlot, const juce::String& checkedUuid);
+
     /** Heartbeat thread: applies one clip command to the clip player. */
     bool loadCommandClip (const LocalCommand& command, juce::int64 generation);
 
@@ -152,6 +161,11 @@ public:
     /** Where clip files may come from: the data root's "runtime" folder. */
     static juce::File clipFolder();
 
+    /** Tests: the clock that the live ring's block stamps are read against
+        (LiveEventRing::stampNow unless replaced). */
+    using StampClock = uint64_t (*)() noexcept;
+    void setStampClock (StampClock clock) noexcept { stampClock = clock; }
+
 private:
     struct HostBlock
     {
@@ -175,6 +189,7 @@ private:
     void renderRowRealTime (const HostBlock& host, int numSamples, juce::MidiBuffer& midi) noexcept;
     void renderClipRealTime (const HostBlock& host, int numSamples, juce::MidiBuffer& midi) noexcept;
     void drainRingRealTime (const HostBlock& host, int numSamples, juce::MidiBuffer& midi) noexcept;
+    void emitRingEntryRealTime (const corvane::registry::LiveRingEntry& e, int lastSample, juce::MidiBuffer& midi) noexcept;
     void rearmRunCaptures() noexcept;
     ReceiverDiagnostics::BlockFacts blockFacts (const HostBlock& host, int numSamples, double blockQuarters) const noexcept;
     void reportFirstNote (int source, int releaseVelocity, juce::int64 endSample) noexcept;
@@ -200,6 +215,13 @@ private:
 
     // Live ring, audio thread.
     std::array<corvane::registry::LiveRingEntry, corvane::registry::LiveRingArea::capacity> ringBuffer {};
+    std::array<uint64_t, corvane::registry::LiveRingArea::capacity> ringStamps {};
+    uint64_t ringStampInForce = 0;
+    // This cycle's events, played at the start of the next block.
+    std::array<corvane::registry::LiveRingEntry, corvane::registry::LiveRingArea::capacity> deferredRing {};
+    int deferredCount = 0;
+    StampClock stampClock = &corvane::registry::LiveEventRing::stampNow;
+    uint64_t blockStartStamp = 0;
     std::bitset<16 * 128> heldNotes;
     juce::int64 silenceSamples = 0;
     juce::uint32 lastStreamGeneration = 0;

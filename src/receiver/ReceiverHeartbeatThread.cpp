@@ -61,7 +61,7 @@ int ReceiverHeartbeatThread::runOnePass()
     const int slot = processor.getSlot();
     if (slot < 0)
     {
-        processor.claimOrRecoverSlot();
+        processor.reclaimAfterCheck (slot, {});
         recovering = true;
         return 250;
     }
@@ -123,7 +123,7 @@ void ReceiverHeartbeatThread::heartbeatPass (int slot, const juce::String& uuid,
 
     if (check == SessionRegistry::slotLost)
     {
-        processor.claimOrRecoverSlot();
+        processor.reclaimAfterCheck (slot, uuid);
         recovering = true;
         return;
     }

@@ -1,6 +1,7 @@
 #include "receiver/ReceiverStateBlob.h"
 
 #include "foundation/BoundedValueTree.h"
+#include "foundation/VarNumbers.h"
 
 
 namespace ReceiverStateIds
@@ -40,7 +41,7 @@ ReceiverStateBlob readReceiverStateBlob (const void* data, int size)
         return result;
 
     result.ok = true;
-    result.formatVersion = static_cast<int> (read->tree.getProperty (ReceiverStateIds::formatVersion, 0));
+    result.formatVersion = VarNumbers::intOr (read->tree.getProperty (ReceiverStateIds::formatVersion, 0), 0);
     result.tree = std::move (read->tree);
     return result;
 }

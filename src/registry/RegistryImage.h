@@ -46,7 +46,7 @@
 //   S+393,696  u32       live ring read counter
 //   S+393,700  u32       live ring overflow flag
 //   S+393,704  u32       live stream generation
-//   S+393,708  256 x 8   live ring entries
+//   S+393,708  256 x 8   live ring entries (events and block stamps, LiveEventRing.h)
 //   S+395,756  4 bytes   padding
 //   S+395,760  i64       staged command generation, 0 = none
 //   S+395,768  i64       loaded command generation (Receiver's acknowledgement)

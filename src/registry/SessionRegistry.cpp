@@ -411,7 +411,8 @@ bool SessionRegistry::readRowSnapshotRealTime (int slot, int& readerIndex, RowSn
     return true;
 }
 
-int SessionRegistry::pushLiveEventsRealTime (int slot, int expectedEpoch, const LiveRingEntry* events, int numEvents) noexcept
+int SessionRegistry::pushLiveEventsRealTime (int slot, int expectedEpoch, const LiveRingEntry* events, int numEvents,
+                                             uint64_t blockStamp) noexcept
 {
     auto* img = image();
     if (img == nullptr || ! detail::isReceiverSlotIndex (slot))
@@ -419,15 +420,16 @@ int SessionRegistry::pushLiveEventsRealTime (int slot, int expectedEpoch, const 
     auto& s = img->receivers[slot];
     if (shared::load (s.epoch) != expectedEpoch)
         return -1;
-    return LiveEventRing::pushBlockRealTime (s.liveRing, events, numEvents);
+    return LiveEventRing::pushBlockRealTime (s.liveRing, events, numEvents, blockStamp);
 }
 
-LiveEventRing::DrainResult SessionRegistry::drainLiveEventsRealTime (int slot, LiveRingEntry* out) noexcept
+LiveEventRing::DrainResult SessionRegistry::drainLiveEventsRealTime (int slot, LiveRingEntry* out, uint64_t* stamps,
+                                                                     uint64_t* stampInForce) noexcept
 {
     auto* img = image();
     if (img == nullptr || ! detail::isReceiverSlotIndex (slot))
         return {};
-    return LiveEventRing::drainRealTime (img->receivers[slot].liveRing, out);
+    return LiveEventRing::drainRealTime (img->receivers[slot].liveRing, out, stamps, stampInForce);
 }
 
 juce::uint32 SessionRegistry::getLibraryChangeCounter() const noexcept

@@ -331,14 +331,17 @@ public:
     bool readRowSnapshotRealTime (int slot, int& readerIndex, RowSnapshot& out) const noexcept;
 
     /** Producer, once per audio block: stores the events that fit when the
-        slot's epoch is still `expectedEpoch`, and advances the stream
-        generation. Returns the number stored, -1 when the epoch differs. */
+        slot's epoch is still `expectedEpoch`, after the block's stamp when
+        one is given (LiveEventRing.h), and advances the stream generation.
+        Returns the number stored, -1 when the epoch differs. */
     int pushLiveEventsRealTime (int slot, int expectedEpoch, const corvane::registry::LiveRingEntry* events,
-                                int numEvents) noexcept;
+                                int numEvents, uint64_t blockStamp = 0) noexcept;
 
-    /** Consumer, once per audio block (`out` has room for 256 entries). */
-    corvane::registry::LiveEventRing::DrainResult drainLiveEventsRealTime (int slot,
-                                                                           corvane::registry::LiveRingEntry* out) noexcept;
+    /** Consumer, once per audio block (`out`, and `stamps` when given, have
+        room for 256 entries; see LiveEventRing::drainRealTime). */
+    corvane::registry::LiveEventRing::DrainResult drainLiveEventsRealTime (int slot, corvane::registry::LiveRingEntry* out,
+                                                                           uint64_t* stamps = nullptr,
+                                                                           uint64_t* stampInForce = nullptr) noexcept;
 
     /** The library change counter at the end of the file (0 when not open). */
     juce::uint32 getLibraryChangeCounter() const noexcept;

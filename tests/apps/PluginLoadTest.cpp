@@ -1,6 +1,7 @@
 // Loads each built VST3 bundle the way a DAW does, runs one block through it
 // and reads its name back.
 
+#include "BundleTestSupport.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,7 @@ void PrintTo (const PluginCase& c, std::ostream* os) { *os << c.expectedName; }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundlePath)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundlePath);
-    if (types.isEmpty())
-        return nullptr;
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
+    return corvane::test::apps::loadBundle (bundlePath);
 }
 
 class PluginLoad : public ::testing::TestWithParam<PluginCase>
@@ -119,16 +111,8 @@ int runWithClosedInput (const char* path)
     return -1;
 }
 
-// The Radude's saved state as a host stores it: JUCE's VST3 host wraps the
-// plug-in's component state in an XML element, base64-encoded.
-juce::MemoryBlock hostStateFor (const juce::MemoryBlock& pluginState)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
-    juce::MemoryBlock out;
-    juce::AudioProcessor::copyXmlToBinary (state, out);
-    return out;
-}
+using corvane::test::apps::hostStateFor;
+using corvane::test::apps::radudeBlob;
 
 juce::ValueTree radudeTreeIn (const juce::MemoryBlock& hostState)
 {
@@ -143,14 +127,6 @@ juce::ValueTree radudeTreeIn (const juce::MemoryBlock& hostState)
     if (at < 0)
         return {};
     return juce::ValueTree::readFromData ((const char*) component.getData() + 4, component.getSize() - 4);
-}
-
-juce::MemoryBlock radudeBlob (const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream out;
-    out.write ("sMvC", 4);
-    tree.writeToStream (out);
-    return out.getMemoryBlock();
 }
 
 void pumpMessages (int ms)

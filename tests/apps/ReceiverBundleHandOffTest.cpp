@@ -2,6 +2,8 @@
 // processor in the same process: the Radude adopts it, stages a clip on it,
 // activates the clip once acknowledged, and the bundle plays the clip's notes.
 
+#include "BundleTestSupport.h"
+
 #include "audition/AuditionClip.h"
 #include "master/audition/MasterAudition.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -45,13 +47,8 @@ bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
 
 TEST (ReceiverBundle, PlaysAClipStagedAndActivatedByARadude)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, CORVANERECEIVER_VST3_PATH);
-    ASSERT_EQ (types.size(), 1);
-    juce::String error;
-    auto receiver = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-    ASSERT_NE (receiver, nullptr) << error;
+    auto receiver = corvane::test::apps::loadBundle (CORVANERECEIVER_VST3_PATH);
+    ASSERT_NE (receiver, nullptr);
     receiver->enableAllBuses();
     receiver->prepareToPlay (48000.0, 512);   // claims its slot
 

@@ -13,6 +13,8 @@
 #include <limits>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace bounded_json_test
 {
@@ -33,7 +35,6 @@ TEST (BoundedJson, readsWhatJuceReadsToTheSameValue)
         R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}})",
         R"(['single', "double", 'it\'s', "say \"hi\"", "both ' and \"", '[[[', "]]}"])",
         R"(["\a\b\f\n\r\t\/\\\x\q\u00e9\u20AC\uFFFF"])",
-        R"(["\ud83d\ude00", "\udc00 alone"])",
         "[\"caf\xc3\xa9 \xf0\x9f\x8e\xb9 \\\xc3\xa9\"]",
         "[\"raw\tcontrol\ncharacters\x01\"]",
         "[0, -0, 007, 2147483647, 2147483648, -2147483647, -2147483648, 9223372036854775807]",
@@ -60,6 +61,72 @@ TEST (BoundedJson, readsWhatJuceReadsToTheSameValue)
         juce::var fromString;
         ASSERT_TRUE (BoundedJson::parse (juce::String::fromUTF8 (text), fromString).wasOk()) << text;
         EXPECT_EQ (varDifference (fromString, expected), "") << text;
+    }
+}
+
+TEST (BoundedJson, escapedSurrogatePairsAreOneCharacterAndAHalfAloneIsTheReplacementCharacter)
+{
+    // JUCE makes each escaped half a character of its own; the text below is
+    // what every string of these must read as, in names as in values.
+    struct Case
+    {
+        const char* json;
+        const char* utf8;
+        int characters;
+    };
+    const Case cases[] = {
+        { R"(["\ud83c\udfb5"])", "\xf0\x9f\x8e\xb5", 1 },                        // Python's json.dumps of U+1F3B5
+        { R"(["song\uD83C\uDFB5x.mid"])", "song\xf0\x9f\x8e\xb5x.mid", 10 },
+        { R"(['\udbff\udfff'])", "\xf4\x8f\xbf\xbf", 1 },                       // U+10FFFF, single quotes
+        { R"(["\ud800\udc00\ud83d\ude00"])", "\xf0\x90\x80\x80\xf0\x9f\x98\x80", 2 },
+        { R"(["a\ud83d"])", "a\xef\xbf\xbd", 2 },                                 // a high half at the end
+        { R"(["\udc00 alone"])", "\xef\xbf\xbd alone", 7 },
+        { R"(["\ude00\ud83d"])", "\xef\xbf\xbd\xef\xbf\xbd", 2 },               // the halves the wrong way round
+        { R"(["\ud83d\ud83d\ude00"])", "\xef\xbf\xbd\xf0\x9f\x98\x80", 2 },   // a high half, then a pair
+        { R"(["\ud83dx\ude00"])", "\xef\xbf\xbdx\xef\xbf\xbd", 3 },
+        { R"(["\ud83d\u0041\ud83d\n"])", "\xef\xbf\xbd" "A" "\xef\xbf\xbd\n", 4 },
+        { R"(["\ud83d\\ude00"])", "\xef\xbf\xbd\\ude00", 7 },                 // an escaped backslash is no escape
+        { R"(["\ud7ff\ue000\uffff"])", "\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf", 3 },   // around the surrogates
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result;
+        ASSERT_TRUE (readBytes (c.json, result).wasOk()) << c.json;
+        const auto text = result[0].toString();
+        EXPECT_EQ (std::string (text.toRawUTF8()), std::string (c.utf8)) << c.json;
+        EXPECT_EQ (text.length(), c.characters) << c.json;
+
+        if (c.json[1] != '"')
+            continue;   // names are double-quoted
+        juce::var named;
+        const auto object = "{" + juce::String (c.json).substring (1).dropLastCharacters (1) + ": 1}";
+        ASSERT_TRUE (BoundedJson::parse (object, named).wasOk()) << object;
+        ASSERT_EQ (named.getDynamicObject()->getProperties().size(), 1) << object;
+        EXPECT_EQ (std::string (named.getDynamicObject()->getProperties().getName (0).toString().toRawUTF8()),
+                   std::string (c.utf8))
+            << object;
+    }
+
+    // An escape cut short after a high half is refused as any bad escape is.
+    for (const char* text : { R"(["\ud83d\u12"])", R"(["\ud83d\uzzzz"])", R"(["\ud83d\u0000"])", R"(["\ud83d\u)" })
+    {
+        juce::var result;
+        EXPECT_TRUE (readBytes (text, result).failed()) << text;
+    }
+
+    // Whether the watched member held a half alone, for a caller that must
+    // give the value back as it came.
+    for (const auto& [line, lone] : std::vector<std::pair<const char*, bool>> {
+             { R"({"id": "\ud800", "x": 1})", true },
+             { R"({"id": "\ud83d\ude00", "x": "\ud800"})", false },
+             { R"({"x": {"id": "\ud800"}, "id": 2})", false },
+             { R"({"id": ["\udfff"]})", true },
+         })
+    {
+        juce::var result;
+        BoundedJson::MemberText id { "id", {}, ! lone };
+        ASSERT_TRUE (BoundedJson::parseUtf8 (line, std::strlen (line), result, id).wasOk()) << line;
+        EXPECT_EQ (id.hadLoneSurrogate, lone) << line;
     }
 }
 

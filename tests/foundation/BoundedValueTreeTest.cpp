@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace bounded_value_tree_test
@@ -42,8 +43,6 @@ juce::ValueTree everyKindOfValue()
     root.setProperty ("no", false, nullptr);
     root.setProperty ("empty", "", nullptr);
     root.setProperty ("text", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xf0\x9f\x8e\xb9")), nullptr);
-    // A path whose name on disk is Latin-1: its bytes are kept as they are.
-    root.setProperty ("latin1Path", juce::String::fromUTF8 ("/music/caf\xe9.mid"), nullptr);
     root.setProperty ("binary", juce::var (juce::MemoryBlock ("\0\1\2\3", 4)), nullptr);
     root.setProperty ("emptyBinary", juce::var (juce::MemoryBlock()), nullptr);
     root.setProperty ("void", juce::var(), nullptr);
@@ -103,6 +102,48 @@ TEST (BoundedValueTree, treesJucesWriterWroteReadBackAsJuceReadsThem)
     const auto read = readBytes (padded);
     ASSERT_TRUE (read.has_value());
     EXPECT_EQ (read->bytesRead, size);
+}
+
+TEST (BoundedValueTree, textThatIsNotUtf8IsReadAsLatin1)
+{
+    // Hand-made: JUCE's writer writes a String's bytes, whatever they are.
+    // Each tree is "T" with one property; the byte EB at the end of a value
+    // is a character cut short, which a trim would read past.
+    auto treeWith = [] (const std::string& name, const std::string& value) {
+        Bytes bytes { 'T', 0, 1, 1 };   // the type, one property
+        bytes.insert (bytes.end(), name.begin(), name.end());
+        bytes.push_back (0);
+        // The value's size (marker, bytes, zero), the string marker.
+        bytes.insert (bytes.end(), { 1, (unsigned char) (value.size() + 2), 5 });
+        bytes.insert (bytes.end(), value.begin(), value.end());
+        bytes.insert (bytes.end(), { 0, 0 });   // the string's zero, no children
+        return bytes;
+    };
+    struct Case
+    {
+        std::string name, value;
+        const char* readName;
+        const char* readValue;
+        size_t madeValid;
+    };
+    const Case cases[] = {
+        { "sessionId", "\xeb", "sessionId", "\xc3\xab", 1 },
+        { "path", "/music/caf\xe9.mid", "path", "/music/caf\xc3\xa9.mid", 1 },
+        { "n\xe9", "ok \xc3\xa9", "n\xc3\xa9", "ok \xc3\xa9", 1 },
+        { "uuid", "\xed\xa0\x80", "uuid", "\xc3\xad\xc2\xa0\xc2\x80", 1 },   // a surrogate
+        { "text", "caf\xc3\xa9 \xf0\x9f\x8e\xb9", "text", "caf\xc3\xa9 \xf0\x9f\x8e\xb9", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto read = readBytes (treeWith (c.name, c.value));
+        ASSERT_TRUE (read.has_value()) << c.readName;
+        ASSERT_EQ (read->tree.getNumProperties(), 1) << c.readName;
+        EXPECT_EQ (std::string (read->tree.getPropertyName (0).toString().toRawUTF8()), std::string (c.readName));
+        const auto value = read->tree.getProperty (read->tree.getPropertyName (0)).toString();
+        EXPECT_EQ (std::string (value.toRawUTF8()), std::string (c.readValue)) << c.readName;
+        EXPECT_EQ (value.trim(), value) << c.readName;
+        EXPECT_EQ (read->stringsMadeValid, c.madeValid) << c.readName;
+    }
 }
 
 TEST (BoundedValueTree, everyCutShortTreeIsRefused)

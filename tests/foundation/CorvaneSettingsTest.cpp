@@ -288,6 +288,33 @@ TEST (CorvaneSettings, olderXmlSettingsAreMigratedOnceWithTheirRanges)
     EXPECT_EQ (capture.count ("migrated"), 1);
 }
 
+TEST (CorvaneSettings, numbersBeyondTheirRangeReadAsNone)
+{
+    // Found by fuzzing (a cursor of 1e300, converted to an int before any
+    // check), and numbers JUCE's conversion would wrap into range.
+    const auto found = corvane::test::fixturesFolder().getChildFile ("settings_json__ub-float-cast-overflow").loadFileAsString();
+    const std::pair<juce::String, int> cases[] = {
+        { found, 0 },
+        { R"({"backgroundScanFolderCursor": 4294967297})", 0 },
+        { R"({"backgroundScanFolderCursor": "99999999999999999999"})", 0 },
+        { R"({"backgroundScanFolderCursor": 12.9})", 12 },
+    };
+    for (const auto& [json, cursor] : cases)
+    {
+        SettingsFolder s;
+        s.write (json);
+        CorvaneSettings settings (s.folder);
+        EXPECT_EQ (settings.getBackgroundScanFolderCursor(), cursor) << json;
+    }
+    SettingsFolder s;
+    // A text whose exponent JUCE's number reader gathers past its int.
+    s.write (R"({"backgroundScanCycleCompleteMs": 1e300, "unifiedOutputMode": 4294967297, "synthMasterVolume": "1e9999999999"})");
+    CorvaneSettings settings (s.folder);
+    EXPECT_EQ (settings.getBackgroundScanCycleCompleteMs(), 0);
+    EXPECT_EQ (settings.getUnifiedOutputMode(), 2);
+    EXPECT_EQ (settings.getSynthMasterVolume(), 0.5f);
+}
+
 TEST (CorvaneSettings, anOlderXmlFileTheReaderRefusesMigratesNothingAsAnUnparsableOneDid)
 {
     // The files the fuzzing found (JUCE's reader looped for ever on the

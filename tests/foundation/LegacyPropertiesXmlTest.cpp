@@ -214,6 +214,17 @@ TEST (LegacyPropertiesXml, distinctNamesAreBoundedAndARepeatedNameKeepsItsFirstP
     EXPECT_EQ (repeated->getAllValues().joinIntoString (","), "3,2,4");
 }
 
+TEST (LegacyPropertiesXml, aNameThatIsALoneSurrogateReferenceIsTheReplacementCharacter)
+{
+    // Found by fuzzing the reader against JUCE's, which keeps the surrogate:
+    // the intended reading, which the fuzz target now checks for.
+    juce::String why;
+    const auto values = LegacyPropertiesXml::readFile (
+        corvane::test::fixturesFolder().getChildFile ("legacy_settings_xml__property-other-names"), why);
+    ASSERT_TRUE (values.has_value()) << why;
+    EXPECT_EQ (values->getAllKeys().joinIntoString (","), juce::String::charToString (0xfffd));
+}
+
 TEST (LegacyPropertiesXml, theFilesTheFuzzingFoundAreRefused)
 {
     const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "settings__*");

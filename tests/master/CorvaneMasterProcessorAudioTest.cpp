@@ -225,7 +225,10 @@ TEST (MasterAudioCallback, theLiveRingRefusesItsSixtyFourthEntry)
     EXPECT_EQ (accepted, 63);
 }
 
-TEST (MasterAudioCallback, aReceiverRingWithTwoHundredFiftyUnreadEntriesTakesSixOfTen)
+// Each push starts with the block's stamp (when the block began, for the
+// Receiver to tell this cycle's events from the last one's), which takes a
+// place of its own.
+TEST (MasterAudioCallback, aReceiverRingWithTwoHundredFiftyUnreadEntriesTakesTheBlocksStampAndFiveOfTen)
 {
     Rig rig;
     auto& registry = rig.processor->registry().ensureSessionRegistry();
@@ -239,15 +242,30 @@ TEST (MasterAudioCallback, aReceiverRingWithTwoHundredFiftyUnreadEntriesTakesSix
     rig.processor->routing().setAuditionReceiverTarget ({ 2, registry.getSlotEpochRealTime (2) });
     for (int i = 0; i < 10; ++i)
         rig.player->eventsPerBlock.push_back (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100));
+    const auto before = corvane::registry::LiveEventRing::stampNow();
     const auto midi = runBlock (*rig.processor);
+    const auto after = corvane::registry::LiveEventRing::stampNow();
 
     EXPECT_EQ (corvane::registry::shared::load (ring.writeCounter), 1256u);
     EXPECT_EQ (corvane::registry::shared::load (ring.overflowFlag), 1u);
     EXPECT_EQ (midi.getNumEvents(), 0);   // nothing of the audition reaches the host
-    const auto& stored = ring.entries[1250 % 256];
-    EXPECT_EQ (stored.length, 3);
-    EXPECT_EQ (stored.bytes[0], 0x90);
-    EXPECT_EQ (stored.bytes[1], 60);
+
+    // Read as the Receiver reads it: five notes, each stamped with the
+    // start of the block that wrote them.
+    corvane::registry::shared::store (ring.readCounter, 1250u);
+    std::array<corvane::registry::LiveRingEntry, 256> events {};
+    std::array<uint64_t, 256> stamps {};
+    uint64_t stampInForce = 0;
+    const auto drained = corvane::registry::LiveEventRing::drainRealTime (ring, events.data(), stamps.data(), &stampInForce);
+    ASSERT_EQ (drained.numEvents, 5);
+    EXPECT_EQ (events[0].bytes[0], 0x90);
+    EXPECT_EQ (events[0].bytes[1], 60);
+    EXPECT_EQ (events[4].bytes[1], 64);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_GE (stamps[(size_t) i], before);
+        EXPECT_LE (stamps[(size_t) i], after);
+    }
 }
 
 TEST (MasterAudioCallback, aStaleEpochSendsNothingToTheReceiver)
@@ -329,24 +347,22 @@ TEST (MasterAudioCallback, changingTheReceiverTargetFlushesTheNotesHeldOnTheOldO
     rig.processor->routing().setAuditionReceiverTarget ({ 4, registry.getSlotEpochRealTime (4) });
     rig.player->eventsPerBlock = { juce::MidiMessage::noteOn (2, 61, (juce::uint8) 100) };
     runBlock (*rig.processor);
-    ASSERT_EQ (corvane::registry::shared::load (ring.writeCounter), 1u);
+    ASSERT_EQ (ringEventsFrom (ring, 0).size(), 1u);
 
     // The Receiver drains what it got; then the audition moves elsewhere.
-    corvane::registry::shared::store (ring.readCounter, 1u);
+    const auto drainedUpTo = corvane::registry::shared::load (ring.writeCounter);
+    corvane::registry::shared::store (ring.readCounter, drainedUpTo);
     rig.player->eventsPerBlock.clear();
     rig.processor->routing().setAuditionReceiverTarget ({ 5, registry.getSlotEpochRealTime (5) });
     runBlock (*rig.processor);
 
     // 16 channels x (CC64, CC123, CC120) and one note-off for the held note.
-    const auto written = corvane::registry::shared::load (ring.writeCounter) - 1u;
-    EXPECT_EQ (written, 16u * 3u + 1u);
+    const auto written = ringEventsFrom (ring, drainedUpTo);
+    EXPECT_EQ (written.size(), 16u * 3u + 1u);
     bool sawNoteOff = false;
-    for (juce::uint32 i = 1; i <= written; ++i)
-    {
-        const auto& e = ring.entries[i % 256];
+    for (const auto& e : written)
         if (e.bytes[0] == 0x81 && e.bytes[1] == 61)
             sawNoteOff = true;
-    }
     EXPECT_TRUE (sawNoteOff);
 }
 

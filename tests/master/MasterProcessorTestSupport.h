@@ -7,6 +7,7 @@
 #include "foundation/CorvaneSettings.h"
 #include "audition/AuditionPlayer.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "registry/LiveEventRing.h"
 #include "support/MidiTestFiles.h"
 #include "support/FakePlayHead.h"
 #include "support/MessagePump.h"
@@ -81,5 +82,17 @@ inline juce::MidiBuffer runBlock (CorvaneMasterProcessor& p, int numSamples = 51
     midi.ensureSize (1 << 19);
     p.processBlock (audio, midi);
     return midi;
+}
+
+/** The events in a Receiver's ring from counter `from` to its write counter,
+    without the block stamps that go before each push. */
+inline std::vector<corvane::registry::LiveRingEntry> ringEventsFrom (const corvane::registry::LiveRingArea& ring,
+                                                                     juce::uint32 from)
+{
+    std::vector<corvane::registry::LiveRingEntry> events;
+    for (auto n = from; n != ring.writeCounter; ++n)
+        if (const auto& e = ring.entries[n % corvane::registry::LiveRingArea::capacity]; e.length != 0)
+            events.push_back (e);
+    return events;
 }
 } // namespace corvane::test::master

@@ -39,21 +39,54 @@ TEST (XdgFolders, userFoldersComeFromTheEnvironmentThenUserDirsFileThenHome)
     EXPECT_EQ (XdgFolders::musicFolder(), home.home().getChildFile ("FromEnv"));
 }
 
-TEST (XdgFolders, reportsGoToTheFirstExistingOfDownloadsDesktopAndHome)
+TEST (XdgFolders, reportsGoToDownloadsThenTheDesktopAndNeverTheHomeFolder)
 {
-    corvane::test::ScopedTestHome home;
+    struct Case
+    {
+        const char* what;
+        const char* userDirs;     // user-dirs.dirs, or null for none
+        const char* downloadEnv;  // XDG_DOWNLOAD_DIR, or null
+        bool downloadsExists, desktopExists, downloadsIsAFile;
+        const char* expected;     // below the home folder
+        bool expectedMade;        // the report folder did not exist before
+    };
+    const Case cases[] {
+        { "downloads there", nullptr, nullptr, true, true, false, "Downloads", false },
+        { "only a desktop", nullptr, nullptr, false, true, false, "Desktop", false },
+        { "downloads is a file", nullptr, nullptr, false, true, true, "Desktop", false },
+        { "neither: the promised downloads, made", nullptr, nullptr, false, false, false, "Downloads", true },
+        { "named by user-dirs.dirs, made before the desktop", "XDG_DOWNLOAD_DIR=\"$HOME/Incoming/Web\"\n", nullptr,
+          false, true, false, "Incoming/Web", true },
+        { "named by the variable", nullptr, "$HOME/FromEnv", false, true, false, "FromEnv", true },
+        { "named where nothing can be made", nullptr, "$HOME/Downloads/inside", false, true, true, "Desktop", false },
+    };
+    for (const auto& c : cases)
+    {
+        corvane::test::ScopedTestHome home;
+        ::unsetenv ("XDG_DESKTOP_DIR");
+        if (c.downloadEnv != nullptr)
+            ::setenv ("XDG_DOWNLOAD_DIR", c.downloadEnv, 1);
+        else
+            ::unsetenv ("XDG_DOWNLOAD_DIR");
+        if (c.userDirs != nullptr)
+            ASSERT_TRUE (home.configHome().getChildFile ("user-dirs.dirs").replaceWithText (c.userDirs));
+        const auto downloads = home.home().getChildFile ("Downloads");
+        if (c.downloadsExists)
+            ASSERT_TRUE (downloads.createDirectory());
+        if (c.downloadsIsAFile)
+            ASSERT_TRUE (downloads.replaceWithText ("a file, not a folder"));
+        if (c.desktopExists)
+            ASSERT_TRUE (home.home().getChildFile ("Desktop").createDirectory());
+        const auto expected = home.home().getChildFile (c.expected);
+        const bool existedBefore = expected.isDirectory();
+
+        EXPECT_EQ (XdgFolders::reportsFolder().getFullPathName(), expected.getFullPathName()) << c.what;
+        EXPECT_TRUE (expected.isDirectory()) << c.what;
+        EXPECT_EQ (! existedBefore, c.expectedMade) << c.what;
+        if (c.downloadsIsAFile)
+            EXPECT_TRUE (downloads.existsAsFile()) << c.what << ": a file in the way stays";
+    }
     ::unsetenv ("XDG_DOWNLOAD_DIR");
-    ::unsetenv ("XDG_DESKTOP_DIR");
-    const auto downloads = home.home().getChildFile ("Downloads");
-    const auto desktop = home.home().getChildFile ("Desktop");
-    EXPECT_EQ (XdgFolders::reportsFolder(), home.home()) << "neither exists";
-    ASSERT_TRUE (desktop.createDirectory());
-    EXPECT_EQ (XdgFolders::reportsFolder(), desktop);
-    ASSERT_TRUE (downloads.createDirectory());
-    EXPECT_EQ (XdgFolders::reportsFolder(), downloads);
-    ASSERT_TRUE (downloads.deleteRecursively());
-    ASSERT_TRUE (downloads.replaceWithText ("a file, not a folder"));
-    EXPECT_EQ (XdgFolders::reportsFolder(), desktop);
 }
 
 TEST (XdgFolders, runtimeFolderFallsBackToAnOwnerOnlyFolderWhenUnset)

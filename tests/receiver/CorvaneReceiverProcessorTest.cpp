@@ -127,6 +127,117 @@ TEST_F (BoundReceiver, AnOverflowedRingDropsItsBatch)
     EXPECT_EQ (out.size(), 48u);
 }
 
+// The host runs the Radude and the Receiver once per audio cycle each, in an
+// order that changes from cycle to cycle. The Radude stamps each push with
+// the start of its block; the Receiver plays every stamped event one cycle
+// after it was written, so where the Radude wrote a note its length, on the
+// Receiver's output it has the same length.
+namespace live_timing
+{
+std::atomic<uint64_t> now { 0 };
+uint64_t clock() noexcept { return now.load(); }
+} // namespace live_timing
+
+TEST_F (BoundReceiver, EveryStampedEventPlaysOneCycleAfterItWasWrittenWhicheverPluginRanFirst)
+{
+    constexpr int block = 512;                  // 10,667 us at 48 kHz
+    constexpr uint64_t cycleMicros = 10667;
+    rx->setStampClock (&live_timing::clock);
+
+    // What the Radude writes in each cycle, and whether it runs before the
+    // Receiver in that cycle. A note that starts in a cycle where the Radude
+    // runs first and ends in one where it runs second (or the other way
+    // round) would gain or lose a block if events played as they came.
+    struct Written
+    {
+        int cycle;
+        bool radudeFirst;
+        LiveRingEntry event;
+    };
+    const std::vector<Written> written = {
+        { 2, true, RadudeSide::noteOn (60, 100) },   { 9, false, { 100, 3, { 0x80, 60, 0 } } },
+        { 11, false, RadudeSide::noteOn (62, 7) },   { 17, true, { 7, 3, { 0x80, 62, 0 } } },
+        { 19, true, RadudeSide::noteOn (64, 300) },  { 23, true, { 40, 3, { 0x80, 64, 0 } } },
+        { 25, false, RadudeSide::noteOn (65, 0) },   { 30, false, { 511, 3, { 0x80, 65, 0 } } },
+    };
+    auto radudeRunsFirstIn = [&written] (int cycle)
+    {
+        for (const auto& w : written)
+            if (w.cycle == cycle)
+                return w.radudeFirst;
+        return (cycle % 3) == 0;   // cycles without events vary as well
+    };
+
+    std::vector<std::pair<juce::int64, juce::MidiMessage>> heard;   // sample since cycle 0, message
+    for (int cycle = 0; cycle < 34; ++cycle)
+    {
+        const uint64_t cycleStart = 5'000'000 + (uint64_t) cycle * cycleMicros;
+        auto radudeBlock = [&] (uint64_t startedAt)
+        {
+            std::vector<LiveRingEntry> events;
+            for (const auto& w : written)
+                if (w.cycle == cycle)
+                    events.push_back (w.event);
+            radude.push (events, startedAt);
+        };
+        auto receiverBlock = [&] (uint64_t startedAt)
+        {
+            live_timing::now = startedAt;
+            std::vector<int> samples;
+            const auto out = messagesOf (runBlock (*rx, block), &samples);
+            for (size_t i = 0; i < out.size(); ++i)
+                heard.push_back ({ (juce::int64) cycle * block + samples[i], out[i] });
+        };
+        // Each begins its block a little after the cycle starts, the one the
+        // host calls second a little later.
+        if (radudeRunsFirstIn (cycle))
+        {
+            radudeBlock (cycleStart + 40);
+            receiverBlock (cycleStart + 310);
+        }
+        else
+        {
+            receiverBlock (cycleStart + 25);
+            radudeBlock (cycleStart + 450);
+        }
+    }
+
+    ASSERT_EQ (heard.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        const auto& w = written[i];
+        const auto wanted = (juce::int64) (w.cycle + 1) * block + w.event.sampleOffset;
+        EXPECT_EQ (heard[i].first, wanted) << heard[i].second.getDescription() << " written in cycle " << w.cycle;
+        EXPECT_EQ (heard[i].second.getNoteNumber(), w.event.bytes[1]);
+    }
+    EXPECT_EQ (panicCount (*rx), panicsBefore);
+}
+
+TEST_F (BoundReceiver, UnstampedEventsPlayAsTheyComeAndWaitingOnesGoWithARebind)
+{
+    rx->setStampClock (&live_timing::clock);
+    live_timing::now = 9'000'000;
+
+    // A Radude that stamps nothing: the event plays in the block that drains it.
+    ASSERT_EQ (radude.push ({ RadudeSide::noteOn (70, 5) }), 1);
+    const auto unstamped = messagesOf (runBlock (*rx, 512));
+    ASSERT_EQ (unstamped.size(), 1u);
+    EXPECT_TRUE (unstamped[0].isNoteOn());
+
+    // This cycle's event waits for the next block; a re-bind in between
+    // drops it with everything else, so it never sounds after the panic.
+    ASSERT_EQ (radude.push ({ RadudeSide::noteOn (71, 5) }, live_timing::now.load() - 100), 1);
+    const auto waiting = messagesOf (runBlock (*rx, 512));
+    EXPECT_TRUE (waiting.empty());
+    radude.registry.releaseMasterSlot (radude.masterSlot, "token-" + radude.key);
+    radude.registry.cleanupDead();   // its Receiver is unbound: a new epoch
+    ASSERT_TRUE (radude.bind (*rx));
+    live_timing::now = live_timing::now.load() + 10667;
+    for (const auto& m : messagesOf (runBlock (*rx, 512)))
+        EXPECT_FALSE (m.isNoteOn() && m.getNoteNumber() == 71) << "a dropped event came back";
+    EXPECT_EQ (panicMask (*rx), CorvaneReceiverProcessor::panicEpochChanged);
+}
+
 //==============================================================================
 // Clip commands.
 

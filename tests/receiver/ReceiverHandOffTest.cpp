@@ -151,8 +151,10 @@ TEST_F (RadudeWithReceiver, ALiveNoteHeldThroughTheReceiverLastsItsFullLength)
     ASSERT_TRUE (radude->audition().pushLiveEvent (0x80, 60, 0));
     radudeBlock();
     int noteOffs = 0;
-    for (const auto& m : messagesOf (runBlock (*rx, 512)))
-        noteOffs += m.isNoteOff() && m.getNoteNumber() == 60 ? 1 : 0;
+    // Written in this cycle, the note-off plays in the Receiver's next block.
+    for (int block = 0; block < 2; ++block)
+        for (const auto& m : messagesOf (runBlock (*rx, 512)))
+            noteOffs += m.isNoteOff() && m.getNoteNumber() == 60 ? 1 : 0;
     EXPECT_EQ (noteOffs, 1);
 }
 

@@ -1,6 +1,8 @@
 #include "ReceiverTestSupport.h"
 
+#include "platform/ExternalText.h"
 #include "receiver/ReceiverStateBlob.h"
+#include "support/RegistrySlots.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +110,12 @@ TEST (ReceiverState, StatesTheFuzzingFoundChangeNothing)
     // that follow (JUCE's reader looped for ever or reserved gigabytes), and
     // a binary property named twice (JUCE compares the two empty values with
     // memcmp on null pointers).
-    const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "receiver_state__*");
+    auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "receiver_state__*");
+    // The states a restore reads soundly have a test of their own below.
+    found.removeIf ([] (const juce::File& f) {
+        const auto name = f.getFileName();
+        return name.contains ("__crash-") || name.contains ("__ub-");
+    });
     ASSERT_EQ (found.size(), 5);
     for (const auto& file : found)
     {
@@ -121,6 +128,38 @@ TEST (ReceiverState, StatesTheFuzzingFoundChangeNothing)
         rx.setStateInformation (bytes.getData(), (int) bytes.getSize());
         EXPECT_EQ (rx.getUuid(), uuid) << file.getFileName();
         EXPECT_TRUE (rx.hasDefaultName()) << file.getFileName();
+    }
+}
+
+TEST (ReceiverState, StatesTheFuzzingFoundRestoreSoundly)
+{
+    // A uuid that is the byte EB alone (then, in the second, bytes that are
+    // no UTF-8 either), read past its heap block when trimmed; a format
+    // version of 1.7e301, a double cast to an int.
+    const std::pair<const char*, const char*> cases[] = {
+        { "receiver_state__crash-heap-overflow-trim", "\xc3\xab" },
+        { "receiver_state__crash-heap-overflow-trim-fuzzed", nullptr },
+        { "receiver_state__ub-float-cast-overflow", nullptr },
+    };
+    for (const auto& [name, expectedUuid] : cases)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile (name).loadFileAsData (bytes)) << name;
+        const auto blob = readReceiverStateBlob (bytes.getData(), (int) bytes.getSize());
+        EXPECT_EQ (blob.formatVersion, 0) << name;
+
+        CorvaneReceiverProcessor rx;
+        const auto uuid = rx.getUuid();
+        rx.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        const auto restored = rx.getUuid();
+        if (expectedUuid != nullptr)
+        {
+            EXPECT_EQ (restored, juce::String::fromUTF8 (expectedUuid)) << name;
+        }
+        EXPECT_EQ (restored == uuid, ! blob.ok || ! blob.tree.hasProperty (ReceiverStateIds::receiverUuid)) << name;
+        EXPECT_TRUE (corvane::platform::ExternalText::isValidUtf8 (restored.toRawUTF8(), restored.getNumBytesAsUTF8()))
+            << name;
+        EXPECT_EQ (restored.trim(), restored) << name;
     }
 }
 
@@ -161,5 +200,57 @@ TEST (ReceiverState, ARestoredUuidIsClaimedAtPrepare)
     ASSERT_TRUE (other.getReceiverInfo (rx.getSlot(), info));
     EXPECT_EQ (info.uuid, rx.getUuid());
     EXPECT_EQ (info.displayName, "Drums");
+}
+
+using corvane::test::aliveReceiverSlots;
+
+// A DAW reopening a project prepares each Receiver before it hands it its
+// saved state, so the Receiver first claims a slot under the identity its
+// constructor made up. The restored identity takes that claim's place at
+// once: the registry holds what it held when the project was saved, the same
+// slots, uuids and default names, and no slot of a discarded identity that
+// the Radude would adopt and list until it is reaped ten seconds later.
+TEST (ReceiverState, AStateRestoredAfterPrepareTakesBackItsSlotAndNameAndLeavesNoGhost)
+{
+    corvane::test::ScopedTestHome home;
+    std::vector<juce::MemoryBlock> states (3);
+    std::vector<juce::String> saved;
+    {
+        std::vector<std::unique_ptr<CorvaneReceiverProcessor>> project;
+        for (auto& state : states)
+        {
+            project.push_back (preparedReceiver());
+            if (&state == &states.back())
+                project.back()->setDisplayName ("Bass");
+        }
+        for (size_t i = 0; i < states.size(); ++i)
+            project[i]->getStateInformation (states[i]);
+        saved = aliveReceiverSlots();
+        ASSERT_EQ (saved.size(), 3u);
+        EXPECT_TRUE (saved[0].endsWith (" Receiver 1") && saved[1].endsWith (" Receiver 2")) << saved[0] << ", " << saved[1];
+    }
+    ASSERT_TRUE (aliveReceiverSlots().empty()) << "closing the project releases every slot";
+
+    // Hosts differ in order: each instance restored right after its own
+    // prepare, or every instance prepared before any is restored.
+    for (const bool interleaved : { true, false })
+    {
+        std::vector<std::unique_ptr<CorvaneReceiverProcessor>> reopened;
+        for (auto& state : states)
+        {
+            reopened.push_back (preparedReceiver());
+            if (interleaved)
+                reopened.back()->setStateInformation (state.getData(), (int) state.getSize());
+        }
+        if (! interleaved)
+            for (size_t i = 0; i < states.size(); ++i)
+                reopened[i]->setStateInformation (states[i].getData(), (int) states[i].getSize());
+
+        EXPECT_EQ (aliveReceiverSlots(), saved) << (interleaved ? "interleaved" : "prepared first");
+        for (size_t i = 0; i < states.size(); ++i)
+            EXPECT_EQ (juce::String (reopened[i]->getSlot()) + " " + reopened[i]->getUuid() + " "
+                           + reopened[i]->getEditorDisplayName(),
+                       saved[i]);
+    }
 }
 } // namespace receiver_state_test

@@ -43,9 +43,11 @@ struct RadudeSide
         return true;
     }
 
-    int push (const std::vector<corvane::registry::LiveRingEntry>& entries)
+    /** One block's push; a non-zero stamp goes before the events, as the
+        Radude's processor stamps each block. */
+    int push (const std::vector<corvane::registry::LiveRingEntry>& entries, uint64_t blockStamp = 0)
     {
-        return registry.pushLiveEventsRealTime (slot, epoch, entries.data(), (int) entries.size());
+        return registry.pushLiveEventsRealTime (slot, epoch, entries.data(), (int) entries.size(), blockStamp);
     }
 
     static corvane::registry::LiveRingEntry noteOn (int note, int offset = 0, int channel = 1, int velocity = 100)

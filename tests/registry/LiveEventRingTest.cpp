@@ -128,3 +128,88 @@ TEST_F (RingFixture, ProducerAndConsumerThreadsHandOverEveryEventExactlyOnceAndI
     for (int i = 0; i < total; ++i)
         ASSERT_EQ (received[static_cast<size_t> (i)], i);
 }
+
+TEST_F (RingFixture, EachEventComesOutWithTheStampOfTheBlockThatWroteItEvenWhenADrainSplitsThePush)
+{
+    constexpr uint64_t first = 0x00ab'cdef'0123'4567, second = 77;
+    const LiveRingEntry a[] = { noteOn (0, 60), noteOn (5, 61) };
+    const LiveRingEntry b[] = { noteOn (9, 62) };
+    EXPECT_EQ (LiveEventRing::pushBlockRealTime (ring, a, 2, first), 2);
+    EXPECT_EQ (ring.writeCounter, 3u) << "the stamp takes a place of its own";
+
+    uint64_t stamps[LiveRingArea::capacity] {};
+    uint64_t inForce = 0;
+    auto drained = LiveEventRing::drainRealTime (ring, out, stamps, &inForce);
+    ASSERT_EQ (drained.numEvents, 2);
+    EXPECT_EQ (stamps[0], first);
+    EXPECT_EQ (stamps[1], first);
+
+    // The rest of the same push, read by the next drain, keeps its stamp.
+    LiveEventRing::pushBlockRealTime (ring, b, 1);
+    drained = LiveEventRing::drainRealTime (ring, out, stamps, &inForce);
+    ASSERT_EQ (drained.numEvents, 1);
+    EXPECT_EQ (stamps[0], first);
+
+    LiveEventRing::pushBlockRealTime (ring, b, 1, second);
+    LiveEventRing::pushBlockRealTime (ring, nullptr, 0, second + 1);   // no events: no stamp either
+    drained = LiveEventRing::drainRealTime (ring, out, stamps, &inForce);
+    ASSERT_EQ (drained.numEvents, 1);
+    EXPECT_EQ (stamps[0], second);
+    EXPECT_EQ (ring.readCounter, ring.writeCounter);
+
+    // A reader that knows no stamps gets the events alone.
+    LiveEventRing::pushBlockRealTime (ring, a, 2, first);
+    drained = LiveEventRing::drainRealTime (ring, out);
+    ASSERT_EQ (drained.numEvents, 2);
+    EXPECT_EQ (out[0].bytes[1], 60);
+    EXPECT_EQ (out[1].bytes[1], 61);
+}
+
+TEST_F (RingFixture, AStampWithNoRoomLeftDropsItsEventsAndRaisesOverflow)
+{
+    for (const uint32_t unread : { 255u, 256u })
+    {
+        ring = {};
+        ring.writeCounter = unread;
+        const LiveRingEntry event = noteOn (0, 60);
+        EXPECT_EQ (LiveEventRing::pushBlockRealTime (ring, &event, 1, 5), 0) << unread << " unread";
+        EXPECT_EQ (ring.overflowFlag, 1u) << unread << " unread";
+        EXPECT_EQ (ring.writeCounter, 256u) << unread << " unread";
+    }
+}
+
+TEST (LiveEventRingStamps, TheClockIsNeverZeroAndDistancesWrapWithFiftySixBits)
+{
+    const auto a = LiveEventRing::stampNow();
+    const auto b = LiveEventRing::stampNow();
+    EXPECT_NE (a, 0u);
+    EXPECT_EQ (b & ~LiveEventRing::stampMask, 0u);
+    EXPECT_GE (LiveEventRing::stampDistance (a, b), 0);
+
+    struct Case
+    {
+        uint64_t earlier, later;
+        int64_t distance;
+    };
+    const Case cases[] = {
+        { 1000, 1500, 500 },
+        { 1500, 1000, -500 },
+        { LiveEventRing::stampMask - 5, 10, 16 },   // the clock wrapped between the two
+        { 10, LiveEventRing::stampMask - 5, -16 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (LiveEventRing::stampDistance (c.earlier, c.later), c.distance) << c.earlier << " -> " << c.later;
+
+    EXPECT_EQ (LiveEventRing::makeStampEntry (0x0012'3456'789a'bcde).length, 0);
+    {
+        LiveRingArea ring {};
+        const LiveRingEntry event = noteOn (3, 70);
+        LiveEventRing::pushBlockRealTime (ring, &event, 1, 0x0012'3456'789a'bcde);
+        LiveRingEntry out[LiveRingArea::capacity] {};
+        uint64_t stamps[LiveRingArea::capacity] {};
+        uint64_t inForce = 0;
+        ASSERT_EQ (LiveEventRing::drainRealTime (ring, out, stamps, &inForce).numEvents, 1);
+        EXPECT_EQ (stamps[0], 0x0012'3456'789a'bcdeu) << "every bit of the stamp survives the ring";
+        EXPECT_EQ (out[0].sampleOffset, 3);
+    }
+}

@@ -243,6 +243,15 @@ TEST_F (LoopbackRequest, argumentChecksRefuseBeforeAnyDispatcherRuns)
     EXPECT_TRUE (recorder.calls.isEmpty()) << recorder.calls.joinIntoString ("; ");
 }
 
+TEST_F (LoopbackRequest, aCharacterSentAsAnEscapePairReachesTheDispatcherAsItself)
+{
+    // Python's json.dumps writes every character beyond the Basic
+    // Multilingual Plane as two escapes.
+    EXPECT_TRUE (ask ("{\"cmd\":\"play\",\"path\":\"/m/song\\ud83c\\udfb5x.mid\",\"auth\":\"" + token + "\",\"reqId\":7}")
+                     .contains ("\"ok\": true"));
+    EXPECT_EQ (recorder.calls.joinIntoString ("; "), juce::String::fromUTF8 ("play /m/song\xf0\x9f\x8e\xb5x.mid"));
+}
+
 TEST_F (LoopbackRequest, validatedArgumentsReachTheDispatchersAndExtrasLeadTheReply)
 {
     const std::vector<std::pair<juce::String, juce::String>> cases {

@@ -13,6 +13,11 @@
 #include "support/MidiTestFiles.h"
 #include "support/SettledProcessor.h"
 #include "support/TestEnvironment.h"
+#include "library/database/CorvaneDatabase.h"
+#include "library/database/ScannedFileRecord.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/browser/listarea/FileListArea.h"
 
 #include <gtest/gtest.h>
 
@@ -76,21 +81,21 @@ protected:
     {
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1280, 800);
-        editor->selectDrawerTab (tab);
+        editor->drawer().selectDrawerTab (tab);
         ASSERT_TRUE (pumpUntil ([&] {
-            return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() == paths.size();
+            return editor->fileList().getActiveModel() != nullptr && editor->fileList().getActiveModel()->getNumRows() == paths.size();
         }, 30000));
     }
 
     /** Selects the file's row as a click would and lets what it posted run. */
     void select (const juce::String& fileName)
     {
-        auto& model = *editor->getActiveModel();
+        auto& model = *editor->fileList().getActiveModel();
         for (int row = 0; row < model.getNumRows(); ++row)
             if (model.getRow (row)->fileName == fileName)
             {
-                ASSERT_TRUE (editor->selectListRow (row));
-                ASSERT_EQ (editor->getSelectedFileId(), model.getRow (row)->id);
+                ASSERT_TRUE (editor->fileList().selectListRow (row));
+                ASSERT_EQ (editor->fileList().getSelectedFileId(), model.getRow (row)->id);
                 deliverPendingMessages();
                 return;
             }

@@ -10,6 +10,8 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "support/MessagePump.h"
+#include "ui/services/StartupPromptPages.h"
+#include "ui/services/StartupPromptState.h"
 
 #include <functional>
 
@@ -21,11 +23,11 @@ public:
     QuietWindowSeams()
     {
         seams.clockMs = [] { return 1000.0; };
-        seams.openSettings = [] {};
-        seams.setupPager = &pager;
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.openSettings = [] {};
+        seams.prompts.setupPager = &pager;
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
     }
 

@@ -1,6 +1,7 @@
 #include "algorithms/ai/AiAlgorithm.h"
 
 #include "foundation/CorvaneLog.h"
+#include "foundation/VarNumbers.h"
 
 #include <exception>
 #include <set>
@@ -8,14 +9,14 @@
 int AiAlgorithm::readVariantCount (const juce::var& parameters)
 {
     if (auto* object = parameters.getDynamicObject(); object != nullptr && object->hasProperty ("count"))
-        return juce::jlimit (1, maxVariants, (int) object->getProperty ("count"));
+        return VarNumbers::clampedInt (object->getProperty ("count"), 1, maxVariants, 1);
     return 3;
 }
 
 double AiAlgorithm::readTemperature (const juce::var& parameters, double fallback)
 {
     if (auto* object = parameters.getDynamicObject(); object != nullptr && object->hasProperty ("temperature"))
-        return juce::jlimit (0.5, 1.5, (double) object->getProperty ("temperature"));
+        return juce::jlimit (0.5, 1.5, VarNumbers::doubleOr (object->getProperty ("temperature"), fallback));
     return fallback;
 }
 

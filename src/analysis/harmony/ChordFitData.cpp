@@ -1,8 +1,8 @@
 #include "analysis/harmony/ChordFitData.h"
 
 #include "analysis/harmony/ChordDetection.h"
+#include "analysis/harmony/ChordSymbols.h"
 #include "analysis/harmony/PitchNames.h"
-#include "analysis/read/AsciiText.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "analysis/read/MidiNumbers.h"
 
@@ -15,11 +15,6 @@ namespace MidiAlgorithms
 {
 namespace
 {
-bool containsUnknownIgnoringCase (const juce::String& quality)
-{
-    return corvane::ascii::containsIgnoreCase (quality.toStdString(), "unknown");
-}
-
 int lastEventTick (const juce::MidiMessageSequence& sequence)
 {
     const auto count = sequence.getNumEvents();
@@ -171,9 +166,7 @@ std::vector<ChordSpan> chordSpans (const ChordFitData& data, double lengthBeats)
         if (start >= end)
             continue;
 
-        const auto label = corvane::sharpPitchClassName (chord.root)
-                         + (containsUnknownIgnoringCase (chord.quality) ? juce::String ("?") : chord.quality);
-        spans.push_back ({ start, end, label, (int) i });
+        spans.push_back ({ start, end, chordSymbol (chord.root, chord.quality), (int) i });
     }
     return spans;
 }

@@ -41,7 +41,7 @@ struct ChordSpan
 {
     double startBeat = 0.0;
     double endBeat = 0.0;
-    juce::String label;           // root name and quality, "?" for an unknown quality
+    juce::String label;           // the chord's symbol: "C", "Em", "G7" (ChordSymbols.h)
     int chordIndex = 0;           // index into ChordFitData::chords
 };
 

@@ -1,139 +1,332 @@
 #include "analysis/layout/GridSnap.h"
 
+#include "analysis/layout/GridSnapCells.h"
+#include "analysis/layout/GridSnapOrder.h"
+#include "platform/UsableCpus.h"
+
 #include <juce_core/juce_core.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <utility>
+#include <system_error>
+#include <thread>
 
-namespace corvane::detail
+// Placing a million points is a walk over memory more than arithmetic, and a
+// read or write at a random place of an array that size costs more than a
+// pass over the whole array in order. So the points are put in placing order
+// (GridSnapOrder.h) by passes that read in order and write to a few hundred
+// places at most, each point carrying what placing needs, and the placing
+// loop then reads them one after the other; only the occupancy bits (a few
+// hundred kilobytes) and the last pass, which writes the result, are reached
+// at random. Besides the result, the snap takes one array of twelve bytes a
+// point.
+//
+// Large inputs are worked on by a small team of threads: the passes over the
+// input are split into chunks (each with bucket counts of its own, so that
+// every bucket still fills in input order), and while the calling thread
+// places the points bucket by bucket, the helpers sort the buckets ahead of
+// it and write the result behind it. Placing itself stays one loop in
+// placing order, as each point sees the cells the points before it took:
+// the result is the same on any number of threads.
+
+namespace corvane::gridsnap
 {
 namespace
 {
-    struct GridCell
-    {
-        std::int32_t column = 0;
-        std::int32_t row = 0;
-    };
-
-    // d x d occupancy bits, row-major.
-    class GridOccupancy
+    class GridSnapper
     {
     public:
-        explicit GridOccupancy (std::int32_t gridSize)
-            : size (gridSize),
-              words (((size_t) gridSize * (size_t) gridSize + 63) / 64, 0)
+        GridSnapper (const std::vector<GridSnapPosition>& positionsToSnap, std::int32_t gridSize, int numThreads)
+            : positions (positionsToSnap),
+              n (positionsToSnap.size()),
+              d (gridSize),
+              order (gridSize),
+              threads (std::max (1, numThreads)),
+              numChunks (threads == 1 ? 1 : (size_t) threads * 4),
+              chunkLength ((n + numChunks - 1) / numChunks),
+              chunkBucketStarts (numChunks * PlacingOrder::numBuckets, 0),
+              bucketStarts (PlacingOrder::numBuckets + 1, 0),
+              sortedFlags (new std::atomic<bool>[PlacingOrder::numBuckets]),
+              centres ((size_t) gridSize),
+              entries (new PlacingEntry[n]),   // left uninitialised: every slot is written before it is read
+              occupancy (gridSize)
         {
+            for (size_t b = 0; b < PlacingOrder::numBuckets; ++b)
+                sortedFlags[b] = false;
+            for (std::int32_t i = 0; i < d; ++i)
+                centres[(size_t) i] = cellCentre (i, d);
         }
 
-        bool isFree (GridCell cell) const noexcept
+        std::vector<GridSnapPosition> run()
         {
-            const auto bit = index (cell);
-            return (words[bit >> 6] & (std::uint64_t { 1 } << (bit & 63))) == 0;
-        }
+            // Helpers are only a speed-up: when the system refuses a thread,
+            // the others carry on without it.
+            std::vector<std::thread> helpers;
+            for (int t = 1; t < threads; ++t)
+            {
+                try
+                {
+                    helpers.emplace_back ([this, t] { takePart ((size_t) t); });
+                }
+                catch (const std::system_error&)
+                {
+                    break;
+                }
+            }
 
-        void take (GridCell cell) noexcept
-        {
-            const auto bit = index (cell);
-            words[bit >> 6] |= std::uint64_t { 1 } << (bit & 63);
-        }
-
-        bool contains (GridCell cell) const noexcept
-        {
-            return cell.column >= 0 && cell.column < size && cell.row >= 0 && cell.row < size;
+            try
+            {
+                takePart (0);
+            }
+            catch (...)
+            {
+                abandoned = true;
+                for (auto& helper : helpers)
+                    helper.join();
+                throw;
+            }
+            for (auto& helper : helpers)
+                helper.join();
+            return std::move (places);
         }
 
     private:
-        size_t index (GridCell cell) const noexcept
+        static constexpr size_t writeChunk = 16384;
+
+        // What every thread of the team runs. The calling thread, number 0,
+        // leads: it sizes the result and the buckets, allocates what the
+        // helpers use (so that nothing they run can fail) and places.
+        void takePart (size_t thread)
         {
-            return (size_t) cell.row * (size_t) size + (size_t) cell.column;
-        }
+            const bool leader = thread == 0;
+            if (leader)
+                places.resize (n);
 
-        std::int32_t size;
-        std::vector<std::uint64_t> words;
-    };
-
-    // The cell trunc (d * v) clamped to the grid. The clamp happens before the
-    // conversion to an integer, which would be undefined for NaN, infinities
-    // and values past the int range.
-    std::int32_t gridHomeIndex (float v, std::int32_t gridSize) noexcept
-    {
-        const auto scaled = std::trunc ((double) gridSize * (double) v);
-        if (! (scaled > 0.0))
-            return 0;
-        return (std::int32_t) std::min (scaled, (double) (gridSize - 1));
-    }
-
-    float gridCellCentre (std::int32_t index, std::int32_t gridSize) noexcept
-    {
-        return (float) (((double) index + 0.5) / (double) gridSize);
-    }
-
-    // First free cell on the ring of Chebyshev radius r around home: the top
-    // row left to right, the bottom row left to right, then the left and the
-    // right column without their corners, top to bottom. Cells off the grid
-    // are skipped.
-    bool findFreeCellOnRing (const GridOccupancy& occupancy, GridCell home, std::int32_t r, GridCell& found) noexcept
-    {
-        const auto tryCell = [&] (std::int32_t column, std::int32_t row)
-        {
-            const GridCell cell { column, row };
-            if (occupancy.contains (cell) && occupancy.isFree (cell))
+            for (auto chunk = nextChunkToCount++; chunk < numChunks; chunk = nextChunkToCount++)
             {
-                found = cell;
-                return true;
+                countChunk (chunk);
+                ++chunksCounted;
             }
-            return false;
-        };
 
-        for (const auto row : { home.row - r, home.row + r })
-            for (auto column = home.column - r; column <= home.column + r; ++column)
-                if (tryCell (column, row))
-                    return true;
+            if (leader)
+            {
+                waitUntil ([this] { return chunksCounted == numChunks; });
+                findBucketStarts();
+                for (int t = 0; t < threads; ++t)
+                    scratch.emplace_back (new PlacingEntry[std::max<size_t> (largestBucket, 1)]);
+                startsReady.store (true, std::memory_order_release);
+            }
+            else if (! waitUntil ([this] { return startsReady.load (std::memory_order_acquire); }))
+            {
+                return;
+            }
 
-        for (const auto column : { home.column - r, home.column + r })
-            for (auto row = home.row - r + 1; row <= home.row + r - 1; ++row)
-                if (tryCell (column, row))
-                    return true;
+            for (auto chunk = nextChunkToScatter++; chunk < numChunks; chunk = nextChunkToScatter++)
+            {
+                scatterChunk (chunk);
+                ++chunksScattered;
+            }
+            if (! waitUntil ([this] { return chunksScattered == numChunks; }))
+                return;
 
-        return false;
-    }
-
-    // The home cell of a position; a NaN coordinate counts as 0.
-    GridCell gridHomeCell (GridSnapPosition p, std::int32_t gridSize) noexcept
-    {
-        return { gridHomeIndex (std::isnan (p.x) ? 0.0f : p.x, gridSize),
-                 gridHomeIndex (std::isnan (p.y) ? 0.0f : p.y, gridSize) };
-    }
-
-    // Sorts count keys by their high 32 bits, keeping the order of equal
-    // ones: three stable counting passes of 11 bits, from keys into scratch
-    // and back; returns the buffer that holds the result. Keys are built in
-    // input order, so equal distances stay in input order. A comparison sort
-    // of a million keys costs more than placing them.
-    const std::uint64_t* sortByHighHalfStable (std::uint64_t* keys, std::uint64_t* scratch, size_t count)
-    {
-        for (int shift = 32; shift < 64; shift += 11)
-        {
-            std::vector<size_t> starts ((size_t) 1 << 11, 0);
-            for (size_t i = 0; i < count; ++i)
-                ++starts[(size_t) (keys[i] >> shift) & 0x7ffu];
-
-            size_t total = 0;
-            for (auto& start : starts)
-                total += std::exchange (start, total);
-
-            for (size_t i = 0; i < count; ++i)
-                scratch[starts[(size_t) (keys[i] >> shift) & 0x7ffu]++] = keys[i];
-            std::swap (keys, scratch);
+            auto* const ownScratch = scratch[thread].get();
+            if (leader)
+            {
+                placeAll (ownScratch);
+            }
+            else
+            {
+                while (sortNextBucket (ownScratch))
+                {
+                }
+            }
+            writePlaced();
         }
-        return keys;
-    }
+
+        // Waits for another thread of the team; false when the leader gave
+        // up (it failed), so that a helper never waits forever.
+        template <typename Condition>
+        bool waitUntil (Condition&& condition) const
+        {
+            while (! condition())
+            {
+                if (abandoned)
+                    return false;
+                std::this_thread::yield();
+            }
+            return true;
+        }
+
+        // What placing a position needs: its home cell and its squared
+        // distance to the home centre. Worked out in the counting pass and
+        // again in the scattering pass, which costs less than writing it down
+        // and reading it back.
+        PlacingEntry entryOf (size_t i, float& squared) const noexcept
+        {
+            const GridSnapPosition p { std::isnan (positions[i].x) ? 0.0f : positions[i].x,
+                                       std::isnan (positions[i].y) ? 0.0f : positions[i].y };
+            const auto column = homeIndex (p.x, d), row = homeIndex (p.y, d);
+            const auto dx = p.x - centres[(size_t) column];
+            const auto dy = p.y - centres[(size_t) row];
+            squared = dx * dx + dy * dy;   // never negative, may be +inf
+
+            PlacingEntry entry;
+            std::memcpy (&entry.distanceBits, &squared, sizeof entry.distanceBits);
+            entry.index = (std::uint32_t) i;
+            entry.column = (std::uint16_t) column;
+            entry.row = (std::uint16_t) row;
+            return entry;
+        }
+
+        size_t chunkEnd (size_t chunk) const noexcept { return std::min (n, (chunk + 1) * chunkLength); }
+
+        void countChunk (size_t chunk)
+        {
+            auto* const counts = chunkBucketStarts.data() + chunk * PlacingOrder::numBuckets;
+            for (auto i = chunk * chunkLength; i < chunkEnd (chunk); ++i)
+            {
+                float squared = 0.0f;
+                entryOf (i, squared);
+                ++counts[order.bucketOf (squared)];
+            }
+        }
+
+        // Bucket by bucket, chunk by chunk: where each chunk's share of each
+        // bucket starts.
+        void findBucketStarts()
+        {
+            size_t total = 0;
+            for (size_t b = 0; b < PlacingOrder::numBuckets; ++b)
+            {
+                bucketStarts[b] = total;
+                for (size_t chunk = 0; chunk < numChunks; ++chunk)
+                    total += std::exchange (chunkBucketStarts[chunk * PlacingOrder::numBuckets + b], total);
+                largestBucket = std::max (largestBucket, total - bucketStarts[b]);
+            }
+            bucketStarts[PlacingOrder::numBuckets] = total;
+        }
+
+        void scatterChunk (size_t chunk)
+        {
+            auto* const next = chunkBucketStarts.data() + chunk * PlacingOrder::numBuckets;
+            for (auto i = chunk * chunkLength; i < chunkEnd (chunk); ++i)
+            {
+                float squared = 0.0f;
+                const auto entry = entryOf (i, squared);
+                entries[next[order.bucketOf (squared)]++] = entry;
+            }
+        }
+
+        bool sortNextBucket (PlacingEntry* ownScratch)
+        {
+            const auto b = nextBucketToSort++;
+            if (b >= PlacingOrder::numBuckets)
+                return false;
+            PlacingOrder::sortBucket (entries.get() + bucketStarts[b], ownScratch, bucketStarts[b + 1] - bucketStarts[b]);
+            sortedFlags[b].store (true, std::memory_order_release);
+            return true;
+        }
+
+        // The buckets in order, each once it is sorted (sorting others while
+        // it waits for one).
+        void placeAll (PlacingEntry* ownScratch)
+        {
+            for (size_t b = 0; b < PlacingOrder::numBuckets; ++b)
+            {
+                while (! sortedFlags[b].load (std::memory_order_acquire))
+                    if (! sortNextBucket (ownScratch))
+                        std::this_thread::yield();
+
+                for (auto k = bucketStarts[b]; k < bucketStarts[b + 1]; ++k)
+                    place (entries[k]);
+                placedCount.store (bucketStarts[b + 1], std::memory_order_release);
+            }
+        }
+
+        void place (PlacingEntry& entry)
+        {
+            const GridCell home { (std::int32_t) entry.column, (std::int32_t) entry.row };
+            if (occupancy.takeIfFree (home))
+                return;
+
+            // Most displaced points find a cell on the first ring, which the
+            // occupancy bits answer alone; only a point whose first ring is
+            // full reads the count of full rings around its home.
+            auto cell = home;
+            if (! findFreeCellOnFirstRing (occupancy, home, cell))
+            {
+                // Cells are never freed, so a ring found full stays full: the
+                // search from this home starts past the rings known full.
+                // Without that, a crowd of k points on one spot would rescan
+                // its inner rings for every point, k^2 / 2 cells in all.
+                // d * d > n, so some ring within d of home has a free cell.
+                auto& fullRings = fullRingsAround.at ((std::uint32_t) home.row * (std::uint32_t) d + (std::uint32_t) home.column);
+                fullRings = std::max (fullRings, std::uint16_t { 1 });
+                [[maybe_unused]] bool found = false;
+                for (std::int32_t r = fullRings + 1; r <= d && ! found; ++r)
+                {
+                    found = findFreeCellOnRing (occupancy, home, r, cell);
+                    if (! found)
+                        fullRings = (std::uint16_t) std::min (r, 0xffff);   // a lower bound is enough
+                }
+                jassert (found);
+            }
+
+            occupancy.take (cell);
+            entry.column = (std::uint16_t) cell.column;
+            entry.row = (std::uint16_t) cell.row;
+        }
+
+        // Scattered writes mixed into the placing loop would wait on its
+        // misses; apart from it they overlap, and several threads write
+        // distinct points.
+        void writePlaced()
+        {
+            for (;;)
+            {
+                const auto begin = nextToWrite.fetch_add (writeChunk);
+                if (begin >= n)
+                    return;
+                const auto end = std::min (n, begin + writeChunk);
+                if (! waitUntil ([&] { return placedCount.load (std::memory_order_acquire) >= end; }))
+                    return;
+                for (auto k = begin; k < end; ++k)
+                    places[entries[k].index] = { centres[entries[k].column], centres[entries[k].row] };
+            }
+        }
+
+        const std::vector<GridSnapPosition>& positions;
+        const size_t n;
+        const std::int32_t d;
+        const PlacingOrder order;
+        const int threads;
+        const size_t numChunks;
+        const size_t chunkLength;
+
+        std::vector<size_t> chunkBucketStarts;   // counts, then starts, then next slots
+        std::vector<size_t> bucketStarts;
+        size_t largestBucket = 0;
+        std::unique_ptr<std::atomic<bool>[]> sortedFlags;
+        std::vector<float> centres;
+        std::unique_ptr<PlacingEntry[]> entries;
+        std::vector<std::unique_ptr<PlacingEntry[]>> scratch;   // one a thread, for sorting buckets
+        std::vector<GridSnapPosition> places;
+        GridOccupancy occupancy;           // the leader's alone
+        FullRingCounts fullRingsAround;    // the leader's alone
+
+        std::atomic<size_t> nextChunkToCount { 0 }, chunksCounted { 0 };
+        std::atomic<bool> startsReady { false };
+        std::atomic<size_t> nextChunkToScatter { 0 }, chunksScattered { 0 };
+        std::atomic<size_t> nextBucketToSort { 0 };
+        std::atomic<size_t> placedCount { 0 };
+        std::atomic<size_t> nextToWrite { 0 };
+        std::atomic<bool> abandoned { false };
+    };
 } // namespace
-} // namespace corvane::detail
+} // namespace corvane::gridsnap
 
 std::int32_t gridSnapSize (size_t numPoints) noexcept
 {
@@ -147,70 +340,26 @@ std::int32_t gridSnapSize (size_t numPoints) noexcept
 
 GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions)
 {
-    using namespace corvane::detail;
+    // Past four threads the passes wait on memory more than on each other.
+    return snapPointsToGrid (positions, std::min (corvane::platform::usableCpuCount(), 4));
+}
 
+GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions, int numThreads)
+{
     GridSnapResult result;
     const auto n = positions.size();
-    if (n == 0)
+    // Entries carry a 32-bit input index and 16-bit cell coordinates; 2^31
+    // points give d = 62,561, which fits.
+    if (n == 0 || n > (size_t) std::numeric_limits<std::int32_t>::max())
+    {
+        jassert (n == 0);
         return result;
-
-    // Cell indices are 32-bit and sorting keys carry a 32-bit input index.
-    jassert (n <= (size_t) std::numeric_limits<std::uint32_t>::max());
-
-    const auto d = gridSnapSize (n);
-    result.gridSize = d;
-
-    // Each key is the squared distance to the home centre in its high half
-    // and the input index in its low half. Non-negative floats order like
-    // their bit patterns, so sorting the high halves gives ascending distance.
-    // Both buffers are left uninitialised: every slot is written before it
-    // is read, and clearing them costs as much as a sorting pass.
-    std::unique_ptr<std::uint64_t[]> keys (new std::uint64_t[n]);
-    std::unique_ptr<std::uint64_t[]> scratch (new std::uint64_t[n]);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const GridSnapPosition p { std::isnan (positions[i].x) ? 0.0f : positions[i].x,
-                                   std::isnan (positions[i].y) ? 0.0f : positions[i].y };
-        const auto home = gridHomeCell (p, d);
-        const auto dx = p.x - gridCellCentre (home.column, d);
-        const auto dy = p.y - gridCellCentre (home.row, d);
-        const float squared = dx * dx + dy * dy;   // never negative, may be +inf
-
-        std::uint32_t bits = 0;
-        std::memcpy (&bits, &squared, sizeof bits);
-        keys[i] = ((std::uint64_t) bits << 32) | (std::uint64_t) i;
     }
-    const auto* const sorted = sortByHighHalfStable (keys.get(), scratch.get(), n);
 
-    GridOccupancy occupancy (d);
-    std::vector<std::uint16_t> fullRingsAround ((size_t) d * (size_t) d, 0);
-    result.positions.resize (n);
-    for (size_t k = 0; k < n; ++k)
-    {
-        const auto i = (size_t) (sorted[k] & 0xffffffffu);
-        const auto home = gridHomeCell (positions[i], d);
-        auto cell = home;
-
-        if (! occupancy.isFree (home))
-        {
-            // Cells are never freed, so a ring found full stays full: the
-            // search from this home starts past the rings known full. Without
-            // that, a crowd of k points on one spot would rescan its inner
-            // rings for every point, k^2 / 2 cells in all. d * d > n, so some
-            // ring within d of home always has a free cell.
-            auto& fullRings = fullRingsAround[(size_t) home.row * (size_t) d + (size_t) home.column];
-            [[maybe_unused]] bool placed = false;
-            for (std::int32_t r = fullRings + 1; r <= d && ! placed; ++r)
-            {
-                placed = findFreeCellOnRing (occupancy, home, r, cell);
-                if (! placed)
-                    fullRings = (std::uint16_t) std::min (r, 0xffff);   // a lower bound is enough
-            }
-            jassert (placed);
-        }
-
-        occupancy.take (cell);
-        result.positions[i] = { gridCellCentre (cell.column, d), gridCellCentre (cell.row, d) };
-    }
+    result.gridSize = gridSnapSize (n);
+    // Below a few hundred thousand points, starting threads costs about what
+    // they save.
+    const int threads = n < 200000 ? 1 : numThreads;
+    result.positions = corvane::gridsnap::GridSnapper (positions, result.gridSize, threads).run();
     return result;
 }

@@ -10,9 +10,10 @@
 // first; a point whose home cell is taken searches rings of growing Chebyshev
 // radius around it and takes the first free cell in a fixed scan order. The
 // result depends only on the input: equal distances are resolved by input
-// index.
+// index. At most 2^31 - 1 positions (more give an empty result).
 //
-// Pure and thread-free; callers run it on whichever worker holds the points.
+// Pure; callers run it on whichever worker holds the points. Large inputs are
+// shared with a few helper threads of its own, which end before it returns.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,5 +41,11 @@ std::int32_t gridSnapSize (std::size_t numPoints) noexcept;
     ((column + 0.5) / d, (row + 0.5) / d).
 
     Positions are expected in 0..1; a coordinate outside it lands in the
-    border cell on its side, and a NaN coordinate counts as 0. */
+    border cell on its side, and a NaN coordinate counts as 0. Large inputs
+    are worked on by as many threads as the process may run on, up to four;
+    the result is the same on any number of threads. */
 GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions);
+
+/** The same on at most numThreads threads, the calling one included (one
+    below 200,000 positions, where starting threads costs what they save). */
+GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions, int numThreads);

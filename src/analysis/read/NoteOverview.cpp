@@ -18,6 +18,7 @@ struct PendingNote
     int noteNumber;
     int velocity;
     int track;
+    int channel;
 };
 
 /** First-in first-out queues of pending note-ons, one per channel (1..16)
@@ -79,15 +80,15 @@ private:
     std::vector<size_t> used;
 };
 
-void addNote (NotePattern& pattern, double startBeat, double lengthBeats, int noteNumber, int velocity, int track)
+void addNote (NotePattern& pattern, const PendingNote& on, double lengthBeats)
 {
     if (! (lengthBeats > 0.0))
         lengthBeats = unmatchedLengthBeats;
 
-    pattern.notes.push_back ({ startBeat, lengthBeats, noteNumber, velocity, track });
-    pattern.lowestNote = std::min (pattern.lowestNote, noteNumber);
-    pattern.highestNote = std::max (pattern.highestNote, noteNumber);
-    pattern.lengthBeats = std::max (pattern.lengthBeats, startBeat + lengthBeats);
+    pattern.notes.push_back ({ on.startBeat, lengthBeats, on.noteNumber, on.velocity, on.track, on.channel });
+    pattern.lowestNote = std::min (pattern.lowestNote, on.noteNumber);
+    pattern.highestNote = std::max (pattern.highestNote, on.noteNumber);
+    pattern.lengthBeats = std::max (pattern.lengthBeats, on.startBeat + lengthBeats);
 }
 
 double beatsPerBarOf (const juce::MidiFile& file)
@@ -133,13 +134,14 @@ NotePattern buildFromMidiFile (const juce::MidiFile& file)
 
             if (m.isNoteOn())
             {
-                queues.push (m.getChannel(), m.getNoteNumber(), { beat, m.getNoteNumber(), m.getVelocity(), t });
+                queues.push (m.getChannel(), m.getNoteNumber(),
+                             { beat, m.getNoteNumber(), m.getVelocity(), t, m.getChannel() });
             }
             else if (m.isNoteOff())
             {
                 PendingNote on;
                 if (queues.pop (m.getChannel(), m.getNoteNumber(), on))
-                    addNote (pattern, on.startBeat, beat - on.startBeat, on.noteNumber, on.velocity, on.track);
+                    addNote (pattern, on, beat - on.startBeat);
             }
         }
 
@@ -148,7 +150,7 @@ NotePattern buildFromMidiFile (const juce::MidiFile& file)
     }
 
     for (const auto& n : unmatched)
-        addNote (pattern, n.startBeat, unmatchedLengthBeats, n.noteNumber, n.velocity, n.track);
+        addNote (pattern, n, unmatchedLengthBeats);
 
     if (pattern.notes.empty())
         return {};
@@ -195,18 +197,19 @@ NotePattern buildNoteOverview (const juce::MidiMessageSequence& sequence, int ti
 
         if (m.isNoteOn())
         {
-            queues.push (m.getChannel(), m.getNoteNumber(), { beat, m.getNoteNumber(), m.getVelocity(), m.getChannel() - 1 });
+            queues.push (m.getChannel(), m.getNoteNumber(),
+                         { beat, m.getNoteNumber(), m.getVelocity(), m.getChannel() - 1, m.getChannel() });
         }
         else if (m.isNoteOff())
         {
             PendingNote on;
             if (queues.pop (m.getChannel(), m.getNoteNumber(), on))
-                addNote (pattern, on.startBeat, beat - on.startBeat, on.noteNumber, on.velocity, on.track);
+                addNote (pattern, on, beat - on.startBeat);
         }
     }
 
     queues.drain ([&pattern] (const PendingNote& n)
-                  { addNote (pattern, n.startBeat, unmatchedLengthBeats, n.noteNumber, n.velocity, n.track); });
+                  { addNote (pattern, n, unmatchedLengthBeats); });
 
     if (pattern.notes.empty())
         return {};

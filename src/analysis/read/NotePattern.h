@@ -16,6 +16,7 @@ struct NotePattern
         std::int32_t noteNumber = 0;  // 0..127
         std::int32_t velocity = 0;    // 1..127
         std::int32_t track = 0;       // source track, or the channel index 0..15 for a single sequence
+        std::int32_t channel = 0;     // MIDI channel 1..16 the note sounds on; 0 not known
     };
 
     std::int32_t lowestNote = 127;    // 127 when there are no notes

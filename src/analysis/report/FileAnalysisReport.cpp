@@ -91,7 +91,9 @@ void readEvents (const juce::MidiFile& m, const BarRuler& ruler, FileAnalysisRes
             else if (const auto seconds = corvane::midimeta::tempoSecondsPerQuarter (e); seconds > 0.0)
                 r.tempoChanges.push_back ({ ruler.barOf (tick), 60.0 / seconds });
 
-            if (e.isNoteOn())
+            // A data byte above 127 is no note number (the file is damaged),
+            // as every other reader of notes takes it.
+            if (e.isNoteOn() && e.getNoteNumber() <= 127)
             {
                 if (e.getChannel() != 10)
                     ++r.pitchClassCounts[(size_t) (e.getNoteNumber() % 12)];
@@ -198,6 +200,7 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
     corvane::convertTicksToSeconds (inSeconds);
 
     double durationBeats = 0.0, voiceSeconds = 0.0, soundingSeconds = 0.0, silenceSeconds = 0.0, longestSpan = 0.0;
+    double restSeconds = 0.0, playedSpan = 0.0;
     std::vector<std::int32_t> velocities;
 
     for (int t = 0; t < inSeconds.getNumTracks(); ++t)
@@ -213,6 +216,15 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
         soundingSeconds += stats.soundingSeconds;
         silenceSeconds += stats.silenceSeconds;
         longestSpan = std::max (longestSpan, stats.spanSeconds);
+        // Rests: the time inside a track's span (first note to last event)
+        // in which it sounds nothing. All that sounds lies inside the span,
+        // so the share is at most 1; the silence summed above also counts
+        // gaps before a track's first note and the gaps of tracks without notes.
+        if (stats.spanSeconds > 0.0)
+        {
+            restSeconds += std::max (0.0, stats.spanSeconds - stats.soundingSeconds);
+            playedSpan += stats.spanSeconds;
+        }
         velocities.insert (velocities.end(), stats.velocities.begin(), stats.velocities.end());
         r.lengthSeconds = std::max (r.lengthSeconds, track.getEndTime());
     }
@@ -234,7 +246,8 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
 
     r.polyphony = soundingSeconds > 0.0 ? voiceSeconds / soundingSeconds : 0.0;
     r.averageNoteBeats = r.noteCount >= 1 ? durationBeats / r.noteCount : 0.0;
-    r.restShare = longestSpan > 0.0 ? silenceSeconds / longestSpan : 0.0;
+    r.restShare = playedSpan > 0.0 ? restSeconds / playedSpan : 0.0;
+    r.summedRestRatio = longestSpan > 0.0 ? silenceSeconds / longestSpan : 0.0;
 
     const auto meter = r.timeSignatureChanges.empty() ? MeterChange {} : r.timeSignatureChanges.front();
     if (meter.numerator >= 1 && meter.denominator >= 1)

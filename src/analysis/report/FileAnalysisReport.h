@@ -51,7 +51,7 @@ struct FileAnalysisResult
     std::int32_t smfFormat = 1;
     double lengthSeconds = 0.0;
     double bars = 0.0;
-    std::int32_t lowestNote = 127, highestNote = 0;   // all note-ons, drums included
+    std::int32_t lowestNote = 127, highestNote = 0;   // all note-ons of notes 0..127, drums included
     std::vector<TempoChange> tempoChanges;
     std::vector<MeterChange> timeSignatureChanges;
     std::int32_t noteCount = 0;
@@ -62,7 +62,8 @@ struct FileAnalysisResult
     double polyphony = 0.0;                     // mean notes sounding while any sounds
     double notesPerBar = 0.0;
     double averageNoteBeats = 0.0;
-    double restShare = 0.0;                     // silence against the longest track span
+    double restShare = 0.0;                     // 0..1: the tracks' rests over their summed spans
+    double summedRestRatio = 0.0;               // all tracks' silence over the longest span; may pass 1
     juce::StringArray trackNames;               // one per track, empty when unnamed
     juce::StringArray instrumentNames;
     juce::StringArray markers;

@@ -1,6 +1,7 @@
 #include "analysis/rhythm/GroovePresets.h"
 
 #include "foundation/BoundedJson.h"
+#include "foundation/VarNumbers.h"
 
 #include <cmath>
 #include <limits>
@@ -35,16 +36,7 @@ GrooveEntry builtIn (const char* name, GrooveTemplate groove, int swing, int bas
 // rather than overflowing.
 juce::int64 clampedInteger (const juce::var& v, juce::int64 lo, juce::int64 hi)
 {
-    if (v.isDouble())
-    {
-        const auto d = static_cast<double> (v);
-        if (std::isnan (d) || d <= (double) lo)
-            return lo;
-        if (d >= (double) hi)
-            return hi;
-        return (juce::int64) std::trunc (d);
-    }
-    return juce::jlimit (lo, hi, static_cast<juce::int64> (v));
+    return VarNumbers::clampedInt64 (v, lo, hi, lo);
 }
 
 // A lane key is a note number written with the digits 0-9 only.

@@ -1,5 +1,6 @@
 #include "analysis/rhythm/GrooveTemplate.h"
 
+#include "foundation/VarNumbers.h"
 #include "foundation/music/GrooveJitter.h"
 
 #include <cmath>
@@ -76,18 +77,10 @@ juce::String writeGrooveTemplateJson (const GrooveTemplate& groove, const juce::
 
 namespace
 {
-// An integer read from JSON, clamped to lo..hi. Fractions are cut toward zero;
-// a number too large for any integer type clamps instead of overflowing.
+// An integer read from JSON, clamped to lo..hi; what is no number reads as lo.
 int clampedInt (const juce::var& v, int lo, int hi)
 {
-    if (v.isDouble())
-    {
-        const auto d = static_cast<double> (v);
-        if (std::isnan (d))
-            return lo;
-        return (int) juce::jlimit ((double) lo, (double) hi, std::trunc (d));
-    }
-    return (int) juce::jlimit ((juce::int64) lo, (juce::int64) hi, static_cast<juce::int64> (v));
+    return VarNumbers::clampedInt (v, lo, hi, lo);
 }
 } // namespace
 
@@ -113,9 +106,9 @@ GrooveTemplate readGrooveTemplateJson (const juce::var& value)
             if (auto* s = element.getDynamicObject())
             {
                 if (s->hasProperty ("offset"))
-                    step.offset = static_cast<double> (s->getProperty ("offset"));
+                    step.offset = VarNumbers::doubleOr (s->getProperty ("offset"), 0.0);
                 if (s->hasProperty ("vel"))
-                    step.velocity = (float) static_cast<double> (s->getProperty ("vel"));
+                    step.velocity = (float) VarNumbers::doubleOr (s->getProperty ("vel"), 1.0);
             }
             groove.steps.push_back (step);
         }

@@ -43,10 +43,14 @@ NotePattern applyTransformChainToPattern (const NotePattern& source,
             continue;
         }
 
-        const int channel = ((group % 16) + 16) % 16 + 1;
+        // Each note plays on its own channel where the pattern knows it: the
+        // chain leaves channel-10 notes alone, and a group is a part or a
+        // track, which may hold drums beside pitched notes.
+        const int groupChannel = ((group % 16) + 16) % 16 + 1;
         juce::MidiMessageSequence sequence;
         for (const auto* note : notes)
         {
+            const int channel = note->channel >= 1 && note->channel <= 16 ? (int) note->channel : groupChannel;
             const auto key = note->noteNumber & 0x7F;
             const auto velocity = (juce::uint8) juce::jlimit (1, 127, (int) note->velocity);
             sequence.addEvent (juce::MidiMessage::noteOn (channel, key, velocity).withTimeStamp (note->startBeat * tpq));

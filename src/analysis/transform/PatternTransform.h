@@ -2,10 +2,12 @@
 
 // Runs live transforms over a note summary rather than over a file, so a tool
 // can draw a part "as it will sound" without rendering the file first.
-// Notes are grouped by their `track` value (the channel index of a single
-// sequence, which is what a split part's summary holds), each group is turned
-// back into events at 960 ticks per beat, transformed with the chain its
-// provider returns and summarised again. Pure; runs on any thread.
+// Notes are grouped by their `track` value (a split picture's part, a file's
+// track, the channel index of a single sequence), each group is turned back
+// into events at 960 ticks per beat, on each note's own channel when the
+// pattern knows it (so channel-10 notes stay as the chain leaves them in the
+// sound), transformed with the chain its provider returns and summarised
+// again. Pure; runs on any thread.
 
 #include "analysis/read/NotePattern.h"
 #include "analysis/transform/TransformChain.h"

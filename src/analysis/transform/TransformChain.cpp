@@ -6,17 +6,9 @@
 #include "analysis/rhythm/GrooveApplication.h"
 #include "analysis/transform/NoteTransposition.h"
 
-#include <algorithm>
 
 namespace
 {
-// A sequence without note events counts as all drums.
-bool allNotesOnDrumChannel (const juce::MidiMessageSequence& sequence)
-{
-    return std::all_of (sequence.begin(), sequence.end(), [] (const auto* holder)
-                        { return ! holder->message.isNoteOnOrOff() || holder->message.getChannel() == 10; });
-}
-
 bool keyShiftChangesNotes (const KeyShiftParams& keyShift)
 {
     if (! keyShift.enabled)
@@ -55,11 +47,11 @@ bool TransformChain::isActive() const
 
 void applyTransformChain (juce::MidiMessageSequence& sequence, const TransformChain& chain, int ticksPerQuarter)
 {
+    // A drum note names a sound, not a pitch: shifted, a kick becomes a tom.
+    // Channel 10 keeps its notes, in a file of drums alone too, unless the
+    // caller asks otherwise.
     if (chain.semitones != 0)
-    {
-        const bool includeDrums = chain.transposeDrumsSet ? chain.transposeDrums : allNotesOnDrumChannel (sequence);
-        transposeNoteMessages (sequence, chain.semitones, includeDrums);
-    }
+        transposeNoteMessages (sequence, chain.semitones, false);
 
     if (chain.keyShift.enabled)
     {

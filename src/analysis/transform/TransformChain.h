@@ -5,7 +5,8 @@
 // a semitone shift, key shift, chord fit, groove and drum map, always in that
 // order, each step seeing the result of the ones before:
 //
-//   1. semitone shift  drums follow only when asked, or when the file is all drums;
+//   1. semitone shift  channel-10 notes stay (a drum note names a sound), also
+//                      in a file of drums alone, unless the caller asks;
 //   2. key shift       channel-10 notes stay; a transposition starts from the
 //                      key the semitone shift has moved the file to;
 //   3. chord fit       only with chord data that holds chords;
@@ -33,8 +34,6 @@
 struct TransformChain
 {
     int semitones = 0;
-    bool transposeDrums = false;    // read only when transposeDrumsSet
-    bool transposeDrumsSet = false; // transposeDrums was given explicitly
     DrumMapStep drumMap;
     KeyShiftParams keyShift;
     ChordFitParams chordFit;

@@ -395,6 +395,7 @@ SystemSynthEngine::~SystemSynthEngine()
 //==============================================================================
 void SystemSynthEngine::requestOpen()
 {
+    openRequestedOnce = true;
     if (worker == nullptr || isReady())
         return;
     if (! worker->openRequested.exchange (true))

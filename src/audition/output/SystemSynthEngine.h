@@ -91,6 +91,11 @@ public:
     // Audio thread (and any thread for the readers).
     bool isReady() const noexcept;
     bool isOpen() const noexcept { return deviceOpen.load(); }
+    /** True once anything asked the synthesiser to open (requestOpen: an
+        audition, a stack row, a preview note, the synthesiser test); a
+        synthesiser nothing has played through leaves the machine's audio
+        output alone. */
+    bool wasOpenRequested() const noexcept { return openRequestedOnce.load(); }
     /** True once an open sequence failed and no later one began. */
     bool hasOpenFailed() const noexcept { return openFailed.load(); }
     void postRenderBuffer (const juce::MidiBuffer& buffer) noexcept;
@@ -132,6 +137,7 @@ private:
     std::atomic<bool> programRefreshPending { false };
     std::atomic<bool> fullResetPending { true };
     std::atomic<bool> openFailed { false };
+    std::atomic<bool> openRequestedOnce { false };
     std::atomic<float> masterVolume { 1.0f };
     std::atomic<int> globalProgram { -1 };
     std::array<std::atomic<int>, 16> streamPrograms {};

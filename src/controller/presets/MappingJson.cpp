@@ -1,4 +1,5 @@
 #include "controller/presets/MappingJson.h"
+#include "foundation/VarNumbers.h"
 
 #include <limits>
 
@@ -43,10 +44,7 @@ bool readTarget (int32_t action, int row, int col, Mapping& target)
 // so it reads as the least int, which no field accepts.
 int fieldNumber (const juce::var& value)
 {
-    const auto wide = (double) value;
-    if (! (wide >= (double) std::numeric_limits<int>::min() && wide <= (double) std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::min();
-    return value.isDouble() ? (int) wide : (int) (juce::int64) value;
+    return VarNumbers::intOr (value, std::numeric_limits<int>::min());
 }
 
 bool readKey (const juce::String& kind, const juce::String& direction, int number, int channel, MappingKey& key)

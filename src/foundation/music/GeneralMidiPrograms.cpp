@@ -47,3 +47,8 @@ juce::String generalMidiFamilyName (int family)
 {
     return family >= 0 && family < 16 ? juce::String (gmFamilies[family]) : juce::String();
 }
+
+bool isPitchedGeneralMidiProgram (int program)
+{
+    return program >= 0 && program < 112;
+}

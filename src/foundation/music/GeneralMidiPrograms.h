@@ -17,3 +17,9 @@ juce::String generalMidiProgramLabel (int program);
 /** "Piano", "Chromatic Perc", ... "Sound FX" for families 0..15 (family =
     program / 8), untranslated; empty outside 0..15. */
 juce::String generalMidiFamilyName (int family);
+
+/** True for programs 0..111, the families played for their pitches (piano to
+    ethnic instruments). False for the percussive family (112..119, Tinkle
+    Bell to Reverse Cymbal) and the sound effects (120..127), which a drum
+    rack may well use, and for anything outside 0..127 (no program). */
+bool isPitchedGeneralMidiProgram (int program);

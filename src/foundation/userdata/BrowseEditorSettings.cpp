@@ -1,4 +1,5 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
+#include "foundation/VarNumbers.h"
 
 #include <cmath>
 #include <limits>
@@ -16,17 +17,19 @@ juce::var editorValue (const CorvaneSettings& settings, const char* key, const j
     return object != nullptr && object->hasProperty (id) ? object->getProperty (id) : fallback;
 }
 
-/** Clamped through a double, so that a huge value or text clamps instead of
-    wrapping; what does not convert to a number (NaN) takes the lower bound. */
+/** Clamped as a double; what does not convert to a number (NaN) takes the
+    lower bound. */
 double clampedNumber (const juce::var& v, double lo, double hi)
 {
-    const auto d = (double) v;
+    const auto d = VarNumbers::doubleOr (v, lo);
     return std::isnan (d) ? lo : juce::jlimit (lo, hi, d);
 }
 
+/** A huge value clamps instead of wrapping; what is no number (NaN) takes
+    the lower bound. */
 int editorInt (const CorvaneSettings& settings, const char* key, int fallback, int lo, int hi)
 {
-    return (int) clampedNumber (editorValue (settings, key, fallback), lo, hi);
+    return VarNumbers::clampedInt (editorValue (settings, key, fallback), lo, hi, lo);
 }
 
 bool editorFlag (const CorvaneSettings& settings, const char* key, bool fallback)
@@ -60,7 +63,7 @@ juce::Array<int> splitInstruments (const juce::Array<juce::var>* entries)
 {
     juce::Array<int> programs;
     for (int i = 0; i < BrowseSettings::splitInstrumentCount; ++i)
-        programs.add (entries != nullptr && i < entries->size() ? (int) clampedNumber ((*entries)[i], -1, 127) : -1);
+        programs.add (entries != nullptr && i < entries->size() ? VarNumbers::clampedInt ((*entries)[i], -1, 127, -1) : -1);
     return programs;
 }
 
@@ -216,7 +219,7 @@ void setChevronAttentionPulseSeen (const CorvaneSettings& s) { setEditorMember (
 //==============================================================================
 int getActiveBrowseTab (const CorvaneSettings& s) { return editorInt (s, "activeBrowseTab", 0, -editorAnyInt - 1, editorAnyInt); }
 void setActiveBrowseTab (const CorvaneSettings& s, int index) { setEditorMember (s, "activeBrowseTab", index); }
-juce::int64 getLastBrowseFileId (const CorvaneSettings& s) { return (juce::int64) editorValue (s, "lastBrowseFileId", 0); }
+juce::int64 getLastBrowseFileId (const CorvaneSettings& s) { return VarNumbers::int64Or (editorValue (s, "lastBrowseFileId", 0), 0); }
 void setLastBrowseFileId (const CorvaneSettings& s, juce::int64 id) { setEditorMember (s, "lastBrowseFileId", id); }
 
 bool getBrowseShowCollectionCounts (const CorvaneSettings& s) { return editorFlag (s, "browseShowCollectionCounts", true); }

@@ -2,6 +2,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/BoundedJson.h"
+#include "foundation/VarNumbers.h"
 
 namespace
 {
@@ -62,27 +63,27 @@ SavedBrowseTab readTab (const juce::var& object)
     SavedBrowseTab tab;
     tab.kind = object["kind"].toString();
     tab.param = object["param"].toString();
-    tab.tempoIdx = (int) object["tempoIdx"];
+    tab.tempoIdx = VarNumbers::intOr (object["tempoIdx"], 0);
     tab.folderScope.readFrom (object);
     tab.search = object["search"].toString();
-    tab.sortColumnId = (int) object["sortColumnId"];
+    tab.sortColumnId = VarNumbers::intOr (object["sortColumnId"], 0);
     tab.sortForwards = (bool) object["sortForwards"];
     tab.columnFilters = object["columnFilters"];
     tab.similarityActive = (bool) object["similarityActive"];
     tab.similarityIsRandomSet = (bool) object["similarityIsRandomSet"];
     tab.similarityPreserveOrder = (bool) object["similarityPreserveOrder"];
     tab.similaritySourceName = object["similaritySourceName"].toString();
-    tab.randomSetDrums = (int) object["randomSetDrums"];
-    tab.randomSetBass = (int) object["randomSetBass"];
-    tab.randomSetChords = (int) object["randomSetChords"];
-    tab.randomSetMelodies = (int) object["randomSetMelodies"];
+    tab.randomSetDrums = VarNumbers::intOr (object["randomSetDrums"], 0);
+    tab.randomSetBass = VarNumbers::intOr (object["randomSetBass"], 0);
+    tab.randomSetChords = VarNumbers::intOr (object["randomSetChords"], 0);
+    tab.randomSetMelodies = VarNumbers::intOr (object["randomSetMelodies"], 0);
     tab.randomSetKey = object["randomSetKey"].toString();
     tab.randomSetActive = (bool) object["randomSetActive"];
-    tab.randomSetReferenceId = (juce::int64) object["randomSetReferenceId"];
+    tab.randomSetReferenceId = VarNumbers::int64Or (object["randomSetReferenceId"], 0);
 
     if (auto* ids = object["similarityResultIds"].getArray())
         for (auto& id : *ids)
-            tab.similarityResultIds.push_back ((juce::int64) id);
+            tab.similarityResultIds.push_back (VarNumbers::int64Or (id, 0));
 
     if (auto* scores = object["similarityScores"].getDynamicObject())
         for (auto& member : scores->getProperties())
@@ -241,9 +242,9 @@ bool getLastBrowseCollection (const CorvaneSettings& settings, ActiveCollection&
     auto* object = stored.getDynamicObject();
     if (object == nullptr || ! object->hasProperty ("kind"))
         return false;
-    collection.kind = (int) stored["kind"];
+    collection.kind = VarNumbers::intOr (stored["kind"], 0);
     collection.param = stored["param"].toString();
-    collection.tempoIdx = (int) stored["tempoIdx"];
+    collection.tempoIdx = VarNumbers::intOr (stored["tempoIdx"], 0);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/userdata/FolderScope.h"
+#include "foundation/VarNumbers.h"
 
 #include <algorithm>
 
@@ -29,9 +30,9 @@ void FolderScope::readFrom (const juce::var& tabObject)
 {
     if (auto* ids = tabObject["folderIds"].getArray())
         for (auto& id : *ids)
-            addFolderId ((juce::int64) id);
+            addFolderId (VarNumbers::int64Or (id, 0));
     else
-        addFolderId ((juce::int64) tabObject["folderId"]);
+        addFolderId (VarNumbers::int64Or (tabObject["folderId"], 0));
 
     if (auto* prefixes = tabObject["folderPathPrefixes"].getArray())
         for (auto& prefix : *prefixes)

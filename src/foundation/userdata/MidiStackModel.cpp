@@ -1,6 +1,7 @@
 #include "foundation/userdata/MidiStackModel.h"
 
 #include "foundation/BoundedJson.h"
+#include "foundation/VarNumbers.h"
 #include "platform/files/DurableFile.h"
 #include "platform/files/RegularFile.h"
 
@@ -42,31 +43,31 @@ void readFirstFour (const juce::var& value, Read read)
     so a damaged file cannot ask for an endless region. */
 double loopValue (const juce::var& value)
 {
-    const auto number = (double) value;
+    const auto number = VarNumbers::doubleOr (value, 0.0);
     return std::isfinite (number) && number > 0.0 ? number : 0.0;
 }
 
 MidiStack::Cell cellFromJson (const juce::var& object)
 {
     MidiStack::Cell cell;
-    const int state = object.hasProperty ("state") ? (int) object["state"] : 0;
+    const int state = object.hasProperty ("state") ? VarNumbers::intOr (object["state"], 0) : 0;
     cell.state = state >= 0 && state <= 2 ? state : 0;
     if (object.hasProperty ("filePath"))
         cell.filePath = object["filePath"].toString();
-    cell.dbId = object.hasProperty ("dbId") ? (juce::int64) object["dbId"] : -1;
-    cell.octaveOffset = juce::jlimit (-3, 3, (int) object["octaveOffset"]);
+    cell.dbId = object.hasProperty ("dbId") ? VarNumbers::int64Or (object["dbId"], -1) : -1;
+    cell.octaveOffset = VarNumbers::clampedInt (object["octaveOffset"], -3, 3, 0);
     cell.loopStartBeats = loopValue (object["loopStartBeats"]);
     cell.loopLenBeats = loopValue (object["loopLenBeats"]);
     cell.keyShiftEnabled = object.hasProperty ("keyShiftEnabled") ? (bool) object["keyShiftEnabled"] : true;
     cell.fileMissing = (bool) object["fileMissing"];
-    cell.totalNotes = juce::jmax (0, (int) object["totalNotes"]);
+    cell.totalNotes = juce::jmax (0, VarNumbers::intOr (object["totalNotes"], 0));
     const auto metadata = object["metadata"];
     if (metadata.isObject())
     {
-        cell.tempo = (int) metadata["tempo"];
+        cell.tempo = VarNumbers::intOr (metadata["tempo"], 0);
         cell.key = metadata["key"].toString();
         cell.type = metadata["type"].toString();
-        cell.bars = (int) metadata["bars"];
+        cell.bars = VarNumbers::intOr (metadata["bars"], 0);
     }
     return cell;
 }
@@ -556,7 +557,7 @@ bool MidiStackModel::fromJson (const juce::var& json)
         juce::Logger::writeToLog ("MidiStackModel::fromJson - root is not an object");
         return false;
     }
-    const int version = json.hasProperty ("schemaVersion") ? (int) json["schemaVersion"] : 0;
+    const int version = json.hasProperty ("schemaVersion") ? VarNumbers::intOr (json["schemaVersion"], 0) : 0;
     if (version != 1)
     {
         juce::Logger::writeToLog ("MidiStackModel::fromJson - unsupported schema version: " + juce::String (version));
@@ -571,21 +572,21 @@ bool MidiStackModel::fromJson (const juce::var& json)
     if (json.hasProperty ("setName"))
         setName = json["setName"].toString();
     if (json.hasProperty ("masterTempo"))
-        masterTempo = juce::jlimit (20.0, 999.0, (double) json["masterTempo"]);
+        masterTempo = juce::jlimit (20.0, 999.0, VarNumbers::doubleOr (json["masterTempo"], masterTempo));
     if (json.hasProperty ("masterKey"))
         masterKey = json["masterKey"].toString();
     if (json.hasProperty ("keyFitAnchorRow"))
     {
-        const int anchor = (int) json["keyFitAnchorRow"];
+        const int anchor = VarNumbers::intOr (json["keyFitAnchorRow"], 0);
         keyFitAnchorRow = anchor == 1 || anchor == 2 || anchor == 3 ? anchor : -1;
     }
     followEnabled = (bool) json["followEnabled"];
-    followMode = (int) json["followMode"] == 1 ? 1 : 0;
-    if (json.hasProperty ("followPeriodBars") && isValidFollowPeriodBars ((int) json["followPeriodBars"]))
-        followPeriodBars = (int) json["followPeriodBars"];
+    followMode = VarNumbers::intOr (json["followMode"], 0) == 1 ? 1 : 0;
+    if (json.hasProperty ("followPeriodBars") && isValidFollowPeriodBars (VarNumbers::intOr (json["followPeriodBars"], 0)))
+        followPeriodBars = VarNumbers::intOr (json["followPeriodBars"], 0);
 
-    readFirstFour (json["channelMap"], [this] (int i, const juce::var& v) { channelMap[(size_t) i] = juce::jlimit (1, 16, (int) v); });
-    readFirstFour (json["systemSynthInstrumentMap"], [this] (int i, const juce::var& v) { systemSynthInstrumentMap[(size_t) i] = clampProgram ((int) v); });
+    readFirstFour (json["channelMap"], [this] (int i, const juce::var& v) { channelMap[(size_t) i] = VarNumbers::clampedInt (v, 1, 16, 1); });
+    readFirstFour (json["systemSynthInstrumentMap"], [this] (int i, const juce::var& v) { systemSynthInstrumentMap[(size_t) i] = clampProgram (VarNumbers::intOr (v, 0)); });
     readFirstFour (json["systemSynthInstrumentManual"], [this] (int i, const juce::var& v) { systemSynthInstrumentManual[(size_t) i] = (bool) v; });
     readFirstFour (json["rowMuted"], [this] (int i, const juce::var& v) { rowMuted[(size_t) i] = (bool) v; });
     readFirstFour (json["rowSoloed"], [this] (int i, const juce::var& v) { rowSoloed[(size_t) i] = (bool) v; });
@@ -593,7 +594,7 @@ bool MidiStackModel::fromJson (const juce::var& json)
         if (rowMuted[row] && rowSoloed[row])
             rowMuted[row] = false;
     readFirstFour (json["rowLabels"], [this] (int i, const juce::var& v) { rowLabels[(size_t) i] = sanitizeRowLabel (v.toString(), i); });
-    readFirstFour (json["activeVariation"], [this] (int i, const juce::var& v) { activeVariation[(size_t) i] = juce::jlimit (0, 3, (int) v); });
+    readFirstFour (json["activeVariation"], [this] (int i, const juce::var& v) { activeVariation[(size_t) i] = VarNumbers::clampedInt (v, 0, 3, 0); });
 
     readFirstFour (json["grid"], [this] (int row, const juce::var& rowCells)
     {

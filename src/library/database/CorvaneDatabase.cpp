@@ -308,6 +308,19 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath, const CheckedSc
     return true;
 }
 
+CorvaneDatabase::CheckedSchema CorvaneDatabase::getMigratedSchema()
+{
+    CheckedSchema schema;
+    if (connection == nullptr || isReadOnly())
+        return schema;
+    juce::int64 cookie = -1;
+    if (! runScalarInt ("PRAGMA schema_version", cookie))
+        return schema;
+    schema.identity = identity;
+    schema.schemaCookie = cookie;
+    return schema;
+}
+
 juce::String CorvaneDatabase::getLastErrorMessage() const
 {
     if (connection == nullptr)

@@ -267,6 +267,12 @@ public:
         schema it found (or was told was) complete; empty otherwise. */
     const CheckedSchema& getCheckedSchema() const noexcept { return checkedSchema; }
 
+    /** After a successful read-write open, whose migrations leave the schema
+        complete: the file and its schema cookie now, for read-only opens of
+        the same file beside this one (they skip their own check while the
+        cookie holds); empty when not open read-write. */
+    CheckedSchema getMigratedSchema();
+
     bool isOpen() const noexcept { return connection != nullptr; }
     bool isReadOnly() const noexcept;
     const juce::String& getPath() const noexcept { return path; }
@@ -487,6 +493,17 @@ public:
     std::vector<GalaxyPointVector> getGalaxyLayoutPointsWithVectors (juce::int64 version, int minQuality);
     /** Points of the highest version with their files' display data. */
     std::vector<GalaxyLayoutPoint> getGalaxyLayoutPoints();
+    /** The points of every version whose galaxy_layout rowid lies in
+        [firstRowid, lastRowid], in rowid order (the order of the table's
+        scan, which getGalaxyLayoutPoints returns), read as it reads them:
+        several connections can each read a part of the table. */
+    std::vector<GalaxyLayoutPoint> getGalaxyLayoutPointsInRowidRange (juce::int64 firstRowid, juce::int64 lastRowid);
+    /** The first and last rowid of galaxy_layout; {0, -1} when it is empty
+        or on failure. */
+    std::pair<juce::int64, juce::int64> getGalaxyLayoutRowidRange();
+    /** SQLite's data_version: two readings on this connection differ when
+        another connection committed in between; -1 on failure. */
+    juce::int64 getDataVersion();
 
     /** Hands out a new version number, never one handed out before: one
         above both the stored counter and the highest version present. 0 on
@@ -972,6 +989,11 @@ public:
     bool openDefensive (const juce::String& path);
 
 private:
+    /** The layout points of the rows the WHERE text picks (with ?1 and ?2
+        bound to the rowids when lastRowid >= firstRowid), through the
+        fallback forms of the query. */
+    std::vector<GalaxyLayoutPoint> readGalaxyLayoutPoints (const char* rowsWanted, juce::int64 firstRowid, juce::int64 lastRowid);
+
     //==============================================================================
     // Connection (CorvaneDatabase.cpp)
     void close();

@@ -3,6 +3,7 @@
 
 #include "library/database/CorvaneDatabase.h"
 
+#include "library/database/RepeatedTexts.h"
 #include "library/database/rules/GalaxyBlobCodec.h"
 
 #include <algorithm>
@@ -144,7 +145,9 @@ std::vector<CorvaneDatabase::GalaxyPointVector> CorvaneDatabase::getGalaxyLayout
     return points;
 }
 
-std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayoutPoints()
+std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::readGalaxyLayoutPoints (const char* rowsWanted,
+                                                                                       juce::int64 firstRowid,
+                                                                                       juce::int64 lastRowid)
 {
     std::vector<GalaxyLayoutPoint> points;
     if (connection == nullptr)
@@ -152,34 +155,36 @@ std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayout
 
     // Older files may lack the earth columns, or even the file metadata; each
     // fallback asks for less and fills the rest with neutral values.
-    struct Attempt { const char* sql; const char* failureLine; };
+    struct Attempt { const char* columns; bool joined; const char* failureLine; };
     const Attempt attempts[] = {
-        { "SELECT gl.file_id, gl.x, gl.y, gl.layout_version, COALESCE(mf.midi_classification, ''), "
+        { "gl.file_id, gl.x, gl.y, gl.layout_version, COALESCE(mf.midi_classification, ''), "
           "COALESCE(mf.track_count, 0), COALESCE(mf.file_path, ''), COALESCE(mf.key, ''), COALESCE(mf.tempo, 0), "
-          "COALESCE(mf.rating, 0), gl.earth_x, gl.earth_y, COALESCE(mf.genre, ''), COALESCE(mf.duration, 0.0) "
-          "FROM galaxy_layout gl LEFT JOIN midi_files mf ON gl.file_id = mf.id "
-          "WHERE gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)",
-          "DB galaxy layout metadata fallback: primary prepare failed: " },
-        { "SELECT gl.file_id, gl.x, gl.y, gl.layout_version, COALESCE(mf.midi_classification, ''), "
+          "COALESCE(mf.rating, 0), gl.earth_x, gl.earth_y, COALESCE(mf.genre, ''), COALESCE(mf.duration, 0.0)",
+          true, "DB galaxy layout metadata fallback: primary prepare failed: " },
+        { "gl.file_id, gl.x, gl.y, gl.layout_version, COALESCE(mf.midi_classification, ''), "
           "COALESCE(mf.track_count, 0), COALESCE(mf.file_path, ''), COALESCE(mf.key, ''), COALESCE(mf.tempo, 0), "
-          "COALESCE(mf.rating, 0), NULL, NULL, COALESCE(mf.genre, ''), COALESCE(mf.duration, 0.0) "
-          "FROM galaxy_layout gl LEFT JOIN midi_files mf ON gl.file_id = mf.id "
-          "WHERE gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)",
-          "DB galaxy layout metadata fallback: reduced prepare failed: " },
-        { "SELECT file_id, x, y, layout_version, '', 0, '', '', 0, 0, NULL, NULL, '', 0.0 FROM galaxy_layout "
-          "WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)",
-          "DB galaxy layout metadata fallback: raw prepare failed: " },
+          "COALESCE(mf.rating, 0), NULL, NULL, COALESCE(mf.genre, ''), COALESCE(mf.duration, 0.0)",
+          true, "DB galaxy layout metadata fallback: reduced prepare failed: " },
+        { "gl.file_id, gl.x, gl.y, gl.layout_version, '', 0, '', '', 0, 0, NULL, NULL, '', 0.0",
+          false, "DB galaxy layout metadata fallback: raw prepare failed: " },
     };
 
     for (const auto& attempt : attempts)
     {
-        ScopedStatement statement (connection, attempt.sql);
+        const auto sql = juce::String ("SELECT ") + attempt.columns + " FROM galaxy_layout gl"
+                         + (attempt.joined ? " LEFT JOIN midi_files mf ON gl.file_id = mf.id" : "") + " WHERE " + rowsWanted;
+        ScopedStatement statement (connection, sql.toRawUTF8());
         if (! statement)
         {
             juce::Logger::writeToLog (attempt.failureLine + getLastErrorMessage());
             continue;
         }
+        if (lastRowid >= firstRowid)
+            statement.bind (1, firstRowid).bind (2, lastRowid);
 
+        // A whole library's worth of rows: the type lists, keys and genres
+        // repeat, and each distinct one is converted once.
+        RepeatedTexts classifications, keys, genres;
         while (statement.step() == SQLITE_ROW)
         {
             GalaxyLayoutPoint point;
@@ -187,21 +192,56 @@ std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayout
             point.x = (float) statement.columnDouble (1);
             point.y = (float) statement.columnDouble (2);
             point.layoutVersion = statement.columnInt64 (3);
-            point.classification = statement.columnText (4);
+            point.classification = classifications.columnText (statement.get(), 4);
             point.trackCount = statement.columnInt (5);
             point.filePath = statement.columnText (6);
-            point.key = statement.columnText (7);
+            point.key = keys.columnText (statement.get(), 7);
             point.tempo = statement.columnInt (8);
             point.rating = statement.columnInt (9);
             point.earthX = statement.columnIsNull (10) ? 0.0f : (float) statement.columnDouble (10);
             point.earthY = statement.columnIsNull (11) ? 0.0f : (float) statement.columnDouble (11);
-            point.genre = statement.columnText (12);
+            point.genre = genres.columnText (statement.get(), 12);
             point.duration = statement.columnDouble (13);
             points.push_back (std::move (point));
         }
         return points;
     }
     return points;
+}
+
+std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayoutPoints()
+{
+    return readGalaxyLayoutPoints ("gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)", 0, -1);
+}
+
+std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayoutPointsInRowidRange (juce::int64 firstRowid,
+                                                                                                 juce::int64 lastRowid)
+{
+    if (lastRowid < firstRowid)
+        return {};
+    // A rowid range is a range of the table's own b-tree: read in rowid
+    // order, which is the order of the whole table's scan.
+    return readGalaxyLayoutPoints ("gl.rowid BETWEEN ?1 AND ?2 ORDER BY gl.rowid", firstRowid, lastRowid);
+}
+
+std::pair<juce::int64, juce::int64> CorvaneDatabase::getGalaxyLayoutRowidRange()
+{
+    if (connection == nullptr)
+        return { 0, -1 };
+    ScopedStatement statement (connection, "SELECT MIN(rowid), MAX(rowid) FROM galaxy_layout");
+    if (! statement || statement.step() != SQLITE_ROW || statement.columnIsNull (0))
+        return { 0, -1 };
+    return { statement.columnInt64 (0), statement.columnInt64 (1) };
+}
+
+juce::int64 CorvaneDatabase::getDataVersion()
+{
+    if (connection == nullptr)
+        return -1;
+    ScopedStatement statement (connection, "PRAGMA data_version");
+    if (! statement || statement.step() != SQLITE_ROW)
+        return -1;
+    return statement.columnInt64 (0);
 }
 
 juce::int64 CorvaneDatabase::reserveGalaxyLayoutVersion()

@@ -1,13 +1,17 @@
 #include "library/rename/RenameJournal.h"
 
+#include "foundation/BoundedJson.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/VarNumbers.h"
 #include "platform/files/FileSync.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <cstring>
 #include <map>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,14 +77,14 @@ juce::Array<juce::File> listJournals (const juce::File& directory)
 }
 
 // Reads a journal without following a link put in its place.
-bool readOwnJournal (const juce::File& file, juce::String& text)
+bool readOwnJournal (const juce::File& file, juce::MemoryBlock& bytes)
 {
+    bytes.reset();
     if (! isOwnRegularJournal (file))
         return false;
     const int descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    juce::MemoryBlock bytes;
     char buffer[16384];
     for (;;)
     {
@@ -90,19 +94,41 @@ bool readOwnJournal (const juce::File& file, juce::String& text)
         if (got <= 0)
         {
             ::close (descriptor);
-            if (got < 0)
-                return false;
-            break;
+            return got == 0;
         }
         bytes.append (buffer, (size_t) got);
     }
-    text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
-    return true;
 }
 
-bool isFinished (const juce::String& text)
+bool isFinished (const juce::MemoryBlock& bytes)
 {
-    return text.contains ("\"done\":true");
+    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return text.find ("\"done\":true") != std::string_view::npos;
+}
+
+/** Calls visit with each line's bytes, without its line feed or a carriage
+    return before it; the last line need not end in a line feed. */
+template <typename Visit>
+void forEachLine (const juce::MemoryBlock& bytes, Visit&& visit)
+{
+    const auto* p = static_cast<const char*> (bytes.getData());
+    const auto* const end = p + bytes.getSize();
+    while (p < end)
+    {
+        const auto* lineEnd = static_cast<const char*> (std::memchr (p, '\n', (size_t) (end - p)));
+        if (lineEnd == nullptr)
+            lineEnd = end;
+        auto size = (size_t) (lineEnd - p);
+        if (size > 0 && p[size - 1] == '\r')
+            --size;
+        visit (p, size);
+        p = lineEnd + 1;
+    }
+}
+
+bool endsWithLineFeed (const juce::MemoryBlock& bytes)
+{
+    return bytes.getSize() == 0 || bytes[bytes.getSize() - 1] == '\n';
 }
 
 juce::String secondPassLine (int block)
@@ -112,12 +138,12 @@ juce::String secondPassLine (int block)
 
 // Appends a record to a journal no run has open, whose text was just read:
 // a line cut off by a crash must not swallow it.
-bool appendToLeftJournal (const juce::File& journal, const juce::String& text, const juce::String& record)
+bool appendToLeftJournal (const juce::File& journal, const juce::MemoryBlock& bytes, const juce::String& record)
 {
     const int descriptor = ::open (journal.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    const juce::String line = (text.isEmpty() || text.endsWithChar ('\n') ? "" : "\n") + record + "\n";
+    const juce::String line = (endsWithLineFeed (bytes) ? "" : "\n") + record + "\n";
     const bool written = corvane::platform::FileSync::writeAll (descriptor, line.toRawUTF8(), line.getNumBytesAsUTF8())
                          && forceToDisk (descriptor);
     return ::close (descriptor) == 0 && written;
@@ -221,9 +247,9 @@ bool RenameJournal::appendRollbackSecondPass (int block)
 
 bool RenameJournal::appendRollbackSecondPassTo (const juce::File& journalFile, int block)
 {
-    juce::String text;
-    return readOwnJournal (journalFile, text) && ! isFinished (text)
-           && appendToLeftJournal (journalFile, text, secondPassLine (block));
+    juce::MemoryBlock bytes;
+    return readOwnJournal (journalFile, bytes) && ! isFinished (bytes)
+           && appendToLeftJournal (journalFile, bytes, secondPassLine (block));
 }
 
 bool RenameJournal::appendRolledBack (int block)
@@ -249,8 +275,8 @@ void RenameJournal::pruneDoneJournals (const juce::File& directory)
     int finished = 0;
     for (int i = files.size(); --i >= 0;)
     {
-        juce::String text;
-        if (! readOwnJournal (files.getReference (i), text) || ! isFinished (text))
+        juce::MemoryBlock bytes;
+        if (! readOwnJournal (files.getReference (i), bytes) || ! isFinished (bytes))
             continue;
         if (++finished > keptFinishedJournals)
             files.getReference (i).deleteFile();
@@ -277,9 +303,9 @@ void RenameJournal::markAllDone (const juce::File& directory)
         return;
     for (const auto& journal : listJournals (directory))
     {
-        juce::String text;
-        if (readOwnJournal (journal, text) && ! isFinished (text))
-            appendToLeftJournal (journal, text, doneLine);
+        juce::MemoryBlock bytes;
+        if (readOwnJournal (journal, bytes) && ! isFinished (bytes))
+            appendToLeftJournal (journal, bytes, doneLine);
     }
     pruneDoneJournals (directory);
 }
@@ -298,8 +324,8 @@ std::vector<RenameJournal::Entry> RenameJournal::readJournal (const juce::File& 
     for (const auto& journal : directory.findChildFiles (juce::File::findFiles, false, "*.jsonl",
                                                          juce::File::FollowSymlinks::no))
     {
-        juce::String text;
-        if (! readOwnJournal (journal, text))
+        juce::MemoryBlock bytes;
+        if (! readOwnJournal (journal, bytes))
         {
             CorvaneLog::log ("BatchRename: journal skipped, not the user's own file: " + journal.getFullPathName());
             continue;
@@ -313,35 +339,42 @@ std::vector<RenameJournal::Entry> RenameJournal::readJournal (const juce::File& 
             known = std::max (known, phase);
         };
         std::vector<Entry> entries;
-        for (const auto& line : juce::StringArray::fromLines (text))
+        // The journal is a file anyone with the user's rights may have
+        // changed: each line is read by the bounded reader, which refuses
+        // bytes that are not UTF-8, nesting past its limit and numbers
+        // beyond a double, and its numbers are converted with a check.
+        forEachLine (bytes, [&] (const char* line, size_t size)
         {
-            const auto parsed = juce::JSON::parse (line);
+            juce::var parsed;
+            if (BoundedJson::parseUtf8 (line, size, parsed).failed())
+                return;
             auto* object = parsed.getDynamicObject();
             if (object == nullptr)
-                continue;
+                return;
+            auto number = [object] (const char* key) { return VarNumbers::int64Or (object->getProperty (key), 0); };
             if (object->hasProperty ("done"))
                 done = (bool) object->getProperty ("done");
             else if (object->hasProperty ("committed"))
-                committed = std::max (committed, (juce::int64) object->getProperty ("committed"));
+                committed = std::max (committed, number ("committed"));
             else if (object->hasProperty ("final"))
-                final = std::max (final, (juce::int64) object->getProperty ("final"));
+                final = std::max (final, number ("final"));
             else if (object->hasProperty ("rolledback"))
-                noteRollback ((juce::int64) object->getProperty ("rolledback"), Rollback::finished);
+                noteRollback (number ("rolledback"), Rollback::finished);
             else if (object->hasProperty ("rollingback"))
-                noteRollback ((juce::int64) object->getProperty ("rollingback"),
-                              (int) object->getProperty ("pass") == 2 ? Rollback::secondPass : Rollback::begun);
+                noteRollback (number ("rollingback"), number ("pass") == 2 ? Rollback::secondPass : Rollback::begun);
             else if (object->hasProperty ("id"))
             {
                 Entry entry;
-                entry.id = (juce::int64) object->getProperty ("id");
+                entry.id = number ("id");
                 entry.oldPath = object->getProperty ("old").toString();
                 entry.newPath = object->getProperty ("new").toString();
                 entry.tempPath = object->getProperty ("temp").toString();
-                entry.block = (int) object->getProperty ("block");
+                // A block beyond the int range is no block a run numbers.
+                entry.block = VarNumbers::intOr (object->getProperty ("block"), 0);
                 entry.journal = journal;
                 entries.push_back (std::move (entry));
             }
-        }
+        });
         if (done)
             continue;
         for (auto& entry : entries)

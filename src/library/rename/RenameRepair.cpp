@@ -4,9 +4,12 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/rename/RenameBlocks.h"
 #include "library/rename/RenameJournal.h"
+#include "platform/files/FileStamps.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace CorvaneRename
 {
@@ -24,6 +27,21 @@ bool isPlausibleEntry (const RenameJournal::Entry& entry)
            && entry.newPath.upToLastOccurrenceOf ("/", false, false) == folder && isSafeFileName (newName)
            && isRenameTempPathOf (entry.tempPath, entry.oldPath, entry.block);
 }
+
+/** The size and last-write time the library knows a file by; a rename
+    keeps both. */
+struct FileStamp
+{
+    juce::int64 size = 0, modifiedMs = 0;
+
+    bool isKnown() const { return size > 0 && modifiedMs > 0; }
+
+    bool isOf (const juce::String& path) const
+    {
+        return isKnown() && corvane::platform::fileSizeBytes (path) == size
+               && corvane::platform::fileModificationTimeMs (path) == modifiedMs;
+    }
+};
 } // namespace
 
 void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFolder)
@@ -48,6 +66,7 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
     } restore { database, wasDurable };
 
     std::vector<RenameJournal::Entry> kept;
+    std::map<juce::int64, FileStamp> stamps;   // by library id
     for (auto& entry : RenameJournal::readJournal (journalFolder))
     {
         if (! isPlausibleEntry (entry))
@@ -58,7 +77,10 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
         }
         const auto row = database.getMidiFileById (entry.id);
         if (row.found && row.filePath == entry.oldPath)
+        {
+            stamps[entry.id] = { row.fileSize, row.lastModified };
             kept.push_back (std::move (entry));
+        }
     }
 
     // Every folder the repair may have moved a file in: their entries reach
@@ -85,9 +107,61 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
     std::vector<const RenameJournal::Entry*> completed;
     std::map<BlockKey, const RenameJournal::Entry*> beingPutBack;
     std::set<BlockKey> held;
+
+    // Before anything moves, what is on disk must be what the journal says.
+    // A file a final block did not find at its temporary name was moved to
+    // its new name, and the repair moves it on or writes its path. But
+    // where that name is another file's old name in the block (names
+    // traded, as in a swap) or another library file's path, the file there
+    // may be one that never left it: a journal claiming moves that never
+    // happened would have the repair trade the names itself. The library's
+    // size and time of each file tell them apart (a rename keeps both); a
+    // block where they do not is left as it is.
+    std::map<std::pair<BlockKey, juce::String>, std::vector<const RenameJournal::Entry*>> byOldPath, byNewPath;
     for (const auto& entry : kept)
     {
-        if (! entry.finalReached)
+        byOldPath[{ blockOf (entry), entry.oldPath }].push_back (&entry);
+        byNewPath[{ blockOf (entry), entry.newPath }].push_back (&entry);
+    }
+    // Whether the file at path is this entry's: its size and time are the
+    // entry's and no other file's that may be there (one of the block whose
+    // name the path is on the other side, or the library's file at it).
+    // Without size and time only a path that is no other file's qualifies.
+    auto holdsOwnFile = [&] (const RenameJournal::Entry& entry, const juce::String& path, const auto& traders) {
+        std::vector<FileStamp> others;
+        if (const auto found = traders.find ({ blockOf (entry), path }); found != traders.end())
+            for (const auto* other : found->second)
+                if (other->id != entry.id)
+                    others.push_back (stamps[other->id]);
+        if (const auto row = database.getMidiFileByPath (path); row.found && row.id != entry.id)
+            others.push_back ({ row.fileSize, row.lastModified });
+        const auto& own = stamps[entry.id];
+        if (! own.isKnown())
+            return others.empty();
+        return own.isOf (path)
+               && std::none_of (others.begin(), others.end(), [&path] (const FileStamp& o) { return o.isOf (path); });
+    };
+    for (const auto& entry : kept)
+    {
+        if (! entry.finalReached || (entry.rollback != Rollback::none && entry.rollback != Rollback::begun)
+            || held.count (blockOf (entry)) > 0 || entryExists (entry.tempPath) || ! entryExists (entry.newPath)
+            || holdsOwnFile (entry, entry.newPath, byOldPath))
+            continue;
+        held.insert (blockOf (entry));
+        // Every file of the block still where it was: the block never moved
+        // and the journal can be closed.
+        const bool allAtOldNames = std::all_of (kept.begin(), kept.end(), [&] (const RenameJournal::Entry& e) {
+            return blockOf (e) != blockOf (entry) || (! entryExists (e.tempPath) && holdsOwnFile (e, e.oldPath, byNewPath));
+        });
+        CorvaneLog::log ("BatchRename: repair left block " + juce::String (entry.block) + " of "
+                         + entry.journal.getFileName() + " as it is: " + entry.newPath
+                         + (allAtOldNames ? " holds the file that never left it" : " may not hold the file moved there"));
+        unfinished = unfinished || ! allAtOldNames;
+    }
+
+    for (const auto& entry : kept)
+    {
+        if (! entry.finalReached || held.count (blockOf (entry)) > 0)
             continue;
         if (entry.rollback == Rollback::none)
         {
@@ -120,7 +194,9 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
     // for names traded inside the block is another file. A block with a file
     // still at its new name keeps all of them at their temporary names, as
     // its old names may be taken by it.
-    const bool movesForced = beingPutBack.size() == held.size() || syncTouchedFolders();
+    const bool movesForced = std::all_of (beingPutBack.begin(), beingPutBack.end(),
+                                          [&held] (const auto& block) { return held.count (block.first) > 0; })
+                             || syncTouchedFolders();
     for (const auto& [block, entry] : beingPutBack)
         if (held.count (block) == 0
             && (! movesForced || ! RenameJournal::appendRollbackSecondPassTo (entry->journal, entry->block)))

@@ -283,6 +283,9 @@ struct ProcessorAudioState
     // Receiver output.
     ReceiverTarget prevAuditionTarget;
     int prevRenderMode = -1;
+    // When this block began, on the clock the Receivers' rings are stamped
+    // with (LiveEventRing.h); each push to a Receiver carries it.
+    uint64_t blockStamp = 0;
     HeldNoteTable auditionHeld;
     bool firstNoteLogged = false;
     std::array<PublishedReceiverTargetList, numRows> rowTargets;   // written by the message thread

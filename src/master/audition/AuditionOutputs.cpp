@@ -26,7 +26,12 @@ void AuditionOutputs::initAuditionOutputs()
 
 void AuditionOutputs::prepareAuditionOutputs()
 {
-    systemSynth->requestReopen();
+    // Only a synthesiser something played through opens again: in a DAW a
+    // Radude that sends to Receivers or to its track must not take the
+    // machine's audio output; the first audition, stack row or preview note
+    // for the synthesiser opens it (the audition waits for its warm-up).
+    if (systemSynth->wasOpenRequested())
+        systemSynth->requestReopen();
 }
 
 void AuditionOutputs::releaseAuditionOutputs()

@@ -26,7 +26,8 @@ public:
     /** Makes the preview sink and the synthesiser and reopens the device the
         user chose last. */
     void initAuditionOutputs();
-    /** prepareToPlay: the synthesiser opens again. */
+    /** prepareToPlay: the synthesiser opens again when something asked it
+        to open before. */
     void prepareAuditionOutputs();
     /** releaseResources: the synthesiser lets go of its device. */
     void releaseAuditionOutputs();

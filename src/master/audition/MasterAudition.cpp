@@ -63,6 +63,19 @@ void MasterAudition::restoreSavedSynthChoice (bool gmDrums, int gmProgram)
 
 void MasterAudition::setAuditionOutputTarget (int target, bool persist)
 {
+    applyAuditionOutputTarget (target, persist, true);
+}
+
+void MasterAudition::restoreAuditionOutputTarget (int target)
+{
+    // A project that opens plays nothing yet: the synthesiser opens with the
+    // first thing that plays through it, unless it is in use already.
+    const auto* synthesiser = auditionOutputs.systemSynthOrNull();
+    applyAuditionOutputTarget (target, false, synthesiser != nullptr && synthesiser->wasOpenRequested());
+}
+
+void MasterAudition::applyAuditionOutputTarget (int target, bool persist, bool wakeSynth)
+{
     target = corvane::normalizeAuditionTarget (target);
     // The standalone application has no host output to send to.
     if (target == 2 && ctx.host.runsInStandalone)
@@ -78,7 +91,7 @@ void MasterAudition::setAuditionOutputTarget (int target, bool persist)
         if (sink != nullptr)
             sink->allNotesOff();
     }
-    else if (synthesiser != nullptr && (sink == nullptr || ! sink->isOpen()))
+    else if (wakeSynth && synthesiser != nullptr && (sink == nullptr || ! sink->isOpen()))
     {
         synthesiser->requestOpen();
         synthesiser->requestProgramRefresh (true);

@@ -75,9 +75,20 @@ public:
 
     int getAuditionOutputTarget() const noexcept { return auditionOutputTarget.load(); }
     void setAuditionOutputTarget (int target, bool persist);
+    /** The target of a restored state: chosen like setAuditionOutputTarget
+        without saving, but the synthesiser is not opened for it unless it is
+        in use already. */
+    void restoreAuditionOutputTarget (int target);
     void setAuditionOutputTargetAndSave (int target) { setAuditionOutputTarget (target, true); }
     /** The target in route numbering: 0 direct, 1 via a Receiver, 2 synthesiser. */
     int getOutputRoute() const noexcept;
+    /** Where live and preview notes go while no preview device takes them:
+        with the audition when it goes to the host or to a resolved Receiver
+        that plays no staged clip, else to the built-in synthesiser. */
+    static bool liveNotesJoinAudition (int route, ReceiverTarget auditionReceiver, bool receiverClipEngaged) noexcept
+    {
+        return route == 0 || (route == 1 && auditionReceiver.isValid() && ! receiverClipEngaged);
+    }
     double getCustomInternalGmBpm() const noexcept { return customInternalGmBpm.load(); }
     int getAuditionGmProgram() const noexcept { return auditionGmProgram.load(); }
     void setAuditionGmProgram (int program);
@@ -282,6 +293,9 @@ public:
     static constexpr int synthTailBlocks = 24;
 
 private:
+    void applyAuditionOutputTarget (int target, bool persist, bool wakeSynth);
+    /** A preview or live note that will sound on the synthesiser opens it. */
+    void wakeSynthForPreviewNote() noexcept;
     bool auditionAdvancesRealTime (int renderMode) noexcept;
     void trackStreamNotesRealTime (const juce::MidiBuffer& stream) noexcept;
     bool auditionGoesToPreviewDeviceRealTime() const noexcept;

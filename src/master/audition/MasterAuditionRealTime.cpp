@@ -116,10 +116,22 @@ void MasterAudition::renderAuditionRealTime (juce::MidiBuffer& midi, int n, int 
     ctx.routing().streams().sendBufferToTargetsRealTime (a.auditionBuffer, a.auditionHeld, &target, 1);
 }
 
+void MasterAudition::wakeSynthForPreviewNote() noexcept
+{
+    // The ring holds a note for the synthesiser until it is ready, so the
+    // note opens it; for any other output nothing opens.
+    auto* synthesiser = auditionOutputs.systemSynthOrNull();
+    const auto* device = auditionOutputs.previewSinkOrNull();
+    if (synthesiser == nullptr || (device != nullptr && device->isOpen()))
+        return;
+    auto& routing = ctx.routing();
+    if (! liveNotesJoinAudition (getOutputRoute(), routing.getAuditionReceiverTarget(), routing.isReceiverClipEngaged()))
+        synthesiser->requestOpen();
+}
+
 bool MasterAudition::pushLiveEvent (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    return ctx.audio.liveRing.push (status, data1, data2);
+    return pushPreviewMidi (status, data1, data2);
 }
 
 juce::int64 MasterAudition::getPreviewOverflowCount() const noexcept { return ctx.audio.liveRing.dropCount.load(); }
@@ -127,6 +139,7 @@ juce::int64 MasterAudition::getPreviewOverflowCount() const noexcept { return ct
 bool MasterAudition::pushPreviewMidi (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    wakeSynthForPreviewNote();
     return ctx.audio.liveRing.push (status, data1, data2);
 }
 

@@ -42,7 +42,7 @@ void ReceiverStreams::pushBatchRealTime (ReceiverTarget target, const corvane::r
     for (int done = 0; done < count; done += ProcessorAudioState::pushBatchSize)
     {
         const int n = juce::jmin (ProcessorAudioState::pushBatchSize, count - done);
-        const int stored = registry->pushLiveEventsRealTime (target.slot, target.epoch, entries + done, n);
+        const int stored = registry->pushLiveEventsRealTime (target.slot, target.epoch, entries + done, n, audio.blockStamp);
         if (stored < 0)
             return;   // the Receiver was reaped or re-claimed: nothing more for it
         if (stored == n && audio.prevHostPlaying && ! audio.firstNoteLogged)

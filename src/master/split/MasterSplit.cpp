@@ -299,8 +299,12 @@ std::vector<SplitPartDto> MasterSplit::splitLibraryFile (const FileRecord& sourc
     for (size_t i = 0; i < written.size(); ++i)
     {
         const auto& w = written[i];
+        // A drum lane carries its note number for a channel and no track
+        // name, and a kit's notes sit low enough to pass for a bass line: a
+        // lane of a drum split is drums whatever it plays.
+        const int role = options.mode == SplitMode::byDrums ? 0 : classifyPartRole (parts[i]);
         dtos.push_back ({ w.name, w.channel, parts[i].sourceChannel, w.lowestNote, w.highestNote, w.noteCount,
-                          w.trackIndex, classifyPartRole (parts[i]), w.filePath });
+                          w.trackIndex, role, w.filePath });
     }
     return dtos;
 }

@@ -88,7 +88,8 @@ public:
                                juce::MidiMessageSequence& globalEventsOut, int& ticksPerQuarterOut,
                                std::vector<SplitPart>& partsOut);
 
-    /** classifyTrackRole of a split part: 0 drums, 1 bass, 2 chords, 3 melody. */
+    /** classifyTrackRole of a split part: 0 drums, 1 bass, 2 chords, 3 melody.
+        The lanes of a drum split are drums without asking it. */
     static int classifyPartRole (const SplitPart& part);
 
 private:

@@ -22,7 +22,7 @@ struct SplitPartDto
     int highestNote = 0;
     int noteCount = 0;      // note-ons with velocity above 0
     int trackIndex = 0;     // 0-based source track
-    int role = 0;           // classifyTrackRole: 0 drums, 1 bass, 2 chords, 3 melody
+    int role = 0;           // classifyTrackRole (drums for a drum lane): 0 drums, 1 bass, 2 chords, 3 melody
     juce::String filePath;  // the part file in the "transforms" folder
 };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/BoundedJson.h"
 #include "foundation/ValueTreeChildren.h"
+#include "foundation/VarNumbers.h"
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "master/routing/MasterRouting.h"
@@ -55,7 +56,7 @@ ParsedState parseState (const juce::ValueTree& t, int v)
 
     for (const auto& row : t.getChildWithName (ids::Rows::type))
     {
-        const int r = (int) row.getProperty (ids::Rows::rowId, -1);
+        const int r = VarNumbers::intOr (row.getProperty (ids::Rows::rowId, -1), -1);
         if (! row.hasType (ids::Rows::row) || r < 0 || r > 3)
             continue;
         p.gmTargets[(size_t) r] = (bool) row.getProperty (ids::Rows::gmTarget, false);
@@ -66,7 +67,7 @@ ParsedState parseState (const juce::ValueTree& t, int v)
     if (v >= 2)
         for (const auto& c : t.getChildWithName (ids::Cells::type))
         {
-            const int s = (int) c.getProperty (ids::Cells::rowId, -1);
+            const int s = VarNumbers::intOr (c.getProperty (ids::Cells::rowId, -1), -1);
             if (c.hasType (ids::Cells::cell) && s >= 4 && s <= 15
                 && c.getProperty (ids::Cells::path, juce::String()).toString().isNotEmpty())
                 p.slotCells.push_back ({ s, MidiStackStateTree::readCellTree (c, s) });
@@ -77,17 +78,17 @@ ParsedState parseState (const juce::ValueTree& t, int v)
 
     if (v < 9)
     {
-        const int legacy = v >= 4 ? (int) t.getProperty (ids::Settings::auditionOutput, 0) : 0;
+        const int legacy = v >= 4 ? VarNumbers::intOr (t.getProperty (ids::Settings::auditionOutput, 0), 0) : 0;
         p.unifiedMode = legacy == 1 ? 1 : (legacy == 0 ? 2 : 0);
     }
     else
-        p.unifiedMode = juce::jlimit (0, 2, (int) t.getProperty (ids::Settings::unifiedOutputMode, 0));
+        p.unifiedMode = VarNumbers::clampedInt (t.getProperty (ids::Settings::unifiedOutputMode, 0), 0, 2, 0);
 
-    p.gmInstrument = juce::jlimit (-1, 127, (int) t.getProperty (ids::Settings::auditionGmInstrument, -1));
+    p.gmInstrument = VarNumbers::clampedInt (t.getProperty (ids::Settings::auditionGmInstrument, -1), -1, 127, -1);
     p.gmDrums = (bool) t.getProperty (ids::Settings::auditionGmDrums, false);
     p.auditionLoop = (bool) t.getProperty (ids::Settings::auditionLoop, true);
     // jlimit lets a NaN through; a tempo that is no number means none set.
-    const double customBpm = (double) t.getProperty (ids::Settings::customInternalGmBpm, 0.0);
+    const double customBpm = VarNumbers::doubleOr (t.getProperty (ids::Settings::customInternalGmBpm, 0.0), 0.0);
     p.customBpm = std::isnan (customBpm) ? 0.0 : juce::jlimit (0.0, 1000.0, customBpm);
 
     if (v >= 5)
@@ -95,7 +96,7 @@ ParsedState parseState (const juce::ValueTree& t, int v)
         auto& k = p.keyShift;
         k.enabled = (bool) t.getProperty (ids::Settings::keyShiftEnabled, false);
         k.algorithm = t.getProperty (ids::Settings::keyShiftAlgorithm, "quantize").toString();
-        k.targetRoot = juce::jlimit (0, 11, (int) t.getProperty (ids::Settings::keyShiftTargetRoot, 0));
+        k.targetRoot = VarNumbers::clampedInt (t.getProperty (ids::Settings::keyShiftTargetRoot, 0), 0, 11, 0);
         k.targetRootChosen = (bool) t.getProperty (ids::Settings::keyShiftTargetRootChosen, false);
         k.scaleType = t.getProperty (ids::Settings::keyShiftScaleType, "major").toString();
         k.foreignNotesMode = validModeOr (t.getProperty (ids::Settings::keyShiftForeignNotesMode, "constrain").toString(),
@@ -107,13 +108,13 @@ ParsedState parseState (const juce::ValueTree& t, int v)
     {
         auto& g = p.groove;
         g.enabled = (bool) t.getProperty (ids::Settings::grooveEnabled, false);
-        g.swing = juce::jlimit (0, 100, (int) t.getProperty (ids::Settings::grooveSwing, 0));
-        g.base = (GrooveGrid) juce::jlimit (0, 4, (int) t.getProperty (ids::Settings::grooveBase, 1));
-        g.timing = juce::jlimit (0, 130, (int) t.getProperty (ids::Settings::grooveTiming, 100));
-        g.velocity = juce::jlimit (0, 100, (int) t.getProperty (ids::Settings::grooveVelocity, 0));
-        g.random = juce::jlimit (0, 100, (int) t.getProperty (ids::Settings::grooveRandom, 0));
-        g.quantize = juce::jlimit (0, 100, (int) t.getProperty (ids::Settings::grooveQuantize, 0));
-        g.seed = (juce::int64) t.getProperty (ids::Settings::grooveSeed, (juce::int64) 0);
+        g.swing = VarNumbers::clampedInt (t.getProperty (ids::Settings::grooveSwing, 0), 0, 100, 0);
+        g.base = (GrooveGrid) VarNumbers::clampedInt (t.getProperty (ids::Settings::grooveBase, 1), 0, 4, 1);
+        g.timing = VarNumbers::clampedInt (t.getProperty (ids::Settings::grooveTiming, 100), 0, 130, 100);
+        g.velocity = VarNumbers::clampedInt (t.getProperty (ids::Settings::grooveVelocity, 0), 0, 100, 0);
+        g.random = VarNumbers::clampedInt (t.getProperty (ids::Settings::grooveRandom, 0), 0, 100, 0);
+        g.quantize = VarNumbers::clampedInt (t.getProperty (ids::Settings::grooveQuantize, 0), 0, 100, 0);
+        g.seed = VarNumbers::int64Or (t.getProperty (ids::Settings::grooveSeed, (juce::int64) 0), (juce::int64) 0);
         const auto templateText = t.getProperty (ids::Settings::grooveTemplate, juce::String()).toString();
         if (templateText.isNotEmpty())
             g.grooveTemplate = readGrooveTemplateJson (BoundedJson::parse (templateText));
@@ -261,7 +262,7 @@ void MasterSavedState::setStateInformation (const void* data, int sizeInBytes)
         if (! r.hasType (ids::Routing::entry))
             continue;
         const auto uuid = trimmedText (r, ids::Routing::uuid);
-        const int row = (int) r.getProperty (ids::Routing::row, -1);
+        const int row = VarNumbers::intOr (r.getProperty (ids::Routing::row, -1), -1);
         if (uuid.isEmpty())
             continue;
         routed.routing[uuid] = { juce::jlimit (-1, 15, row), trimmedText (r, ids::Routing::name) };
@@ -320,7 +321,7 @@ void MasterSavedState::applyRestoredRegistryState (juce::String sessionId, juce:
     ctx.callOnMessageThread ([this, sessionId, receiverUuid, unifiedMode, generation]
     {
         ctx.routing().restoreSession (sessionId, receiverUuid);
-        ctx.audition().setAuditionOutputTarget (unifiedMode, false);
+        ctx.audition().restoreAuditionOutputTarget (unifiedMode);
 
         // A later restore keeps its own values pending until its steps ran.
         const juce::ScopedLock sl (ctx.stackLock);

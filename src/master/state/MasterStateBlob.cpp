@@ -1,6 +1,7 @@
 #include "master/state/MasterStateBlob.h"
 
 #include "foundation/BoundedValueTree.h"
+#include "foundation/VarNumbers.h"
 #include "master/state/MasterStateIds.h"
 
 #include <cstring>
@@ -56,7 +57,7 @@ StateBlob readStateBlob (const void* data, int sizeInBytes)
             return result;
 
     result.ok = true;
-    result.formatVersion = (int) read->tree.getProperty (MasterStateIds::Root::formatVersion, 0);
+    result.formatVersion = VarNumbers::intOr (read->tree.getProperty (MasterStateIds::Root::formatVersion, 0), 0);
     result.tree = std::move (read->tree);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "master/state/MidiStackStateTree.h"
 
+#include "foundation/VarNumbers.h"
 #include "master/state/MasterStateIds.h"
 
 namespace MidiStackStateTree
@@ -87,27 +88,28 @@ void appendCellTree (juce::ValueTree& parent, int rowId, int colId, const MidiSt
 MidiStack::Cell readCellTree (const juce::ValueTree& t, int index)
 {
     MidiStack::Cell cell;
-    int state = juce::jlimit (0, 3, (int) t.getProperty (ids::Cells::state, 1));
+    int state = VarNumbers::clampedInt (t.getProperty (ids::Cells::state, 1), 0, 3, 1);
     // A suggestion is never worth restoring: it was only ever shown.
     cell.state = state == 3 ? 0 : state;
     cell.filePath = t.getProperty (ids::Cells::path, juce::String()).toString();
-    cell.assignedChannel = juce::jlimit (1, 16, (int) t.getProperty (ids::Cells::channel, index + 1));
-    cell.systemSynthInstrument = (int) t.getProperty (ids::Cells::instrument,
-                                                      MidiStackModel::defaultInstrumentForRow (index));
-    cell.octaveOffset = juce::jlimit (-3, 3, (int) t.getProperty (ids::Cells::octaveOffset, 0));
-    cell.loopStartBeats = (double) t.getProperty (ids::Cells::loopStartBeats, 0.0);
-    cell.loopLenBeats = (double) t.getProperty (ids::Cells::loopLenBeats, 0.0);
+    cell.assignedChannel = VarNumbers::clampedInt (t.getProperty (ids::Cells::channel, index + 1), 1, 16, index + 1);
+    const auto defaultInstrument = MidiStackModel::defaultInstrumentForRow (index);
+    cell.systemSynthInstrument = VarNumbers::intOr (t.getProperty (ids::Cells::instrument, defaultInstrument),
+                                                    defaultInstrument);
+    cell.octaveOffset = VarNumbers::clampedInt (t.getProperty (ids::Cells::octaveOffset, 0), -3, 3, 0);
+    cell.loopStartBeats = VarNumbers::doubleOr (t.getProperty (ids::Cells::loopStartBeats, 0.0), 0.0);
+    cell.loopLenBeats = VarNumbers::doubleOr (t.getProperty (ids::Cells::loopLenBeats, 0.0), 0.0);
     cell.keyShiftEnabled = (bool) t.getProperty (ids::Cells::keyShiftEnabled, true);
-    cell.tempo = (int) t.getProperty (ids::Cells::tempo, 0);
+    cell.tempo = VarNumbers::intOr (t.getProperty (ids::Cells::tempo, 0), 0);
     cell.key = t.getProperty (ids::Cells::key, juce::String()).toString();
     cell.type = t.getProperty (ids::Cells::fileType, juce::String()).toString();
-    cell.bars = (int) t.getProperty (ids::Cells::bars, 0);
-    cell.dbId = (juce::int64) t.getProperty (ids::Cells::dbId, (juce::int64) -1);
+    cell.bars = VarNumbers::intOr (t.getProperty (ids::Cells::bars, 0), 0);
+    cell.dbId = VarNumbers::int64Or (t.getProperty (ids::Cells::dbId, (juce::int64) -1), (juce::int64) -1);
     cell.fileMissing = (bool) t.getProperty (ids::Cells::fileMissing, false);
-    cell.totalNotes = juce::jmax (0, (int) t.getProperty (ids::Cells::totalNotes, 0));
-    cell.rawTicks = (double) t.getProperty (ids::Cells::rawTicks, 0.0);
-    cell.snappedTicks = (double) t.getProperty (ids::Cells::snappedTicks, 0.0);
-    cell.snappedBars = (int) t.getProperty (ids::Cells::snappedBars, 0);
+    cell.totalNotes = juce::jmax (0, VarNumbers::intOr (t.getProperty (ids::Cells::totalNotes, 0), 0));
+    cell.rawTicks = VarNumbers::doubleOr (t.getProperty (ids::Cells::rawTicks, 0.0), 0.0);
+    cell.snappedTicks = VarNumbers::doubleOr (t.getProperty (ids::Cells::snappedTicks, 0.0), 0.0);
+    cell.snappedBars = VarNumbers::intOr (t.getProperty (ids::Cells::snappedBars, 0), 0);
     cell.wasSnapped = (bool) t.getProperty (ids::Cells::wasSnapped, false);
     return cell;
 }
@@ -118,27 +120,29 @@ MidiStackModel readStackTree (const juce::ValueTree& state, int formatVersion)
     if (formatVersion >= 6)
     {
         model.setSetName (state.getProperty (ids::Set::setName, model.getSetName()).toString());
-        model.setMasterTempo ((double) state.getProperty (ids::Set::masterTempo, model.getMasterTempo()));
+        model.setMasterTempo (VarNumbers::doubleOr (state.getProperty (ids::Set::masterTempo, model.getMasterTempo()),
+                                                    model.getMasterTempo()));
         model.setMasterKey (state.getProperty (ids::Set::masterKey, model.getMasterKey()).toString());
-        model.setKeyFitAnchorRow ((int) state.getProperty (ids::Set::keyFitAnchorRow, -1));
+        model.setKeyFitAnchorRow (VarNumbers::intOr (state.getProperty (ids::Set::keyFitAnchorRow, -1), -1));
         model.setFollowEnabled ((bool) state.getProperty (ids::Set::followEnabled, false));
-        model.setFollowMode ((int) state.getProperty (ids::Set::followMode, 0) == 1 ? 1 : 0);
-        model.setFollowPeriodBars ((int) state.getProperty (ids::Set::followPeriodBars, model.getFollowPeriodBars()));
+        model.setFollowMode (VarNumbers::intOr (state.getProperty (ids::Set::followMode, 0), 0) == 1 ? 1 : 0);
+        const auto periodBars = model.getFollowPeriodBars();
+        model.setFollowPeriodBars (VarNumbers::intOr (state.getProperty (ids::Set::followPeriodBars, periodBars), periodBars));
 
         const auto rows = state.getChildWithName (ids::Rows::type);
         for (const auto& row : rows)
         {
             if (! row.hasType (ids::Rows::row))
                 continue;
-            const int r = (int) row.getProperty (ids::Rows::rowId, -1);
+            const int r = VarNumbers::intOr (row.getProperty (ids::Rows::rowId, -1), -1);
             if (r < 0 || r >= MidiStackModel::numRows)
                 continue;
-            model.setRowChannel (r, juce::jlimit (1, 16, (int) row.getProperty (ids::Rows::channel,
-                                                                                 model.getRowChannel (r))));
-            model.setRowInstrument (r, (int) row.getProperty (ids::Rows::instrument, model.getRowInstrument (r)));
+            const auto channel = model.getRowChannel (r), instrument = model.getRowInstrument (r);
+            model.setRowChannel (r, VarNumbers::clampedInt (row.getProperty (ids::Rows::channel, channel), 1, 16, channel));
+            model.setRowInstrument (r, VarNumbers::intOr (row.getProperty (ids::Rows::instrument, instrument), instrument));
             model.setRowInstrumentManualFlag (r, (bool) row.getProperty (ids::Rows::instrumentManual, false));
             model.setRowLabel (r, row.getProperty (ids::Rows::label, model.getRowLabel (r)).toString());
-            model.setActiveVariation (r, juce::jlimit (0, 3, (int) row.getProperty (ids::Rows::activeVariation, 0)));
+            model.setActiveVariation (r, VarNumbers::clampedInt (row.getProperty (ids::Rows::activeVariation, 0), 0, 3, 0));
             model.setRowMuted (r, (bool) row.getProperty (ids::Rows::muted, false));
             // Applied after the mute, so a row saved both muted and soloed
             // comes back soloed.
@@ -151,8 +155,8 @@ MidiStackModel readStackTree (const juce::ValueTree& state, int formatVersion)
     {
         if (! c.hasType (ids::Cells::cell))
             continue;
-        const int r = (int) c.getProperty (ids::Cells::rowId, -1);
-        const int col = formatVersion >= 6 ? (int) c.getProperty (ids::Cells::colId, -1) : 0;
+        const int r = VarNumbers::intOr (c.getProperty (ids::Cells::rowId, -1), -1);
+        const int col = formatVersion >= 6 ? VarNumbers::intOr (c.getProperty (ids::Cells::colId, -1), -1) : 0;
         if (r < 0 || r > 3 || col < 0 || col > 3)
             continue;
         auto cell = readCellTree (c, r);

@@ -38,7 +38,9 @@ void addAnalysisSummary (juce::var& result, const FileAnalysisResult& r)
     setField (section, "avg_polyphony", r.polyphony);
     setField (section, "density_per_bar", r.notesPerBar);
     setField (section, "avg_note_length_beats", r.averageNoteBeats);
-    setField (section, "rest_ratio", r.restShare);
+    // The tool's clients read this ratio as the tool has always given it:
+    // every track's silence over the longest span, above 1 for several tracks.
+    setField (section, "rest_ratio", r.summedRestRatio);
     setField (section, "vel_min", r.minVelocity);
     setField (section, "vel_max", r.maxVelocity);
     setField (section, "vel_mean", r.averageVelocity);

@@ -1,5 +1,6 @@
 #include "mcp/generation/StackGenerateTool.h"
 
+#include "foundation/VarNumbers.h"
 #include "mcp/link/ForwardedTools.h"
 #include "mcp/generation/GenerationWorkRoot.h"
 #include "mcp/server/McpJson.h"
@@ -173,9 +174,9 @@ PlacementOutcome placeOnMasterStack (const MasterEndpoint& endpoint, bool overwr
     placed.ok = static_cast<bool> (reply["ok"]);
     placed.status = reply["status"].isString() ? reply["status"].toString() : juce::String (placed.ok ? "loaded" : "error");
     if (isJsonInteger (reply["row"]))
-        placed.row = (int) reply["row"];
+        placed.row = VarNumbers::intOr (reply["row"], 0);
     if (isJsonInteger (reply["col"]))
-        placed.col = (int) reply["col"];
+        placed.col = VarNumbers::intOr (reply["col"], 0);
     if (placed.ok && placed.status == "stack_full")
     {
         placed.ok = false;

@@ -23,15 +23,6 @@ LibraryExportResult skippedResult (const juce::String& sourcePath, const juce::S
     result.detail = detail;
     return result;
 }
-
-bool allNotesOnDrumChannel (const juce::MidiFile& midi)
-{
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        for (const auto* event : *midi.getTrack (t))
-            if ((event->message.isNoteOn() || event->message.isNoteOff()) && event->message.getChannel() != 10)
-                return false;
-    return true;
-}
 } // namespace
 
 bool isKeyShiftActive (const LibraryExportTransform& t, int effectiveSourceRoot)
@@ -155,9 +146,9 @@ LibraryExportResult exportLibraryFile (const juce::String& sourcePath, const juc
         return skippedResult (sourcePath, "smpte_no_groove", "groove needs a PPQ time base; source is SMPTE");
 
     TransformChain chain;
+    // The chain leaves channel-10 notes where they are, in a drum file too:
+    // transposed, a kick would come out as a tom.
     chain.semitones = t.transpose;
-    chain.transposeDrums = allNotesOnDrumChannel (midi);
-    chain.transposeDrumsSet = true;
     if (isKeyShiftActive (t, effectiveRoot))
     {
         chain.keyShift.enabled = true;

@@ -67,23 +67,6 @@ bool isJsonNumberText (const std::string& text)
     }
     return i == n;
 }
-
-/** Whether a string holds a UTF-16 surrogate that is not half of a pair: the
-    reader takes "\ud800" as it takes any escape, but no UTF-8 text holds it,
-    and what a writer makes of it is no longer the client's string. */
-bool hasLoneSurrogate (const juce::String& text)
-{
-    bool awaitingLow = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        const bool high = c >= 0xd800 && c <= 0xdbff, low = c >= 0xdc00 && c <= 0xdfff;
-        if (low != awaitingLow)
-            return true;
-        awaitingLow = high;
-    }
-    return awaitingLow;
-}
 } // namespace
 
 McpServer::McpServer (LineWriter writer, ToolRunner runner) : writeLine (std::move (writer)), runTool (std::move (runner)) {}
@@ -136,7 +119,7 @@ void McpServer::handleLine (const juce::String& rawLine)
 
     // The reader counts nesting itself, in strings of both quote styles.
     juce::var message;
-    BoundedJson::MemberText idText { "id", {} };
+    BoundedJson::MemberText idText { "id", {}, false };
     const auto* lineUtf8 = line.toRawUTF8();
     if (BoundedJson::parseUtf8 (lineUtf8, std::strlen (lineUtf8), message, idText).failed())
         return writeError ({}, -32700, "parse error");
@@ -152,7 +135,9 @@ void McpServer::handleLine (const juce::String& rawLine)
     RequestId id { idOf (message), {} };
     if (isJsonNumber (id.value) && isJsonNumberText (idText.text))
         id.numberText = juce::String::fromUTF8 (idText.text.data(), (int) idText.text.size());
-    else if (id.value.isString() && hasLoneSurrogate (id.value.toString()))
+    // Half of a surrogate pair alone is no character: read as U+FFFD, it
+    // would not come back as the client's id.
+    else if (id.value.isString() && idText.hadLoneSurrogate)
         return writeError ({}, -32600, "invalid request (id is not valid UTF-8)");
 
     const auto& jsonrpc = message["jsonrpc"];

@@ -111,7 +111,14 @@ void MidiStackEngine::reportPlayedFiles (const StackScene& scene)
 
 void MidiStackEngine::wakeSynth (bool programsChanged)
 {
-    if (host.getAuditionOutputTarget() == 0)
+    bool rowsOnSynth = false;
+    {
+        const juce::ScopedLock sl (lock);
+        rowsOnSynth = std::find (rowOnSynth.begin(), rowOnSynth.end(), true) != rowOnSynth.end();
+    }
+    // Nothing else opens the synthesiser for a row the user put on it while
+    // the audition plays elsewhere.
+    if (host.getAuditionOutputTarget() == 0 || rowsOnSynth)
         host.wakeInternalSynth (programsChanged);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/vfs.h>
@@ -93,7 +94,7 @@ MountTable parseMountInfo (const juce::String& mountInfoText)
     return mounts;
 }
 
-bool isBelowMount (const std::string& path, const std::string& mountPoint)
+bool isBelowMount (std::string_view path, std::string_view mountPoint)
 {
     if (mountPoint == "/")
         return ! path.empty() && path[0] == '/';
@@ -111,7 +112,7 @@ const typename Mounts::value_type* longestMountOf (const Mounts& mounts, const s
     size_t bestLength = 0;
     for (const auto& mount : mounts)
     {
-        const std::string point = pointOf (mount);
+        const std::string_view point = pointOf (mount);
         if (isBelowMount (absolutePath, point) && (best == nullptr || point.size() >= bestLength))
         {
             best = &mount;
@@ -128,7 +129,7 @@ const MountEntry* longestMountOf (const MountTable& mounts, const std::string& a
 
 /** Answers per mount point for the life of the process, and the mount table
     itself, read again when it is older than two seconds (the scanner asks
-    once per file). */
+    once per file); the same reading as mountinfo text for currentMountInfo. */
 struct MountTypeCache
 {
     static constexpr double tableLifetimeMs = 2000.0;
@@ -136,6 +137,7 @@ struct MountTypeCache
     std::mutex lock;
     std::map<std::string, bool> networkByMount;
     std::shared_ptr<const MountTable> mounts;
+    juce::String mountInfoText;
     double mountsReadAtMs = 0.0;
 };
 
@@ -155,13 +157,22 @@ std::shared_ptr<const MountTable> currentMounts()
             return c.mounts;
     }
 
-    auto mounts = std::make_shared<const MountTable> (parseMountInfo (juce::File ("/proc/self/mountinfo").loadFileAsString()));
+    const auto text = juce::File ("/proc/self/mountinfo").loadFileAsString();
+    auto mounts = std::make_shared<const MountTable> (parseMountInfo (text));
     std::lock_guard<std::mutex> guard (c.lock);
     c.mounts = mounts;
+    c.mountInfoText = text;
     c.mountsReadAtMs = now;
     return mounts;
 }
 } // namespace
+
+juce::String NetworkPath::currentMountInfo()
+{
+    currentMounts();
+    std::lock_guard<std::mutex> guard (cache().lock);
+    return cache().mountInfoText;
+}
 
 bool NetworkPath::isNetworkFileSystemType (juce::int64 fsType, const juce::String& mountTableType)
 {
@@ -189,9 +200,68 @@ std::vector<NetworkPath::Mount> NetworkPath::readMounts (const juce::String& mou
 
 NetworkPath::Mount NetworkPath::findMount (const std::vector<Mount>& mounts, const juce::String& absolutePath)
 {
-    const auto* best = longestMountOf (mounts, absolutePath.toStdString(),
-                                       [] (const Mount& m) { return m.mountPoint.toStdString(); });
-    return best != nullptr ? *best : Mount { "/", {} };
+    const MountLookup lookup (mounts);
+    const auto index = lookup.indexOf (absolutePath);
+    return index >= 0 ? mounts[(size_t) index] : Mount { "/", {} };
+}
+
+namespace
+{
+// "bench" for "/bench/library", "" for "/" and for a relative path.
+std::string_view firstComponent (std::string_view path) noexcept
+{
+    if (path.empty() || path[0] != '/')
+        return {};
+    const auto end = path.find ('/', 1);
+    return path.substr (1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+}
+} // namespace
+
+NetworkPath::MountLookup::MountLookup (std::vector<Mount> mounts)
+    : table (std::move (mounts))
+{
+    points.reserve (table.size());
+    for (const auto& mount : table)
+    {
+        points.push_back (mount.mountPoint.toStdString());
+        const auto& point = points.back();
+        const auto index = (int) points.size() - 1;
+        if (point == "/")
+            rootMounts.push_back (index);
+        else if (! point.empty() && point[0] == '/')
+            mountsByFirstComponent[std::string (firstComponent (point))].push_back (index);
+    }
+}
+
+int NetworkPath::MountLookup::indexOf (const juce::String& absolutePath) const
+{
+    const std::string_view path (absolutePath.toRawUTF8(), absolutePath.getNumBytesAsUTF8());
+    static const std::vector<int> none;
+    const auto found = mountsByFirstComponent.find (std::string (firstComponent (path)));
+    const auto& named = found != mountsByFirstComponent.end() ? found->second : none;
+
+    // The rule of longestMountOf over the candidates, taken in table order:
+    // the longest point above the path, the later of two equal ones.
+    int best = -1;
+    size_t bestLength = 0;
+    const auto consider = [&] (int index) {
+        const std::string_view point = points[(size_t) index];
+        if (isBelowMount (path, point) && (best < 0 || point.size() >= bestLength))
+        {
+            best = index;
+            bestLength = point.size();
+        }
+    };
+    auto root = rootMounts.begin();
+    auto other = named.begin();
+    while (root != rootMounts.end() || other != named.end())
+    {
+        if (other == named.end() || (root != rootMounts.end() && *root < *other))
+            consider (*root++);
+        else
+            consider (*other++);
+    }
+    return best;
 }
 
 NetworkPath::Mount NetworkPath::findMount (const juce::String& mountInfoText, const juce::String& absolutePath)

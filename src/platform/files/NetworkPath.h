@@ -13,6 +13,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace corvane::platform
@@ -42,6 +44,10 @@ struct NetworkPath
     };
     static Mount findMount (const juce::String& mountInfoText, const juce::String& absolutePath);
 
+    /** The text of /proc/self/mountinfo, read again when the last reading is
+        older than two seconds (the same reading isNetworkPath uses). */
+    static juce::String currentMountInfo();
+
     /** The mounts of a mountinfo text in table order, for answering many
         paths from one reading. */
     static std::vector<Mount> readMounts (const juce::String& mountInfoText);
@@ -49,5 +55,27 @@ struct NetworkPath
     /** findMount over mounts read before; of two equal mount points the later
         (mounted over the other) wins. */
     static Mount findMount (const std::vector<Mount>& mounts, const juce::String& absolutePath);
+
+    /** findMount for many paths over one table (a tree of thousands of
+        watched folders): the points are read once, not for every path. */
+    class MountLookup
+    {
+    public:
+        explicit MountLookup (std::vector<Mount> mounts);
+
+        /** The index in mounts() of the mount the path lies on; -1 when
+            none holds it. */
+        int indexOf (const juce::String& absolutePath) const;
+        const std::vector<Mount>& mounts() const noexcept { return table; }
+
+    private:
+        std::vector<Mount> table;
+        std::vector<std::string> points;
+        // A mount can hold a path only when its point is "/" or starts with
+        // the path's first component: the indices of each kind, in table
+        // order, so that a path is compared with a few points, not all.
+        std::vector<int> rootMounts;
+        std::unordered_map<std::string, std::vector<int>> mountsByFirstComponent;
+    };
 };
 } // namespace corvane::platform

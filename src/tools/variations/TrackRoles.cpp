@@ -1,13 +1,23 @@
 #include "tools/variations/TrackRoles.h"
 
+#include "foundation/music/GeneralMidiPrograms.h"
 #include "platform/LocaleIndependentText.h"
 #include "tools/variations/DrumNoteAnalysis.h"
 
 namespace
 {
+/** A handful of notes within an octave reads as a drum rack played on some
+    other channel, but a part that names a pitched instrument is played for
+    its pitches, however narrow: a fretless bass walking B0 to B1 is a bass. */
+bool playsLikeDrumRack (const ChannelPart& part)
+{
+    return ! isPitchedGeneralMidiProgram (part.program)
+        && isDrumLikeTrack (part.events, part.channel, part.lowestNote, part.highestNote);
+}
+
 bool isDrumLike (const ChannelPart& part)
 {
-    return isDrumLikeTrack (part.events, part.channel, part.lowestNote, part.highestNote);
+    return part.channel == 10 || playsLikeDrumRack (part);
 }
 
 bool containsAny (const juce::String& text, std::initializer_list<const char*> fragments)
@@ -55,7 +65,7 @@ int detectDrumTrackKind (const std::vector<ChannelPart>& parts)
 
 int classifyTrackRole (const ChannelPart& part)
 {
-    if (part.channel == 10 || isDrumLike (part))
+    if (part.channel == 10)
         return 0;
     if (part.program >= 32 && part.program <= 39)
         return 1;
@@ -70,6 +80,9 @@ int classifyTrackRole (const ChannelPart& part)
     if (containsAny (name, { "lead", "melody", "vocal", "flute", "sax" }))
         return 3;
 
+    // The range says drums only where the program and the name said nothing.
+    if (playsLikeDrumRack (part))
+        return 0;
     if (part.highestNote >= 1 && part.highestNote <= 55)
         return 1;
     return maxPolyphony (part.events) >= 3 ? 2 : 3;

@@ -32,12 +32,15 @@ struct FileTrackSummary
 int maxPolyphony (const juce::MidiMessageSequence& events);
 
 /** 0 when the file is not a drum file, 1 when it is one (every part on
-    channel 10, or a single drum-like part), 2 when it is a single part that
-    plays chords of three or more notes. */
+    channel 10, or a single part on channel 10 or playing like a drum rack:
+    isDrumLikeTrack's five notes within an octave, on no pitched program),
+    2 when it is a single part that plays chords of three or more notes. */
 int detectDrumTrackKind (const std::vector<ChannelPart>& parts);
 
 /** 0 drums, 1 bass, 2 chords or 3 melody, from the channel, the program, the
-    part's name, its range and its polyphony, in that order of precedence. */
+    part's name, its range and its polyphony, in that order of precedence.
+    The range gives drums (a drum rack: isDrumLikeTrack's five notes within
+    an octave) only to a part on no pitched program, and else the register. */
 int classifyTrackRole (const ChannelPart& part);
 
 FileTrackSummary summariseTracks (const std::vector<ChannelPart>& parts);

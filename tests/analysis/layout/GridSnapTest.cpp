@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -221,5 +224,155 @@ TEST (GridSnap, CoordinatesOutsideTheUnitSquareLandInTheBorderCellOnTheirSide)
         ASSERT_EQ (result.gridSize, 10);
         ASSERT_EQ (result.positions.size(), 1u);
         EXPECT_EQ (cellOf (result.positions[0], 10), k.expected) << k.position.x << ", " << k.position.y;
+    }
+}
+
+namespace grid_snap_reference
+{
+// The rule as written, without any of the snap's shortcuts: every point's
+// home cell and squared distance to its centre, a stable sort by distance,
+// then each point in that order takes its home or the first free cell of the
+// rings around it, scanned one cell at a time.
+GridSnapResult plainSnap (const std::vector<GridSnapPosition>& positions)
+{
+    GridSnapResult result;
+    const auto n = positions.size();
+    if (n == 0)
+        return result;
+    const int d = gridSnapSize (n);
+    result.gridSize = d;
+
+    const auto cellCentre = [d] (int i) { return (float) (((double) i + 0.5) / (double) d); };
+    const auto homeOf = [d] (float v) {
+        if (std::isnan (v))
+            v = 0.0f;
+        return (int) std::clamp (std::trunc ((double) d * (double) v), 0.0, (double) (d - 1));
+    };
+
+    struct Point
+    {
+        float squared;
+        size_t index;
+        int column, row;
+    };
+    std::vector<Point> points;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float x = std::isnan (positions[i].x) ? 0.0f : positions[i].x;
+        const float y = std::isnan (positions[i].y) ? 0.0f : positions[i].y;
+        const int column = homeOf (x), row = homeOf (y);
+        const float dx = x - cellCentre (column), dy = y - cellCentre (row);
+        points.push_back ({ dx * dx + dy * dy, i, column, row });
+    }
+    std::stable_sort (points.begin(), points.end(), [] (const Point& a, const Point& b) { return a.squared < b.squared; });
+
+    std::vector<bool> taken ((size_t) d * (size_t) d, false);
+    const auto isFree = [&] (int column, int row) {
+        return column >= 0 && column < d && row >= 0 && row < d && ! taken[(size_t) row * (size_t) d + (size_t) column];
+    };
+    result.positions.resize (n);
+    for (const auto& p : points)
+    {
+        int column = p.column, row = p.row;
+        for (int r = 1; ! isFree (column, row); ++r)
+        {
+            // The ring's cells in scan order: the row above, the row below,
+            // the left column, the right column (corners in the rows).
+            const int side = 2 * r + 1;
+            for (int k = 0; k < 4 * side - 4; ++k)
+            {
+                int c = 0, w = 0;
+                if (k < side)
+                    c = p.column - r + k, w = p.row - r;
+                else if (k < 2 * side)
+                    c = p.column - r + (k - side), w = p.row + r;
+                else if (k < 3 * side - 2)
+                    c = p.column - r, w = p.row - r + 1 + (k - 2 * side);
+                else
+                    c = p.column + r, w = p.row - r + 1 + (k - (3 * side - 2));
+                if (isFree (c, w))
+                {
+                    column = c;
+                    row = w;
+                    break;
+                }
+            }
+        }
+        taken[(size_t) row * (size_t) d + (size_t) column] = true;
+        result.positions[p.index] = { cellCentre (column), cellCentre (row) };
+    }
+    return result;
+}
+
+void expectSamePlacements (const GridSnapResult& expected, const GridSnapResult& actual, const char* what)
+{
+    ASSERT_EQ (actual.gridSize, expected.gridSize) << what;
+    ASSERT_EQ (actual.positions.size(), expected.positions.size()) << what;
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < expected.positions.size(); ++i)
+        if (expected.positions[i].x != actual.positions[i].x || expected.positions[i].y != actual.positions[i].y)
+            if (differing++ == 0)
+                first = i;
+    EXPECT_EQ (differing, 0u) << what << ": first at input " << first;
+}
+
+std::vector<GridSnapPosition> shapedPositions (size_t n, int shape, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    std::normal_distribution<float> spread (0.5f, 0.25f);
+    std::vector<GridSnapPosition> positions (n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        auto& p = positions[i];
+        switch (shape)
+        {
+            case 0: p = { unit (random), unit (random) }; break;
+            case 1: p = { spread (random), spread (random) }; break;   // a cluster, its tails off the square
+            case 2:   // crowds of four hundred on five spots, over the rest
+                p = i % 15 == 0 ? GridSnapPosition { 0.1f + 0.2f * (float) (i % 5), 0.3f + 0.1f * (float) (i % 5) }
+                               : GridSnapPosition { unit (random), unit (random) };
+                break;
+            case 3:   // a lattice: thousands of equal distances
+                p = { std::round (unit (random) * 40.0f) / 40.0f, std::round (unit (random) * 40.0f) / 40.0f };
+                break;
+            default:   // strays: NaN, infinities and values far off the square
+                p = { i % 7 == 0 ? std::numeric_limits<float>::quiet_NaN() : unit (random) * 1.2f - 0.1f,
+                      i % 41 == 0 ? std::numeric_limits<float>::infinity() : unit (random) };
+                break;
+        }
+    }
+    return positions;
+}
+} // namespace grid_snap_reference
+
+TEST (GridSnap, PlacesEveryPointAsThePlainRuleDoesForUniformClusteredCrowdedTiedAndStrayInputs)
+{
+    using namespace grid_snap_reference;
+    const char* names[] = { "uniform", "cluster", "crowds", "lattice", "strays" };
+    for (int shape = 0; shape < 5; ++shape)
+        for (const size_t n : { (size_t) 1, (size_t) 60, (size_t) 3000, (size_t) 30000 })
+        {
+            const auto positions = shapedPositions (n, shape, 17u + (unsigned) shape);
+            const auto what = std::string (names[shape]) + ", n = " + std::to_string (n);
+            expectSamePlacements (plainSnap (positions), snapPointsToGrid (positions), what.c_str());
+        }
+}
+
+TEST (GridSnap, GivesTheSamePlacementsOnAnyNumberOfThreads)
+{
+    // Large enough for the helpers to start; the lattice holds long runs of
+    // equal distances, which must keep their input order across the chunks
+    // the threads count and fill.
+    using namespace grid_snap_reference;
+    for (const int shape : { 0, 3 })
+    {
+        const auto positions = shapedPositions (250000, shape, 5u);
+        const auto expected = plainSnap (positions);
+        for (const int threads : { 1, 2, 3, 4 })
+        {
+            const auto what = "shape " + std::to_string (shape) + ", " + std::to_string (threads) + " threads";
+            expectSamePlacements (expected, snapPointsToGrid (positions, threads), what.c_str());
+        }
     }
 }

@@ -200,6 +200,35 @@ TEST (FileAnalysisReport, MeasuresSwingTightnessAndLooping)
     EXPECT_TRUE (loopsWhenEndingAt (3840 - 60));
 }
 
+TEST (FileAnalysisReport, RestsAreAShareOfTheTracksSpansNeverMoreThanAllOfIt)
+{
+    // At 120 bpm: four one-beat notes two beats apart, so of the seven
+    // beats from the first note to the last note-off three are rests.
+    const auto phrase = [] (int note) { return sequenceOf ({ { note, 0, 480 }, { note, 960, 480 }, { note, 1920, 480 }, { note, 2880, 480 } }); };
+    const auto conductor = eventsOf ({ at (M::tempoMetaEvent (500000), 0), textEvent (6, "A", 480), textEvent (6, "B", 4800) });
+    // A program change half a beat in, then one note at beat 4: no rest
+    // inside its span, though the gap before the note is silence.
+    auto lateEntry = sequenceOf ({ { 48, 1920, 480 } });
+    lateEntry.addEvent (at (M::programChange (1, 33), 240));
+    lateEntry.sort();
+
+    const auto one = analyzeFileForReport (writeMidi (freshFolder(), "one.mid", fileOf ({ conductor, phrase (60) })));
+    EXPECT_NEAR (one.restShare, 3.0 / 7.0, 1e-9);
+
+    // Three such tracks rest 3 of 7 beats each, not 9 of 7; the conductor's
+    // gap between its markers and the late track's lead-in are no rests.
+    const auto many = fileOf ({ conductor, phrase (60), phrase (64), phrase (67), lateEntry });
+    const auto r = analyzeFileForReport (writeMidi (freshFolder(), "many.mid", many));
+    EXPECT_NEAR (r.restShare, 4.5 / 11.0, 1e-9);   // three 1.5 s rests over spans of 3 x 3.5 s and 0.5 s
+    EXPECT_LE (r.restShare, 1.0);
+    // The ratio the MCP tool reports keeps its own reading: every track's
+    // silence (4.5 + 3 x 1.5 + 1.75 s) over the longest span (3.5 s).
+    EXPECT_NEAR (r.summedRestRatio, 10.75 / 3.5, 1e-9);
+
+    const auto silentOnly = analyzeFileForReport (writeMidi (freshFolder(), "marks.mid", fileOf ({ conductor })));
+    EXPECT_EQ (silentOnly.restShare, 0.0);
+}
+
 TEST (FileAnalysisReport, DerivesScaleProgressionAndForeignNotes)
 {
     // C, G, Am, F, one per bar, and a short F# in between.
@@ -223,6 +252,29 @@ TEST (FileAnalysisReport, DerivesScaleProgressionAndForeignNotes)
     EXPECT_EQ (r.melodicNotes[0].note, 60);
     EXPECT_EQ (r.melodicNotes[3].note, 67);  // by start, then note
     EXPECT_EQ (r.melodicNotes[3].startTick, 1920);
+}
+
+TEST (AnalyzeFileForReport, NoteNumbersAbove127AreNoNotesOfThePitchRange)
+{
+    // Found by fuzzing: one note-on whose note byte is 251; the range read
+    // 127..251.
+    const auto damaged = analyzeFileForReport (fixturesFolder().getChildFile ("analysis_report__property-note-over-127"));
+    ASSERT_TRUE (damaged.loaded);
+    EXPECT_GT (damaged.lowestNote, damaged.highestNote) << "no pitch range";
+
+    // Beside sound notes the damaged one changes nothing.
+    juce::MidiMessageSequence s;
+    s.addEvent (at (M::noteOn (1, 60, (juce::uint8) 100), 0));
+    s.addEvent (at (M::noteOff (1, 60), 240));
+    auto bad = M::noteOn (1, 1, (juce::uint8) 100);
+    const_cast<juce::uint8*> (bad.getRawData())[1] = 0xfb;
+    s.addEvent (at (bad, 240));
+    s.addEvent (at (M::noteOn (1, 72, (juce::uint8) 100), 480));
+    s.addEvent (at (M::noteOff (1, 72), 720));
+    const auto r = analyzeFileForReport (writeMidi (freshFolder(), "damaged.mid", fileOf ({ s })));
+    EXPECT_EQ (r.lowestNote, 60);
+    EXPECT_EQ (r.highestNote, 72);
+    EXPECT_EQ (r.pitchClassCounts[0], 2);
 }
 
 TEST (AnalyzeFileForReport, ReadsLatin1NamesMarkersAndLyricsAsUtf8)

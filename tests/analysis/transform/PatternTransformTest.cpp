@@ -1,9 +1,12 @@
 #include "analysis/MidiTestFiles.h"
+#include "analysis/NoteSequences.h"
 
 #include "analysis/read/NoteOverview.h"
 #include "analysis/transform/PatternTransform.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace corvane::test;
 
@@ -103,3 +106,48 @@ TEST (PatternTransform, aSwitchedOnStepCountsEvenWhenItWouldChangeNothing)
     EXPECT_FALSE (chain.isActive());
     EXPECT_TRUE (anyTransformStepSwitchedOn (chain));
 }
+
+TEST (PatternTransform, channel10NotesKeepTheirPitchWhateverGroupTheyAreDrawnIn)
+{
+    // A split's source picture: the rest of the file, drums with a keys part,
+    // as group 0; a drum part of By Channels as group 3. A part's card: the
+    // part file read from disk, its drums on the file's second track.
+    auto rest = buildNoteOverview (sequenceOf ({ { 60, 0, 480 }, { 36, 0, 240, 100, 10 }, { 42, 480, 240, 100, 10 } }), 960);
+    for (auto& note : rest.notes)
+        note.track = 0;
+    auto drumPart = buildNoteOverview (sequenceOf ({ { 38, 960, 240, 100, 10 } }), 960);
+    for (auto& note : drumPart.notes)
+        note.track = 3;
+    rest.notes.insert (rest.notes.end(), drumPart.notes.begin(), drumPart.notes.end());
+
+    const auto folder = freshFolder();
+    const auto card = loadNoteOverview (writeMidi (folder, "part.mid",
+                                                   fileOf ({ sequenceOf ({ { 64, 0, 480 } }),
+                                                             sequenceOf ({ { 36, 0, 240, 100, 10 } }) }, 960)));
+    ASSERT_EQ (card.notes.size(), 2u);
+
+    TransformChain keyShift;
+    keyShift.keyShift = transposeKeyShift (0, 2);
+    TransformChain octave;
+    octave.semitones = 12;
+    for (const auto& [what, chain] : { std::pair { "key shift", keyShift }, std::pair { "octave", octave } })
+    {
+        const auto expectedShift = chain.semitones != 0 ? 12 : 2;
+        for (const NotePattern* source : std::initializer_list<const NotePattern*> { &rest, &card })
+        {
+            const auto result = applyTransformChainToPattern (*source, [&chain] (int) { return chain; });
+            ASSERT_EQ (result.notes.size(), source->notes.size()) << what;
+            std::multiset<int> drums, pitched, expectedDrums, expectedPitched;
+            for (const auto& note : result.notes)
+                (note.channel == 10 ? drums : pitched).insert (note.noteNumber);
+            for (const auto& note : source->notes)
+                if (note.channel == 10)
+                    expectedDrums.insert (note.noteNumber);
+                else
+                    expectedPitched.insert (note.noteNumber + expectedShift);
+            EXPECT_EQ (drums, expectedDrums) << what << ": a kick stays a kick";
+            EXPECT_EQ (pitched, expectedPitched) << what;
+        }
+    }
+}
+

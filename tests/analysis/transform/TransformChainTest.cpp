@@ -28,21 +28,19 @@ MidiAlgorithms::ChordFitData::Ptr cMajorChords()
 }
 } // namespace
 
-TEST (TransformChain, SemitonesMoveDrumsOnlyInAllDrumFilesOrWhenAsked)
+TEST (TransformChain, SemitonesLeaveChannel10AloneUnlessAsked)
 {
     const std::vector<PairedNote> drums { { 36, 0, 60, 10 }, { 42, 120, 60, 10 } };
     const std::vector<PairedNote> mixed { { 36, 0, 60, 10 }, { 60, 120 } };
 
+    // A kick shifted by an octave would be a tom: a file of drums alone keeps
+    // its notes as a mixed file's drums do.
     TransformChain chain;
-    chain.semitones = 2;
-    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 38, 44 }));
-    EXPECT_EQ (afterChain (mixed, chain), (std::vector<int> { 36, 62 }));
-
-    chain.transposeDrumsSet = true;
-    chain.transposeDrums = false;
+    chain.semitones = 12;
     EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 36, 42 }));
-    chain.transposeDrums = true;
-    EXPECT_EQ (afterChain (mixed, chain), (std::vector<int> { 38, 62 }));
+    chain.semitones = 2;
+    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 36, 42 }));
+    EXPECT_EQ (afterChain (mixed, chain), (std::vector<int> { 36, 62 }));
 
     chain = {};
     chain.semitones = 100;
@@ -177,8 +175,6 @@ TEST (TransformChain, MoveAssignHandsOverEverythingAndLeavesTheSourceEmpty)
 {
     TransformChain source;
     source.semitones = -7;
-    source.transposeDrums = true;
-    source.transposeDrumsSet = true;
     source.keyShift.enabled = true;
     source.keyShift.targetRoot = 2;
     source.keyShift.foreignNotesMode = "filter";
@@ -198,7 +194,6 @@ TEST (TransformChain, MoveAssignHandsOverEverythingAndLeavesTheSourceEmpty)
     TransformChain::moveAssign (target, source);
 
     EXPECT_EQ (target.semitones, -7);
-    EXPECT_TRUE (target.transposeDrums && target.transposeDrumsSet);
     EXPECT_TRUE (target.keyShift.enabled);
     EXPECT_EQ (target.keyShift.targetRoot, 2);
     EXPECT_EQ (target.keyShift.foreignNotesMode, "filter");

@@ -236,3 +236,21 @@ TEST (BrowseSharedValues, ChildrenOfThePreviousGenerationsFolderAreNamedWhetherO
     EXPECT_EQ (childOfDataFolderIfPresent ("db/Library.db"),
                getRoamingAppDataRoot().getChildFile ("db").getChildFile ("Library.db").getFullPathName());
 }
+
+TEST_F (BrowseState, NumbersBeyondTheirRangeReadAsNone)
+{
+    // Found by fuzzing: a tab whose tempo index is 1e300, converted to an int
+    // before any check. Beside it, numbers JUCE's conversion would wrap.
+    const auto found = corvane::test::fixturesFolder().getChildFile ("browse_settings__ub-float-cast-overflow").loadFileAsString();
+    for (const auto& json : { found, juce::String (R"({"browseTabs":[{"kind":"all","tempoIdx":4294967297,"sortColumnId":-1e19,)"
+                                                   R"("randomSetReferenceId":1e300,"folderIds":[1e300, 4]}]})") })
+    {
+        store (json);
+        const auto tabs = BrowseSettings::loadBrowseTabs (settings);
+        ASSERT_EQ (tabs.size(), 1u) << json;
+        EXPECT_EQ (tabs[0].kind, "all");
+        EXPECT_EQ (tabs[0].tempoIdx, 0) << json;
+        EXPECT_EQ (tabs[0].sortColumnId, 0) << json;
+        EXPECT_EQ (tabs[0].randomSetReferenceId, 0) << json;
+    }
+}

@@ -127,6 +127,37 @@ TEST (MidiStackSetFile, LoadingOpensOnlyRegularFilesOfSaneSize)
     EXPECT_TRUE (log.contains ("MidiStackModel: File not found: " + sets.getFullPathName()));
 }
 
+TEST (MidiStackSetFile, NumbersBeyondTheirRangeAreNoVersionOrValue)
+{
+    corvane::test::ScopedTestHome home;
+    const auto file = home.home().getChildFile ("Set.json");
+
+    // Found by fuzzing: a schema version of 1e300, converted to an int
+    // before the check; 2^32 + 1 wraps to the one version read.
+    const auto found = corvane::test::fixturesFolder().getChildFile ("stack_set__ub-float-cast-overflow").loadFileAsString();
+    for (const auto& json : { found, juce::String (R"({"schemaVersion": 4294967297, "setName": "Wrapped"})") })
+    {
+        ASSERT_TRUE (file.replaceWithText (json));
+        MidiStackModel model;
+        model.setSetName ("Before");
+        EXPECT_FALSE (model.loadFromFile (file)) << json;
+        EXPECT_EQ (model.getSetName(), "Before") << json;
+    }
+
+    // A version that reads, with values beyond every range.
+    ASSERT_TRUE (file.replaceWithText (R"({"schemaVersion": 1, "setName": "Far", "followMode": 4294967297,)"
+                                       R"( "keyFitAnchorRow": 4294967298, "channelMap": [1e300, -1e300, 4294967297, 3]})"));
+    MidiStackModel model;
+    ASSERT_TRUE (model.loadFromFile (file));
+    EXPECT_EQ (model.getSetName(), "Far");
+    EXPECT_EQ (model.getFollowMode(), 0);
+    EXPECT_EQ (model.getKeyFitAnchorRow(), -1);
+    EXPECT_EQ (model.getRowChannel (0), 16);
+    EXPECT_EQ (model.getRowChannel (1), 1);
+    EXPECT_EQ (model.getRowChannel (2), 16);
+    EXPECT_EQ (model.getRowChannel (3), 3);
+}
+
 TEST (MidiStackSetFile, SetFilesTheJsonReaderRefusesAreNotLoaded)
 {
     corvane::test::ScopedTestHome home;

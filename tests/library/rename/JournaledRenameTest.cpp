@@ -5,6 +5,7 @@
 #include "library/rename/JournaledRename.h"
 #include "library/rename/RenameBlocks.h"
 #include "library/rename/RenameJournal.h"
+#include "platform/files/FileStamps.h"
 #include "support/LogCapture.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestChildProcess.h"
@@ -126,14 +127,25 @@ protected:
     }
 
     /** A library file whose content is its first name, so a test can tell
-        where each file went. */
+        where each file went, with the size and last-write time a scan
+        stores (each file's time its own second). */
     juce::int64 addMidi (const juce::String& name)
     {
         // Written in place: a replacement through a temporary file would
         // not fit a name at the length limit.
         const auto file = music.getChildFile (name);
         EXPECT_TRUE (file.appendText (name, false, false, nullptr));
-        return addFile (file.getFullPathName());
+        return addStampedFile (file);
+    }
+
+    /** The file's row, at storedPath when the file is elsewhere now. */
+    juce::int64 addStampedFile (const juce::File& file, const juce::String& storedPath = {})
+    {
+        static juce::int64 second = 0;
+        EXPECT_TRUE (file.setLastModificationTime (juce::Time (1'600'000'000'000 + 1000 * ++second)));
+        return addFile (storedPath.isEmpty() ? file.getFullPathName() : storedPath, "file_size, last_modified",
+                        juce::String (file.getSize()) + ", "
+                            + juce::String (corvane::platform::fileModificationTimeMs (file.getFullPathName())));
     }
 
     juce::String at (const juce::String& name) const { return music.getChildFile (name).getFullPathName(); }
@@ -594,7 +606,7 @@ TEST_F (Repair, ABlockACrashCutShortWhileItWasPutBackIsUndone)
             const auto temp = makeRenameTempPath (in (names[i]), 1, i);
             const auto place = places[i] == "temp" ? temp : in (places[i]);
             ASSERT_TRUE (juce::File (place).appendText (names[i], false, false, nullptr)) << c.what;
-            ids.push_back (addFile (in (names[i])));
+            ids.push_back (addStampedFile (juce::File (place), in (names[i])));
             text << entryLine (ids.back(), in (names[i]), in (newNames[i]), temp);
         }
         text << "{\"final\":1}\n{\"rollingback\":1}\n" << (c.secondPass ? "{\"rollingback\":1,\"pass\":2}\n" : "");
@@ -614,6 +626,65 @@ TEST_F (Repair, ABlockACrashCutShortWhileItWasPutBackIsUndone)
         EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.corvane-rename-*").size(), 0) << c.what;
         EXPECT_TRUE (RenameJournal::readJournal (journal).empty()) << c.what;
     }
+}
+
+TEST_F (Repair, AJournalClaimingMovesThatNeverHappenedMovesNothing)
+{
+    // a and b trade names and c is renamed to C; the journal says the block
+    // reached its final marker (and, in the second case, that its rollback
+    // had begun), but every file is still at its old name. Names alone
+    // cannot tell this from a block whose files all reached their new
+    // names; the library's size and time of each file can.
+    for (const auto* tail : { "{\"final\":1}\n", "{\"final\":1}\n{\"rollingback\":1}\n" })
+    {
+        const auto folder = music.getChildFile (juce::String (tail).containsWholeWord ("rollingback") ? "begun" : "final");
+        ASSERT_TRUE (folder.createDirectory());
+        auto in = [&folder] (const juce::String& name) { return folder.getChildFile (name).getFullPathName(); };
+        juce::String text;
+        std::vector<juce::int64> ids;
+        const juce::StringArray names { "a.mid", "bb.mid", "c.mid" }, newNames { "bb.mid", "a.mid", "C.mid" };
+        for (int i = 0; i < names.size(); ++i)
+        {
+            const auto file = folder.getChildFile (names[i]);
+            ASSERT_TRUE (file.replaceWithText (names[i]));
+            ids.push_back (addStampedFile (file));
+            text << entryLine (ids.back(), in (names[i]), in (newNames[i]), makeRenameTempPath (in (names[i]), 1, i));
+        }
+        journal.deleteRecursively();
+        writeJournal (text + tail);
+
+        ScopedLogCapture log;
+        repairRenameJournal (db, journal);
+        EXPECT_TRUE (log.contains ("BatchRename: repair left block 1 of 1700000000000.jsonl as it is: " + in ("bb.mid")
+                                   + " holds the file that never left it"))
+            << tail;
+        for (int i = 0; i < names.size(); ++i)
+        {
+            EXPECT_EQ (folder.getChildFile (names[i]).loadFileAsString(), names[i]) << tail;
+            EXPECT_EQ (storedPath (ids[(size_t) i]), in (names[i])) << tail;
+        }
+        EXPECT_FALSE (folder.getChildFile ("C.mid").exists()) << tail;
+        EXPECT_TRUE (RenameJournal::readJournal (journal).empty()) << "nothing left to do: " << tail;
+    }
+
+    // Two files the library cannot tell apart (the same size and time): the
+    // block waits, nothing moved, its journal open.
+    const auto a = addMidi ("x.mid"), b = addMidi ("y.mid");
+    const auto sameTime = juce::Time (1'500'000'000'000);
+    for (const auto* name : { "x.mid", "y.mid" })
+        ASSERT_TRUE (music.getChildFile (name).setLastModificationTime (sameTime));
+    exec ("UPDATE midi_files SET last_modified = " + juce::String (corvane::platform::fileModificationTimeMs (at ("x.mid")))
+          + " WHERE id IN (" + juce::String (a) + ", " + juce::String (b) + ")");
+    journal.deleteRecursively();
+    writeJournal (entryLine (a, at ("x.mid"), at ("y.mid"), makeRenameTempPath (at ("x.mid"), 1, 0))
+                  + entryLine (b, at ("y.mid"), at ("x.mid"), makeRenameTempPath (at ("y.mid"), 1, 1))
+                  + "{\"final\":1}\n{\"rollingback\":1}\n");
+    ScopedLogCapture log;
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains (at ("y.mid") + " may not hold the file moved there"));
+    EXPECT_EQ (contentOf ("x.mid"), "x.mid");
+    EXPECT_EQ (contentOf ("y.mid"), "y.mid");
+    EXPECT_EQ (RenameJournal::readJournal (journal).size(), 2u) << "still open";
 }
 
 TEST_F (Repair, ABlockBeingPutBackWaitsUntilEveryFileLeftItsNewName)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace RenameJournalTest
 {
@@ -201,5 +203,43 @@ TEST (RenameJournal, AFolderOrJournalThatIsALinkIsNotTrusted)
     EXPECT_TRUE (RenameJournal::readJournal (linkedFolder).empty()) << "linked folder";
     RenameJournal journal (linkedFolder);
     EXPECT_FALSE (journal.open());
+}
+TEST (RenameJournal, LinesTheReaderRefusesOrWhoseNumbersLeaveTheRangeAreSkipped)
+{
+    // Each journal holds one line a crash, a disk fault or a hand could
+    // have left, then a sound entry that must still be read. The first
+    // three are what fuzzing found: a whole number past 64 bits, a block
+    // of 1e300 and 20,000 '[' (which overflowed the stack).
+    const std::string sound = R"({"id":7,"old":"/m/a.mid","new":"/m/b.mid","temp":"/m/a.mid.corvane-rename-1-0","block":1})";
+    std::vector<std::string> lines;
+    for (const auto* name : { "rename_journal__ub-int64-overflow", "rename_journal__ub-float-cast-overflow",
+                              "rename_journal__crash-stack-overflow" })
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile (name).loadFileAsData (bytes)) << name;
+        std::string line (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        while (! line.empty() && line.back() == '\n')
+            line.pop_back();
+        lines.push_back (line);
+    }
+    lines.push_back (R"({"id":8,"old":"/m/caf)" "\xe9" R"(.mid","new":"/m/c.mid","temp":"/m/x","block":1})");   // not UTF-8
+    lines.push_back (R"({"id":9,"old":"/m/d.mid","new":"/m/e.mid","temp":"/m/y","block":4294967297})");      // JUCE's cast wraps to 1
+    lines.push_back (R"({"committed":1e300})");                                                              // would drop every block
+    lines.push_back (R"({"final":"99999999999999999999999"})");
+    lines.push_back (std::string (300, '[') + std::string (300, ']'));
+
+    for (const auto& line : lines)
+    {
+        const auto folder = freshJournalFolder();
+        ASSERT_TRUE (folder.createDirectory());
+        const auto text = line + "\n" + sound + "\n";
+        ASSERT_TRUE (folder.getChildFile ("1700000000000.jsonl").replaceWithData (text.data(), text.size()));
+
+        const auto open = RenameJournal::readJournal (folder);
+        ASSERT_EQ (open.size(), 1u) << line.substr (0, 60);
+        EXPECT_EQ (open[0].id, 7) << line.substr (0, 60);
+        EXPECT_EQ (open[0].block, 1);
+        EXPECT_FALSE (open[0].finalReached) << line.substr (0, 60);
+    }
 }
 } // namespace RenameJournalTest

@@ -156,6 +156,9 @@ TEST (MasterSynthOutput, aRowOnTheSynthesiserIsHeardThereAsOftenAsOnTheHostAndWi
     ASSERT_EQ (hostNotes, 16);
 
     Rig rig (2);
+    // What the stack asks when it launches a row on the synthesiser (the
+    // audition itself goes to the host and opens nothing).
+    rig.synth().requestOpen();
     ASSERT_TRUE (rig.runUntilSynthReady());
     auto clip = rowClip (21, 33);
     rig.processor->stack().publishClipToSlot (1, *clip);
@@ -185,8 +188,9 @@ TEST (MasterSynthOutput, liveNotesWithNoOtherWayOutPlayOnTheSynthesiser)
     // Auditions go to a Receiver, but none is chosen: a previewed note
     // would otherwise wait in its ring for good.
     Rig rig (1);
-    ASSERT_TRUE (rig.runUntilSynthReady());
+    EXPECT_FALSE (rig.runUntilSynthReady()) << "nothing has played through the synthesiser yet";
     ASSERT_TRUE (rig.processor->audition().pushLiveEvent (0x90, 62, 100));
+    ASSERT_TRUE (rig.runUntilSynthReady()) << "the note opens it";
     int toHost = 0;
     for (int i = 0; i < 4; ++i)
         for (const auto e : rig.block())

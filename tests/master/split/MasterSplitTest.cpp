@@ -136,6 +136,48 @@ TEST (MasterSplit, AutoSplitProposesOneRowPerRoleAndFlagsTwoPartsWantingOneRow)
     }
 }
 
+TEST (MasterSplit, PartsGoToTheRowOfWhatTheyPlayNotOfHowNarrowlyTheyPlay)
+{
+    corvane::test::ScopedTestHome home;
+    // A fretless bass on channel 16 walking B0 to B1: six notes within an
+    // octave, as a drum rack on another channel would play.
+    const TrackPlan fretless { "Ch 16", 16, 35, every (1.0, 8, { 35, 37, 38, 40, 42, 47 }) };
+    const auto song = writeSong (songFolder().getChildFile ("stack.mid"), { drums(), fretless, lead() });
+
+    const auto proposal = MasterSplit::proposeAutoSplit (recordOf (song));
+    ASSERT_EQ (proposal.parts.size(), 3u);
+    EXPECT_EQ (proposal.parts[1].name, "Fretless Bass");
+    EXPECT_EQ (proposal.parts[1].role, 1);
+    EXPECT_EQ (proposal.roleOfPart, (std::vector<int> { 0, 1, 3 })) << "drums, bass, melody";
+    EXPECT_FALSE (proposal.conflict);
+
+    struct Case
+    {
+        const char* what;
+        int mode, sourcePart, voiceCount;
+        std::vector<int> roles;
+    };
+    const Case cases[] {
+        // A lane's channel is its note and it has no track name; a kit's
+        // notes sit low enough to pass for a bass line.
+        { "lanes of the drum part", 1, 0, 2, { 0, 0, 0 } },
+        // A line of single notes is one voice, with all six notes and the
+        // bass's program.
+        { "voices of the bass", 2, 1, 2, { 1 } },
+    };
+    for (const auto& c : cases)
+    {
+        SplitOptions options;
+        options.sourcePart = c.sourcePart;
+        options.voiceCount = c.voiceCount;
+        const auto parts = MasterSplit::applySplit (recordOf (song), c.mode, options, nullptr);
+        std::vector<int> roles;
+        for (const auto& part : parts)
+            roles.push_back (part.role);
+        EXPECT_EQ (roles, c.roles) << c.what;
+    }
+}
+
 TEST (MasterSplit, AutoSplitProposesNothingWithoutASourceItCanMeasureOrOffTheMessageThread)
 {
     corvane::test::ScopedTestHome home;
@@ -306,6 +348,11 @@ TEST (MasterSplit, DrumAndVoiceModesNameTheirPartsAndShowTheRestOfTheFileBehind)
         for (const auto& note : preview.notes)
             tracks.insert (note.track);
         EXPECT_EQ (tracks.count (0), 1u) << c.what << ": the other part behind";
+        // Behind a voice split of the keys lie the drums, still on channel 10
+        // for the chains the pictures are drawn with.
+        for (const auto& note : preview.notes)
+            if (note.track == 0)
+                EXPECT_EQ (note.channel, c.mode == 2 ? 10 : 3) << c.what;
         EXPECT_EQ ((int) tracks.size(), c.names.size() + 1) << c.what;
         EXPECT_DOUBLE_EQ (preview.beatsPerBar, 3.0) << c.what;
 

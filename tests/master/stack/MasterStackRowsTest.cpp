@@ -150,11 +150,11 @@ TEST (MasterStackRows, aRowOnReceiversStreamsOnlyWhileTheTransportIsInternal)
     rig.processor->audioState().requestInternalTransportRestart();
     const auto hostSide = notesIn (rig.block());
     EXPECT_TRUE (hostSide.empty());
-    const auto written = corvane::registry::shared::load (ring.writeCounter);
-    ASSERT_EQ (written, 2u);
-    EXPECT_EQ (ring.entries[0].bytes[0], 0x92);
-    EXPECT_EQ (ring.entries[0].bytes[1], 64);
-    EXPECT_EQ (ring.entries[1].bytes[0] & 0xf0, 0x80);
+    const auto written = ringEventsFrom (ring, 0);
+    ASSERT_EQ (written.size(), 2u);
+    EXPECT_EQ (written[0].bytes[0], 0x92);
+    EXPECT_EQ (written[0].bytes[1], 64);
+    EXPECT_EQ (written[1].bytes[0] & 0xf0, 0x80);
 }
 
 TEST (MasterStackRows, aFlushRequestSilencesTheRowsChannelOnTheHost)

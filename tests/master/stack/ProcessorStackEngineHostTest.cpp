@@ -90,18 +90,30 @@ struct HostRig
 //==============================================================================
 TEST (MasterStackHost, aLaunchWakesTheBuiltInSynthesiserOnlyWhenStackClipsGoThere)
 {
-    for (const int target : { 0, 2 })
+    struct Case
+    {
+        int target;
+        bool rowOnSynth;   // the user put the row on the synthesiser
+        bool wakes;
+    };
+    // A row on the synthesiser is woken for even while the audition goes to
+    // the host: nothing else opens the synthesiser for it.
+    for (const auto c : { Case { 0, false, true }, Case { 2, false, false }, Case { 2, true, true } })
     {
         HostRig rig;
         auto& p = *rig.processor;
         rig.loadRow (1);
-        p.audition().setAuditionOutputTarget (target, false);
-        installSilentSynth (p);   // a closed one: choosing the target may have opened the first
+        p.audition().setAuditionOutputTarget (c.target, false);
+        if (c.rowOnSynth)
+        {
+            ASSERT_TRUE (p.routing().setStackRowToGm (1));
+        }
+        installSilentSynth (p);   // a closed one: choosing the target or the row may have opened the first
         ASSERT_FALSE (p.audition().outputs().isSystemSynthOpen());
 
         p.stack().playStackAll();
-        const bool opened = pumpUntil ([&p] { return p.audition().outputs().isSystemSynthOpen(); }, target == 0 ? 5000 : 300);
-        EXPECT_EQ (opened, target == 0) << "output target " << target;
+        const bool opened = pumpUntil ([&p] { return p.audition().outputs().isSystemSynthOpen(); }, c.wakes ? 5000 : 300);
+        EXPECT_EQ (opened, c.wakes) << "output target " << c.target << (c.rowOnSynth ? ", row on the synthesiser" : "");
     }
 }
 

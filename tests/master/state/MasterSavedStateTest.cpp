@@ -153,6 +153,40 @@ TEST (MasterStateRestore, readsTheOutputModeByFormatVersionAndClampsAuditionValu
     }
 }
 
+TEST (MasterStateRestore, statesTheFuzzingFoundRestoreSoundly)
+{
+    struct Case
+    {
+        const char* file;
+        int formatVersion;
+        const char* sessionKey;    // null: the processor's own key stays
+    };
+    // A session id that is the byte EB alone, read past its heap block when
+    // trimmed; a format version of 1.7e301 (a double cast to an int: none,
+    // as old as a state can be); version 12 with an output mode of 1.7e301,
+    // the highest mode.
+    const Case cases[] = {
+        { "radude_state__crash-heap-overflow-trim", 0, "\xc3\xab" },
+        { "radude_state__ub-float-cast-overflow-formatVersion", 0, nullptr },
+        { "radude_state__ub-float-cast-overflow-parseState", 12, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        corvane::test::ScopedTestHome home;
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile (c.file).loadFileAsData (bytes)) << c.file;
+        auto p = std::make_unique<CorvaneMasterProcessor>();
+        const auto ownKey = p->routing().getSessionKey();
+        p->setStateInformation (bytes.getData(), (int) bytes.getSize());
+        deliverPendingMessages();
+        EXPECT_EQ (p->audition().getAuditionOutputTarget(), 2) << c.file;
+        const auto key = p->routing().getSessionKey();
+        EXPECT_EQ (key, c.sessionKey != nullptr ? juce::String::fromUTF8 (c.sessionKey) : ownKey) << c.file;
+        EXPECT_EQ (key.trim(), key) << c.file;
+        EXPECT_EQ (readStateBlob (bytes.getData(), (int) bytes.getSize()).formatVersion, c.formatVersion) << c.file;
+    }
+}
+
 TEST (MasterStateRestore, grooveKeysCountFromVersionTenAndOlderBlobsResetTheGroove)
 {
     corvane::test::ScopedTestHome home;

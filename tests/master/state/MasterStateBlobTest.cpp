@@ -103,7 +103,12 @@ TEST (MasterStateBlob, statesTheFuzzingFoundAreRefused)
     // that follow (JUCE's reader looped for ever, reserved 12.9 GB or
     // overflowed a size), and a binary property named twice (JUCE compares
     // the two empty values with memcmp on null pointers).
-    const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "radude_state__*");
+    auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "radude_state__*");
+    // The states a restore reads soundly are MasterSavedStateTest's.
+    found.removeIf ([] (const juce::File& f) {
+        const auto name = f.getFileName();
+        return name.contains ("__crash-") || name.contains ("__ub-");
+    });
     ASSERT_EQ (found.size(), 6);
     for (const auto& file : found)
     {

@@ -235,6 +235,20 @@ TEST_F (AnalyzeFileTool, aFileWithoutNotesHasNoPitchRange)
     }
 }
 
+TEST_F (AnalyzeFileTool, noteNumbersAbove127GiveNoPitchRange)
+{
+    // Found by fuzzing: a client's call on a file whose one note-on has the
+    // note byte 251 answered "max_pitch": 251.
+    const auto midi = juce::File (pathOf ("damaged.mid"));
+    ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile ("analysis_report__property-note-over-127").copyFileTo (midi));
+    const auto line = corvane::test::fixturesFolder().getChildFile ("mcp__property-max-pitch-over-127.line").loadFileAsString();
+    const auto request = juce::JSON::parse (line.replace ("@MIDI@", midi.getFullPathName()));
+    const auto result = analyzeFileTool (request["params"]["arguments"]);
+    ASSERT_TRUE ((bool) result["ok"]) << toCompactJson (result);
+    EXPECT_EQ ((int) result["summary"]["min_pitch"], 0);
+    EXPECT_EQ ((int) result["summary"]["max_pitch"], 0);
+}
+
 TEST_F (AnalyzeFileTool, sectionsCarryTheFilesNotesTextsAndControllers)
 {
     const auto path = pathOf ("song.mid");

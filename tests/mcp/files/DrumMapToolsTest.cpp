@@ -4,6 +4,8 @@
 
 #include "mcp/files/DrumMapTools.h"
 
+#include "foundation/BoundedJson.h"
+
 #include "mcp/server/McpJson.h"
 #include "mcp/server/ToolDispatch.h"
 #include "support/TestEnvironment.h"
@@ -197,6 +199,26 @@ TEST_F (DrumMapTools, writeStoresTheRowsAsAMappingFileTheRadudeReads)
     EXPECT_EQ (headerOnly.size(), 5);
     for (const auto& line : headerOnly)
         EXPECT_TRUE (line.startsWith ("# ")) << line;
+}
+
+TEST_F (DrumMapTools, aCharacterSentAsAnEscapePairCountsOnceTowardsTheNameLimit)
+{
+    // As a client's line is read: Python's json.dumps writes each character
+    // beyond the Basic Multilingual Plane as two escapes. Seventy letters and
+    // thirty of those are a name of a hundred characters, kept whole; one
+    // more is cut.
+    const auto note = juce::String::fromUTF8 ("\xf0\x9f\x8e\xb5");
+    const auto expected = juce::String::repeatedString ("a", 70) + juce::String::repeatedString (note, 30) + ".csv";
+    for (const auto* tail : { "", "b" })
+    {
+        const auto args = BoundedJson::parse (R"({"name":")" + juce::String::repeatedString ("a", 70)
+                                              + juce::String::repeatedString ("\\ud83c\\udfb5", 30) + tail
+                                              + R"(","rows":[],"overwrite":true})");
+        ASSERT_TRUE (args.isObject()) << tail;
+        const auto result = drummapWriteTool (args);
+        ASSERT_EQ (result["status"].toString(), "written") << toCompactJson (result);
+        EXPECT_EQ (juce::File (result["path"].toString()).getFileName(), expected) << tail;
+    }
 }
 
 TEST_F (DrumMapTools, anExistingMappingIsReplacedOnlyWhenAsked)

@@ -226,6 +226,21 @@ TEST_F (ExportTools, transformedExportsAreNamedByTheirTransformAndRespectTheSour
                hashText ("t=-5;k=q,tr=1,sc=minor,fm=c;g=sw0,bsixteenth,r10,q0,s0;").substring (0, 8));
 }
 
+TEST_F (ExportTools, aTransposedExportLeavesDrumNotesWhereTheyAre)
+{
+    // Kick, snare and hat: transposed, the kick would be a tom. A file of
+    // drums alone keeps them as a mixed file's drum track does.
+    writeNotes (lib.getChildFile ("Beat.mid"), { 36, 38, 42 }, 10);
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (libraryDbPath().getFullPathName()));
+    addRow (db, "Beat.mid", "", 3);
+
+    const auto exported = exportWith (",\"name_contains\":\"Beat\",\"transform\":{\"transpose\":12}");
+    ASSERT_EQ (exported["files"].size(), 1) << toCompactJson (exported);
+    EXPECT_TRUE ((bool) exported["files"][0]["transformed"]);
+    EXPECT_EQ (notesOf (out.getChildFile (exported["files"][0]["file_name"].toString())), (std::vector<int> { 36, 38, 42 }));
+}
+
 TEST_F (ExportTools, aKeyShiftWithoutItsModesUsesTheDefaultsTheSchemaAdvertises)
 {
     // Song.mid holds D, F# and A in D major. Each call leaves the two modes

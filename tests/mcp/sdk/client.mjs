@@ -4,6 +4,8 @@
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { ReadBuffer } from "@modelcontextprotocol/sdk/shared/stdio.js";
+import { copyFileSync } from "node:fs";
+import { dirname, join } from "node:path";
 
 // Every byte the SDK's transports read, as it came: the SDK's own schema
 // takes only ids within JavaScript's safe integers and no null id, so the
@@ -105,6 +107,28 @@ try {
     const badRating = await client.callTool({ name: "library_rate", arguments: { rating: 6, paths: [seedPath] } }, undefined, timeout);
     check(badRating.content[0].text === '{"ok": false, "status": "error", "error": "rating must be in range 0..5"}',
           `library_rate 6: ${badRating.content[0].text}`);
+
+    // A file whose name holds a character beyond the Basic Multilingual
+    // Plane, asked for as the SDK writes it (UTF-8) and as Python's
+    // json.dumps writes it (an escaped surrogate pair), which the SDK's own
+    // writer never does: that line goes onto the wire as it stands.
+    const notePath = join(dirname(seedPath), "song\u{1F3B5}x.mid");
+    copyFileSync(seedPath, notePath);
+    const direct = await client.callTool({ name: "analyze_file", arguments: { source_path: notePath, sections: ["summary"] } },
+                                         undefined, timeout);
+    check(JSON.parse(direct.content[0].text).ok === true, `analyze_file of ${notePath}: ${direct.content[0].text}`);
+    const escaped = new StdioClientTransport({ command: serverPath, args: [], env, stderr: "pipe" });
+    await escaped.start();
+    const escapedPath = JSON.stringify(notePath).replace("\u{1F3B5}", "\\ud83c\\udfb5");
+    check(escapedPath.includes("\\ud83c\\udfb5"), `escaped path ${escapedPath}`);
+    escaped._process.stdin.write('{"jsonrpc":"2.0","id":41,"method":"tools/call","params":{"name":"analyze_file",'
+                                 + `"arguments":{"source_path":${escapedPath},"sections":["summary"]}}}\n`);
+    for (let waited = 0; !received.includes('"id": 41,') && waited < 100; ++waited)
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    await escaped.close();
+    const escapedReply = received.split("\n").find((line) => line.includes('"id": 41,')) ?? "";
+    check(escapedReply.includes('\\"ok\\": true') && escapedReply.includes('\\"total_notes\\"'),
+          `analyze_file through an escape pair: ${escapedReply}`);
 
     const exportArgs = { seed_path: seedPath, algorithm_id: "drum_mutation", out_dir: exportFolder, count: 2, rng_seed: 9 };
     const exported = await client.callTool({ name: "variation_export", arguments: exportArgs }, undefined, { timeout: 60000 });

@@ -439,7 +439,9 @@ TEST (McpServerProgram, writesOnlyItsBannerToStandardErrorAndItsLogLinesToTheLog
 TEST_F (McpServerLines, everyLineTheFuzzingFoundIsAParseError)
 {
     const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
-    const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "mcp__*");
+    auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "mcp__*");
+    // A line that reads but was answered wrongly is its tool's test.
+    found.removeIf ([] (const juce::File& f) { return f.getFileName().contains ("__property-"); });
     ASSERT_EQ (found.size(), 4);
     for (const auto& file : found)
     {

@@ -74,7 +74,12 @@ TEST (NetworkPath, mountsReadOnceAnswerLikeTheTextAndAMountOverAnotherWins)
 {
     const auto mounts = NetworkPath::readMounts (mountInfo);
     ASSERT_EQ (mounts.size(), 5u);
-    for (const auto* path : { "/mnt/nas/music share/x/b.mid", "/mnt/nasty/c.mid", "/home/u/remote/d.mid" })
+    // The lookup compares a path only with the points of its first component
+    // and "/": paths on, beside and between the mounts, at the root and
+    // relative ones must still find what the text's scan finds.
+    for (const auto* path : { "/mnt/nas/music share/x/b.mid", "/mnt/nasty/c.mid", "/home/u/remote/d.mid", "/mnt", "/mnt/",
+                              "/mnt/nas/", "/", "/media/usbkey/a.mid", "/media/usb", "/home/u/remotely/e.mid", "/home",
+                              "relative/mnt/nas", "" })
         EXPECT_EQ (NetworkPath::findMount (mounts, path).mountPoint, NetworkPath::findMount (mountInfo, path).mountPoint) << path;
 
     const juce::String over = juce::String (mountInfo) + "50 22 0:60 / /mnt/nas rw - ext4 /dev/sdc1 rw\n";

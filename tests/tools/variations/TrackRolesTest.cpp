@@ -84,6 +84,8 @@ TEST (TrackRoles, DetectsTheDrumKindOfAFile)
     const auto drumsB = makePart (10, singles ({ 38 }));
     const auto melody = makePart (1, singles ({ 60, 62, 64 }));
     const auto rack = makePart (4, singles ({ 36, 37, 38, 39, 40 }));
+    const auto fretless = makePart (16, singles ({ 35, 37, 38, 40, 42, 47 }), "", 35);
+    const auto woodblocks = makePart (4, singles ({ 60, 62, 64, 65, 67 }), "", 115);
 
     struct Case { std::vector<ChannelPart> parts; int kind; };
     const std::vector<Case> cases {
@@ -93,6 +95,8 @@ TEST (TrackRoles, DetectsTheDrumKindOfAFile)
         { { drumsA, melody }, 0 },
         { { drumsA }, 1 },
         { { rack }, 1 },
+        { { fretless }, 0 },   // a pitched program: not a rack, however narrow
+        { { woodblocks }, 1 }, // the percussive family may be a rack
         { { melody }, 0 },
     };
     for (size_t i = 0; i < cases.size(); ++i)
@@ -105,6 +109,13 @@ TEST (TrackRoles, ClassifiesPartsByTheFirstRuleThatApplies)
     const std::vector<Case> cases {
         { makePart (10, singles ({ 60 }), "Piano", 0), 0, "channel 10" },
         { makePart (2, singles ({ 40, 42, 44, 45, 47 })), 0, "drum-like on channel 2" },
+        // Five notes within an octave say drums only where nothing else spoke.
+        { makePart (16, singles ({ 35, 37, 38, 40, 42, 47 }), "", 35), 1, "a fretless bass walking B0 to B1" },
+        { makePart (3, singles ({ 60, 62, 64, 65, 67 }), "", 0), 3, "a piano line within an octave" },
+        { makePart (3, singles ({ 40, 42, 44, 45, 47 }), "", 111), 1, "the last pitched program" },
+        { makePart (3, singles ({ 40, 42, 44, 45, 47 }), "", 112), 0, "the percussive family stays open" },
+        { makePart (3, singles ({ 60, 62, 64, 65, 67 }), "Strings"), 2, "the name before the range" },
+        { makePart (10, singles ({ 60, 62, 64, 65, 67 }), "", 0), 0, "channel 10 on any program" },
         { makePart (2, singles ({ 80 }), "Lead", 35), 1, "bass program" },
         { makePart (2, singles ({ 80 }), "Perc Loop"), 0, "drum word in the name" },
         { makePart (2, singles ({ 80 }), "Lead Bass"), 1, "bass before lead" },

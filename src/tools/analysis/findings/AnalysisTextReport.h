@@ -44,8 +44,9 @@ struct AnalysisTextReport
     static bool copy (const CorvaneDatabase::FileRecord& record, const FileAnalysisResult& report,
                       const ClipboardWriter& clipboard);
 
-    /** Where saved reports go: the user's downloads folder, else the desktop,
-        else the home folder. */
+    /** Where saved reports go: the user's downloads folder (made when the
+        XDG settings name it), else the desktop, else the downloads folder
+        made now (XdgFolders::reportsFolder). */
     static juce::File defaultFolder();
 
     /** The source's part of the report name: its file name without the last

@@ -266,8 +266,9 @@ public:
     static Outcome writeReportFiles (const juce::String& databasePath, const Environment& environment,
                                      const std::atomic<bool>& cancelled);
 
-    /** The folder for the report files: the reports folder (downloads, else
-        desktop, else home). */
+    /** The folder for the report files: the reports folder (downloads, made
+        when the XDG settings name it; else the desktop; else downloads, made
+        now). */
     static juce::File getDownloadsFolder();
 
     /** "Corvane_Library_Report_<date>.html" when nothing has that name yet,

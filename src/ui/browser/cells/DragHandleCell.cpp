@@ -10,10 +10,10 @@ constexpr juce::uint32 hoverBase = 0xffd3d3d3;
 constexpr juce::uint32 hoverTint = 0x99ffa500;
 } // namespace drag_handle_cell_detail
 
-CorvaneBrowseEditor::FileTableModel::DragHandleCell::DragHandleCell() = default;
-CorvaneBrowseEditor::FileTableModel::DragHandleCell::~DragHandleCell() = default;
+FileTableModel::DragHandleCell::DragHandleCell() = default;
+FileTableModel::DragHandleCell::~DragHandleCell() = default;
 
-void CorvaneBrowseEditor::FileTableModel::DragHandleCell::paint (juce::Graphics& g)
+void FileTableModel::DragHandleCell::paint (juce::Graphics& g)
 {
     using namespace drag_handle_cell_detail;
     juce::Colour colour (idleColour);
@@ -30,33 +30,33 @@ void CorvaneBrowseEditor::FileTableModel::DragHandleCell::paint (juce::Graphics&
             g.fillEllipse (x0 + (float) column * dotSpacing, y0 + (float) line * dotSpacing, dotSize, dotSize);
 }
 
-void CorvaneBrowseEditor::FileTableModel::DragHandleCell::mouseEnter (const juce::MouseEvent&)
+void FileTableModel::DragHandleCell::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
     repaint();
 }
 
-void CorvaneBrowseEditor::FileTableModel::DragHandleCell::mouseExit (const juce::MouseEvent&)
+void FileTableModel::DragHandleCell::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
     repaint();
 }
 
-void CorvaneBrowseEditor::FileTableModel::DragHandleCell::mouseDown (const juce::MouseEvent&)
+void FileTableModel::DragHandleCell::mouseDown (const juce::MouseEvent&)
 {
     pressed = true;
     dragStarted = false;
     repaint();
 }
 
-void CorvaneBrowseEditor::FileTableModel::DragHandleCell::mouseUp (const juce::MouseEvent&)
+void FileTableModel::DragHandleCell::mouseUp (const juce::MouseEvent&)
 {
     pressed = false;
     dragStarted = false;
     repaint();
 }
 
-std::optional<juce::File> CorvaneBrowseEditor::FileTableModel::DragHandleCell::fileToDrag() const
+std::optional<juce::File> FileTableModel::DragHandleCell::fileToDrag() const
 {
     // juce::File wants an absolute path; anything else names no file here.
     if (filePath.isEmpty() || ! juce::File::isAbsolutePath (filePath))
@@ -67,7 +67,7 @@ std::optional<juce::File> CorvaneBrowseEditor::FileTableModel::DragHandleCell::f
     return file;
 }
 
-void CorvaneBrowseEditor::FileTableModel::DragHandleCell::mouseDrag (const juce::MouseEvent& e)
+void FileTableModel::DragHandleCell::mouseDrag (const juce::MouseEvent& e)
 {
     if (dragStarted || e.getDistanceFromDragStart() <= dragThreshold)
         return;

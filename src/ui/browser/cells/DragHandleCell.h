@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class CorvaneBrowseEditor::FileTableModel::DragHandleCell : public juce::Component
+class FileTableModel::DragHandleCell : public juce::Component
 {
 public:
     /** A drag starts when the pointer is further than this from the press

@@ -7,11 +7,11 @@ namespace notes_cell_detail
 /** The first 500 code points (juce::String counts characters, never bytes). */
 juce::String cut (const juce::String& text)
 {
-    return text.substring (0, CorvaneBrowseEditor::FileTableModel::NotesCell::maxCharacters);
+    return text.substring (0, FileTableModel::NotesCell::maxCharacters);
 }
 } // namespace notes_cell_detail
 
-CorvaneBrowseEditor::FileTableModel::NotesCell::NotesCell()
+FileTableModel::NotesCell::NotesCell()
 {
     editor.setMultiLine (false);
     editor.setPasswordCharacter (0);
@@ -32,7 +32,7 @@ CorvaneBrowseEditor::FileTableModel::NotesCell::NotesCell()
     addAndMakeVisible (editor);
 }
 
-CorvaneBrowseEditor::FileTableModel::NotesCell::~NotesCell()
+FileTableModel::NotesCell::~NotesCell()
 {
     // The table deletes cells when rows or columns go and when it closes; an
     // edit in progress is kept. The field's own focus loss comes too late.
@@ -40,12 +40,12 @@ CorvaneBrowseEditor::FileTableModel::NotesCell::~NotesCell()
     commit();
 }
 
-void CorvaneBrowseEditor::FileTableModel::NotesCell::setModel (FileTableModel* newModel)
+void FileTableModel::NotesCell::setModel (FileTableModel* newModel)
 {
     model = newModel;
 }
 
-void CorvaneBrowseEditor::FileTableModel::NotesCell::setRow (int newRowIndex, juce::int64 newFileId, const juce::String& notes)
+void FileTableModel::NotesCell::setRow (int newRowIndex, juce::int64 newFileId, const juce::String& notes)
 {
     const bool sameFile = newFileId == fileId;
     if (! sameFile)
@@ -66,7 +66,7 @@ void CorvaneBrowseEditor::FileTableModel::NotesCell::setRow (int newRowIndex, ju
     setNotes (notes);
 }
 
-void CorvaneBrowseEditor::FileTableModel::NotesCell::setNotes (const juce::String& notes)
+void FileTableModel::NotesCell::setNotes (const juce::String& notes)
 {
     using namespace notes_cell_detail;
     const auto typed = editor.getText();
@@ -81,7 +81,7 @@ void CorvaneBrowseEditor::FileTableModel::NotesCell::setNotes (const juce::Strin
     updateTooltip();
 }
 
-void CorvaneBrowseEditor::FileTableModel::NotesCell::commit()
+void FileTableModel::NotesCell::commit()
 {
     const auto text = notes_cell_detail::cut (editor.getText());
     if (text == committedNotes)
@@ -91,7 +91,7 @@ void CorvaneBrowseEditor::FileTableModel::NotesCell::commit()
     report();
 }
 
-void CorvaneBrowseEditor::FileTableModel::NotesCell::report()
+void FileTableModel::NotesCell::report()
 {
     if (fileId <= 0 || model == nullptr || ! model->onNotesChanged)
         return;
@@ -100,12 +100,12 @@ void CorvaneBrowseEditor::FileTableModel::NotesCell::report()
     notify (fileId, committedNotes);
 }
 
-void CorvaneBrowseEditor::FileTableModel::NotesCell::updateTooltip()
+void FileTableModel::NotesCell::updateTooltip()
 {
     setTooltip (committedNotes.length() > tooltipAfterCharacters ? committedNotes : juce::String());
 }
 
-void CorvaneBrowseEditor::FileTableModel::NotesCell::moveFocusAwayFromEditor()
+void FileTableModel::NotesCell::moveFocusAwayFromEditor()
 {
     // The row does not take focus itself, and asking it would leave focus in
     // the field: the nearest ancestor that takes focus (the table) gets it.
@@ -120,7 +120,7 @@ void CorvaneBrowseEditor::FileTableModel::NotesCell::moveFocusAwayFromEditor()
     editor.giveAwayKeyboardFocus();
 }
 
-void CorvaneBrowseEditor::FileTableModel::NotesCell::mouseDown (const juce::MouseEvent& e)
+void FileTableModel::NotesCell::mouseDown (const juce::MouseEvent& e)
 {
     if (model != nullptr)
         model->activeNotesCell = this;
@@ -128,7 +128,7 @@ void CorvaneBrowseEditor::FileTableModel::NotesCell::mouseDown (const juce::Mous
         editor.grabKeyboardFocus();
 }
 
-void CorvaneBrowseEditor::FileTableModel::NotesCell::resized()
+void FileTableModel::NotesCell::resized()
 {
     editor.setBounds (2, 2, std::max (0, getWidth() - 4), std::max (0, getHeight() - 4));
 }

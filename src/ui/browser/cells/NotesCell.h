@@ -14,7 +14,7 @@
 
 #include "ui/browser/filelist/FileTableModel.h"
 
-class CorvaneBrowseEditor::FileTableModel::NotesCell : public juce::Component, public juce::SettableTooltipClient
+class FileTableModel::NotesCell : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     static constexpr int maxCharacters = 500;

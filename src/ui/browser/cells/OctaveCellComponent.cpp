@@ -1,7 +1,7 @@
 #include "ui/browser/cells/OctaveCellComponent.h"
 
-CorvaneBrowseEditor::FileTableModel::OctaveCellComponent::OctaveCellComponent() : ShiftCellComponent (maxOctaves, "Octave")
+FileTableModel::OctaveCellComponent::OctaveCellComponent() : ShiftCellComponent (maxOctaves, "Octave")
 {
 }
 
-CorvaneBrowseEditor::FileTableModel::OctaveCellComponent::~OctaveCellComponent() = default;
+FileTableModel::OctaveCellComponent::~OctaveCellComponent() = default;

@@ -5,7 +5,7 @@
 
 #include "ui/browser/cells/ShiftCellComponent.h"
 
-class CorvaneBrowseEditor::FileTableModel::OctaveCellComponent : public ShiftCellComponent
+class FileTableModel::OctaveCellComponent : public ShiftCellComponent
 {
 public:
     static constexpr int maxOctaves = 4;

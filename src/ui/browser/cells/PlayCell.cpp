@@ -11,10 +11,10 @@ constexpr juce::uint32 idleFill = 0xff141414;
 constexpr juce::uint32 idleOutline = 0xff8a8a8a;
 } // namespace play_cell_detail
 
-CorvaneBrowseEditor::FileTableModel::PlayCell::PlayCell() = default;
-CorvaneBrowseEditor::FileTableModel::PlayCell::~PlayCell() = default;
+FileTableModel::PlayCell::PlayCell() = default;
+FileTableModel::PlayCell::~PlayCell() = default;
 
-juce::Colour CorvaneBrowseEditor::FileTableModel::PlayCell::accentColour() const
+juce::Colour FileTableModel::PlayCell::accentColour() const
 {
     using namespace play_cell_detail;
     // Shift over the button previews the drums, so the button takes their colour.
@@ -26,7 +26,7 @@ juce::Colour CorvaneBrowseEditor::FileTableModel::PlayCell::accentColour() const
     return juce::Colour (orangeAccent);
 }
 
-void CorvaneBrowseEditor::FileTableModel::PlayCell::paint (juce::Graphics& g)
+void FileTableModel::PlayCell::paint (juce::Graphics& g)
 {
     using namespace play_cell_detail;
     const int x = (getWidth() - discSize) / 2;
@@ -65,20 +65,20 @@ void CorvaneBrowseEditor::FileTableModel::PlayCell::paint (juce::Graphics& g)
     }
 }
 
-void CorvaneBrowseEditor::FileTableModel::PlayCell::mouseEnter (const juce::MouseEvent&)
+void FileTableModel::PlayCell::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
     repaint();
 }
 
-void CorvaneBrowseEditor::FileTableModel::PlayCell::mouseExit (const juce::MouseEvent&)
+void FileTableModel::PlayCell::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
     pressed = false;
     repaint();
 }
 
-void CorvaneBrowseEditor::FileTableModel::PlayCell::mouseDown (const juce::MouseEvent& e)
+void FileTableModel::PlayCell::mouseDown (const juce::MouseEvent& e)
 {
     pressed = true;
     repaint();
@@ -95,7 +95,7 @@ void CorvaneBrowseEditor::FileTableModel::PlayCell::mouseDown (const juce::Mouse
         contextMenu (row, screenPosition);
 }
 
-void CorvaneBrowseEditor::FileTableModel::PlayCell::mouseUp (const juce::MouseEvent& e)
+void FileTableModel::PlayCell::mouseUp (const juce::MouseEvent& e)
 {
     pressed = false;
     repaint();

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-class CorvaneBrowseEditor::FileTableModel::PlayCell : public juce::Component
+class FileTableModel::PlayCell : public juce::Component
 {
 public:
     static constexpr int discSize = 18;

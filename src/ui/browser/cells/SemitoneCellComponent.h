@@ -6,7 +6,7 @@
 
 #include "ui/browser/cells/ShiftCellComponent.h"
 
-class CorvaneBrowseEditor::FileTableModel::SemitoneCellComponent : public ShiftCellComponent,
+class FileTableModel::SemitoneCellComponent : public ShiftCellComponent,
                                                                    public juce::SettableTooltipClient
 {
 public:

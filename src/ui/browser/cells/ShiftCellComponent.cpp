@@ -3,14 +3,14 @@
 #include <algorithm>
 
 //==============================================================================
-CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::ChevronButton::ChevronButton (Direction d) : juce::Button ({}), direction (d)
+FileTableModel::ShiftCellComponent::ChevronButton::ChevronButton (Direction d) : juce::Button ({}), direction (d)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::ChevronButton::~ChevronButton() = default;
+FileTableModel::ShiftCellComponent::ChevronButton::~ChevronButton() = default;
 
-void CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::ChevronButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void FileTableModel::ShiftCellComponent::ChevronButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     const float f = (float) std::max (0, getWidth() - 10);
     const float bottom = (float) (std::max (0, getHeight() - 8) + 4);
@@ -32,7 +32,7 @@ void CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::ChevronButton::pai
 }
 
 //==============================================================================
-CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::ShiftCellComponent (int limitToUse, const juce::String& nameToUse) : limit (limitToUse), name (nameToUse)
+FileTableModel::ShiftCellComponent::ShiftCellComponent (int limitToUse, const juce::String& nameToUse) : limit (limitToUse), name (nameToUse)
 {
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, juce::Colours::white);
@@ -45,9 +45,9 @@ CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::ShiftCellComponent (int
     showValue();
 }
 
-CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::~ShiftCellComponent() = default;
+FileTableModel::ShiftCellComponent::~ShiftCellComponent() = default;
 
-void CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::setRow (int newRowIndex)
+void FileTableModel::ShiftCellComponent::setRow (int newRowIndex)
 {
     rowIndex = newRowIndex;
     const juce::String rowText = ", row " + juce::String (newRowIndex + 1);
@@ -55,7 +55,7 @@ void CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::setRow (int newRow
     downButton.setTitle (name + " down" + rowText);
 }
 
-void CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::setValue (int newValue)
+void FileTableModel::ShiftCellComponent::setValue (int newValue)
 {
     newValue = juce::jlimit (-limit, limit, newValue);
     if (newValue == value)
@@ -64,7 +64,7 @@ void CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::setValue (int newV
     showValue();
 }
 
-void CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::step (int direction)
+void FileTableModel::ShiftCellComponent::step (int direction)
 {
     if ((direction > 0 && value >= limit) || (direction < 0 && value <= -limit) || direction == 0)
         return;
@@ -78,14 +78,14 @@ void CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::step (int directio
     }
 }
 
-void CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::showValue()
+void FileTableModel::ShiftCellComponent::showValue()
 {
     label.setText (value > 0 ? "+" + juce::String (value) : juce::String (value), juce::dontSendNotification);
     downButton.setEnabled (value > -limit);
     upButton.setEnabled (value < limit);
 }
 
-void CorvaneBrowseEditor::FileTableModel::ShiftCellComponent::resized()
+void FileTableModel::ShiftCellComponent::resized()
 {
     const int buttonsX = std::max (0, getWidth() - 20);
     label.setBounds (0, 0, buttonsX, getHeight());

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class CorvaneBrowseEditor::FileTableModel::ShiftCellComponent : public juce::Component
+class FileTableModel::ShiftCellComponent : public juce::Component
 {
 public:
     /** A small chevron pointing up or down, brighter under the pointer. */

@@ -10,15 +10,15 @@ bool isTypeEditGesture (const juce::ModifierKeys& mods)
 }
 } // namespace type_cell_detail
 
-CorvaneBrowseEditor::FileTableModel::TypeCell::TypeCell() = default;
-CorvaneBrowseEditor::FileTableModel::TypeCell::~TypeCell() = default;
+FileTableModel::TypeCell::TypeCell() = default;
+FileTableModel::TypeCell::~TypeCell() = default;
 
-juce::String CorvaneBrowseEditor::FileTableModel::TypeCell::getShownText() const
+juce::String FileTableModel::TypeCell::getShownText() const
 {
     return typesNow ? typesNow() : storedText;
 }
 
-void CorvaneBrowseEditor::FileTableModel::TypeCell::paint (juce::Graphics& g)
+void FileTableModel::TypeCell::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colour (0xff8a8a8a));
     g.setFont (juce::Font (11.0f));
@@ -26,7 +26,7 @@ void CorvaneBrowseEditor::FileTableModel::TypeCell::paint (juce::Graphics& g)
                 juce::Justification::centredLeft, true);
 }
 
-void CorvaneBrowseEditor::FileTableModel::TypeCell::mouseDown (const juce::MouseEvent& e)
+void FileTableModel::TypeCell::mouseDown (const juce::MouseEvent& e)
 {
     // Selecting may refresh the table, which can delete this cell: what the
     // later calls need is copied first.
@@ -47,7 +47,7 @@ void CorvaneBrowseEditor::FileTableModel::TypeCell::mouseDown (const juce::Mouse
         contextMenu (row, screenPosition);
 }
 
-void CorvaneBrowseEditor::FileTableModel::TypeCell::mouseUp (const juce::MouseEvent& e)
+void FileTableModel::TypeCell::mouseUp (const juce::MouseEvent& e)
 {
     if (type_cell_detail::isTypeEditGesture (e.mods))
     {

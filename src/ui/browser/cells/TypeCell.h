@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class CorvaneBrowseEditor::FileTableModel::TypeCell : public juce::Component
+class FileTableModel::TypeCell : public juce::Component
 {
 public:
     TypeCell();

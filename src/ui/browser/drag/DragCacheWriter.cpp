@@ -41,8 +41,6 @@ MidiDragExport::DragRenderSpec dragCacheRenderSpec (const DragCacheRequest& requ
     MidiDragExport::DragRenderSpec spec;
     spec.sourcePath = request.sourcePath;
     spec.transforms.semitones = shift;
-    spec.transforms.transposeDrums = true;
-    spec.transforms.transposeDrumsSet = true;
     spec.transformsActive = spec.transforms.isActive();
     // File names on Linux are split at "/" only.
     const auto name = request.sourcePath.fromLastOccurrenceOf ("/", false, false);

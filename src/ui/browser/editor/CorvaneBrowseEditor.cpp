@@ -1,52 +1,43 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/AppDataFolders.h"
+#include "master/MasterEditorFactory.h"
+#include "services/LegacyConnectorPaths.h"
+#include "ui/browser/editor/BrowseEditorInstaller.h"
+
 #include "foundation/CorvaneLog.h"
-#include "foundation/ProgramVersion.h"
 #include "foundation/ScopedTimingLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
-#include "foundation/userdata/BrowseSettings.h"
-#include "master/audio/ProcessorAudioState.h"
-#include "master/audition/MasterAudition.h"
-#include "master/CorvaneMasterProcessor.h"
-#include "master/library/MasterLibrary.h"
 #include "master/MasterContext.h"
-#include "tools/analysis/report/LibraryReport.h"
 #include "master/MasterUpdateCheck.h"
-#include "master/stack/MasterStack.h"
 #include "platform/ThreadCpuTime.h"
-#include "services/UsageMetrics.h"
-#include "ui/browser/editor/BrowseTableColumns.h"
-#include "ui/browser/editor/ProcessorAnalysisHost.h"
-#include "ui/browser/editor/ProcessorQueryHost.h"
-#include "ui/browser/editor/ProcessorBatchRenameHost.h"
-#include "ui/browser/editor/ProcessorChordFitHost.h"
-#include "ui/browser/editor/ProcessorDrumMapHost.h"
-#include "ui/browser/editor/ProcessorGrooveHost.h"
-#include "ui/browser/editor/ProcessorHooksHost.h"
-#include "ui/browser/editor/ProcessorKeyShiftHost.h"
-#include "ui/browser/editor/ProcessorRhythmHost.h"
-#include "ui/browser/editor/ProcessorSplitHost.h"
-#include "ui/browser/filelist/FileListQueryEngine.h"
-#include "ui/browser/filelist/FileListQueryPools.h"
-#include "ui/browser/filelist/FileTableModel.h"
-#include "ui/browser/filelist/LoopRegionStore.h"
-#include "ui/browser/tabs/TabState.h"
-#include "ui/folders/collections/CollectionsListBox.h"
-#include "ui/folders/collections/CollectionsListModel.h"
-#include "ui/folders/collections/LeftCollapsedRail.h"
-#include "ui/analysis/hooks/panel/CorvaneHooksPanel.h"
-#include "ui/analysis/tab/panel/CorvaneAnalysisPanel.h"
-#include "ui/rename/view/BatchRenameDialog.h"
-#include "ui/rhythm/panel/CorvaneRhythmTransformPanel.h"
-#include "ui/groove/CorvaneGroovePanel.h"
-#include "ui/harmony/chordfit/ChordFitPanel.h"
-#include "ui/harmony/drummap/DrumMapPanel.h"
-#include "ui/harmony/keyshift/KeyShiftPanel.h"
-#include "ui/browser/editor/UiScaleSteps.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/audition/InspectorHost.h"
+#include "ui/browser/drawer/AnalysisTools.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/browser/drawer/StackHost.h"
+#include "ui/browser/drawer/TransformTools.h"
+#include "ui/browser/drawer/VariationTools.h"
+#include "ui/browser/editor/WindowNotifications.h"
+#include "ui/browser/filters/ColumnFilterBar.h"
+#include "ui/browser/galaxy/GalaxyHost.h"
+#include "ui/browser/header/WindowHeader.h"
+#include "ui/browser/listarea/FileActions.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/look/UiLanguage.h"
-#include "ui/browser/editor/NotePatternCacheSource.h"
-#include "ui/galaxy/cards/GalaxyStackChooser.h"
-#include "ui/galaxy/renderer/GalaxyRenderer.h"
+#include "ui/browser/overlays/ControllerHost.h"
+#include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/overlays/WindowPrompts.h"
+#include "ui/browser/search/SearchBar.h"
+#include "ui/browser/sidebar/collections/CollectionEditing.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
+#include "ui/browser/sidebar/counts/SidebarCounts.h"
+#include "ui/browser/sidebar/folders/FolderOperations.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/browser/sidebar/pins/PinnedChips.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 namespace
 {
@@ -58,42 +49,108 @@ CorvaneBrowseEditor::Seams& seamsForNewEditors()
     return seams;
 }
 
-std::unique_ptr<juce::ThreadPool> makeOneThreadPool() { return std::make_unique<juce::ThreadPool> (1); }
-
 std::shared_ptr<std::atomic<bool>> makeFlag() { return std::make_shared<std::atomic<bool>> (false); }
 } // namespace
 
+//==============================================================================
+/** The parts in the order they are made; members go in the reverse order. */
+struct CorvaneBrowseEditor::OwnedParts
+{
+    explicit OwnedParts (WindowContext& ctx)
+    {
+        auto make = [&ctx] (auto& slot, auto*& entry) {
+            slot = std::make_unique<std::remove_reference_t<decltype (*slot)>> (ctx);
+            entry = slot.get();
+        };
+        auto& p = ctx.parts;
+        make (collectionEditing, p.collectionEditing);
+        make (folderOps, p.folderOps);
+        make (collections, p.collections);
+        make (galaxy, p.galaxy);
+        make (audition, p.audition);
+        make (fileList, p.fileList);
+        make (header, p.header);
+        make (search, p.search);
+        make (table, p.table);
+        make (notifications, p.notifications);
+        make (analysisTools, p.analysisTools);
+        make (drawer, p.drawer);
+        make (transforms, p.transforms);
+        make (variationTools, p.variationTools);
+        make (stack, p.stack);
+        make (statusBar, p.statusBar);
+        make (prompts, p.prompts);
+        make (sidebar, p.sidebar);
+        make (counts, p.counts);
+        make (fileActions, p.fileActions);
+        make (overlays, p.overlays);
+        make (filters, p.filters);
+        make (pins, p.pins);
+        make (roll, p.roll);
+        make (controller, p.controller);
+        make (inspector, p.inspector);
+    }
+
+    std::unique_ptr<CollectionEditing> collectionEditing;
+    std::unique_ptr<FolderOperations> folderOps;
+    std::unique_ptr<CollectionsSection> collections;
+    std::unique_ptr<GalaxyHost> galaxy;
+    std::unique_ptr<AuditionControl> audition;
+    std::unique_ptr<FileListArea> fileList;
+    std::unique_ptr<WindowHeader> header;
+    std::unique_ptr<SearchBar> search;
+    std::unique_ptr<FileTableHost> table;
+    std::unique_ptr<WindowNotifications> notifications;
+    std::unique_ptr<AnalysisTools> analysisTools;
+    std::unique_ptr<Drawer> drawer;
+    std::unique_ptr<TransformTools> transforms;
+    std::unique_ptr<VariationTools> variationTools;
+    std::unique_ptr<StackHost> stack;
+    std::unique_ptr<WindowStatusBar> statusBar;
+    std::unique_ptr<WindowPrompts> prompts;
+    std::unique_ptr<BrowseSidebar> sidebar;
+    std::unique_ptr<SidebarCounts> counts;
+    std::unique_ptr<FileActions> fileActions;
+    std::unique_ptr<WindowOverlays> overlays;
+    std::unique_ptr<ColumnFilterBar> filters;
+    std::unique_ptr<PinnedChips> pins;
+    std::unique_ptr<DetailRollHost> roll;
+    std::unique_ptr<ControllerHost> controller;
+    std::unique_ptr<InspectorHost> inspector;
+};
+
 void CorvaneBrowseEditor::setSeamsForNewEditors (Seams s) { seamsForNewEditors() = std::move (s); }
+
+// The program's entry point makes the processors build this window; it lives
+// here so that only the window's own files know its class.
+void BrowseEditorInstaller::install (std::function<juce::AudioDeviceManager*()> standaloneDeviceManager)
+{
+    CorvaneBrowseEditor::Seams seams;
+    seams.prompts.standaloneDeviceManager = std::move (standaloneDeviceManager);
+    seams.prompts.legacyConnectorInstalled = [] { return isLegacyConnectorInstalled(); };
+    seams.prompts.legacyImportCandidate = [] {
+        return LegacyMigration::hasLegacyData (LegacyMigration::locateSources (getRoamingAppDataRoot(), {}));
+    };
+    CorvaneBrowseEditor::setSeamsForNewEditors (std::move (seams));
+    MasterEditorFactory::set ([] (CorvaneMasterProcessor& processor) -> juce::AudioProcessorEditor* {
+        return new CorvaneBrowseEditor (processor);
+    });
+}
 
 //==============================================================================
 CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     : juce::AudioProcessorEditor (p),
-      seams (seamsForNewEditors()),
-      processor (&p),
-      galaxyLoadPool (makeOneThreadPool()),
-      galaxyScopePool (makeOneThreadPool()),
-      previewBuildPool (makeOneThreadPool()),
-      galaxyStorePool (makeOneThreadPool()),
+      ctx (*this, content, *this, p, settings, lookAndFeel, seamsForNewEditors()),
       workerCancelFlag (makeFlag()),
-      folderCountPool (makeOneThreadPool()),
-      membershipPool (makeOneThreadPool()),
-      membershipCancelFlag (makeFlag()),
-      countCancelFlag (makeFlag()),
-      destroyedFlag (makeEditorDestroyedFlag()),
-      legacyImportPool (makeOneThreadPool()),
-      folderRecountPool (makeOneThreadPool()),
-      legacyImportCancelFlag (makeFlag()),
-      folderCountCancelFlag (makeFlag()),
-      galaxyScopeCancelFlag (makeFlag()),
       timingMonitor ([] { return ThreadCpuTime::currentThreadCpuMs(); }, [] (const juce::String& line) { CorvaneLog::log (line); })
 {
     JUCE_ASSERT_MESSAGE_THREAD
     ScopedTimingLog totalTiming ("editor-ctor total");
     setWantsKeyboardFocus (true);
+    owned = std::make_unique<OwnedParts> (ctx);
 
     // The query threads, page connection and id lists every result tab shares.
-    queryPools = std::make_unique<FileListQueryPools>();
-    queryHost = std::make_unique<ProcessorQueryHost> (p);
+    ctx.fileList().createQueryPools();
 
     // The language first, so that every text set below is in it.
     UiLanguage::installTranslations (BrowseSettings::getUiLanguage (CorvaneSettings()));
@@ -104,305 +161,149 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     tooltipWindowHolder.setOwner (this);
 
     // The standalone window is adjusted once the constructor has returned.
-    if (isStandaloneApp())
+    if (ctx.isStandaloneApp())
         postStandaloneWindowSetup();
 
     readLayoutSettings();
     addAndMakeVisible (content);
-    buildImportAndPrompts();
+    ctx.prompts().buildImportAndPrompts();
 
     // A newer version reported by the processor is offered over the window;
     // one found while no window was open is offered now.
-    processor->notifications().onUpdateAvailable = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
-                                    flag = destroyedFlag] (const juce::String& version) {
+    ctx.processor.notifications().onUpdateAvailable = [safe = WindowRef (ctx), flag = ctx.destroyedFlag] (const juce::String& version) {
         if (flag->load())
             return;
-        if (auto* editor = safe.getComponent())
-            editor->showUpdateNotice (version);
+        if (auto* window = safe.getComponent())
+            window->prompts().showUpdateNotice (version);
     };
     // What a finished scan could not reach shows as the status bar's notice.
-    processor->notifications().onScanNotice = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
-                                               flag = destroyedFlag] (const juce::String& text) {
+    ctx.processor.notifications().onScanNotice = [safe = WindowRef (ctx), flag = ctx.destroyedFlag] (const juce::String& text) {
         if (flag->load())
             return;
-        if (auto* editor = safe.getComponent())
-            editor->showStatusNotice (text);
+        if (auto* window = safe.getComponent())
+            window->statusBar().showStatusNotice (text);
     };
-    if (processor->updateCheck().getPendingUpdateNotice().isNotEmpty())
-        showUpdateNotice (processor->updateCheck().getPendingUpdateNotice());
-    processor->updateCheck().startUpdateCheckOnce();
+    if (ctx.processor.updateCheck().getPendingUpdateNotice().isNotEmpty())
+        ctx.prompts().showUpdateNotice (ctx.processor.updateCheck().getPendingUpdateNotice());
+    ctx.processor.updateCheck().startUpdateCheckOnce();
 
-    buildHeader();
-    buildDrawerTabs();
-    buildVariationsPanel();
-    buildSplitPanel();
-    buildHooksPanel();
-    buildAnalysisPanel();
-    buildRhythmPanel();
-    buildMidiStackGrid();
+    ctx.header().buildHeader();
+    ctx.drawer().buildDrawerTabs();
+    ctx.variationTools().buildVariationsPanel();
+    ctx.variationTools().buildSplitPanel();
+    ctx.analysisTools().buildHooksPanel();
+    ctx.analysisTools().buildAnalysisPanel();
+    ctx.analysisTools().buildRhythmPanel();
+    ctx.stack().buildMidiStackGrid();
     buildSidebarAndDrawerToggles();
-    buildInspector();
-    buildSidebarShell();
+    ctx.inspector().buildInspector();
+    ctx.sidebar().buildSidebarShell();
     // The tree lists with the value in force from its first listing on.
-    showEmptyFoldersInForce = BrowseSettings::getShowEmptyFolders (settings);
-    buildFolderTree();
-    buildSearchBox();
-    loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
-    loadingLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
-    loadingLabel.setJustificationType (juce::Justification::centred);
-    content.addChildComponent (loadingLabel);
-    buildFileTable();
-    buildGalaxyView();
-    buildResultTabs();
+    ctx.prompts().takeShowEmptyFoldersInForce();
+    ctx.sidebar().buildFolderTree();
+    ctx.search().buildSearchBox();
+    ctx.fileList().buildLoadingLabel();
+    ctx.table().buildFileTable();
+    ctx.galaxy().buildGalaxyView();
+    ctx.fileList().buildResultTabs();
     // The Drum Map host reads the loop regions the result tabs keep.
-    buildTransformPanels();
-    buildCollectionsList();
-    buildPinnedChipsBar();
-    buildControllerWiring();
+    ctx.transforms().buildTransformPanels();
+    ctx.collections().buildCollectionsList();
+    ctx.pins().buildPinnedChipsBar();
+    ctx.controller().buildControllerWiring();
+    ctx.statusBar().buildStatusBar();
 
-    content.addAndMakeVisible (statusPanel);
-    content.addChildComponent (scanCancelButton);
+    installLibraryCallbacks();
 
-    // An audition recorded in Recent and a finished Galaxy rebuild.
-    processor->library().edits().setPlaybackTrackedCallback ([this] { onRecentCollectionChanged(); });
-    // Type texts a type edit of this window stored go straight into the rows.
-    processor->library().edits().setFileTypesChangedCallback (
-        [this] (const std::vector<LibraryEdits::FileTypeUpdate>& applied) { onFileTypesStored (applied); });
-    // A stored rating changes Favorites and Unrated. A batch reports every
-    // file; one posted step takes them all.
-    processor->library().edits().setFileRatingStoredCallback ([this] (juce::int64 id, int stars) {
-        pendingEdits.ratings.settle (id, stars);
-        if (std::exchange (fileEditStoredPosted, true))
-            return;
-        postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) {
-            editor.fileEditStoredPosted = false;
-            editor.onFileEditStored();
-        });
-    });
-    // A settled write no longer needs its overlay: the database has the
-    // value (or never will, and the rows go back to what it reads).
-    processor->library().edits().setFileRatingFailedCallback (
-        [this] (juce::int64 id, int stars) { pendingEdits.ratings.settle (id, stars); });
-    processor->library().edits().setFileDescriptionStoredCallback (
-        [this] (juce::int64 id, const juce::String& text) { pendingEdits.notes.settle (id, text); });
-    processor->library().edits().setFileDescriptionFailedCallback (
-        [this] (juce::int64 id, const juce::String& text) { pendingEdits.notes.settle (id, text); });
-    processor->library().setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
-    // Whichever window started a batch rename, this one's loop regions and
-    // rows follow the files it renamed.
-    processor->library().addBatchRenameListener (this);
-    // A library change drops what every tab read; decoded patterns repaint the rows.
-    processor->library().setLibraryContentChangedCallback ([this] { resetBackgroundTabs(); });
-    noteCache.onPatternReady = [this, flag = destroyedFlag] {
-        if (! flag->load())
-            onNotePatternReady();
-    };
-
-    refreshFolders (false);
-    updateFolderButtons();
-    refreshOutputChoices();
+    ctx.sidebar().refreshFolders (false);
+    ctx.sidebar().updateFolderButtons();
+    ctx.header().refreshOutputChoices();
 
     // Sizing comes last, once every member the layout and the timer read is
     // set. What the processor reported before the window opened is not news.
-    registryChangeCounterSeen = processor->library().getRegistryLibraryChangeCounter();
-    grooveChangeSeen = processor->getGrooveRemoteChangeCount();
-    keyShiftChangeSeen = processor->getKeyShiftRemoteChangeCount();
-    cellShortenedSequenceSeen = processor->getCellShortenedNotice().sequence;
-    installStartHooks();
-    refreshPatternPreview();
+    ctx.table().registryChangeCounterSeen = ctx.processor.library().getRegistryLibraryChangeCounter();
+    ctx.transforms().takeRemoteChangesAsSeen();
+    ctx.statusBar().takeCellShortenedNoticeAsSeen();
+    ctx.audition().installStartHooks();
+    ctx.audition().refreshPatternPreview();
     startTimer (20);
     setUiScale (BrowseSettings::getUiScaleFactor (settings));
     chevronPulsePending = ! BrowseSettings::getChevronAttentionPulseSeen (settings);
 
     // The active tab on screen and its first pass under way.
-    applyActiveTabToUi();
-    firstPassStarted = true;
-    refreshFiles();
-    refreshMidiStackGrid();
+    ctx.fileList().applyActiveTabToUi();
+    ctx.fileList().firstPassStarted = true;
+    ctx.fileList().refreshFiles();
+    ctx.stack().refreshMidiStackGrid();
     // A window that opens on the Galaxy loads it at once.
-    if (centerTab == 1)
-        loadGalaxyAsync();
+    if (ctx.galaxy().getCenterView() == 1)
+        ctx.galaxy().loadGalaxyAsync();
 
     // The drawer tab restored from the settings counts as chosen once the
     // window is built.
-    postToEditorIfAlive (*this, destroyedFlag,
-                         [] (CorvaneBrowseEditor& editor) { editor.loadLastChordFitReferenceOnFirstShow(); });
+    postToWindowIfAlive (ctx, [] (WindowContext& window) { window.transforms().loadLastChordFitReferenceOnFirstShow(); });
     // The start-up pages wait until the window can show them.
-    postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.runStartupPrompts(); });
+    postToWindowIfAlive (ctx, [] (WindowContext& window) { window.prompts().runStartupPrompts(); });
 }
 
-FileListQueryHost& CorvaneBrowseEditor::getQueryHost() noexcept
+void CorvaneBrowseEditor::installLibraryCallbacks()
 {
-    return *queryHost;
+    auto& library = ctx.processor.library();
+    // An audition recorded in Recent and a finished Galaxy rebuild.
+    library.edits().setPlaybackTrackedCallback ([this] { ctx.notifications().onRecentCollectionChanged(); });
+    // Type texts a type edit of this window stored go straight into the rows.
+    library.edits().setFileTypesChangedCallback (
+        [this] (const std::vector<LibraryEdits::FileTypeUpdate>& applied) { ctx.overlays().onFileTypesStored (applied); });
+    // A stored rating changes Favorites and Unrated; a settled write no
+    // longer needs its overlay (the database has the value, or never will
+    // and the rows go back to what it reads).
+    library.edits().setFileRatingStoredCallback ([this] (juce::int64 id, int stars) { ctx.table().onRatingStored (id, stars); });
+    library.edits().setFileRatingFailedCallback (
+        [this] (juce::int64 id, int stars) { ctx.table().getPendingEdits().ratings.settle (id, stars); });
+    library.edits().setFileDescriptionStoredCallback (
+        [this] (juce::int64 id, const juce::String& text) { ctx.table().getPendingEdits().notes.settle (id, text); });
+    library.edits().setFileDescriptionFailedCallback (
+        [this] (juce::int64 id, const juce::String& text) { ctx.table().getPendingEdits().notes.settle (id, text); });
+    library.setGalaxyRebuiltCallback ([this] { ctx.notifications().requestGalaxyReload(); });
+    // Whichever window started a batch rename, this one's loop regions and
+    // rows follow the files it renamed.
+    ctx.overlays().listenToBatchRenames (true);
+    // A library change drops what every tab read; decoded patterns repaint the rows.
+    library.setLibraryContentChangedCallback ([this] { ctx.table().resetBackgroundTabs(); });
+    ctx.table().getNoteCache().onPatternReady = [this, flag = ctx.destroyedFlag] {
+        if (! flag->load())
+            ctx.table().onNotePatternReady();
+    };
 }
 
-void CorvaneBrowseEditor::buildImportAndPrompts()
+void CorvaneBrowseEditor::removeLibraryCallbacks()
 {
-    // Everything that holds or opens a library connection lets go of the
-    // file while an import swaps it.
-    for (auto* flag : { &countCancelFlag, &membershipCancelFlag, &folderCountCancelFlag })
-        libraryBarrier.addBackgroundPassFlag (*flag);
-    libraryBarrier.setScopePassFlag (galaxyScopeCancelFlag);
-    for (auto* pool : { galaxyScopePool.get(), folderCountPool.get(), galaxyLoadPool.get(), membershipPool.get(),
-                        folderRecountPool.get() })
-        libraryBarrier.addLibraryPool (*pool);
-    // Passes open a connection per job; pages share the pools' connection,
-    // which closes once no page job can use it.
-    libraryBarrier.addQueryEngineCancel ([this] { queryPools->interruptEngines(); });
-    libraryBarrier.setQueryService (queryPools->getPassPool(), queryPools->getPagePool(),
-                                    [this] { queryPools->closePageConnection(); });
-    libraryBarrier.setQueryEngineResume ([this] { resumeQueryEngines(); });
-    // Counting that waited for the foreground starts afresh on the new file.
-    libraryBarrier.setClearDeferredCountRequests ([this] {
-        countPassDeferred = countPassRerun = membershipBuildDeferred = false;
-    });
-    collectionCountsOn = BrowseSettings::getBrowseShowCollectionCounts (settings);
-    folderCountsOn = BrowseSettings::getShowSubfolderCounts (settings);
-
-    importOverlay = std::make_unique<WindowImportOverlay> (*this);
-    windowDialogs = std::make_unique<WindowDialogs> (*this);
-    legacyImport = std::make_unique<EditorLegacyImport> (processor->library().getLegacyImportRunner(), libraryBarrier,
-                                                         *importOverlay, *windowDialogs, destroyedFlag);
-    notificationCallbacks = std::make_unique<EditorNotificationCallbacks> (static_cast<EditorNotificationHost&> (*this), destroyedFlag);
-    buildSetupPagers();
+    auto& library = ctx.processor.library();
+    library.edits().setPlaybackTrackedCallback (nullptr);
+    library.edits().setFileTypesChangedCallback (nullptr);
+    library.edits().setFileRatingStoredCallback (nullptr);
+    library.edits().setFileRatingFailedCallback (nullptr);
+    library.edits().setFileDescriptionStoredCallback (nullptr);
+    library.edits().setFileDescriptionFailedCallback (nullptr);
 }
 
-//==============================================================================
 void CorvaneBrowseEditor::readLayoutSettings()
 {
     logicalWidth = lastNormalLogicalWidth = BrowseSettings::getWindowWidth (settings);
     logicalHeight = lastNormalLogicalHeight = BrowseSettings::getWindowHeight (settings);
-    leftPanelWidth = BrowseSettings::getLeftPanelWidth (settings);
-    inspectorWidth = BrowseSettings::getInspectorWidth (settings);
-    leftCollapsed = BrowseSettings::getLeftCollapsed (settings);
-    collectionsSplitPermille = BrowseSettings::getCollectionsSplitPermille (settings);
-    collectionsCollapsed = BrowseSettings::getCollectionsCollapsed (settings);
-    // A sidebar with both sections shut would show nothing but two headers.
-    foldersCollapsed = BrowseSettings::getFoldersCollapsed (settings) && ! collectionsCollapsed;
-    inspectorCollapsed = BrowseSettings::getInspectorCollapsed (settings);
-    toolHeaderCollapsed = BrowseSettings::getToolHeaderCollapsed (settings);
-    drawerHeightStep = BrowseSettings::getDrawerHeightStep (settings);
-    drawerCollapsed = BrowseSettings::getDrawerCollapsed (settings);
-    drawerTabOrderIds = BrowseSettings::getDrawerTabOrder (settings);
-    drawerActiveTab = BrowseSettings::getDrawerActiveTab (settings);
-    searchLiveTyping = BrowseSettings::getSearchLiveTyping (settings);
-    centerTab = BrowseSettings::getBrowseCenterTab (settings);
-
-    inspectorCollapseButton.setOpen (! inspectorCollapsed, false);
-    toolHeaderCollapseButton.setOpen (! toolHeaderCollapsed, false);
-}
-
-void CorvaneBrowseEditor::buildHeader()
-{
-    logoButton.setPlateImage (corvaneLogoMarkImage());
-    logoButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    logoButton.setTooltip (TRANS ("About Corvane"));
-    logoButton.setTitle ("About Corvane");
-    logoButton.onClick = [this] { showAbout(); };
-    content.addAndMakeVisible (logoButton);
-
-    versionLabel.setText (juce::String ("Corvane V") + programVersionText, juce::dontSendNotification);
-    versionLabel.setEditable (false);
-    versionLabel.setFont (juce::Font (13.0f, juce::Font::bold));
-    versionLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::primaryText));
-    versionLabel.setMinimumHorizontalScale (0.75f);
-    versionLabel.setJustificationType (juce::Justification::centredLeft);
-    versionLabel.setInterceptsMouseClicks (false, false);
-    content.addAndMakeVisible (versionLabel);
-    content.addAndMakeVisible (headerSeparatorLeft);
-
-    setHeaderButtonImage (settingsButton, headerGearImage());
-    settingsButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    settingsButton.setTooltip (TRANS ("Settings"));
-    settingsButton.setTitle ("Settings");
-    settingsButton.onClick = [this] { openSettings(); };
-    content.addAndMakeVisible (settingsButton);
-    buildHelpChip();
-
-    buildOutputHeader();
-
-    stopAllButton.setLabel (TRANS ("Stop All"));
-    stopAllButton.setTooltip (TRANS ("Stop all playback"));
-    stopAllButton.onClick = [this] { stopAll(); };
-    content.addAndMakeVisible (stopAllButton);
-
-    uiScaleLabel.setText (TRANS ("UI Scale"), juce::dontSendNotification);
-    uiScaleLabel.setJustificationType (juce::Justification::centredRight);
-    uiScaleLabel.setFont (juce::Font (11.0f));
-    uiScaleLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
-    uiScaleLabel.setMinimumHorizontalScale (1.0f);
-    uiScaleLabel.setInterceptsMouseClicks (false, false);
-    content.addAndMakeVisible (uiScaleLabel);
-
-    uiScaleCombo.setTitle ("UI scale");
-    uiScaleCombo.setLookAndFeel (&lookAndFeel);
-    uiScaleCombo.setColour (juce::ComboBox::backgroundColourId, juce::Colour (EditorPalette::deepBackground));
-    uiScaleCombo.setColour (juce::ComboBox::textColourId, juce::Colour (EditorPalette::primaryText));
-    uiScaleCombo.setColour (juce::ComboBox::arrowColourId, juce::Colour (EditorPalette::secondaryText));
-    uiScaleCombo.setColour (juce::ComboBox::outlineColourId, juce::Colour (EditorPalette::outline));
-    for (int i = 0; i < UiScaleSteps::numSteps; ++i)
-        uiScaleCombo.addItem (juce::String (juce::roundToInt (UiScaleSteps::steps[i] * 100.0f)) + "%", i + 1);
-    uiScaleCombo.setTooltip (TRANS ("UI Scale"));
-    uiScaleCombo.onChange = [this] {
-        const int id = uiScaleCombo.getSelectedId();
-        if (id < 1 || id > UiScaleSteps::numSteps)
-            return;
-        const float factor = UiScaleSteps::steps[id - 1];
-        setUiScale (factor);
-        BrowseSettings::setUiScaleFactor (settings, factor);
-    };
-    content.addAndMakeVisible (uiScaleCombo);
+    ctx.sidebar().readLayoutSettings();
+    ctx.inspector().readLayoutSettings();
+    ctx.drawer().readLayoutSettings();
+    ctx.search().readLayoutSettings();
+    ctx.galaxy().readLayoutSettings();
 }
 
 void CorvaneBrowseEditor::buildSidebarAndDrawerToggles()
 {
-    scanCancelButton.setButtonText (TRANS ("Cancel"));
-    scanCancelButton.onClick = [this] { cancelScan(); };
-
-    leftCollapseButton.onClick = [this] { setLeftCollapsed (! leftCollapsed); };
-    content.addAndMakeVisible (leftCollapseButton);
-
-    inspectorCollapseButton.setWantsKeyboardFocus (false);
-    inspectorCollapseButton.onClick = [this] { setInspectorCollapsed (! inspectorCollapsed); };
-    content.addAndMakeVisible (inspectorCollapseButton);
-    toolHeaderCollapseButton.setWantsKeyboardFocus (false);
-    toolHeaderCollapseButton.onClick = [this] { setToolHeaderCollapsed (! toolHeaderCollapsed); };
-    content.addAndMakeVisible (toolHeaderCollapseButton);
-    toolsCollapseButton.setWantsKeyboardFocus (false);
-    toolsCollapseButton.onClick = [this] { toggleDrawerCollapsed(); };
-    content.addAndMakeVisible (toolsCollapseButton);
-}
-
-void CorvaneBrowseEditor::buildFileTable()
-{
-    fileTable.setRowHeight (28);
-    fileTable.setMultipleSelectionEnabled (true);
-    fileTable.setColour (juce::ListBox::backgroundColourId, juce::Colour (EditorPalette::windowBackground));
-    fileTable.setColour (juce::ListBox::outlineColourId, juce::Colour (EditorPalette::outline));
-    fileTable.setOutlineThickness (1);
-    fileTable.setHeaderHeight (22);
-
-    buildColumnFilterControls();
-    auto& header = fileTable.getHeader();
-    BrowseTableColumns::addColumns (header);
-
-    const auto saved = BrowseSettings::getTableHeaderState (settings);
-    if (saved.isNotEmpty())
-        header.restoreFromString (saved);
-    header.setColumnVisible (BrowseTableColumns::play, true);
-
-    // The restore may bring back a sort the table cannot apply, or hide the handle.
-    restoringHeader = true;
-    BrowseTableColumns::keepDragHandleFirst (header);
-    const auto sort = BrowseTableColumns::validateSort (header, similarityActive);
-    sortColumnId = sort.columnId;
-    sortForwards = sort.forwards;
-    BrowseTableColumns::showSimilarityColumn (header, similarityActive);
-    restoringHeader = false;
-
-    header.addListener (this);
-    fileTable.getViewport()->setScrollBarsShown (true, true);
-    content.addAndMakeVisible (fileTable);
+    ctx.statusBar().buildScanCancelButton();
+    ctx.sidebar().buildCollapseToggle();
+    ctx.inspector().buildCollapseToggle();
+    ctx.drawer().buildCollapseToggles();
 }
 
 //==============================================================================
@@ -411,164 +312,103 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
     JUCE_ASSERT_MESSAGE_THREAD
     {
         ScopedTimingLog totalTiming ("editor-dtor total");
-        removeMouseListener (&lastClickArea);
-        removeStartHooks();
+        ctx.stack().stopWatchingClicks();
+        ctx.audition().removeStartHooks();
 
         // A transpose step made just before closing is stored, not lost.
-        if (transposeCoalescer != nullptr)
-        {
-            transposeCoalescer->flush();
-            transposeCoalescer.reset();
-        }
+        ctx.fileActions().flushTransposeSteps();
 
         // From here on no posted closure or overlay completion acts.
-        destroyedFlag->store (true);
+        ctx.destroyedFlag->store (true);
         // The AutoSplit overlay goes at once: its own cancelled flag drops its
         // late thumbnails and clicks, and a part preview it left playing stops.
-        autoSplitOverlaySlot.reset();
+        ctx.variationTools().closeAutoSplitOverlay();
         // The help overlay goes; its completion finds the flag set.
-        helpOverlay.reset();
+        ctx.prompts().closeHelpOverlayNow();
         // The rename dialog too: a run it started goes on, and its progress
         // and result are dropped.
-        batchRenameDialog.reset();
-        processor->library().removeBatchRenameListener (this);
-        closeDawSetupCallOutNow();
+        ctx.overlays().deleteBatchRenameDialog();
+        ctx.overlays().listenToBatchRenames (false);
+        ctx.header().closeDawSetupCallOutNow();
         // No window shows a smart collection any more.
-        processor->library().setActiveFlexibleCollectionId ({});
-        processor->notifications().onUpdateAvailable = nullptr;
-        processor->notifications().onScanNotice = nullptr;
-        processor->notifications().onStackChordFitChanged = nullptr;
-        processor->notifications().onMidiControllerAction = nullptr;
+        ctx.processor.library().setActiveFlexibleCollectionId ({});
+        ctx.processor.notifications().onUpdateAvailable = nullptr;
+        ctx.processor.notifications().onScanNotice = nullptr;
+        ctx.processor.notifications().onStackChordFitChanged = nullptr;
+        ctx.processor.notifications().onMidiControllerAction = nullptr;
         // A start staged for the host's transport goes with the window (a
         // silent staged clip stops), and nothing follows the transport any more.
-        clearBrowserArm();
-        processor->audition().follow().setTransportFollowSource (0);
+        ctx.audition().clearBrowserArm();
+        ctx.processor.audition().follow().setTransportFollowSource (0);
 
         // The pages' pagers go (the overview alone first, then the
         // first-run pager) and the flag the pages hold is given back.
-        windowSetupPager.reset();
-        startupPages.reset();
-        if (ownsStartupPromptFlag)
-        {
-            StartupPromptQueue::releaseStartupPrompts();
-            ownsStartupPromptFlag = false;
-        }
-        startupPromptQueue.reset();
+        ctx.prompts().releaseStartupPrompts();
 
         if (auto* host = keyListenerHost.getComponent())
             host->removeKeyListener (this);
         // The result tabs as they are now open with the next window.
-        saveTabs();
+        ctx.fileList().saveTabs();
 
-        legacyImportCancelFlag->exchange (true);
-        legacyImportPool->removeAllJobs (true, -1);
         // An import still running is cancelled and settles on the processor's
         // side (library reopened, maintenance given back); nothing waits here.
-        legacyImport.reset();
-        importOverlay->removeImportOverlay();
+        ctx.prompts().cancelLegacyImport();
 
         // No tab takes a result from here on; their passes and pages stop.
-        CorvaneLog::log ("S4a: cancelling " + juce::String ((int) tabs.size()) + " tab engines");
-        for (auto& tab : tabs)
-            if (tab != nullptr)
-            {
-                tab->closed->exchange (true);
-                if (auto* engine = engineOfTab (*tab))
-                    engine->interruptRunning();
-            }
+        ctx.fileList().interruptTabEngines();
         workerCancelFlag->exchange (true);
-        galaxyScopeCancelFlag->exchange (true);
-        galaxyScopeScheduler.cancelRunningPass();
-        {
-            // The engines go before the pools they registered with.
-            ScopedTimingLog timing ("editor-dtor query pools shutdown");
-            queryPools->interruptEngines();
-            fileTable.setModel (nullptr);
-            fileListEngine.reset();
-            fileTableModel.reset();
-            tabs.clear();
-            queryPools.reset();
-        }
-        {
-            ScopedTimingLog timing ("editor-dtor galaxyScopePool join");
-            galaxyScopePool->removeAllJobs (true, seams.poolJoinTimeoutMs);
-        }
-        countCancelFlag->exchange (true);
-        membershipCancelFlag->exchange (true);
-        folderCountCancelFlag->exchange (true);
-        {
-            ScopedTimingLog timing ("editor-dtor folderCountPool join");
-            folderCountPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
-        }
-        {
-            ScopedTimingLog timing ("editor-dtor membershipPool join");
-            membershipPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
-        }
-        {
-            ScopedTimingLog timing ("editor-dtor folderRecountPool join");
-            folderRecountPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
-        }
-        destroyFolderTree();
+        ctx.galaxy().cancelScopePass();
+        // The engines go before the pools they registered with.
+        ctx.fileList().shutDownQueryPools();
+        ctx.galaxy().joinScopePool();
+        ctx.counts().shutDownCountWork();
+        ctx.sidebar().destroyFolderTree();
         // The controller popup, the mapping question and the learn pills (a
         // learn a pill armed is cancelled); the controller callbacks go.
-        shutDownControllerWiring();
+        ctx.controller().shutDownControllerWiring();
         juce::PopupMenu::dismissAllActiveMenus();
-        {
-            ScopedTimingLog timing ("editor-dtor galaxyLoadPool join");
-            galaxyLoadPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
-        }
-        {
-            // A store checks the flag before it opens the library; one that
-            // runs is a single transaction.
-            ScopedTimingLog timing ("editor-dtor galaxyStorePool join");
-            galaxyStorePool->removeAllJobs (true, seams.poolJoinTimeoutMs);
-        }
+        ctx.galaxy().joinLoadAndStorePools();
 
-        processor->library().setGalaxyRebuiltCallback (nullptr);
-        processor->library().setLibraryContentChangedCallback (nullptr);
-        noteCache.onPatternReady = nullptr;
-        shutDownGalaxyView();
-        processor->library().edits().setPlaybackTrackedCallback (nullptr);
-        processor->library().edits().setFileTypesChangedCallback (nullptr);
-        processor->library().edits().setFileRatingStoredCallback (nullptr);
-        processor->library().edits().setFileRatingFailedCallback (nullptr);
-        processor->library().edits().setFileDescriptionStoredCallback (nullptr);
-        processor->library().edits().setFileDescriptionFailedCallback (nullptr);
-        notificationCallbacks.reset();
+        ctx.processor.library().setGalaxyRebuiltCallback (nullptr);
+        ctx.processor.library().setLibraryContentChangedCallback (nullptr);
+        ctx.table().getNoteCache().onPatternReady = nullptr;
+        ctx.galaxy().shutDownGalaxyView();
+        removeLibraryCallbacks();
+        ctx.notifications().stop();
 
         saveWindowLayout();
         stopTimer();
 
-        fileTable.getHeader().removeListener (this);
-        uiScaleCombo.setLookAndFeel (nullptr);
-        outputPreviewPicker.setLookAndFeel (nullptr);
-        searchClearButton.setLookAndFeel (nullptr);
+        ctx.table().getFileTable().getHeader().removeListener (&ctx.table());
+        ctx.header().releaseLookAndFeel();
+        ctx.search().getSearchClearButton().setLookAndFeel (nullptr);
         if (auto* window = standaloneWindow.getComponent())
             window->setLookAndFeel (nullptr);
         setLookAndFeel (nullptr);
     }
+    owned.reset();
 }
 
 juce::ThreadPool& CorvaneBrowseEditor::getPool (Pool pool) noexcept
 {
     switch (pool)
     {
-        case Pool::galaxyLoad: return *galaxyLoadPool;
-        case Pool::galaxyScope: return *galaxyScopePool;
-        case Pool::previewBuild: return *previewBuildPool;
-        case Pool::folderCount: return *folderCountPool;
-        case Pool::membership: return *membershipPool;
-        case Pool::legacyImport: return *legacyImportPool;
-        case Pool::galaxyStore: return *galaxyStorePool;
+        case Pool::galaxyLoad: return ctx.galaxy().getLoadPool();
+        case Pool::galaxyScope: return ctx.galaxy().getScopePool();
+        case Pool::previewBuild: return ctx.roll().getPreviewBuildPool();
+        case Pool::folderCount: return ctx.counts().getFolderCountPool();
+        case Pool::membership: return ctx.counts().getMembershipPool();
+        case Pool::legacyImport: return ctx.prompts().getLegacyImportPool();
+        case Pool::galaxyStore: return ctx.galaxy().getStorePool();
         case Pool::folderRecount: break;
     }
-    return *folderRecountPool;
+    return ctx.counts().getFolderRecountPool();
 }
 
 //==============================================================================
 void CorvaneBrowseEditor::postStandaloneWindowSetup()
 {
-    postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.setUpStandaloneWindow(); });
+    postToEditorIfAlive (*this, ctx.destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.setUpStandaloneWindow(); });
 }
 
 void CorvaneBrowseEditor::setUpStandaloneWindow()
@@ -605,24 +445,24 @@ bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
 
     if (mods.isCommandDown() && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'F')
     {
-        searchBox.grabKeyboardFocus();
-        searchBox.selectAll();
+        ctx.search().focusSearchBox();
         return true;
     }
-    if (leaveMidiLearnOnEscape (key))
+    if (ctx.controller().leaveMidiLearnOnEscape (key))
         return true;
+    auto& table = ctx.table().getFileTable();
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        focused != nullptr && (focused == &fileTable || fileTable.isParentOf (focused)) && handleFileTableKey (key))
+        focused != nullptr && (focused == &table || table.isParentOf (focused)) && ctx.audition().handleFileTableKey (key))
         return true;
     if (key.getKeyCode() == juce::KeyPress::spaceKey && noModifier)
     {
         // A space typed into a text field is text.
         if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
             return false;
-        return toggleStackPlayback();
+        return ctx.stack().toggleStackPlayback();
     }
     if ((key.getKeyCode() == juce::KeyPress::upKey || key.getKeyCode() == juce::KeyPress::downKey) && noModifier)
-        return fileTable.keyPressed (key);
+        return table.keyPressed (key);
     if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
         return openSettingsIfNoModal();
     return false;
@@ -651,10 +491,10 @@ bool CorvaneBrowseEditor::openSettingsIfNoModal()
 {
     if (isBelowModalComponent())
         return false;
-    if (seams.openSettings)
-        seams.openSettings();
+    if (ctx.seams.prompts.openSettings)
+        ctx.seams.prompts.openSettings();
     else
-        openSettings();
+        ctx.prompts().openSettings();
     return true;
 }
 
@@ -677,7 +517,7 @@ void CorvaneBrowseEditor::parentHierarchyChanged()
     {
         rebuildUiScaleChoices();
         if (! windowLayoutRestored)
-            postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) {
+            postToEditorIfAlive (*this, ctx.destroyedFlag, [] (CorvaneBrowseEditor& editor) {
                 if (! editor.windowLayoutRestored && editor.hasNativeWindow())
                     editor.restoreWindowLayout();
             });
@@ -685,187 +525,145 @@ void CorvaneBrowseEditor::parentHierarchyChanged()
 }
 
 //==============================================================================
-void CorvaneBrowseEditor::tableColumnsChanged (juce::TableHeaderComponent* header)
+void CorvaneBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
 {
-    if (restoringHeader || header == nullptr)
-        return;
-    restoringHeader = true;
-    BrowseTableColumns::keepDragHandleFirst (*header);
-    restoringHeader = false;
-    // A column being dragged moves at every step of the drag; its end saves.
-    if (draggingColumnId == 0)
-        saveTableHeaderState();
+    ctx.fileActions().dragOperationStarted (details);
 }
 
-void CorvaneBrowseEditor::tableColumnsResized (juce::TableHeaderComponent*)
+void CorvaneBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails& details)
 {
-    if (! restoringHeader && draggingColumnId == 0)
-        saveTableHeaderState();
+    ctx.fileActions().dragOperationEnded (details);
 }
 
-void CorvaneBrowseEditor::tableSortOrderChanged (juce::TableHeaderComponent* header)
+bool CorvaneBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
+                                                                juce::StringArray& files, bool& canMoveFiles)
 {
-    // The table model reports the new order to handleSortRequest, which
-    // takes it; here the header is only saved.
-    if (restoringHeader || header == nullptr)
-        return;
-    saveTableHeaderState();
+    return ctx.fileActions().shouldDropFilesWhenDraggedExternally (details, files, canMoveFiles);
 }
 
-void CorvaneBrowseEditor::tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged)
-{
-    draggingColumnId = columnIdNowBeingDragged;
-    if (columnIdNowBeingDragged == 0 && ! restoringHeader)
-        saveTableHeaderState();
-}
-
-void CorvaneBrowseEditor::saveTableHeaderState()
-{
-    BrowseSettings::setTableHeaderState (settings, fileTable.getHeader().toString());
-}
+bool CorvaneBrowseEditor::isInterestedInFileDrag (const juce::StringArray& files) { return ctx.sidebar().isInterestedInFileDrag (files); }
+void CorvaneBrowseEditor::fileDragEnter (const juce::StringArray& files, int x, int y) { ctx.sidebar().fileDragEnter (files, x, y); }
+void CorvaneBrowseEditor::fileDragMove (const juce::StringArray& files, int x, int y) { ctx.sidebar().fileDragMove (files, x, y); }
+void CorvaneBrowseEditor::fileDragExit (const juce::StringArray& files) { ctx.sidebar().fileDragExit (files); }
+void CorvaneBrowseEditor::filesDropped (const juce::StringArray& files, int x, int y) { ctx.sidebar().filesDropped (files, x, y); }
 
 //==============================================================================
-void CorvaneBrowseEditor::stopAll()
+void CorvaneBrowseEditor::timerCallback()
 {
-    // The host-output reset is asked for in the standalone program too: it
-    // costs nothing there and clears notes a plug-in host may still hold.
-    playingFileId = -1;
-    processor->audition().stopPlayback();
-    processor->stack().stopStack();
-    processor->audioState().requestHostPanic();
-    processor->audition().panicPreviewOutputs();
-    refreshMidiStackGrid();
-    refreshPreviewState();
-    updatePanelsPlaybackState();
-}
+    const double now = ctx.nowMs();
 
-void CorvaneBrowseEditor::cancelScan()
-{
-    processor->library().cancelLibraryScan();
-    if (auto state = processor->library().getBackfillState())
-        state->cancelRequested.exchange (true);
-}
+    // How responsive the message thread is.
+    timingMonitor.tick (now, [this] {
+        return EditorTimingMonitor::Activity { ctx.processor.library().isLibraryScanning(),
+                                               ctx.statusBar().isBackfillRunning(),
+                                               juce::DragAndDropContainer::isDragAndDropActive() };
+    });
 
-void CorvaneBrowseEditor::showStatusNotice (const juce::String& text)
-{
-    shortNotice = text;
-    shortNoticeMs = (juce::int64) nowMs();
-    // Shown at once; the timer keeps it for 8 s.
-    statusPanel.setStatus (statusPanel.getStatusText(), text, statusPanel.getProgress());
-}
-
-//==============================================================================
-void CorvaneBrowseEditor::runStartupPrompts()
-{
-    const CorvaneSettings fresh;
-    StartupPromptFlags due;
-    due.connectorInstalled = seams.legacyConnectorInstalled && seams.legacyConnectorInstalled();
-    due.overviewSeen = BrowseSettings::getV1PluginNoticeShown (fresh);
-    due.importCandidate = seams.legacyImportCandidate && seams.legacyImportCandidate();
-    due.importCompleted = BrowseSettings::getLegacyImportCompleted (fresh);
-    due.importDeclined = BrowseSettings::getLegacyImportDeclined (fresh);
-    const auto consent = fresh.load()["usageConsent"];
-    due.consentUnanswered = ! consent.isString() || consent.toString() == "unset";
-
-    auto pages = StartupPromptQueue::duePages (due);
-    if (pages.empty() || ! StartupPromptQueue::tryClaimStartupPrompts())
+    // The first showing ends the pre-show lines and starts the attention pulse.
+    if (! firstShowingHandled && isShowing())
     {
-        checkLowDiskSpace();
-        return;
+        firstShowingHandled = true;
+        shownOnce = true;
+        CorvaneLog::log ("Browse editor first showing: bounds=" + juce::String (getX()) + " " + juce::String (getY()) + " "
+                         + juce::String (getWidth()) + " " + juce::String (getHeight()) + " logical="
+                         + juce::String (logicalWidth) + "x" + juce::String (logicalHeight));
+        reconcileLogicalSize ("first-show");
+        if (chevronPulsePending)
+        {
+            chevronPulsePending = false;
+            BrowseSettings::setChevronAttentionPulseSeen (settings);
+            ctx.sidebar().startCollapsePulse();
+            ctx.inspector().startCollapsePulse();
+            ctx.drawer().startCollapsePulse();
+        }
     }
 
-    ownsStartupPromptFlag = true;
-    startupPromptQueue = std::make_unique<StartupPromptQueue> (std::move (pages));
+    ctx.variationTools().tickVariationsPanel();
+    ctx.prompts().tickUpdateNotice();
 
-    if (! destroyedFlag->load() && hasNativeWindow() && isShowing() && startupPages != nullptr)
-    {
-        // The pages take the flag over and give it back when their walk ends.
-        ownsStartupPromptFlag = false;
-        auto pagesToShow = startupPromptQueue->getPages();
-        startupPromptQueue.reset();
-        startupPages->beginClaimed (std::move (pagesToShow));
-        return;
-    }
+    // While any tab's list is being read, background library work waits.
+    if (ctx.fileList().isAnyTabReading())
+        ctx.processor.library().noteLibraryActivity();
 
-    // Not on screen (or no pager to show them): give the pages back so that a
-    // later editor can show them.
-    startupPromptQueue.reset();
-    if (ownsStartupPromptFlag)
-    {
-        StartupPromptQueue::releaseStartupPrompts();
-        ownsStartupPromptFlag = false;
-    }
-    postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.checkLowDiskSpace(); });
-}
+    // Receivers come and go and a preview starts and ends on its own.
+    ctx.audition().refreshPreviewState();
+    ctx.audition().updatePanelsPlaybackState();
 
-bool CorvaneBrowseEditor::ownsStartupPrompts() const noexcept
-{
-    return ownsStartupPromptFlag || (startupPages != nullptr && startupPages->holdsStartupPromptLock());
-}
+    ctx.inspector().applyDueGrooveRefresh (now);
 
-void CorvaneBrowseEditor::checkLowDiskSpace()
-{
-    if (seams.checkLowDiskSpace)
-        seams.checkLowDiskSpace (*this);
-    else
-        checkLowDiskSpaceNow();
-}
+    // Tool panels: a split waiting for its tab, the Split pill following the
+    // transforms, cards to render again.
+    ctx.variationTools().tickSplitPanel();
 
-void CorvaneBrowseEditor::startFirstRunImport (std::function<void()> onDone)
-{
-    legacyImport->startLegacyImport (false, std::move (onDone));
-}
+    // The learn pills follow learn mode, the centre view and the popup.
+    ctx.controller().updateLearnPillsVisibility();
 
-void CorvaneBrowseEditor::setUsageConsent (const juce::String& consent)
-{
-    UsageMetrics::setConsentStatic (consent);
-}
+    ctx.counts().repaintPendingCounts();
+    ctx.header().tickDawSetupPanel();
 
-//==============================================================================
-void CorvaneBrowseEditor::startLegacyImport (bool overwrite, std::function<void()> onDone)
-{
-    legacyImport->startLegacyImport (overwrite, std::move (onDone));
-}
-
-void CorvaneBrowseEditor::confirmLegacyReimport() { legacyImport->confirmLegacyReimport(); }
-
-//==============================================================================
-void CorvaneBrowseEditor::onRecentCollectionChanged() { notificationCallbacks->onRecentCollectionChanged(); }
-
-void CorvaneBrowseEditor::requestGalaxyReload() { notificationCallbacks->requestGalaxyReload(); }
-
-//==============================================================================
-void CorvaneBrowseEditor::showUpdateNotice (const juce::String& version)
-{
-    if (version.isEmpty() || updateNotice != nullptr || version == CorvaneSettings().getDismissedUpdateVersion())
+    // The rest runs on every third tick.
+    if (++slowTickCounter % 3 != 0)
         return;
 
-    updateNotice = std::make_unique<UpdateNotificationDialog> (version, programVersionText);
-    // The notice never deletes itself: its answer posts the deletion.
-    auto answer = [this, version] { dismissUpdateNotice (version); };
-    updateNotice->onDismiss = answer;
-    updateNotice->onDownload = answer;
+    // While the host stands the selected file stays staged for its start;
+    // a transform, speed or loop change is picked up here.
+    if (! ctx.processor.audioState().isHostPlaying())
+    {
+        ctx.audition().releaseBrowserArmAfterStop();
+        ctx.audition().restageBrowserArm();
+    }
+    ctx.header().refreshOutputChoices();
 
-    updateNotice->setSize (UpdateNotificationDialog::defaultWidth, UpdateNotificationDialog::defaultHeight);
-    addChildComponent (*updateNotice);
-    updateNotice->setTopLeftPosition ((getWidth() - updateNotice->getWidth()) / 2, (getHeight() - updateNotice->getHeight()) / 2);
-    updateNotice->setAlwaysOnTop (true);
-    updateNotice->setWantsKeyboardFocus (true);
+    // Moved to a display with another user area.
+    if (hasNativeWindow())
+    {
+        juce::Rectangle<int> userArea;
+        juce::BorderSize<int> frame;
+        if (findScreenPlacement (userArea, frame) && userArea != lastUserArea)
+            rebuildUiScaleChoices();
+    }
 
-    const bool blocked = juce::Component::getCurrentlyModalComponent() != nullptr;
-    updateNotice->setVisible (! blocked);
-    updateNotice->toFront (! blocked);
-    const auto b = updateNotice->getBounds();
-    CorvaneLog::log (juce::String ("Update notice ") + (blocked ? "deferred (modal open)" : "shown") + ": bounds="
-                     + juce::String (b.getX()) + " " + juce::String (b.getY()) + " " + juce::String (b.getWidth()) + " "
-                     + juce::String (b.getHeight()));
+    // A search typed while live typing is on runs here, at most every 60 ms.
+    ctx.search().runPendingSearch();
+
+    // Another process changed the library: re-read the content sequence and
+    // drop what every tab read before (the reset records the new counter).
+    if (ctx.processor.library().getRegistryLibraryChangeCounter() != ctx.table().registryChangeCounterSeen)
+    {
+        ctx.processor.library().refreshLibraryContentSeq();
+        ctx.table().resetBackgroundTabs();
+        ctx.counts().refreshCollectionCounts();
+    }
+
+    // Counting and membership builds put off for the foreground resume
+    // once it has been idle for a while.
+    ctx.counts().resumeDeferredCountWork();
+    ctx.galaxy().startDeferredGalaxyReload();
+
+    // Chord Fit and Drum Map rebuild what they put off while hidden.
+    ctx.transforms().tickTransformPanels();
+
+    // Remote groove and key-shift edits reload their open panels.
+    ctx.transforms().reloadPanelsAfterRemoteEdits();
+
+    // Scan controls, notices that expire, the status text.
+    ctx.statusBar().tickStatus ((juce::int64) now);
+
+    // The host's tempo, logged when it changes.
+    const auto hostBpm = ctx.processor.audioState().readHostTransport().bpm;
+    if (hostBpm > 0.0)
+    {
+        if (lastHostBpm <= 0.0)
+        {
+            lastHostBpm = hostBpm;
+        }
+        else if (std::abs (hostBpm - lastHostBpm) > 0.01)
+        {
+            CorvaneLog::log ("DAW tempo changed: " + juce::String (lastHostBpm, 2) + " -> " + juce::String (hostBpm, 2) + " BPM");
+            lastHostBpm = hostBpm;
+        }
+    }
+
+    // The grid follows launches, ends and edits made elsewhere.
+    ctx.stack().refreshMidiStackGrid();
 }
-
-void CorvaneBrowseEditor::dismissUpdateNotice (const juce::String& version)
-{
-    notificationCallbacks->dismissUpdateNotice (version);
-}
-
-void CorvaneBrowseEditor::clearPendingUpdateVersion() { processor->updateCheck().clearPendingUpdateNotice(); }
-
-void CorvaneBrowseEditor::closeUpdateNotice() { updateNotice.reset(); }

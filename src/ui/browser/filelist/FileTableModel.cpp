@@ -9,7 +9,7 @@
 #include "ui/browser/cells/TypeCell.h"
 #include "ui/browser/data/NotePatternCache.h"
 #include "ui/browser/formatting/SharedPanelTexts.h"
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/widgets/thumbnails/PatternThumbnailPainter.h"
 
@@ -88,13 +88,13 @@ double shownLengthBeats (const NotePattern& pattern)
 }
 } // namespace file_table_model_detail
 
-CorvaneBrowseEditor::FileTableModel::FileTableModel() = default;
-CorvaneBrowseEditor::FileTableModel::~FileTableModel() = default;
+FileTableModel::FileTableModel() = default;
+FileTableModel::~FileTableModel() = default;
 
 //==============================================================================
 // Rows and pages.
 
-CorvaneBrowseEditor::FileTableModel::Row* CorvaneBrowseEditor::FileTableModel::getRow (int index)
+FileTableModel::Row* FileTableModel::getRow (int index)
 {
     if (index < 0)
         return nullptr;
@@ -110,7 +110,7 @@ CorvaneBrowseEditor::FileTableModel::Row* CorvaneBrowseEditor::FileTableModel::g
     return slot < found->second.size() ? &found->second[slot] : nullptr;
 }
 
-void CorvaneBrowseEditor::FileTableModel::clearRows()
+void FileTableModel::clearRows()
 {
     if (onPendingSelectionRow)
         onPendingSelectionRow (-1);
@@ -124,7 +124,7 @@ void CorvaneBrowseEditor::FileTableModel::clearRows()
     totalIsLowerBound = false;
 }
 
-void CorvaneBrowseEditor::FileTableModel::storePage (int page, std::vector<Row> rows)
+void FileTableModel::storePage (int page, std::vector<Row> rows)
 {
     if (page < 0)
         return;
@@ -134,12 +134,12 @@ void CorvaneBrowseEditor::FileTableModel::storePage (int page, std::vector<Row> 
     evictPages();
 }
 
-void CorvaneBrowseEditor::FileTableModel::forgetPageRequest (int page)
+void FileTableModel::forgetPageRequest (int page)
 {
     pagesInFlight.erase (page);
 }
 
-void CorvaneBrowseEditor::FileTableModel::requestPagesAround (int row)
+void FileTableModel::requestPagesAround (int row)
 {
     const int numRows = clampedRowCount();
     if (row < 0 || totalRows < 1 || ! onPageNeeded || row >= numRows)
@@ -158,18 +158,18 @@ void CorvaneBrowseEditor::FileTableModel::requestPagesAround (int row)
     }
 }
 
-std::uint64_t CorvaneBrowseEditor::FileTableModel::getPageLastUse (int page) const
+std::uint64_t FileTableModel::getPageLastUse (int page) const
 {
     const auto found = pageLastUse.find (page);
     return found != pageLastUse.end() ? found->second : 0;
 }
 
-void CorvaneBrowseEditor::FileTableModel::touchPage (int page)
+void FileTableModel::touchPage (int page)
 {
     pageLastUse[page] = ++useCounter;
 }
 
-void CorvaneBrowseEditor::FileTableModel::evictPages()
+void FileTableModel::evictPages()
 {
     while (pages.size() > maxCachedPages)
     {
@@ -198,7 +198,7 @@ void CorvaneBrowseEditor::FileTableModel::evictPages()
 // Lookups.
 
 template <typename Fn>
-void CorvaneBrowseEditor::FileTableModel::forEachAvailableRow (Fn&& fn) const
+void FileTableModel::forEachAvailableRow (Fn&& fn) const
 {
     for (size_t i = 0; i < loadedRows.size(); ++i)
         fn ((int) i, loadedRows[i]);
@@ -213,8 +213,8 @@ void CorvaneBrowseEditor::FileTableModel::forEachAvailableRow (Fn&& fn) const
         }
 }
 
-const CorvaneBrowseEditor::FileTableModel::Row*
-CorvaneBrowseEditor::FileTableModel::firstAvailableRowOf (juce::int64 fileId) const
+const FileTableModel::Row*
+FileTableModel::firstAvailableRowOf (juce::int64 fileId) const
 {
     const Row* first = nullptr;
     forEachAvailableRow ([&] (int, const Row& row) {
@@ -224,19 +224,19 @@ CorvaneBrowseEditor::FileTableModel::firstAvailableRowOf (juce::int64 fileId) co
     return first;
 }
 
-int CorvaneBrowseEditor::FileTableModel::getOctaveShift (juce::int64 fileId) const
+int FileTableModel::getOctaveShift (juce::int64 fileId) const
 {
     const auto* row = firstAvailableRowOf (fileId);
     return row != nullptr ? juce::jlimit (-4, 4, row->octaveOffset) : 0;
 }
 
-int CorvaneBrowseEditor::FileTableModel::getSemitoneShift (juce::int64 fileId) const
+int FileTableModel::getSemitoneShift (juce::int64 fileId) const
 {
     const auto* row = firstAvailableRowOf (fileId);
     return row != nullptr ? juce::jlimit (-11, 11, row->semitoneOffset) : 0;
 }
 
-std::vector<int> CorvaneBrowseEditor::FileTableModel::findRowsForFile (juce::int64 fileId) const
+std::vector<int> FileTableModel::findRowsForFile (juce::int64 fileId) const
 {
     std::vector<int> found;
     forEachAvailableRow ([&] (int index, const Row& row) {
@@ -246,7 +246,7 @@ std::vector<int> CorvaneBrowseEditor::FileTableModel::findRowsForFile (juce::int
     return found;
 }
 
-std::vector<int> CorvaneBrowseEditor::FileTableModel::rowsForFiles (const std::set<juce::int64>& fileIds) const
+std::vector<int> FileTableModel::rowsForFiles (const std::set<juce::int64>& fileIds) const
 {
     std::vector<int> found;
     forEachAvailableRow ([&] (int index, const Row& row) {
@@ -258,7 +258,7 @@ std::vector<int> CorvaneBrowseEditor::FileTableModel::rowsForFiles (const std::s
     return found;
 }
 
-void CorvaneBrowseEditor::FileTableModel::applyFileTypes (const std::map<juce::int64, juce::String>& typesByFile)
+void FileTableModel::applyFileTypes (const std::map<juce::int64, juce::String>& typesByFile)
 {
     const auto apply = [&] (Row& row) {
         const auto found = typesByFile.find (row.id);
@@ -272,7 +272,7 @@ void CorvaneBrowseEditor::FileTableModel::applyFileTypes (const std::map<juce::i
             apply (row);
 }
 
-void CorvaneBrowseEditor::FileTableModel::setNotesForFile (juce::int64 fileId, const juce::String& notes)
+void FileTableModel::setNotesForFile (juce::int64 fileId, const juce::String& notes)
 {
     for (auto& row : loadedRows)
         if (row.id == fileId)
@@ -283,7 +283,7 @@ void CorvaneBrowseEditor::FileTableModel::setNotesForFile (juce::int64 fileId, c
                 row.description = notes;
 }
 
-void CorvaneBrowseEditor::FileTableModel::moveFilePaths (const std::map<juce::String, juce::String>& newPathByOld)
+void FileTableModel::moveFilePaths (const std::map<juce::String, juce::String>& newPathByOld)
 {
     const auto move = [&] (Row& row) {
         if (const auto it = newPathByOld.find (row.filePath); it != newPathByOld.end())
@@ -299,7 +299,7 @@ void CorvaneBrowseEditor::FileTableModel::moveFilePaths (const std::map<juce::St
             move (row);
 }
 
-int CorvaneBrowseEditor::FileTableModel::findFirstRowOfFile (juce::int64 fileId) const
+int FileTableModel::findFirstRowOfFile (juce::int64 fileId) const
 {
     const int numRows = clampedRowCount();
     int first = -1;
@@ -310,7 +310,7 @@ int CorvaneBrowseEditor::FileTableModel::findFirstRowOfFile (juce::int64 fileId)
     return first;
 }
 
-CorvaneBrowseEditor::FileTableModel::FileInfo CorvaneBrowseEditor::FileTableModel::readFileInfo (juce::int64 fileId) const
+FileTableModel::FileInfo FileTableModel::readFileInfo (juce::int64 fileId) const
 {
     const auto* row = firstAvailableRowOf (fileId);
     if (row == nullptr)
@@ -321,18 +321,18 @@ CorvaneBrowseEditor::FileTableModel::FileInfo CorvaneBrowseEditor::FileTableMode
 //==============================================================================
 // Painting.
 
-int CorvaneBrowseEditor::FileTableModel::clampedRowCount() const
+int FileTableModel::clampedRowCount() const
 {
     return (int) juce::jlimit ((juce::int64) 0, (juce::int64) std::numeric_limits<int>::max(), totalRows);
 }
 
-int CorvaneBrowseEditor::FileTableModel::getNumRows()
+int FileTableModel::getNumRows()
 {
     return clampedRowCount();
 }
 
-std::optional<CorvaneBrowseEditor::FileTableModel::CellText>
-CorvaneBrowseEditor::FileTableModel::getCellText (const Row& row, int columnId, bool rowIsSelected) const
+std::optional<FileTableModel::CellText>
+FileTableModel::getCellText (const Row& row, int columnId, bool rowIsSelected) const
 {
     using namespace file_table_model_detail;
     CellText cell;
@@ -399,7 +399,7 @@ CorvaneBrowseEditor::FileTableModel::getCellText (const Row& row, int columnId, 
     }
 }
 
-juce::Colour CorvaneBrowseEditor::FileTableModel::getRowBackgroundColour (int rowNumber, bool rowIsSelected)
+juce::Colour FileTableModel::getRowBackgroundColour (int rowNumber, bool rowIsSelected)
 {
     using namespace file_table_model_detail;
     if (rowIsSelected)
@@ -419,14 +419,14 @@ juce::Colour CorvaneBrowseEditor::FileTableModel::getRowBackgroundColour (int ro
     return alternating;
 }
 
-void CorvaneBrowseEditor::FileTableModel::paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height,
+void FileTableModel::paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height,
                                                               bool rowIsSelected)
 {
     g.setColour (getRowBackgroundColour (rowNumber, rowIsSelected));
     g.fillRect (0, 0, width, height);
 }
 
-void CorvaneBrowseEditor::FileTableModel::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height,
+void FileTableModel::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height,
                                                      bool rowIsSelected)
 {
     using namespace file_table_model_detail;
@@ -463,7 +463,7 @@ void CorvaneBrowseEditor::FileTableModel::paintCell (juce::Graphics& g, int rowN
     }
 }
 
-void CorvaneBrowseEditor::FileTableModel::paintPatternCell (juce::Graphics& g, const Row& row, int width, int height)
+void FileTableModel::paintPatternCell (juce::Graphics& g, const Row& row, int width, int height)
 {
     using namespace file_table_model_detail;
     if (patternCache != nullptr)
@@ -504,7 +504,7 @@ void CorvaneBrowseEditor::FileTableModel::paintPatternCell (juce::Graphics& g, c
         paintRandomSetBadge (g, row);
 }
 
-void CorvaneBrowseEditor::FileTableModel::paintRandomSetBadge (juce::Graphics& g, const Row& row)
+void FileTableModel::paintRandomSetBadge (juce::Graphics& g, const Row& row)
 {
     using namespace file_table_model_detail;
     juce::String text;
@@ -551,7 +551,7 @@ Cell* reuseOrCreate (juce::Component* existing)
 }
 } // namespace file_table_model_detail
 
-juce::Component* CorvaneBrowseEditor::FileTableModel::refreshComponentForCell (int rowNumber, int columnId, bool,
+juce::Component* FileTableModel::refreshComponentForCell (int rowNumber, int columnId, bool,
                                                                                juce::Component* existing)
 {
     using namespace file_table_model_detail;
@@ -646,7 +646,7 @@ juce::Component* CorvaneBrowseEditor::FileTableModel::refreshComponentForCell (i
 //==============================================================================
 // Mouse, sort, selection.
 
-bool CorvaneBrowseEditor::FileTableModel::findColumnSpan (int columnId, int& x0, int& width) const
+bool FileTableModel::findColumnSpan (int columnId, int& x0, int& width) const
 {
     if (header == nullptr)
         return false;
@@ -659,7 +659,7 @@ bool CorvaneBrowseEditor::FileTableModel::findColumnSpan (int columnId, int& x0,
     return true;
 }
 
-void CorvaneBrowseEditor::FileTableModel::cellClicked (int rowNumber, int columnId, const juce::MouseEvent& e)
+void FileTableModel::cellClicked (int rowNumber, int columnId, const juce::MouseEvent& e)
 {
     const auto* row = getRow (rowNumber);
     if (e.mods.isPopupMenu())
@@ -703,13 +703,13 @@ void CorvaneBrowseEditor::FileTableModel::cellClicked (int rowNumber, int column
     }
 }
 
-void CorvaneBrowseEditor::FileTableModel::sortOrderChanged (int newSortColumnId, bool isForwards)
+void FileTableModel::sortOrderChanged (int newSortColumnId, bool isForwards)
 {
     if (onSortRequested)
         onSortRequested (newSortColumnId, isForwards);
 }
 
-int CorvaneBrowseEditor::FileTableModel::getColumnAutoSizeWidth (int columnId)
+int FileTableModel::getColumnAutoSizeWidth (int columnId)
 {
     switch (columnId)
     {
@@ -748,14 +748,14 @@ int CorvaneBrowseEditor::FileTableModel::getColumnAutoSizeWidth (int columnId)
     return widest > 0.0f ? (int) std::ceil (widest) + 18 : 0;
 }
 
-juce::String CorvaneBrowseEditor::FileTableModel::getCellTooltip (int, int columnId)
+juce::String FileTableModel::getCellTooltip (int, int columnId)
 {
     if (columnId == FileTableColumn::pattern && isTransposeActive && isTransposeActive())
         return juce::translate ("Original pattern - Transpose is not applied here. See the Inspector for the transposed preview.");
     return {};
 }
 
-void CorvaneBrowseEditor::FileTableModel::selectedRowsChanged (int lastRowSelected)
+void FileTableModel::selectedRowsChanged (int lastRowSelected)
 {
     // What is typed in the notes cell belongs to the row being left.
     if (auto* notes = activeNotesCell.getComponent())

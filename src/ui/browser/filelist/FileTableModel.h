@@ -36,7 +36,6 @@
 // longer than a closed tab keeps its model.
 
 #include "library/database/CorvaneDatabase.h"
-#include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,7 +50,7 @@
 class LoopRegionStore;
 class NotePatternCache;
 
-class CorvaneBrowseEditor::FileTableModel : public juce::TableListBoxModel
+class FileTableModel : public juce::TableListBoxModel
 {
 public:
     using Row = CorvaneDatabase::BrowseRow;

@@ -1,6 +1,7 @@
 #include "ui/browser/filelist/LoopRegionStore.h"
 
 #include "foundation/BoundedJson.h"
+#include "foundation/VarNumbers.h"
 #include "platform/files/DurableFile.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace
 // is no fraction at all.
 std::optional<float> clampedFraction (const juce::var& value)
 {
-    const auto fraction = (double) value;
+    const auto fraction = VarNumbers::doubleOr (value, std::numeric_limits<double>::quiet_NaN());
     if (std::isnan (fraction))
         return std::nullopt;
     return (float) juce::jlimit (0.0, 1.0, fraction);

@@ -7,8 +7,6 @@ void applySourceKeyToKeyShift (TransformChain& chainOut, TransformChain& chain, 
 {
     // A part is rendered in its own key; the file's transposition does not apply.
     chain.semitones = 0;
-    chain.transposeDrums = false;
-    chain.transposeDrumsSet = false;
 
     auto& keyShift = chain.keyShift;
     const auto key = parseKeyName (keyText);

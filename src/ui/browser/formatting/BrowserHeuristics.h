@@ -28,7 +28,7 @@ void applySourceKeyToKeyShift (TransformChain& chainOut, TransformChain& chain, 
 /** A chain that only transposes the file: its semitone shift plus twelve
     times its octave shift (as the table model holds them) plus twelve times
     extraOctaves clamped to -4..4; moved into chainOut. The model is the
-    browser's CorvaneBrowseEditor::FileTableModel; it is a template parameter
+    browser's FileTableModel; it is a template parameter
     only because a nested class cannot be declared ahead, and this header must
     not pull the whole editor into everything that reads a key name. */
 template <typename TableModel>

@@ -1,6 +1,6 @@
 #include "ui/browser/tabs/ResultTabs.h"
 
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 
 namespace ResultTabs
 {
@@ -32,7 +32,7 @@ int sortCodeForColumn (int columnId)
     }
 }
 
-SavedBrowseTab toSavedTab (const CorvaneBrowseEditor::TabState& tab)
+SavedBrowseTab toSavedTab (const TabState& tab)
 {
     SavedBrowseTab saved;
     if (tab.activeCollections.empty())
@@ -74,7 +74,7 @@ SavedBrowseTab toSavedTab (const CorvaneBrowseEditor::TabState& tab)
     return saved;
 }
 
-void restoreSavedTab (const SavedBrowseTab& saved, CorvaneBrowseEditor::TabState& tab,
+void restoreSavedTab (const SavedBrowseTab& saved, TabState& tab,
                       const BrowseColumnFilters& globalFilters,
                       const std::function<bool (const ActiveCollection&)>& isValidCollection,
                       const std::function<bool (juce::int64 folderId)>& isWatchedFolder)

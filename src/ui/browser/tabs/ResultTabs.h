@@ -34,14 +34,14 @@ int sortCodeForColumn (int columnId);
     collections as "all"), its scope, search, sort (a Sim% sort outside a
     special list as Name ascending), filters as JSON and its special list.
     Selection, scroll row and caption are not saved. */
-SavedBrowseTab toSavedTab (const CorvaneBrowseEditor::TabState& tab);
+SavedBrowseTab toSavedTab (const TabState& tab);
 
 /** What a saved tab restores into a new record. The collection is kept only
     when its kind is not "all" and `isValidCollection` accepts it; folder ids
     that `isWatchedFolder` rejects are dropped, and a tab whose folders all
     went loses its collection too. The tab's own "columnFilters" win; a tab
     saved without them takes `globalFilters`. */
-void restoreSavedTab (const SavedBrowseTab& saved, CorvaneBrowseEditor::TabState& tab,
+void restoreSavedTab (const SavedBrowseTab& saved, TabState& tab,
                       const BrowseColumnFilters& globalFilters,
                       const std::function<bool (const ActiveCollection&)>& isValidCollection,
                       const std::function<bool (juce::int64 folderId)>& isWatchedFolder);

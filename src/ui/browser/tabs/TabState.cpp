@@ -3,16 +3,16 @@
 #include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileTableModel.h"
 
-std::shared_ptr<CorvaneBrowseEditor::TabState> CorvaneBrowseEditor::TabState::create()
+std::shared_ptr<TabState> TabState::create()
 {
     return std::make_shared<TabState>();
 }
 
-CorvaneBrowseEditor::TabState::TabState() = default;
+TabState::TabState() = default;
 
 // The engine goes before the model: its posted results find the closed flag
 // or the dead weak reference and never reach the model.
-CorvaneBrowseEditor::TabState::~TabState()
+TabState::~TabState()
 {
     engine.reset();
     model.reset();

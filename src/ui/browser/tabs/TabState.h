@@ -21,7 +21,7 @@
 #include "foundation/userdata/ActiveCollection.h"
 #include "foundation/userdata/FolderScope.h"
 #include "library/database/rules/BrowseColumnFilters.h"
-#include "ui/browser/editor/CorvaneBrowseEditor.h"
+#include "library/database/CorvaneDatabase.h"
 
 #include <juce_core/juce_core.h>
 
@@ -31,8 +31,9 @@
 #include <vector>
 
 class FileListQueryEngine;
+class FileTableModel;
 
-struct CorvaneBrowseEditor::TabState
+struct TabState
 {
     /** A new record with the defaults below and a fresh, clear closed flag. */
     static std::shared_ptr<TabState> create();

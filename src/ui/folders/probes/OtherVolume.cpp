@@ -5,12 +5,15 @@
 MountTable::MountTable (const juce::String& mountInfoText)
     : mounts (corvane::platform::NetworkPath::readMounts (mountInfoText))
 {
-    rootPoint = corvane::platform::NetworkPath::findMount (mounts, "/").mountPoint;
+    for (const auto& mount : mounts.mounts())
+        networkMounts.push_back (corvane::platform::NetworkPath::isNetworkMountType (mount.type));
+    if (const auto root = mounts.indexOf ("/"); root >= 0)
+        rootPoint = mounts.mounts()[(size_t) root].mountPoint;
 }
 
 MountTable MountTable::current()
 {
-    return MountTable (juce::File ("/proc/self/mountinfo").loadFileAsString());
+    return MountTable (corvane::platform::NetworkPath::currentMountInfo());
 }
 
 MountFacts MountTable::factsFor (const juce::String& path) const
@@ -18,10 +21,10 @@ MountFacts MountTable::factsFor (const juce::String& path) const
     if (! path.startsWithChar ('/'))
         return {};
 
-    const auto mount = corvane::platform::NetworkPath::findMount (mounts, path);
-    if (mount.type.isEmpty())
+    const auto index = mounts.indexOf (path);
+    if (index < 0 || mounts.mounts()[(size_t) index].type.isEmpty())
         return { rootPoint != "/", false };
-    return { mount.mountPoint != rootPoint, corvane::platform::NetworkPath::isNetworkMountType (mount.type) };
+    return { mounts.mounts()[(size_t) index].mountPoint != rootPoint, networkMounts[(size_t) index] };
 }
 
 bool isOnOtherVolume (const juce::String& mountInfoText, const juce::String& path)

@@ -25,13 +25,15 @@ class MountTable
 public:
     explicit MountTable (const juce::String& mountInfoText);
 
-    /** /proc/self/mountinfo (procfs, answers at once). */
+    /** /proc/self/mountinfo (procfs, answers at once), as read in the last
+        two seconds. */
     static MountTable current();
 
     MountFacts factsFor (const juce::String& path) const;
 
 private:
-    std::vector<corvane::platform::NetworkPath::Mount> mounts;
+    corvane::platform::NetworkPath::MountLookup mounts;
+    std::vector<bool> networkMounts;   // by mount index
     juce::String rootPoint { "/" };
 };
 

@@ -209,6 +209,8 @@ void FolderTreeNode::requestListing (bool isSync)
     if (! isSync && getNumSubItems() == 0)
         addSubItem (new FolderPlaceholderItem());
 
+    if (alive == nullptr)
+        alive = std::make_shared<bool> (true);
     std::weak_ptr<bool> weak = alive;
     auto lister = host.getFolderLister();
     const bool added = host.getProbePool().tryAddJob ([this, weak, lister, token, isSync, probeChildren, folder = path]

@@ -118,7 +118,10 @@ private:
     void paintFolderIcon (juce::Graphics&, juce::Rectangle<int> area, bool isRowSelected) const;
 
     FolderTreeHost& host;
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    // Made by the first listing asked for: the answers on the probe pool
+    // hold it weakly, to drop themselves once the node is gone. Most nodes
+    // of a large tree never ask.
+    std::shared_ptr<bool> alive;
     bool childrenBuilt = false;
     bool listingPending = false;
     juce::int64 listingToken = 0;

@@ -6,12 +6,13 @@
 
 namespace FolderTreeRules
 {
-juce::String folderSignature (const std::vector<CorvaneDatabase::WatchedFolder>& records)
+RootIdentity rootIdentity (const std::vector<CorvaneDatabase::WatchedFolder>& records)
 {
-    juce::StringArray lines;
+    RootIdentity identity;
+    identity.reserve (records.size());
     for (const auto& record : records)
-        lines.add (juce::String (record.id) + "|" + record.folderPath);
-    return lines.joinIntoString ("\n");
+        identity.emplace_back (record.id, record.folderPath);
+    return identity;
 }
 
 juce::StringArray pruneExpandedPaths (const juce::StringArray& expanded, const juce::StringArray& roots,

@@ -1,6 +1,6 @@
 #pragma once
 
-// The folder tree's pure rules: the watched-folder signature that tells an
+// The folder tree's pure rules: the watched roots' identity that tells an
 // in-place refresh from a rebuild, the expanded-paths set and its pruning,
 // the selection pruning after roots vanished, the plan of a child re-sync and
 // the reordering of roots by drag. Paths use '/' and compare exactly
@@ -13,12 +13,16 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace FolderTreeRules
 {
-/** Per record "id|path", joined with newlines. */
-juce::String folderSignature (const std::vector<CorvaneDatabase::WatchedFolder>& records);
+/** What makes the tree's roots the same roots: each record's id and path, in
+    order. Compared as it is, never joined into one text (a tree of
+    thousands of roots makes one at every refresh). */
+using RootIdentity = std::vector<std::pair<juce::int64, juce::String>>;
+RootIdentity rootIdentity (const std::vector<CorvaneDatabase::WatchedFolder>& records);
 
 /** The expanded paths that stay: non-empty, under a root, an existing
     directory by the caller's test, without duplicates, in order. Nothing is

@@ -44,13 +44,14 @@ void FolderTreeSync::setExpandedPaths (const juce::StringArray& paths)
 FolderTreeSync::Outcome FolderTreeSync::refresh (const std::vector<CorvaneDatabase::WatchedFolder>& records, bool force)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const auto newSignature = FolderTreeRules::folderSignature (records);
+    auto newIdentity = FolderTreeRules::rootIdentity (records);
     rootPaths.clear();
+    rootPaths.ensureStorageAllocated ((int) records.size());
     for (const auto& record : records)
         if (record.folderPath.isNotEmpty())
             rootPaths.add (record.folderPath);
 
-    if (! force && newSignature == signature && root != nullptr && root->getNumSubItems() == (int) records.size())
+    if (! force && root != nullptr && root->getNumSubItems() == (int) records.size() && newIdentity == identity)
     {
         for (int i = 0; i < (int) records.size(); ++i)
         {
@@ -97,7 +98,7 @@ FolderTreeSync::Outcome FolderTreeSync::refresh (const std::vector<CorvaneDataba
     tree.setRootItem (root.get());
     tree.setRootItemVisible (false);
     root->setOpen (true);
-    signature = newSignature;
+    identity = std::move (newIdentity);
     rebuilding = wasRebuilding;
 
     if (loadExpandedPaths)
@@ -118,43 +119,52 @@ void FolderTreeSync::restoreExpanded()
             candidates.addIfNotAlreadyThere (path);
 
     std::weak_ptr<bool> weak = alive;
-    auto lister = host.getFolderLister();
     const auto forGeneration = generation;
-    const bool added = host.getProbePool().tryAddJob ([this, weak, lister, candidates, forGeneration]
+    auto finish = [this, weak, candidates, forGeneration] (std::shared_ptr<std::set<juce::String>> existing)
+    {
+        if (weak.expired() || forGeneration != generation || root == nullptr)
+            return;
+
+        // Folders opened while the test ran were not tested: they exist.
+        expanded = FolderTreeRules::pruneExpandedPaths (expanded, rootPaths, [&] (const juce::String& p) {
+            return existing->count (p) > 0 || ! candidates.contains (p);
+        });
+        if (saveExpanded)
+            saveExpanded (expanded);
+
+        const auto whileRebuilding = [this, weak] (std::function<void()> open)
+        {
+            if (weak.expired())
+                return;
+            const auto was = rebuilding;
+            rebuilding = true;
+            open();
+            rebuilding = was;
+        };
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
+                restoreExpandedNodes (*node, expanded, whileRebuilding);
+
+        if (onExpandedRestored)
+            onExpandedRestored();
+    };
+
+    // With nothing to look for on disk the pool has nothing to do: the rest
+    // runs on the message thread as it would after the test.
+    if (candidates.isEmpty())
+    {
+        juce::MessageManager::callAsync ([finish] { finish (std::make_shared<std::set<juce::String>>()); });
+        return;
+    }
+
+    auto lister = host.getFolderLister();
+    const bool added = host.getProbePool().tryAddJob ([lister, candidates, finish]
     {
         auto existing = std::make_shared<std::set<juce::String>>();
         for (const auto& path : candidates)
             if (lister->isExistingDirectory (path))
                 existing->insert (path);
-
-        juce::MessageManager::callAsync ([this, weak, existing, candidates, forGeneration]
-        {
-            if (weak.expired() || forGeneration != generation || root == nullptr)
-                return;
-
-            // Folders opened while the test ran were not tested: they exist.
-            expanded = FolderTreeRules::pruneExpandedPaths (expanded, rootPaths, [&] (const juce::String& p) {
-                return existing->count (p) > 0 || ! candidates.contains (p);
-            });
-            if (saveExpanded)
-                saveExpanded (expanded);
-
-            const auto whileRebuilding = [this, weak] (std::function<void()> open)
-            {
-                if (weak.expired())
-                    return;
-                const auto was = rebuilding;
-                rebuilding = true;
-                open();
-                rebuilding = was;
-            };
-            for (int i = 0; i < root->getNumSubItems(); ++i)
-                if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
-                    restoreExpandedNodes (*node, expanded, whileRebuilding);
-
-            if (onExpandedRestored)
-                onExpandedRestored();
-        });
+        juce::MessageManager::callAsync ([finish, existing] { finish (existing); });
     });
 
     if (! added)

@@ -16,6 +16,7 @@
 
 #include "library/database/CorvaneDatabase.h"
 #include "ui/folders/tree/FolderTreeNode.h"
+#include "ui/folders/tree/FolderTreeRules.h"
 
 #include <atomic>
 
@@ -65,7 +66,7 @@ private:
     FolderTreeHost& host;
     SaveExpandedPaths saveExpanded;
     std::unique_ptr<FolderTreeNode> root;
-    juce::String signature;
+    FolderTreeRules::RootIdentity identity;
     juce::StringArray expanded;
     juce::StringArray rootPaths;
     bool rebuilding = false;

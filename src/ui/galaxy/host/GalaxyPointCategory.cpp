@@ -4,6 +4,7 @@
 #include "ui/galaxy/renderer/GalaxyPointData.h"
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -80,24 +81,87 @@ juce::StringArray fileNameTokens (const juce::String& filePath)
     }
     return tokens;
 }
-} // namespace
-
-bool fileNameHasToken (const juce::String& filePath, const juce::String& token)
+// Bit k set: some token of the file name equals a keyword of list k. The
+// name is lowered and split as fileNameTokens does, character by character
+// into a buffer on the stack instead of a list of Strings: the map's load
+// asks this of every drum file of the library.
+unsigned drumKeywordListsInName (const juce::String& filePath)
 {
-    return fileNameTokens (filePath).contains (token);
+    constexpr int maxLength = 512;
+    juce::juce_wchar name[maxLength];
+    int length = 0;
+    for (auto p = filePath.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '/')
+        {
+            length = 0;
+            continue;
+        }
+        if (length == maxLength)
+            return ~0u;   // too long for the buffer: the caller splits it the slow way
+        name[length++] = juce::CharacterFunctions::toLowerCase (c);
+    }
+    int end = length;
+    for (int i = length; --i >= 1;)
+        if (name[i] == '.')
+        {
+            end = i;
+            break;
+        }
+
+    const auto& lists = drumKindWords();
+    unsigned found = 0;
+    int start = 0;
+    for (int i = 0; i <= end; ++i)
+    {
+        const auto c = i < end ? name[i] : 0;
+        if (i < end && c != '_' && c != '-' && c != '.' && c != ' ' && c != '(' && c != ')')
+            continue;
+        const int tokenLength = i - start;
+        for (size_t list = 0; list < lists.size(); ++list)
+            for (const auto* keyword : lists[list].keywords)
+            {
+                int k = 0;
+                while (k < tokenLength && keyword[k] != 0 && (juce::juce_wchar) (unsigned char) keyword[k] == name[start + k])
+                    ++k;
+                if (k == tokenLength && keyword[k] == 0)
+                    found |= 1u << list;
+            }
+        start = i + 1;
+    }
+    return found;
 }
 
-juce::String drumKindFromFileName (const juce::String& filePath)
+const char* drumKindTextOf (const juce::String& filePath)
 {
-    const auto tokens = fileNameTokens (filePath);
-    for (const auto& kind : drumKindWords())
-        for (const auto* keyword : kind.keywords)
-            if (tokens.contains (keyword))
-                return kind.kindText;
+    const auto& lists = drumKindWords();
+    const auto found = drumKeywordListsInName (filePath);
+    if (found == ~0u)
+    {
+        const auto tokens = fileNameTokens (filePath);
+        for (const auto& kind : lists)
+            for (const auto* keyword : kind.keywords)
+                if (tokens.contains (keyword))
+                    return kind.kindText;
+        return drumLoopText;
+    }
+    for (size_t list = 0; list < lists.size(); ++list)
+        if ((found & (1u << list)) != 0)
+            return lists[list].kindText;
     return drumLoopText;
 }
 
-juce::String galaxyCategoryForFile (const GalaxyFileFacts& file, const juce::StringArray& drumFolderPrefixes)
+const CategoryRow& rowOfText (const char* text)
+{
+    for (const auto& candidate : categoryRows)
+        if (std::strcmp (text, candidate.text) == 0)
+            return candidate;
+    return otherRow;
+}
+
+// The rules of galaxyCategoryForFile, as the text they choose.
+const char* categoryTextOf (const GalaxyFileFacts& file, const juce::StringArray& drumFolderPrefixes)
 {
     bool inDrumFolder = false;
     for (const auto& prefix : drumFolderPrefixes)
@@ -111,7 +175,7 @@ juce::String galaxyCategoryForFile (const GalaxyFileFacts& file, const juce::Str
     if (looksLikeSong (types, file.trackCount, inDrumFolder, file.lengthBars, (double) file.tempo))
         return "song";
     if (inDrumFolder || types.contains ("drums"))
-        return drumKindFromFileName (file.filePath);
+        return drumKindTextOf (file.filePath);
 
     for (const auto* category : { "bass", "melody", "chord", "pad", "arpeggios", "plucks" })
         if (types.contains (category))
@@ -119,28 +183,46 @@ juce::String galaxyCategoryForFile (const GalaxyFileFacts& file, const juce::Str
     return otherRow.text;
 }
 
-GalaxyCategoryStyle galaxyCategoryStyle (const juce::String& categoryText)
+GalaxyCategoryStyle styleOfRow (const CategoryRow& row)
 {
-    const CategoryRow* row = &otherRow;
-    for (const auto& candidate : categoryRows)
-        if (categoryText == candidate.text)
-        {
-            row = &candidate;
-            break;
-        }
-
     GalaxyCategoryStyle style;
-    style.category = row->category;
-    style.drumKind = row->drumKind;
-    if (row->drumKind >= 0)
+    style.category = row.category;
+    style.drumKind = row.drumKind;
+    if (row.drumKind >= 0)
     {
         style.colour = GalaxyPointData::drumColour;
-        style.drumKindColour = row->colour;
+        style.drumKindColour = row.colour;
     }
     else
     {
-        style.colour = row->colour;
+        style.colour = row.colour;
         style.drumKindColour = GalaxyPointData().drumKindColour;
     }
     return style;
+}
+} // namespace
+
+bool fileNameHasToken (const juce::String& filePath, const juce::String& token)
+{
+    return fileNameTokens (filePath).contains (token);
+}
+
+juce::String drumKindFromFileName (const juce::String& filePath)
+{
+    return drumKindTextOf (filePath);
+}
+
+juce::String galaxyCategoryForFile (const GalaxyFileFacts& file, const juce::StringArray& drumFolderPrefixes)
+{
+    return categoryTextOf (file, drumFolderPrefixes);
+}
+
+GalaxyCategoryStyle galaxyCategoryStyle (const juce::String& categoryText)
+{
+    return styleOfRow (rowOfText (categoryText.toRawUTF8()));
+}
+
+GalaxyCategoryStyle galaxyCategoryStyleForFile (const GalaxyFileFacts& file, const juce::StringArray& drumFolderPrefixes)
+{
+    return styleOfRow (rowOfText (categoryTextOf (file, drumFolderPrefixes)));
 }

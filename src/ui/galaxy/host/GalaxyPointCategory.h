@@ -52,3 +52,7 @@ struct GalaxyCategoryStyle
 
 /** The style of a category text; an unknown text is styled as "other". */
 GalaxyCategoryStyle galaxyCategoryStyle (const juce::String& categoryText);
+
+/** galaxyCategoryStyle (galaxyCategoryForFile (file, drumFolderPrefixes)),
+    without making the text: the map's load asks it of every file. */
+GalaxyCategoryStyle galaxyCategoryStyleForFile (const GalaxyFileFacts& file, const juce::StringArray& drumFolderPrefixes);

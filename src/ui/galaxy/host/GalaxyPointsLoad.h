@@ -15,6 +15,12 @@
 //     GalaxyLoadEvents events;
 //     events.progress = [&] (GalaxyLoadProgress p) { post p to the renderer; };
 //     auto result = loadGalaxyPoints (request, events);
+//
+// A layout of tens of thousands of points is read in parts, each a range of
+// the layout table on a read-only connection of its own and a thread of its
+// own, and built the same way; the parts in order are the one reading's rows
+// in its order, and they are used only when no other connection committed
+// while they were read (else the load reads once more the one way).
 
 #include "ui/galaxy/host/GalaxyClock.h"
 #include "ui/galaxy/renderer/GalaxyPointData.h"
@@ -48,6 +54,14 @@ struct GalaxyLoadRequest
     std::shared_ptr<const std::atomic<bool>> destroyed;       // the host's destroyed flag; may be null
     const std::atomic<std::int64_t>* currentGeneration = nullptr;  // the host's counter; null: never stale
     GalaxyClock clock = galaxyClockNow;
+
+    /** Threads a large layout is read and built on: 0 as many as the
+        process may run on, up to four; 1 one pass. The result is the same. */
+    int maxThreads = 0;
+    /** A seam for tests: runs after the parts of a layout read on several
+        connections, before the load checks that nothing was committed
+        meanwhile. Empty in the program. */
+    std::function<void()> partsRead;
 };
 
 struct GalaxyLoadProgress
@@ -95,6 +109,14 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
 /** The drum-folder prefixes: each enabled drum watched folder and each stored
     drum subfolder as a full path with one trailing separator. */
 juce::StringArray galaxyDrumFolderPrefixes (CorvaneDatabase& db);
+
+/** A file's name with its extension: the text after the path's last
+    separator, the whole path when it has none. */
+juce::String galaxyFileNameOf (const juce::String& filePath);
+
+/** The non-empty of key, the tempo followed by " BPM" (when above 0) and
+    genre, joined by " | ". */
+juce::String galaxyDetailText (const juce::String& key, int tempo, const juce::String& genre);
 
 /** The meta of one file: name from its path, detail from key, tempo and genre. */
 GalaxyStackMemberMeta makeGalaxyStackMemberMeta (const juce::String& filePath, const juce::String& key,

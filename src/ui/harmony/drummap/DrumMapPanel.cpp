@@ -116,16 +116,7 @@ DrumMapPanel::DrumMapPanel (DrumMapHost& drumMapHost, const CorvaneSettings& bro
     setUpTable();
     addAndMakeVisible (sequencerStrip);
 
-    mappingChooser.onChange = [this]
-    {
-        const auto index = mappingChooser.getSelectedId() - 1;
-        if (! juce::isPositiveAndBelow (index, mappingFiles.size()))
-            return;
-        const auto file = mappingFiles[index];
-        BrowseSettings::setBrowseDrumMapSelectedMapping (settings, file.getFileName());
-        enableIfDisabled();
-        loadMappingFile (file, true);
-    };
+    mappingChooser.onChange = [this] { chooseMappingItem (mappingChooser.getSelectedId()); };
     mappingChooser.onBeforePopup = [this]
     {
         refreshMappingList();

@@ -78,6 +78,11 @@ public:
     using StatusIndicatorComponent = ::StatusIndicatorComponent;
     using DragIconButton = ::DragIconButton;
 
+    /** The chooser's item ids: mapping file i is i + 1, installed preset j
+        is firstPresetItemId + j. */
+    static constexpr int createItemId = (1 << 20) - 1;
+    static constexpr int firstPresetItemId = 1 << 20;
+
     /** What reaches outside the window; tests replace them. Each empty one
         gets the real behaviour. */
     struct Seams
@@ -199,8 +204,14 @@ public:
     //==========================================================================
     // The mapping files (files/DrumMapPanelFiles.cpp).
 
+    /** Lists the mapping files, then, under "Presets", the installed kit
+        presets; with neither, the one item "+ Create New Mapping". */
     void refreshMappingList();
     void selectActiveMapping();
+    /** The chooser's answer: a mapping file is loaded; a preset, or the
+        create item, opens the creation dialog (with that preset as its
+        source) and the chooser goes back to the active mapping. */
+    void chooseMappingItem (int itemId);
     void loadMappingFile (const juce::File& file, bool notify);
     void syncFromProcessor();
     void enableIfDisabled();
@@ -218,7 +229,9 @@ public:
     //==========================================================================
     // The creation dialog (overlay/DrumMapPanelCreate.cpp).
 
-    void openCreateMappingOverlay();
+    /** The dialog of "+ Create New Mapping"; a preset of the "presets"
+        folder given here starts as its source preset. */
+    void openCreateMappingOverlay (const juce::File& sourcePreset = {});
     /** Acts on the dialog's result (0 cancel, 1 presets, 2 the MIDI file). */
     void createMappingFromOverlay (int result, const juce::StringArray& presetPaths, const juce::String& midiPath,
                                    int sourceIndex, int targetIndex);
@@ -234,6 +247,7 @@ public:
     void setRows (std::vector<DrumMapRow> newRows);
     const juce::String& getActiveMappingFileName() const noexcept { return activeMappingName; }
     const juce::Array<juce::File>& getMappingFiles() const noexcept { return mappingFiles; }
+    const juce::Array<juce::File>& getPresetFiles() const noexcept { return presetFiles; }
     const std::vector<int>& getVisibleRows() const noexcept { return visibleRows; }
     const std::set<int>& getUsedSourceNotes() const noexcept { return usedSourceNotes; }
     const std::map<int, DrumStepVelocities>& getStepVelocities() const noexcept { return stepVelocities; }
@@ -318,7 +332,7 @@ private:
     juce::Label statusLabel;
 
     std::vector<DrumMapRow> rows;
-    juce::Array<juce::File> mappingFiles;
+    juce::Array<juce::File> mappingFiles, presetFiles;
     juce::String activeMappingName;
     bool drumMapEnabled = false;
     CorvaneDatabase::FileRecord currentFile;

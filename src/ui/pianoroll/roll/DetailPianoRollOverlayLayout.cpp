@@ -2,6 +2,7 @@
 
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 
+#include "ui/pianoroll/roll/DetailRollInternal.h"
 #include "ui/pianoroll/roll/RollCanvas.h"
 #include "ui/pianoroll/roll/RollTextFormats.h"
 #include "ui/pianoroll/roll/RollViewport.h"
@@ -30,6 +31,8 @@ void DetailPianoRollOverlay::createChildren()
     addAndMakeVisible (*viewport);
 
     canvas = std::make_unique<RollCanvas>();
+    // The viewport lies on the panel and paints nothing of its own.
+    canvas->setBackdropColour (DetailRoll::panelColour);
     canvas->setPattern (pattern);
     canvas->onMouseDown = [this] (int x, juce::ModifierKeys mods) { beginLoopDrag (toOverlayX (x), mods, false, false); };
     canvas->onMouseDrag = [this] (int x, juce::ModifierKeys mods) { dragLoop (toOverlayX (x), mods); };

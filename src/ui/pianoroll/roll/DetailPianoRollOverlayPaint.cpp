@@ -4,6 +4,7 @@
 
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 
+#include "ui/pianoroll/roll/DetailRollInternal.h"
 #include "ui/pianoroll/roll/RollCanvas.h"
 #include "ui/pianoroll/roll/RollViewport.h"
 #include "ui/pianoroll/roll/ZoomCluster.h"
@@ -19,7 +20,7 @@ void DetailPianoRollOverlay::paint (juce::Graphics& g)
 
     if (! layout.panel.isEmpty())
     {
-        g.setColour (juce::Colour (0xff2c2c2c));
+        g.setColour (DetailRoll::panelColour);
         g.fillRoundedRectangle (layout.panel.toFloat(), 6.0f);
         g.setColour (juce::Colour (0xff555555));
         g.drawRoundedRectangle (layout.panel.toFloat(), 6.0f, 1.0f);

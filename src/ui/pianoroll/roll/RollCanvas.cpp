@@ -1,6 +1,7 @@
 #include "ui/pianoroll/roll/RollCanvas.h"
 
 #include "audition/AuditionLength.h"
+#include "ui/pianoroll/roll/RollNoteFills.h"
 #include "ui/pianoroll/roll/RollTextFormats.h"
 #include "ui/widgets/painters/TimelinePainters.h"
 #include "ui/widgets/thumbnails/PatternThumbnailStyle.h"
@@ -55,6 +56,7 @@ RollCanvas::RollCanvas() = default;
 void RollCanvas::setPattern (const NotePattern& newPattern)
 {
     pattern = newPattern;
+    invalidatePicture();
     clearHover();
     repaint();
 }
@@ -65,11 +67,14 @@ void RollCanvas::setLengthOverride (double beats)
     if (std::abs (beats - lengthOverrideBeats) < 1.0e-6)
         return;
     lengthOverrideBeats = beats;
+    invalidatePicture();
     repaint();
 }
 
 void RollCanvas::setTimeView (double startBeats, double lengthBeats)
 {
+    if (startBeats != viewStartBeats || lengthBeats != viewLengthBeats)
+        invalidatePicture();
     viewStartBeats = startBeats;
     viewLengthBeats = lengthBeats;
     clearHover();
@@ -78,9 +83,48 @@ void RollCanvas::setTimeView (double startBeats, double lengthBeats)
 
 void RollCanvas::setTransposeSemitones (int semitones)
 {
+    if (semitones != transposeSemitones)
+        invalidatePicture();
     transposeSemitones = semitones;
     clearHover();
     repaint();
+}
+
+void RollCanvas::setKeyColumnWidth (int width)
+{
+    if (width == keyColumnWidth)
+        return;
+    keyColumnWidth = width;
+    staticLayer = {};
+    invalidatePicture();
+}
+
+void RollCanvas::setBackdropColour (juce::Colour colour)
+{
+    if (colour == backdrop)
+        return;
+    backdrop = colour;
+    setOpaque (backdrop.isOpaque());
+    staticLayer = {};
+    invalidatePicture();
+    repaint();
+}
+
+void RollCanvas::invalidatePicture()
+{
+    picture = {};
+}
+
+void RollCanvas::resized()
+{
+    staticLayer = {};
+    invalidatePicture();
+}
+
+void RollCanvas::lookAndFeelChanged()
+{
+    staticLayer = {};
+    invalidatePicture();
 }
 
 void RollCanvas::clearHover()
@@ -101,24 +145,34 @@ juce::Rectangle<int> RollCanvas::timeArea() const
     return { keyColumnWidth, 0, std::max (getWidth() - keyColumnWidth, 0), getHeight() };
 }
 
-RollCanvas::NoteGeometry RollCanvas::geometryOf (const NotePattern::Note& note) const
+RollCanvas::NoteFrame RollCanvas::noteFrame() const
+{
+    NoteFrame frame;
+    frame.area = timeArea();
+    frame.lengthBeats = contentLengthBeats();
+    frame.rowHeight = pitchRowHeight();
+    frame.noteHeight = std::clamp (frame.rowHeight - 2.0, 3.0, 16.0);
+    frame.inset = std::max ((frame.rowHeight - frame.noteHeight) / 2.0, 1.0);
+    return frame;
+}
+
+RollCanvas::NoteGeometry RollCanvas::geometryOf (const NotePattern::Note& note, const NoteFrame& frame) const
 {
     NoteGeometry geometry;
-    const auto area = timeArea();
-    const double r = pitchRowHeight();
+    const auto& area = frame.area;
     const double end = note.startBeat + note.lengthBeats;
     if (end < viewStartBeats || note.startBeat > viewStartBeats + viewLengthBeats)
         return geometry;
 
-    geometry.drawnPitch = std::clamp (note.noteNumber + transposeSemitones, 0, 127);
-    const double length = contentLengthBeats();
+    // The shift leaves channel-10 notes where they are in the sound: drawn so.
+    const int shift = note.channel == 10 ? 0 : transposeSemitones;
+    geometry.drawnPitch = std::clamp (note.noteNumber + shift, 0, 127);
+    const double length = frame.lengthBeats;
     const int x1 = area.getX() + DetailRoll::beatToX (note.startBeat, length, viewStartBeats, viewLengthBeats, area.getWidth());
     const int x2 = area.getX() + DetailRoll::beatToX (end, length, viewStartBeats, viewLengthBeats, area.getWidth());
     const int width = std::max (std::max (x2, x1 + 1) - x1, 1);
-    const double noteHeight = std::clamp (r - 2.0, 3.0, 16.0);
-    const double inset = std::max ((r - noteHeight) / 2.0, 1.0);
-    const double rowTop = getHeight() - (geometry.drawnPitch + 1) * r;
-    const juce::Rectangle<float> bounds ((float) x1, (float) (rowTop + inset), (float) width, (float) noteHeight);
+    const double rowTop = getHeight() - (geometry.drawnPitch + 1) * frame.rowHeight;
+    const juce::Rectangle<float> bounds ((float) x1, (float) (rowTop + frame.inset), (float) width, (float) frame.noteHeight);
     geometry.bounds = bounds.getIntersection (area.toFloat());
     geometry.visible = ! geometry.bounds.isEmpty();
     return geometry;
@@ -128,10 +182,66 @@ void RollCanvas::paint (juce::Graphics& g)
 {
     if (getWidth() < 1 || getHeight() < 1)
         return;
+
+    // An image of the picture lands on the device pixel for pixel only
+    // where a component pixel is a device pixel; elsewhere (a scaled
+    // display) the canvas paints itself each time.
+    if (! backdrop.isOpaque() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        if (backdrop.isOpaque())
+            g.fillAll (backdrop);
+        paintPicture (g);
+        return;
+    }
+
+    const auto area = visibleArea();
+    if (area.isEmpty())
+        return;
+    if (! picture.isValid() || pictureArea != area)
+    {
+        const auto origin = -area.getPosition();
+        if (! staticLayer.isValid() || staticArea != area)
+        {
+            staticLayer = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+            staticArea = area;
+            juce::Graphics layer (staticLayer);
+            layer.fillAll (backdrop);
+            layer.setOrigin (origin);
+            paintKeys (layer);
+            paintRows (layer);
+        }
+        picture = staticLayer.createCopy();
+        pictureArea = area;
+        juce::Graphics layer (picture);
+        layer.setOrigin (origin);
+        paintGrid (layer);
+        {
+            juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
+            paintNotes (layer, &pixels, origin);
+        }
+        paintSeam (layer);
+    }
+    g.drawImageAt (picture, area.getX(), area.getY());
+}
+
+juce::Rectangle<int> RollCanvas::visibleArea() const
+{
+    if (auto* viewport = findParentComponentOfClass<juce::Viewport>(); viewport != nullptr && viewport->getViewedComponent() == this)
+        return viewport->getViewArea().getIntersection (getLocalBounds());
+    return getLocalBounds();
+}
+
+void RollCanvas::paintPicture (juce::Graphics& g) const
+{
     paintKeys (g);
     paintRows (g);
     paintGrid (g);
     paintNotes (g);
+    paintSeam (g);
+}
+
+void RollCanvas::paintSeam (juce::Graphics& g) const
+{
     g.setColour (juce::Colour (0xd92a2a2a));
     g.fillRect (keyColumnWidth, 0, 1, getHeight());
 }
@@ -239,7 +349,7 @@ void RollCanvas::paintGrid (juce::Graphics& g) const
         g.fillRect (area.getX() + DetailRoll::beatToX ((double) i * bpb, length, s, n, w), area.getY(), 1, area.getHeight());
 }
 
-void RollCanvas::paintNotes (juce::Graphics& g) const
+void RollCanvas::paintNotes (juce::Graphics& g, juce::Image::BitmapData* picturePixels, juce::Point<int> origin) const
 {
     const auto area = timeArea();
     if (pattern.notes.empty() || area.isEmpty())
@@ -247,16 +357,52 @@ void RollCanvas::paintNotes (juce::Graphics& g) const
 
     const PatternThumbnailStyle style;
     const auto& palette = style.trackPalette;
-    const auto colourFor = [&] (int track) {
+    const auto baseColourOf = [&] (int track) {
         if (palette.empty())
             return style.noteColour;
         return palette[(size_t) (std::max (track, 0) % (int) palette.size())];
     };
 
+    // A note's colours follow from its palette colour and its velocity
+    // alone: worked out once for each pair that occurs, not once a note.
+    struct NoteColours
+    {
+        juce::Colour body, top, bottom;   // the colour; darkened by 0.22 and by 0.15
+        bool known = false;
+        // The body gradient's lookup table, which depends on its colours and
+        // the table's size only.
+        std::vector<juce::PixelARGB> bodyTable;
+    };
+    const auto paletteSize = std::max<size_t> (palette.size(), 1);
+    std::vector<NoteColours> coloursByVelocity (paletteSize * 128);
+    // Velocities past 0..127 give the colours of the nearest end.
+    const auto coloursOf = [&] (const NotePattern::Note& note) -> NoteColours& {
+        const auto compute = [&] {
+            float v = std::clamp ((float) note.velocity / 127.0f, 0.0f, 1.0f);
+            if (v < 0.1f)
+                v = 0.35f;
+            const auto base = baseColourOf (note.track);
+            const auto colour = juce::Colour::fromHSV (base.getHue(), std::clamp (base.getSaturation() + 0.05f * v, 0.0f, 1.0f),
+                                                       std::clamp (0.38f + 0.35f * v, 0.0f, 1.0f), 1.0f);
+            const auto darker = [&] (float amount) {
+                const float f = 1.0f / (1.0f + amount);
+                return juce::Colour ((juce::uint8) (colour.getRed() * f), (juce::uint8) (colour.getGreen() * f),
+                                     (juce::uint8) (colour.getBlue() * f), colour.getAlpha());
+            };
+            return NoteColours { colour, darker (0.22f), darker (0.15f), true, {} };
+        };
+        const auto paletteIndex = palette.empty() ? (size_t) 0 : (size_t) (std::max (note.track, 0) % (int) palette.size());
+        auto& entry = coloursByVelocity[paletteIndex * 128 + (size_t) std::clamp (note.velocity, 0, 127)];
+        if (! entry.known)
+            entry = compute();
+        return entry;
+    };
+
     std::set<int> tracks;
     for (const auto& note : pattern.notes)
         tracks.insert (note.track);
-    const double r = pitchRowHeight();
+    const auto frame = noteFrame();
+    const double r = frame.rowHeight;
     const bool collectLabels = tracks.size() <= 2 && r >= 10.0;
     const float corner = (float) std::min (0.5 * r, 4.0);
     const auto clip = g.getClipBounds();
@@ -264,29 +410,27 @@ void RollCanvas::paintNotes (juce::Graphics& g) const
     struct Label { juce::Rectangle<float> bounds; int pitch; };
     std::vector<Label> labels;
 
+    // One gradient, its ends and colours set again for each note: making a
+    // new one a note costs more than the fill.
+    juce::ColourGradient body (juce::Colours::black, 0.0f, 0.0f, juce::Colours::black, 0.0f, 1.0f, false);
+    body.addColour (0.5, juce::Colours::black);
+
     for (const auto& note : pattern.notes)
     {
-        const auto geometry = geometryOf (note);
+        const auto geometry = geometryOf (note, frame);
         if (! geometry.visible)
             continue;
         const auto& rect = geometry.bounds;
         if (! rect.expanded (1.0f).getSmallestIntegerContainer().intersects (clip))
             continue;
 
-        float v = std::clamp ((float) note.velocity / 127.0f, 0.0f, 1.0f);
-        if (v < 0.1f)
-            v = 0.35f;
-        const auto base = colourFor (note.track);
-        const auto colour = juce::Colour::fromHSV (base.getHue(), std::clamp (base.getSaturation() + 0.05f * v, 0.0f, 1.0f),
-                                                   std::clamp (0.38f + 0.35f * v, 0.0f, 1.0f), 1.0f);
-        const auto darker = [&] (float amount) {
-            const float f = 1.0f / (1.0f + amount);
-            return juce::Colour ((juce::uint8) (colour.getRed() * f), (juce::uint8) (colour.getGreen() * f),
-                                 (juce::uint8) (colour.getBlue() * f), colour.getAlpha());
-        };
+        auto& colours = coloursOf (note);
 
-        juce::ColourGradient body (darker (0.22f), 0.0f, rect.getY(), darker (0.15f), 0.0f, rect.getBottom(), false);
-        body.addColour (0.5, colour);
+        body.point1 = { 0.0f, rect.getY() };
+        body.point2 = { 0.0f, rect.getBottom() };
+        body.setColour (0, colours.top);
+        body.setColour (1, colours.body);
+        body.setColour (2, colours.bottom);
         const auto shadow = rect.translated (1.0f, 1.0f).getIntersection (area.toFloat());
         const bool outlined = rect.getWidth() > 2.0f && rect.getHeight() > 2.0f;
 
@@ -295,19 +439,28 @@ void RollCanvas::paintNotes (juce::Graphics& g) const
             // A note this small has no visible corner: plain rectangles give
             // the same picture without building a path per note (a zoomed-out
             // roll draws thousands of them).
-            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
-            g.fillRect (shadow);
-            if (outlined)
+            const auto shadowColour = juce::Colours::black.withAlpha ((juce::uint8) 0x40);
+            if (picturePixels != nullptr)
             {
-                g.setColour (darker (0.15f));
-                g.fillRect (rect);
-                g.setGradientFill (body);
-                g.fillRect (rect.reduced (1.0f));
+                DetailRoll::fillRectInPicture (*picturePixels, origin, shadow, shadowColour);
+                if (outlined)
+                    DetailRoll::fillRectInPicture (*picturePixels, origin, rect, colours.bottom);
+                const auto tableSize = DetailRoll::gradientLookupTableSize (origin, body);
+                if ((int) colours.bodyTable.size() != tableSize)
+                    colours.bodyTable = DetailRoll::gradientLookupTable (body, tableSize);
+                DetailRoll::fillRectInPicture (*picturePixels, origin, outlined ? rect.reduced (1.0f) : rect, body, colours.bodyTable);
             }
             else
             {
+                g.setColour (shadowColour);
+                g.fillRect (shadow);
+                if (outlined)
+                {
+                    g.setColour (colours.bottom);
+                    g.fillRect (rect);
+                }
                 g.setGradientFill (body);
-                g.fillRect (rect);
+                g.fillRect (outlined ? rect.reduced (1.0f) : rect);
             }
         }
         else
@@ -322,7 +475,7 @@ void RollCanvas::paintNotes (juce::Graphics& g) const
             {
                 // The 1 px outline as a ring: the outline colour under a body
                 // one pixel smaller; two fills cost far less than a stroke.
-                g.setColour (darker (0.15f));
+                g.setColour (colours.bottom);
                 g.fillRoundedRectangle (rect, corner);
                 g.setGradientFill (body);
                 g.fillRoundedRectangle (rect.reduced (1.0f), std::max (corner - 1.0f, 1.0f));
@@ -428,9 +581,10 @@ void RollCanvas::mouseMove (const juce::MouseEvent& e)
     if (timeArea().contains (e.getPosition()))
     {
         const auto point = e.position;
+        const auto frame = noteFrame();
         for (const auto& note : pattern.notes)
         {
-            const auto geometry = geometryOf (note);
+            const auto geometry = geometryOf (note, frame);
             if (geometry.visible && geometry.bounds.contains (point))
                 pitch = geometry.drawnPitch;
         }

@@ -35,11 +35,24 @@ public:
     void setPattern (const NotePattern& newPattern);
     void setLengthOverride (double beats);
     void setTimeView (double startBeats, double lengthBeats);
+    /** Draws every note that many semitones off its pitch, except those on
+        channel 10: the shift leaves drums alone. */
     void setTransposeSemitones (int semitones);
     void clearHover();
 
-    void setKeyColumnWidth (int width) { keyColumnWidth = width; }
+    void setKeyColumnWidth (int width);
     void setRowHeight (double height) { rowHeight = height; }
+
+    /** The opaque colour the canvas lies on (the overlay's panel). With one
+        set the canvas is opaque: it paints that colour first and keeps the
+        picture of its visible part (the viewport's view, when it lies in
+        one) in an image, drawn again as it is until something it shows
+        changes or it scrolls (a moving playhead or an edited loop repaints
+        it every frame). Transparent, the default, paints straight onto what
+        lies behind, every time. */
+    void setBackdropColour (juce::Colour colour);
+    /** Whether the next paint draws the picture again (tests). */
+    bool isPictureStale() const noexcept { return ! picture.isValid(); }
 
     int getKeyColumnWidth() const noexcept { return keyColumnWidth; }
     int getTransposeSemitones() const noexcept { return transposeSemitones; }
@@ -72,6 +85,8 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void moved() override;
+    void resized() override;
+    void lookAndFeelChanged() override;
 
 private:
     struct NoteGeometry
@@ -80,11 +95,29 @@ private:
         int drawnPitch = 0;
         bool visible = false;
     };
-    NoteGeometry geometryOf (const NotePattern::Note& note) const;
+    // What every note's rectangle is worked out from, the same for all notes
+    // of one paint.
+    struct NoteFrame
+    {
+        juce::Rectangle<int> area;
+        double lengthBeats = 0.0;
+        double rowHeight = 0.0;
+        double noteHeight = 0.0;
+        double inset = 0.0;
+    };
+    NoteFrame noteFrame() const;
+    NoteGeometry geometryOf (const NotePattern::Note& note, const NoteFrame& frame) const;
+    void paintPicture (juce::Graphics&) const;
     void paintKeys (juce::Graphics&) const;
     void paintRows (juce::Graphics&) const;
     void paintGrid (juce::Graphics&) const;
-    void paintNotes (juce::Graphics&) const;
+    /** With the picture's pixels given (and where the context's origin lies
+        in them), small notes are filled straight into them (RollNoteFills.h)
+        instead of through the renderer. */
+    void paintNotes (juce::Graphics&, juce::Image::BitmapData* picturePixels = nullptr, juce::Point<int> origin = {}) const;
+    /** The part of the canvas on screen: the viewport's view, or all of it. */
+    juce::Rectangle<int> visibleArea() const;
+    void paintSeam (juce::Graphics&) const;
 
     NotePattern pattern;
     int keyColumnWidth = 40;
@@ -96,4 +129,15 @@ private:
     int hoveredPitch = -1;
     bool isPanning = false;
     juce::Point<int> panAnchor;
+
+    void invalidatePicture();
+    juce::Colour backdrop = juce::Colours::transparentBlack;
+    // The keys and rows of the visible part depend only on the size and on
+    // where that part is; the picture on everything the canvas shows. Both
+    // are drawn over the backdrop at one device pixel a pixel, so drawing
+    // them again lays down what painting them would.
+    juce::Image staticLayer;
+    juce::Rectangle<int> staticArea;
+    juce::Image picture;
+    juce::Rectangle<int> pictureArea;
 };

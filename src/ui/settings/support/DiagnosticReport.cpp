@@ -1,5 +1,8 @@
 #include "ui/settings/support/DiagnosticReport.h"
 
+#include "foundation/BoundedJson.h"
+#include "foundation/VarNumbers.h"
+#include "platform/ExternalText.h"
 #include "platform/FileManagerReveal.h"
 #include "platform/TimedCommand.h"
 #include "platform/files/FileStamps.h"
@@ -273,11 +276,10 @@ juce::String journalMessage (const juce::var& entry)
     juce::MemoryBlock raw;
     for (const auto& b : *bytes)
     {
-        const auto value = (int) b;
-        const auto byte = (char) (unsigned char) juce::jlimit (0, 255, value);
+        const auto byte = (char) (unsigned char) VarNumbers::clampedInt (b, 0, 255, 0);
         raw.append (&byte, 1);
     }
-    return juce::String::fromUTF8 (static_cast<const char*> (raw.getData()), (int) raw.getSize());
+    return corvane::platform::ExternalText::fromBytes (raw);
 }
 
 juce::String journalEntryText (const juce::var& entry, const juce::String& message)
@@ -311,7 +313,7 @@ juce::String journalReportText (const corvane::platform::TimedCommandResult& run
     juce::String text;
     for (const auto& line : juce::StringArray::fromLines (output))
     {
-        const auto entry = juce::JSON::parse (line);
+        const auto entry = BoundedJson::parse (line);
         if (! entry.isObject())
             continue;
         const auto message = journalMessage (entry);

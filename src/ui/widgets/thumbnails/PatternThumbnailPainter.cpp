@@ -181,6 +181,11 @@ juce::Colour sectionColour (int colourIndex)
     return juce::Colour (sectionPalette[std::max (colourIndex, 0) % 9]);
 }
 
+juce::Font sectionLabelFont()
+{
+    return makeUiFont (11.0f, juce::Font::plain);
+}
+
 void paintSectionBands (juce::Graphics& g, juce::Rectangle<int> n, double length,
                         const std::vector<PatternThumbnailStyle::Section>& sections)
 {
@@ -197,8 +202,6 @@ void paintSectionBands (juce::Graphics& g, juce::Rectangle<int> n, double length
 void paintSectionLabels (juce::Graphics& g, juce::Rectangle<int> n, double length,
                          const std::vector<PatternThumbnailStyle::Section>& sections)
 {
-    const auto font = makeUiFont (11.0f, juce::Font::plain);
-    g.setFont (font);
     for (const auto& section : sections)
     {
         Columns c;
@@ -207,23 +210,15 @@ void paintSectionLabels (juce::Graphics& g, juce::Rectangle<int> n, double lengt
         g.setColour (juce::Colour (0x667f7f7f));
         g.fillRect (n.getX() + c.x0, n.getY(), 2, n.getHeight());
         g.fillRect (n.getX() + c.x1 - 1, n.getY(), 2, n.getHeight());
+    }
 
-        const int u = c.x1 - c.x0;
-        const int labelWidth = (int) std::ceil (font.getStringWidthFloat (section.label));
-        if (u < labelWidth + 8)
-            continue;
-        const int pillWidth = std::min (std::max (labelWidth + 10, 20), u - 4);
-        const int pillHeight = juce::jlimit (10, 18, n.getHeight() - 4);
-        const int half = (n.getHeight() - pillHeight) / 2;
-        const int top = half >= 3 ? n.getY() + half : n.getY() + 2;
-        const auto pill = juce::Rectangle<int> (n.getX() + c.x0 + (u - pillWidth) / 2, top, pillWidth, pillHeight)
-                              .getIntersection (n);
-        if (pill.isEmpty())
-            continue;
+    g.setFont (sectionLabelFont());
+    for (const auto& placed : layoutSectionLabels (n, length, sections))
+    {
         g.setColour (juce::Colour (0xeb1a1a1a));
-        g.fillRoundedRectangle (pill.toFloat(), 4.0f);
+        g.fillRoundedRectangle (placed.pill.toFloat(), 4.0f);
         g.setColour (alphaByte (juce::Colours::white, 0xd9));
-        g.drawText (section.label, pill, juce::Justification::centred, false);
+        g.drawText (sections[placed.section].label, placed.pill, juce::Justification::centred, false);
     }
 }
 
@@ -550,6 +545,46 @@ void paintNotes (juce::Graphics& g, const NotePattern& pattern, const PatternThu
     }
 }
 } // namespace
+
+std::vector<SectionLabelPlacement> layoutSectionLabels (juce::Rectangle<int> n, double lengthBeats,
+                                                        const std::vector<PatternThumbnailStyle::Section>& sections)
+{
+    std::vector<SectionLabelPlacement> placed;
+    if (! (lengthBeats > 0.0) || n.isEmpty())
+        return placed;
+
+    const auto font = sectionLabelFont();
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        const auto& section = sections[i];
+        Columns c;
+        if (! sectionColumns (section, lengthBeats, n.getWidth(), c))
+            continue;
+
+        const int u = c.x1 - c.x0;
+        const int labelWidth = (int) std::ceil (font.getStringWidthFloat (section.label));
+        if (u < labelWidth + 8)
+            continue;
+        const int pillWidth = std::min (std::max (labelWidth + 10, 20), u - 4);
+        const int pillHeight = juce::jlimit (10, 18, n.getHeight() - 4);
+        const int half = (n.getHeight() - pillHeight) / 2;
+        const int top = half >= 3 ? n.getY() + half : n.getY() + 2;
+        const auto pill = juce::Rectangle<int> (n.getX() + c.x0 + (u - pillWidth) / 2, top, pillWidth, pillHeight)
+                              .getIntersection (n);
+        if (pill.isEmpty())
+            continue;
+
+        // Sections may overlap (two chords found in one bar both cover it):
+        // the earlier one keeps its label, as it is the one a lookup finds,
+        // and a later pill that would cover it or come within 2 px of it is
+        // left out. Pills of sections side by side are always 4 px apart.
+        const auto crowds = [&pill] (const SectionLabelPlacement& p) { return p.pill.expanded (2, 0).intersects (pill); };
+        if (std::any_of (placed.begin(), placed.end(), crowds))
+            continue;
+        placed.push_back ({ i, pill });
+    }
+    return placed;
+}
 
 juce::Colour roleGroupColour (int group)
 {

@@ -16,6 +16,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 /** Rows of the pitch axis in an area: row n spans from
     area bottom - (n - lowNote + 1) x rowHeight downwards by rowHeight. */
 struct PitchLayout
@@ -48,6 +50,20 @@ void paintPlayheadLine (juce::Graphics& g, juce::Rectangle<int> area, int x, juc
 
 /** Colour of a role group: drums, bass, harmony, melody; other groups wrap. */
 juce::Colour roleGroupColour (int group);
+
+/** One section label's pill, in the coordinates of the note area given. */
+struct SectionLabelPlacement
+{
+    size_t section = 0;          // index into the sections
+    juce::Rectangle<int> pill;
+};
+
+/** Where the section labels of a note area go, in section order: a label
+    needs its own width plus 8 px of its section, and one whose pill would
+    overlap a pill already placed, or come within 2 px of it, is left out
+    rather than drawn over it. */
+std::vector<SectionLabelPlacement> layoutSectionLabels (juce::Rectangle<int> noteArea, double lengthBeats,
+                                                        const std::vector<PatternThumbnailStyle::Section>& sections);
 
 /** Bars between two bar numbers so that labels stay at least minSpacing px apart. */
 int barLabelStep (double lengthBeats, double beatsPerBar, int width, int minSpacing);

@@ -6,9 +6,11 @@
 #include "ui/browser/cells/TypeCell.h"
 
 #include "library/database/rules/FileTypeTable.h"
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/filelist/FileTableRows.h"
 #include "ui/widgets/WidgetTestSupport.h"
+#include "foundation/userdata/MidiStackModel.h"
+#include "ui/browser/filelist/FileTableModel.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@
 
 namespace file_table_cells_test
 {
-using Model = CorvaneBrowseEditor::FileTableModel;
+using Model = FileTableModel;
 using Row = Model::Row;
 namespace Column = BrowseTableColumns;
 

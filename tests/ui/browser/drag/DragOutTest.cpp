@@ -77,7 +77,7 @@ struct DragCacheFixture : ::testing::Test
     }
 };
 
-TEST_F (DragCacheFixture, ShiftedCopyIsNamedAndTransposedOnEveryChannel)
+TEST_F (DragCacheFixture, AShiftedCopyIsNamedAndMovesEveryNoteButTheDrums)
 {
     const auto path = writeDragCacheFile ({ source.getFullPathName(), 1, 2 }, cache);
     const juce::File copy (path);
@@ -99,7 +99,7 @@ TEST_F (DragCacheFixture, ShiftedCopyIsNamedAndTransposedOnEveryChannel)
             if (e->message.isTrackNameEvent() || (e->message.isMetaEvent() && e->message.getMetaEventType() == 4))
                 names.add (e->message.getTextFromTextMetaEvent());
         }
-    EXPECT_EQ (notes, juce::Array<int> ({ 74, 127, 50 })) << "60 + 14, 120 + 14 clamped, channel 10's 36 + 14";
+    EXPECT_EQ (notes, juce::Array<int> ({ 74, 127, 36 })) << "60 + 14, 120 + 14 clamped, channel 10's 36 kept";
     EXPECT_EQ (names, juce::StringArray ({ "Beat +1 octave +2 st" })) << "the first track carries the copy's name";
 }
 

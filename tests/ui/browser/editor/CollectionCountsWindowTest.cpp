@@ -20,6 +20,15 @@
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "library/database/CorvaneDatabase.h"
+#include "library/database/rules/FlexibleCollection.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/sidebar/counts/SidebarCounts.h"
+#include "ui/folders/counts/CollectionCountCache.h"
+#include "ui/folders/counts/CountForeground.h"
+#include "ui/inspector/output/OutputChoice.h"
 
 #include <sqlite3.h>
 
@@ -28,6 +37,10 @@
 namespace
 {
 using corvane::test::pumpUntil;
+
+// A count pass over half a million files takes tens of seconds on a loaded
+// machine; the wait only bounds how long a broken pass hangs the run.
+constexpr int passWaitMs = 300000;
 
 juce::String libraryPath() { return getLibraryDatabaseFile (getAppDataRoot()).getFullPathName(); }
 
@@ -98,9 +111,9 @@ protected:
     bool waitForStaticCounts()
     {
         return pumpUntil ([&] {
-            return editor->getCollectionCountCache().isValid (CollectionCountCache::Group::staticGroup)
-                && ! editor->isCountPassRunning();
-        }, 60000);
+            return editor->counts().getCollectionCountCache().isValid (CollectionCountCache::Group::staticGroup)
+                && ! editor->counts().isCountPassRunning();
+        }, passWaitMs);
     }
 
     corvane::test::ScopedTestHome home;
@@ -118,17 +131,17 @@ TEST_F (CollectionCountsWindow, ALibraryAbove500000FilesOffersToSwitchCountingOf
     openLibrary (500001);
     openWindow();
 
-    editor->setFlexibleGroupExpanded (true);
+    editor->counts().setFlexibleGroupExpanded (true);
     ASSERT_TRUE (waitForStaticCounts());
-    EXPECT_EQ (editor->collectionCountFor ("static:all"), 500001);
+    EXPECT_EQ (editor->counts().collectionCountFor ("static:all"), 500001);
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (openDialogs (*editor), 1);
     EXPECT_TRUE (BrowseSettings::getLargeLibraryCountTipShown (settings));
 
     // Counted again (a rating): the prompt is not offered a second time.
     corvane::test::ScopedLogCapture log;
-    editor->onFileEditStored();
-    ASSERT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass done") == 1; }, 60000));
+    editor->counts().onFileEditStored();
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass done") == 1; }, passWaitMs));
     ASSERT_TRUE (waitForStaticCounts());
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (openDialogs (*editor), 1);
@@ -139,14 +152,14 @@ TEST_F (CollectionCountsWindow, RatingAFileRecountsOnlyTheStaticGroup)
     openLibrary (30);
     corvane::test::ScopedLogCapture log;
     openWindow();   // the list it builds asks for the first pass
-    editor->setFlexibleGroupExpanded (false);
+    editor->counts().setFlexibleGroupExpanded (false);
     ASSERT_TRUE (waitForStaticCounts());
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (log.count ("collection counts: pass start (gen 1, static 1, keyGenre 1, "), 1);
     EXPECT_EQ (log.count ("collection counts: pass start ("), 1) << "opening the window counts once";
-    EXPECT_EQ (editor->collectionCountFor ("static:all"), 30);
+    EXPECT_EQ (editor->counts().collectionCountFor ("static:all"), 30);
 
-    editor->onFileEditStored();
+    editor->counts().onFileEditStored();
     ASSERT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass done (gen 2)") == 1; }, 60000));
     EXPECT_EQ (log.count ("collection counts: pass start (gen 2, static 1, keyGenre 0, flexible 0)"), 1);
     EXPECT_EQ (log.count ("collection counts: key+genre "), 1) << "keys and genres were counted once";
@@ -160,14 +173,14 @@ TEST_F (CollectionCountsWindow, CountingWaitsWhileAScanSettlesAndAStaleQueuedBui
 
     corvane::test::ScopedLogCapture log;
     processor->library().setLastScanActivityForTesting (juce::Time::currentTimeMillis());
-    editor->onFileEditStored();
+    editor->counts().onFileEditStored();
     EXPECT_EQ (log.count ("collection counts: refresh DEFERRED (scan active/settling)"), 1);
-    EXPECT_TRUE (editor->isCountPassDeferred());
+    EXPECT_TRUE (editor->counts().isCountPassDeferred());
 
     // A request made for an older library content is dropped when its turn comes.
     processor->library().setLastScanActivityForTesting (0);
-    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isCountPassDeferred() && editor->isFileListBusy() == false; }, 60000));
-    editor->queueMembershipBuild (99, basses, "signature of an older library", false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->counts().isCountPassDeferred() && editor->counts().isFileListBusy() == false; }, 60000));
+    editor->counts().queueMembershipBuild (99, basses, "signature of an older library", false);
     ASSERT_TRUE (pumpUntil ([&] { return log.count ("membership build: dropped stale queued build (ref 99)") == 1; }, 60000));
 }
 
@@ -184,10 +197,10 @@ TEST_F (CollectionCountsWindow, ASmartCollectionThatNeedsItsMembershipListsItsFi
     ActiveCollection chosen;
     chosen.kind = ActiveCollection::flexible;
     chosen.param = basses.id;
-    editor->openCollectionInNewTab (chosen);
+    editor->fileList().openCollectionInNewTab (chosen);
     const auto listed = [&] {
-        auto* model = editor->getActiveModel();
-        return model != nullptr && model->totalRows == 4 && ! editor->getActiveEngine()->isRunning();
+        auto* model = editor->fileList().getActiveModel();
+        return model != nullptr && model->totalRows == 4 && ! editor->fileList().getActiveEngine()->isRunning();
     };
     ASSERT_TRUE (pumpUntil (listed, 60000));
 
@@ -196,11 +209,11 @@ TEST_F (CollectionCountsWindow, ASmartCollectionThatNeedsItsMembershipListsItsFi
     // again, now from the membership. One turn of the message loop can
     // deliver the ends of several builds.
     corvane::test::ScopedLogCapture log;
-    editor->setFlexibleGroupExpanded (true);
+    editor->counts().setFlexibleGroupExpanded (true);
     ASSERT_TRUE (pumpUntil ([&] { return log.contains ("membership build: done (ref "); }, 60000));
     EXPECT_TRUE (pumpUntil ([&] { return log.count ("file-list query: membership HIT") > 0 && listed(); }, 60000))
         << "the build's end lists the collection again";
-    EXPECT_EQ (editor->getActiveModel()->totalRows, 4);
+    EXPECT_EQ (editor->fileList().getActiveModel()->totalRows, 4);
 
     CorvaneDatabase db;
     ASSERT_TRUE (db.open (libraryPath()));
@@ -217,7 +230,7 @@ TEST_F (CollectionCountsWindow, ARequestForTheBuildInProgressIsNotQueuedAgain)
     const auto basses = storeBassCollection();
     auto& library = processor->library();
     openWindow();
-    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isFileListBusy(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->counts().isFileListBusy(); }));
 
     // The build's job waits behind this one, so it stays in progress. The
     // job shares the event: it may still be waking after the test's end.
@@ -225,12 +238,12 @@ TEST_F (CollectionCountsWindow, ARequestForTheBuildInProgressIsNotQueuedAgain)
     editor->getPool (CorvaneBrowseEditor::Pool::membership).addJob ([release] { release->wait (60000); });
     const auto* stored = library.getFlexibleCollection (basses.id);
     const auto signature = makeFlexibleCollectionSignature (library.getLastLibraryContentSeq(), basses.id, *stored);
-    editor->queueMembershipBuild (5, *stored, signature, false);
-    ASSERT_TRUE (editor->isMembershipBuildRunning());
+    editor->counts().queueMembershipBuild (5, *stored, signature, false);
+    ASSERT_TRUE (editor->counts().isMembershipBuildRunning());
 
-    editor->queueMembershipBuild (5, *stored, signature, true);
-    EXPECT_TRUE (editor->getMembershipBuildQueue().isEmpty());
-    editor->queueMembershipBuild (5, *stored, signature + "x", false);
-    EXPECT_EQ (editor->getMembershipBuildQueue().size(), 1u) << "another signature is another build";
+    editor->counts().queueMembershipBuild (5, *stored, signature, true);
+    EXPECT_TRUE (editor->counts().getMembershipBuildQueue().isEmpty());
+    editor->counts().queueMembershipBuild (5, *stored, signature + "x", false);
+    EXPECT_EQ (editor->counts().getMembershipBuildQueue().size(), 1u) << "another signature is another build";
     release->signal();
 }

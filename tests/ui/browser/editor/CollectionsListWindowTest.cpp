@@ -29,6 +29,15 @@
 #include <sqlite3.h>
 
 #include "ui/widgets/WidgetTestSupport.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "library/database/CorvaneDatabase.h"
+#include "library/database/rules/FlexibleCollection.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
+#include "ui/browser/sidebar/counts/SidebarCounts.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/folders/collections/CollectionGroups.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +111,8 @@ protected:
         corvane::test::deliverPendingMessages();
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
-        box = editor->getCollectionsListBox();
-        model = editor->getCollectionsListModel();
+        box = editor->collections().getCollectionsListBox();
+        model = editor->collections().getCollectionsListModel();
         ASSERT_NE (box, nullptr);
         ASSERT_NE (model, nullptr);
     }
@@ -146,7 +155,7 @@ protected:
     juce::String activeKeys() const
     {
         juce::StringArray keys;
-        for (const auto& c : editor->getActiveCollections())
+        for (const auto& c : editor->fileList().getActiveCollections())
             keys.add (ActiveCollections::collectionKey (c));
         return keys.joinIntoString (",");
     }
@@ -155,8 +164,8 @@ protected:
     bool bannerShows (juce::int64 total)
     {
         return pumpUntil ([&] {
-            return editor->getStatusBanner().getTotal() == total
-                && ! editor->getStatusBanner().getCountsText (false).contains ("counting");
+            return editor->fileList().getStatusBanner().getTotal() == total
+                && ! editor->fileList().getStatusBanner().getCountsText (false).contains ("counting");
         }, 30000);
     }
 
@@ -177,7 +186,7 @@ protected:
 TEST_F (CollectionsListWindow, TheListShowsTheFixedCollectionsWithCountsAndTheHeaderCountsItsRows)
 {
     openWindow();
-    EXPECT_EQ (editor->collectionsListView, box);
+    EXPECT_EQ (editor->sidebar().collectionsListView, box);
     EXPECT_TRUE (box->isVisible());
     EXPECT_EQ (box->findColour (juce::ListBox::backgroundColourId), juce::Colour (0xff242424));
     EXPECT_EQ (box->findColour (juce::ListBox::outlineColourId), juce::Colour (0xff3a3a3a));
@@ -192,11 +201,11 @@ TEST_F (CollectionsListWindow, TheListShowsTheFixedCollectionsWithCountsAndTheHe
     ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:all") == 12; }, 60000));
     EXPECT_EQ (shownCount ("static:favorites"), 5);
     EXPECT_EQ (shownCount ("static:unrated"), 7);
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getCollectionsHeader().getShownCount() == 4; }));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->sidebar().getCollectionsHeader().getShownCount() == 4; }));
 
     clickRow (headerRowOf (CollectionGroups::tempo));
     EXPECT_EQ (model->getNumRows(), 11);
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getCollectionsHeader().getShownCount() == 7; }));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->sidebar().getCollectionsHeader().getShownCount() == 7; }));
 }
 
 TEST_F (CollectionsListWindow, ClickingFavoritesScopesTheListAndCtrlClickingAKeyRootCombines)
@@ -208,7 +217,7 @@ TEST_F (CollectionsListWindow, ClickingFavoritesScopesTheListAndCtrlClickingAKey
     clickRow (rowOf (ActiveCollection::favorites));
     EXPECT_EQ (activeKeys(), "static:favorites");
     ASSERT_TRUE (bannerShows (5));
-    EXPECT_TRUE (editor->getStatusBanner().getCountsText (false).startsWith ("5 files in"));
+    EXPECT_TRUE (editor->fileList().getStatusBanner().getCountsText (false).startsWith ("5 files in"));
 
     clickRow (rowOf (ActiveCollection::keyRoot, "C"), true);
     EXPECT_EQ (activeKeys(), "static:favorites,key:C");
@@ -231,12 +240,12 @@ TEST_F (CollectionsListWindow, TheByKeyChipsChangeWhatAKeyRootListsAndCounts)
     const int header = headerRowOf (CollectionGroups::key);
     const int width = rowComponentOf (header)->getWidth();
     clickRow (header, false, { width - 39 + 15, CollectionsListModel::rowHeight / 2 });   // "min"
-    EXPECT_EQ (editor->currentKeyRootMode(), 2);
+    EXPECT_EQ (editor->collections().currentKeyRootMode(), 2);
     EXPECT_TRUE (bannerShows (3));
     EXPECT_EQ (shownCount ("key:C"), 3);
 
     clickRow (header, false, { width - 73 + 15, CollectionsListModel::rowHeight / 2 });   // "maj" as well: both
-    EXPECT_EQ (editor->currentKeyRootMode(), 0);
+    EXPECT_EQ (editor->collections().currentKeyRootMode(), 0);
     EXPECT_TRUE (bannerShows (5));
     EXPECT_EQ (shownCount ("key:C"), 5);
 }
@@ -245,31 +254,31 @@ TEST_F (CollectionsListWindow, CountChangesWithinOneTimerTickRepaintTheListOnce)
 {
     BrowseSettings::setCollKeyExpanded (settings, true);
     openWindow();
-    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("key:C") == 5 && ! editor->isCountPassRunning(); }, 60000));
+    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("key:C") == 5 && ! editor->counts().isCountPassRunning(); }, 60000));
     corvane::test::deliverPendingMessages();
-    const int before = editor->getCountsRepaintCount();
+    const int before = editor->counts().getCountsRepaintCount();
 
     const int header = headerRowOf (CollectionGroups::key);
     const int width = rowComponentOf (header)->getWidth();
     clickRow (header, false, { width - 39 + 15, CollectionsListModel::rowHeight / 2 });   // "min"
     clickRow (header, false, { width - 73 + 15, CollectionsListModel::rowHeight / 2 });   // "maj"
-    EXPECT_EQ (editor->getCountsRepaintCount(), before) << "nothing is repainted before the timer runs";
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getCountsRepaintCount() > before; }));
-    EXPECT_EQ (editor->getCountsRepaintCount(), before + 1);
+    EXPECT_EQ (editor->counts().getCountsRepaintCount(), before) << "nothing is repainted before the timer runs";
+    ASSERT_TRUE (pumpUntil ([&] { return editor->counts().getCountsRepaintCount() > before; }));
+    EXPECT_EQ (editor->counts().getCountsRepaintCount(), before + 1);
 }
 
 TEST_F (CollectionsListWindow, TheRailOfTheCollapsedSidebarOpensIt)
 {
     openWindow();
-    editor->setLeftCollapsed (true);
-    auto* rail = editor->getLeftCollapsedRail();
+    editor->sidebar().setLeftCollapsed (true);
+    auto* rail = editor->collections().getLeftCollapsedRail();
     ASSERT_NE (rail, nullptr);
-    EXPECT_EQ (editor->leftRailView, rail);
+    EXPECT_EQ (editor->sidebar().leftRailView, rail);
     ASSERT_TRUE (rail->isVisible());
     EXPECT_FALSE (box->isVisible());
 
     rail->mouseDown (mouseEventOn (*rail, { 5, 50 }, juce::ModifierKeys::leftButtonModifier));
-    EXPECT_FALSE (editor->isLeftCollapsed());
+    EXPECT_FALSE (editor->sidebar().isLeftCollapsed());
     EXPECT_FALSE (rail->isVisible());
     EXPECT_TRUE (box->isVisible());
 }
@@ -290,7 +299,7 @@ TEST_F (CollectionsListWindow, AnAddedGenreGetsItsRowAndTheHeaderCountFollows)
     // The last genre may lie below the list's visible rows.
     box->scrollToEnsureRowIsOnscreen (rowOf (ActiveCollection::genre, "Zydeco"));
     EXPECT_NE (rowComponentOf (rowOf (ActiveCollection::genre, "Zydeco")), nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getCollectionsHeader().getShownCount() == model->nonHeaderRowCount(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->sidebar().getCollectionsHeader().getShownCount() == model->nonHeaderRowCount(); }));
 }
 
 TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened)
@@ -301,7 +310,7 @@ TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened
     tens.search_terms = { "f1" };
     extraSmartCollections.push_back (tens);
     openWindow();
-    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:all") == 12 && ! editor->isCountPassRunning(); }, 60000));
+    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:all") == 12 && ! editor->counts().isCountPassRunning(); }, 60000));
 
     const int header = headerRowOf (CollectionGroups::flexible);
     corvane::test::ScopedLogCapture log;
@@ -355,8 +364,8 @@ TEST_F (CollectionsListWindow, TheFileChosenWhenTheWindowLastClosedIsSelectedAga
     BrowseSettings::setLastBrowseFileId (settings, 7);
     openWindow();
     ASSERT_TRUE (bannerShows (12));
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getSelectedFileId() == 7; }, 30000));
-    EXPECT_EQ (editor->getPendingRevealId(), 0);
+    EXPECT_TRUE (pumpUntil ([&] { return editor->fileList().getSelectedFileId() == 7; }, 30000));
+    EXPECT_EQ (editor->fileList().getPendingRevealId(), 0);
 }
 
 TEST_F (CollectionsListWindow, WithoutWatchedFoldersTheOneTimeRestoresWaitForTheFirstRoot)
@@ -367,29 +376,29 @@ TEST_F (CollectionsListWindow, WithoutWatchedFoldersTheOneTimeRestoresWaitForThe
     BrowseSettings::setBrowseFolderSelectedPaths (settings, { "/lib/f1" });
     openWindow();
     corvane::test::deliverPendingMessages();
-    EXPECT_TRUE (editor->hasNoWatchedFolders());
-    EXPECT_EQ (editor->getPendingRevealId(), 0) << "the last file waits for a root";
-    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+    EXPECT_TRUE (editor->sidebar().hasNoWatchedFolders());
+    EXPECT_EQ (editor->fileList().getPendingRevealId(), 0) << "the last file waits for a root";
+    EXPECT_TRUE (editor->fileList().getFolderScope().isEmpty());
     EXPECT_EQ (BrowseSettings::getBrowseFolderExpandedPaths (settings), juce::StringArray ("/lib/f1/sub"))
         << "nothing to prune against: the saved paths stay";
     EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (settings), juce::StringArray ("/lib/f1"));
 
     runSql ("INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
             "VALUES (1, '/lib/f1', 'f1', 0, 1);");
-    editor->refreshFolders (false);
-    EXPECT_FALSE (editor->hasNoWatchedFolders());
-    EXPECT_EQ (editor->getPendingRevealId(), 7);
-    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { 1 });
+    editor->sidebar().refreshFolders (false);
+    EXPECT_FALSE (editor->sidebar().hasNoWatchedFolders());
+    EXPECT_EQ (editor->fileList().getPendingRevealId(), 7);
+    EXPECT_EQ (editor->fileList().getFolderScope().folderIds, std::vector<juce::int64> { 1 });
 }
 
 TEST_F (CollectionsListWindow, RatingsStoredByTheLibraryRecountFavoritesAndUnratedOnce)
 {
     openWindow();
-    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:favorites") == 5 && ! editor->isCountPassRunning(); }, 60000));
+    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:favorites") == 5 && ! editor->counts().isCountPassRunning(); }, 60000));
 
     corvane::test::ScopedLogCapture log;
     processor->library().edits().setFilesRating ({ 10, 11, 12 }, 3);
-    EXPECT_TRUE (pumpUntil ([&] { return shownCount ("static:favorites") == 8 && ! editor->isCountPassRunning(); }, 60000));
+    EXPECT_TRUE (pumpUntil ([&] { return shownCount ("static:favorites") == 8 && ! editor->counts().isCountPassRunning(); }, 60000));
     EXPECT_EQ (shownCount ("static:unrated"), 4);
     EXPECT_EQ (log.count ("collection counts: pass start ("), 1) << "a batch of ratings is counted once";
 }
@@ -398,17 +407,17 @@ TEST_F (CollectionsListWindow, SwitchingTabsSelectsTheTabsCollectionWithoutChoos
 {
     openWindow();
     clickRow (rowOf (ActiveCollection::favorites));
-    const int firstTab = editor->getActiveTabIndex();
-    editor->openCollectionInNewTab ({ ActiveCollection::unrated, {}, 0 });
+    const int firstTab = editor->fileList().getActiveTabIndex();
+    editor->fileList().openCollectionInNewTab ({ ActiveCollection::unrated, {}, 0 });
     ASSERT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::unrated));
 
-    editor->switchToTab (firstTab);
+    editor->fileList().switchToTab (firstTab);
     EXPECT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::favorites));
     EXPECT_EQ (activeKeys(), "static:favorites") << "showing the tab's row is no click that combines or replaces";
-    editor->switchToTab (1 - firstTab);
+    editor->fileList().switchToTab (1 - firstTab);
     EXPECT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::unrated));
     EXPECT_EQ (activeKeys(), "static:unrated");
-    EXPECT_EQ (editor->getNumTabs(), 2);
+    EXPECT_EQ (editor->fileList().getNumTabs(), 2);
 }
 
 TEST_F (CollectionsListWindow, WithoutSavedTabsTheLastCollectionIsActiveAndSelectedAtStart)

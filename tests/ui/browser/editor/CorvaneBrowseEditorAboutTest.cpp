@@ -13,6 +13,8 @@
 #include "ui/about/AboutOverlay.h"
 #include "ui/about/BuildRevision.h"
 #include "ui/settings/tabs/general/SettingsGeneralTab.h"
+#include "ui/browser/header/WindowHeader.h"
+#include "ui/browser/overlays/WindowPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,7 @@ protected:
 
     corvane::test::ScopedTestHome home;
     // The settings overlay is real: the About box opens above it.
-    corvane::test::QuietWindowSeams quiet { [] (CorvaneBrowseEditor::Seams& seams) { seams.openSettings = nullptr; } };
+    corvane::test::QuietWindowSeams quiet { [] (CorvaneBrowseEditor::Seams& seams) { seams.prompts.openSettings = nullptr; } };
     std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
     std::unique_ptr<CorvaneBrowseEditor> editor;
 };
@@ -68,7 +70,7 @@ protected:
 TEST_F (BrowseAbout, TheLogoShowsTheBoxOverTheWindowUntilItIsDismissed)
 {
     ASSERT_TRUE (cards().empty());
-    click (editor->getLogoButton());
+    click (editor->header().getLogoButton());
 
     ASSERT_EQ (cards().size(), 1u);
     Card card (cards().front());
@@ -77,23 +79,23 @@ TEST_F (BrowseAbout, TheLogoShowsTheBoxOverTheWindowUntilItIsDismissed)
     EXPECT_TRUE (card->isVisible());
     EXPECT_EQ (card->getVersionLabel().getText(), "Version " + getBuildRevisionText());
     EXPECT_FALSE (editor->keyPressed (ctrlComma)) << "the window's keys wait while the box is open";
-    EXPECT_EQ (editor->getSettingsOverlay(), nullptr);
+    EXPECT_EQ (editor->prompts().getSettingsOverlay(), nullptr);
 
     // A second click while it is open is blocked by the modal card.
-    EXPECT_TRUE (editor->getLogoButton().isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_TRUE (editor->header().getLogoButton().isCurrentlyBlockedByAnotherModalComponent());
 
     EXPECT_TRUE (card->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     ASSERT_TRUE (pumpUntil ([&card] { return card == nullptr; }, 5000)) << "the dismissed box deletes itself";
     EXPECT_TRUE (cards().empty());
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_TRUE (editor->keyPressed (ctrlComma)) << "the window's keys work again";
-    EXPECT_NE (editor->getSettingsOverlay(), nullptr);
+    EXPECT_NE (editor->prompts().getSettingsOverlay(), nullptr);
 }
 
 TEST_F (BrowseAbout, TheGeneralTabOpensItAboveTheSettingsWhichStayOpen)
 {
-    editor->openSettings();
-    auto* settings = editor->getSettingsOverlay();
+    editor->prompts().openSettings();
+    auto* settings = editor->prompts().getSettingsOverlay();
     ASSERT_NE (settings, nullptr);
     auto* general = dynamic_cast<SettingsGeneralTab*> (settings->getBody().getTab (settingsTabGeneral));
     ASSERT_NE (general, nullptr);
@@ -106,13 +108,13 @@ TEST_F (BrowseAbout, TheGeneralTabOpensItAboveTheSettingsWhichStayOpen)
 
     click (card->getOkButton());
     ASSERT_TRUE (pumpUntil ([&card] { return card == nullptr; }, 5000));
-    ASSERT_EQ (editor->getSettingsOverlay(), settings);
+    ASSERT_EQ (editor->prompts().getSettingsOverlay(), settings);
     EXPECT_TRUE (settings->isCurrentlyModal (true));
 }
 
 TEST_F (BrowseAbout, ClosingTheWindowTakesTheOpenBoxWithIt)
 {
-    click (editor->getLogoButton());
+    click (editor->header().getLogoButton());
     ASSERT_EQ (cards().size(), 1u);
     Card card (cards().front());
 

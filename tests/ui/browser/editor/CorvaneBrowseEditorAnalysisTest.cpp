@@ -19,6 +19,13 @@
 #include "support/ListedFilesWindow.h"
 #include "support/SettledProcessor.h"
 #include "support/TestEnvironment.h"
+#include "library/database/CorvaneDatabase.h"
+#include "ui/browser/audition/InspectorHost.h"
+#include "ui/browser/drawer/AnalysisTools.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/DetailRollHost.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -78,7 +85,7 @@ TEST_F (AnalysisTool, TheOpenTabAnalysesTheSelectionAndAHiddenOneWaits)
 {
     corvane::test::ScopedLogCapture log;
     openWindow (hooksTab);
-    auto* panel = editor->getAnalysisPanel();
+    auto* panel = editor->analysisTools().getAnalysisPanel();
     ASSERT_NE (panel, nullptr);
     select ("Lead Line.mid");
     deliverPendingMessages();
@@ -86,7 +93,7 @@ TEST_F (AnalysisTool, TheOpenTabAnalysesTheSelectionAndAHiddenOneWaits)
     EXPECT_FALSE (panel->isVisible());
     EXPECT_EQ (panel->getAnalysesStarted(), 0);
 
-    editor->selectDrawerTab (analysisTab);
+    editor->drawer().selectDrawerTab (analysisTab);
     EXPECT_TRUE (panel->isActive());
     EXPECT_TRUE (panel->isVisible());
     EXPECT_FALSE (panel->getBounds().isEmpty());
@@ -96,8 +103,8 @@ TEST_F (AnalysisTool, TheOpenTabAnalysesTheSelectionAndAHiddenOneWaits)
     EXPECT_TRUE (log.contains ("[Analysis] valid=1 notes=16 "));
 
     // Back and forth between tabs, and the same selection again, analyse nothing new.
-    editor->selectDrawerTab (hooksTab);
-    editor->selectDrawerTab (analysisTab);
+    editor->drawer().selectDrawerTab (hooksTab);
+    editor->drawer().selectDrawerTab (analysisTab);
     select ("Lead Line.mid");
     deliverPendingMessages();
     EXPECT_EQ (panel->getAnalysesStarted(), 1);
@@ -107,10 +114,10 @@ TEST_F (AnalysisTool, ACopyIsItsDuplicateAndShowInBrowserSelectsIt)
 {
     corvane::test::ScopedLogCapture log;
     openWindow (analysisTab);
-    auto* panel = editor->getAnalysisPanel();
+    auto* panel = editor->analysisTools().getAnalysisPanel();
     ASSERT_NE (panel, nullptr);
     select ("Lead Line.mid");
-    const auto source = editor->getSelectedFileId();
+    const auto source = editor->fileList().getSelectedFileId();
     panel->mouseDown (widget_test::mouseAt (*panel, panel->getSubtabBounds (2).getCentre().toFloat()));
     ASSERT_EQ (panel->getSubtab(), 2);
     ASSERT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded(); }, 30000));
@@ -125,18 +132,18 @@ TEST_F (AnalysisTool, ACopyIsItsDuplicateAndShowInBrowserSelectsIt)
     // after the click.
     const auto copyId = row->getRecord().id;
     row->getShowButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getSelectedFileId() == copyId; }, 30000));
-    EXPECT_NE (editor->getSelectedFileId(), source);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().getSelectedFileId() == copyId; }, 30000));
+    EXPECT_NE (editor->fileList().getSelectedFileId(), source);
 }
 
 TEST_F (AnalysisTool, ShowInBrowserRefusesALibraryRecordWithoutAPath)
 {
     openWindow (analysisTab);
-    auto* panel = editor->getAnalysisPanel();
+    auto* panel = editor->analysisTools().getAnalysisPanel();
     ASSERT_NE (panel, nullptr);
     ASSERT_TRUE (panel->onShowInBrowser != nullptr);
     select ("Lead Line.mid");
-    const auto source = editor->getSelectedFileId();
+    const auto source = editor->fileList().getSelectedFileId();
     const auto copyId = ids[1];
     ASSERT_NE (copyId, source);
 
@@ -152,33 +159,33 @@ TEST_F (AnalysisTool, ShowInBrowserRefusesALibraryRecordWithoutAPath)
 
     EXPECT_FALSE (panel->onShowInBrowser (copyId));
     deliverPendingMessages();
-    EXPECT_EQ (editor->getSelectedFileId(), source);
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), source);
 }
 
 TEST_F (AnalysisTool, ThePictureIsTheSelectedFilesLoopAndRoll)
 {
     openWindow (analysisTab);
-    auto* panel = editor->getAnalysisPanel();
+    auto* panel = editor->analysisTools().getAnalysisPanel();
     ASSERT_NE (panel, nullptr);
     select ("Lead Line.mid");
     ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }, 30000));
     auto& picture = panel->getThumbnail();
-    const auto path = editor->getActiveModel()->getRow (editor->getFileTable().getSelectedRow())->filePath;
+    const auto path = editor->fileList().getActiveModel()->getRow (editor->table().getFileTable().getSelectedRow())->filePath;
 
     picture.onRangeSelected (0.25, 0.5);
-    const auto stored = editor->getLoopRegions().getRegion (path);
+    const auto stored = editor->fileList().getLoopRegions().getRegion (path);
     ASSERT_TRUE (stored.has_value());
     EXPECT_FLOAT_EQ (stored->first, 0.25f);
 
-    editor->getInspector().onLoopRegionSet (0.5, 0.75);
+    editor->inspector().getInspector().onLoopRegionSet (0.5, 0.75);
     EXPECT_DOUBLE_EQ (picture.getSelectionStart(), 0.5);
-    editor->getInspector().onLoopRegionCleared();
+    editor->inspector().getInspector().onLoopRegionCleared();
     EXPECT_FALSE (picture.isSelectionVisible());
 
     panel->openDetailRoll();
-    ASSERT_NE (editor->getDetailRoll(), nullptr);
-    EXPECT_EQ (editor->getDetailRoll()->libraryFileId, editor->getSelectedFileId());
-    editor->getDetailRoll()->exitModalState (0);
+    ASSERT_NE (editor->roll().getDetailRoll(), nullptr);
+    EXPECT_EQ (editor->roll().getDetailRoll()->libraryFileId, editor->fileList().getSelectedFileId());
+    editor->roll().getDetailRoll()->exitModalState (0);
     deliverPendingMessages();
 }
 } // namespace browse_editor_analysis_test

@@ -26,12 +26,28 @@
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/variations/panel/VariationsPanel.h"
 #include "ui/variations/split/SplitPanel.h"
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "master/audition/DawTransportFollow.h"
 #include "master/stack/MasterStack.h"
 #include "support/LogCapture.h"
 #include "midistack/engine/MidiStackEngine.h"
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
+#include "analysis/read/NotePattern.h"
+#include "foundation/CorvaneSettings.h"
+#include "library/database/ScannedFileRecord.h"
+#include "midistack/engine/StackPlayRecords.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/audition/InspectorHost.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/browser/drawer/StackHost.h"
+#include "ui/browser/drawer/TransformTools.h"
+#include "ui/browser/drawer/VariationTools.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/browser/search/SearchBar.h"
+#include "ui/browser/status/WindowStatusBar.h"
+#include "ui/variations/split/SplitTransformPill.h"
 
 namespace CorvaneBrowseEditorAuditionTest
 {
@@ -60,9 +76,9 @@ class BrowseAudition : public ::testing::Test
 protected:
     BrowseAudition()
     {
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (
             corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
@@ -109,11 +125,11 @@ protected:
 
     juce::File loops() const { return home.home().getChildFile ("Loops"); }
 
-    int rowsShown() { return editor->getActiveModel() != nullptr ? editor->getActiveModel()->getNumRows() : -1; }
+    int rowsShown() { return editor->fileList().getActiveModel() != nullptr ? editor->fileList().getActiveModel()->getNumRows() : -1; }
 
     int shownSemitone (juce::int64 id)
     {
-        auto* model = editor->getActiveModel();
+        auto* model = editor->fileList().getActiveModel();
         const auto rows = model->findRowsForFile (id);
         return rows.empty() ? -99 : model->getRow (rows.front())->semitoneOffset;
     }
@@ -134,30 +150,30 @@ protected:
 TEST_F (BrowseAudition, TheInspectorsLoopOfTheSelectedFileShowsOnTheVariationsSource)
 {
     openWithFiles (1);
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
-    auto& source = editor->getVariationsPanel()->getSourceThumbnail();
-    ASSERT_EQ (editor->getVariationsPanel()->getSourcePath(), loops().getChildFile ("f0.mid").getFullPathName());
+    auto& source = editor->variationTools().getVariationsPanel()->getSourceThumbnail();
+    ASSERT_EQ (editor->variationTools().getVariationsPanel()->getSourcePath(), loops().getChildFile ("f0.mid").getFullPathName());
 
-    editor->getInspector().thumbnail.onRangeSelected (0.25, 0.5);
+    editor->inspector().getInspector().thumbnail.onRangeSelected (0.25, 0.5);
     EXPECT_TRUE (source.isSelectionVisible());
     EXPECT_DOUBLE_EQ (source.getSelectionStart(), 0.25);
-    editor->getInspector().thumbnail.onSelectionCleared();
+    editor->inspector().getInspector().thumbnail.onSelectionCleared();
     EXPECT_FALSE (source.isSelectionVisible());
 }
 
 TEST_F (BrowseAudition, TheInspectorsLoopOfTheSelectedFileShowsOnTheSplitSource)
 {
     openWithFiles (1);
-    editor->selectDrawerTab (2);
-    editor->selectRow (0);
+    editor->drawer().selectDrawerTab (2);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
-    auto& source = editor->getSplitPanel()->getSourceThumbnail();
+    auto& source = editor->variationTools().getSplitPanel()->getSourceThumbnail();
 
-    editor->getInspector().thumbnail.onRangeSelected (0.25, 0.5);
+    editor->inspector().getInspector().thumbnail.onRangeSelected (0.25, 0.5);
     EXPECT_TRUE (source.isSelectionVisible());
     EXPECT_DOUBLE_EQ (source.getSelectionStart(), 0.25);
-    editor->getInspector().thumbnail.onSelectionCleared();
+    editor->inspector().getInspector().thumbnail.onSelectionCleared();
     EXPECT_FALSE (source.isSelectionVisible());
 }
 
@@ -166,10 +182,10 @@ TEST_F (BrowseAudition, TheSplitToolFollowsTheSelectionAndTheProgramWideTransfor
     openWithFiles (1);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    editor->selectDrawerTab (2);
-    editor->selectRow (0);
+    editor->drawer().selectDrawerTab (2);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
-    auto* split = editor->getSplitPanel();
+    auto* split = editor->variationTools().getSplitPanel();
     ASSERT_EQ (split->getSourcePath(), loops().getChildFile ("f0.mid").getFullPathName());
     EXPECT_TRUE (split->getSourceSummary().contains ("track"));
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return split->getNumCards() == 1; }));
@@ -183,7 +199,7 @@ TEST_F (BrowseAudition, TheSplitToolFollowsTheSelectionAndTheProgramWideTransfor
     keyShift.algorithm = "transpose";
     keyShift.transposeScale = "keep";
     processor->transforms().setKeyShiftSettings (keyShift);
-    editor->setKeyShiftEnabled (true);
+    editor->inspector().setKeyShiftEnabled (true);
     editor->timerCallback();
     EXPECT_TRUE (pill.isSegmentOn (1));
     EXPECT_TRUE (pill.getTooltipForSegment (1).contains ("no detected key"));
@@ -192,8 +208,8 @@ TEST_F (BrowseAudition, TheSplitToolFollowsTheSelectionAndTheProgramWideTransfor
     EXPECT_FALSE (pill.isSegmentOn (1));
 
     // A search that finds nothing leaves no selection, and no source.
-    editor->getSearchBox().setText ("no such file anywhere", juce::dontSendNotification);
-    editor->onSearchSubmitted();
+    editor->search().getSearchBox().setText ("no such file anywhere", juce::dontSendNotification);
+    editor->search().onSearchSubmitted();
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 0; }));
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (split->getSourcePath(), "");
@@ -207,10 +223,10 @@ TEST_F (BrowseAudition, TheSplitToolsPartsAndTheirMixPlayThroughTheProcessorsAud
     openWithFiles (1);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    editor->selectDrawerTab (2);
-    editor->selectRow (0);
+    editor->drawer().selectDrawerTab (2);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
-    auto* split = editor->getSplitPanel();
+    auto* split = editor->variationTools().getSplitPanel();
     ASSERT_TRUE (corvane::test::pumpUntil ([&]
     {
         return split->getNumCards() == 1 && ! split->getCard (0)->rawPattern.notes.empty();
@@ -240,17 +256,17 @@ TEST_F (BrowseAudition, TheSplitToolsPartsAndTheirMixPlayThroughTheProcessorsAud
 TEST_F (BrowseAudition, SplitPartsTakeTheLiveTransformsWithoutTheFilesTranspositionOrTheDrumMap)
 {
     openWithFiles (1, 1);  // the file is shifted up an octave in the table
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
-    editor->setGrooveEnabled (true);
-    editor->setChordFitEnabled (true);
-    editor->setDrumMapEnabled (true);
+    editor->inspector().setGrooveEnabled (true);
+    editor->inspector().setChordFitEnabled (true);
+    editor->inspector().setDrumMapEnabled (true);
     auto keyShift = processor->transforms().getKeyShiftSettings();
     keyShift.algorithm = "quantize";
     keyShift.foreignNotesMode = "constrain";  // acts without a known key
     processor->transforms().setKeyShiftSettings (keyShift);
-    editor->setKeyShiftEnabled (true);
-    auto* split = editor->getSplitPanel();
+    editor->inspector().setKeyShiftEnabled (true);
+    auto* split = editor->variationTools().getSplitPanel();
 
     const auto melodic = split->makePartTransformChain (false);
     EXPECT_EQ (melodic.semitones, 0);
@@ -272,30 +288,30 @@ TEST_F (BrowseAudition, SplitPartsTakeTheLiveTransformsWithoutTheFilesTransposit
 TEST_F (BrowseAudition, TheSelectedFilesLoopRegionIsStoredAndReachesItsAudition)
 {
     openWithFiles (1);
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
     const auto id = ids.front();
     const auto path = loops().getChildFile ("f0.mid").getFullPathName();
-    ASSERT_EQ (editor->getSelectedFileId(), id);
+    ASSERT_EQ (editor->fileList().getSelectedFileId(), id);
 
-    editor->setPreviewLoopRegion (0.25, 0.5);   // not started yet: only stored
-    EXPECT_TRUE (editor->getLoopRegions().getRegion (path).has_value());
+    editor->audition().setPreviewLoopRegion (0.25, 0.5);   // not started yet: only stored
+    EXPECT_TRUE (editor->fileList().getLoopRegions().getRegion (path).has_value());
     EXPECT_FALSE (processor->audition().getAuditionLoopRegion().enabled);
 
-    editor->toggleFilePreview (id);
+    editor->audition().toggleFilePreview (id);
     auto region = processor->audition().getAuditionLoopRegion();
     EXPECT_TRUE (region.enabled);
     EXPECT_DOUBLE_EQ (region.start, 0.25);
 
     // A region over the whole file is no region for the store; the running
     // audition still loops it.
-    editor->setPreviewLoopRegion (0.0005, 0.9995);
-    EXPECT_FALSE (editor->getLoopRegions().getRegion (path).has_value());
+    editor->audition().setPreviewLoopRegion (0.0005, 0.9995);
+    EXPECT_FALSE (editor->fileList().getLoopRegions().getRegion (path).has_value());
     region = processor->audition().getAuditionLoopRegion();
     EXPECT_TRUE (region.enabled);
     EXPECT_DOUBLE_EQ (region.end, 0.9995);
 
-    EXPECT_EQ (editor->clearPreviewLoopRegion(), id);
+    EXPECT_EQ (editor->audition().clearPreviewLoopRegion(), id);
     EXPECT_FALSE (processor->audition().getAuditionLoopRegion().enabled);
 }
 
@@ -314,28 +330,28 @@ TEST_F (BrowseAudition, SpacePlaysAndStopsTheSelectedFileAndIsTextInTheSearchBox
     editor->setVisible (true);
     auto* peer = editor->getPeer();
     ASSERT_NE (peer, nullptr);
-    editor->selectRow (1);
+    editor->fileList().selectRow (1);
     corvane::test::deliverPendingMessages();
     soundingFile (*processor);   // whatever the selection started is taken
     processor->audition().stopPlayback();
     ASSERT_EQ (soundingFile (*processor), -1);
 
     const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
-    editor->getFileTable().grabKeyboardFocus();
-    ASSERT_TRUE (editor->getFileTable().hasKeyboardFocus (true));
+    editor->table().getFileTable().grabKeyboardFocus();
+    ASSERT_TRUE (editor->table().getFileTable().hasKeyboardFocus (true));
     EXPECT_TRUE (peer->handleKeyPress (space));
     EXPECT_EQ (soundingFile (*processor), ids[1]);
     EXPECT_TRUE (peer->handleKeyPress (space));
     EXPECT_EQ (soundingFile (*processor), -1);
 
     // Digits rate the selected rows; with Shift they do not.
-    auto rating = [&] { return editor->getActiveModel()->getRow (1)->rating; };
+    auto rating = [&] { return editor->fileList().getActiveModel()->getRow (1)->rating; };
     EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('3', juce::ModifierKeys(), '3')));
     EXPECT_EQ (rating(), 3);
     peer->handleKeyPress (juce::KeyPress ('5', juce::ModifierKeys::shiftModifier, '%'));
     EXPECT_EQ (rating(), 3);
 
-    auto& search = editor->getSearchBox();
+    auto& search = editor->search().getSearchBox();
     search.grabKeyboardFocus();
     ASSERT_TRUE (search.hasKeyboardFocus (true));
     peer->handleKeyPress (space);
@@ -347,7 +363,7 @@ TEST_F (BrowseAudition, SpacePlaysAndStopsTheSelectedFileAndIsTextInTheSearchBox
 TEST_F (BrowseAudition, PreviewChainsCarryTheLiveTransformsAndTheDrumMapAloneForItsMappedVersion)
 {
     openWithFiles (1, 1);
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
     auto& transforms = processor->transforms();
     auto keyShift = transforms.getKeyShiftSettings();
@@ -358,19 +374,19 @@ TEST_F (BrowseAudition, PreviewChainsCarryTheLiveTransformsAndTheDrumMapAloneFor
     transforms.setDrumMapSettings (drumMap);
 
     TransformChain full;
-    editor->buildSelectedFileChain (full);
+    editor->audition().buildSelectedFileChain (full);
     EXPECT_TRUE (full.keyShift.enabled);
     EXPECT_EQ (full.semitones, 12);   // the file's octave in the table
     EXPECT_FALSE (full.drumMap.enabled);
 
     // The list's thumbnails stay raw; the inspector's chips follow a switch
     // made outside the inspector.
-    editor->refreshPatternPreview();
-    EXPECT_EQ (editor->getFileTable().getHeader().getColumnName (BrowseTableColumns::pattern), "Pattern (raw)");
-    EXPECT_TRUE (editor->getInspector().isTransformOn (0));
+    editor->audition().refreshPatternPreview();
+    EXPECT_EQ (editor->table().getFileTable().getHeader().getColumnName (BrowseTableColumns::pattern), "Pattern (raw)");
+    EXPECT_TRUE (editor->inspector().getInspector().isTransformOn (0));
 
     TransformChain mapped;
-    editor->buildDrumMapOnlyChain (mapped);
+    editor->audition().buildDrumMapOnlyChain (mapped);
     EXPECT_TRUE (mapped.drumMap.enabled);   // whatever the toggle says
     EXPECT_FALSE (mapped.keyShift.enabled);
     EXPECT_EQ (mapped.semitones, 0);
@@ -380,84 +396,84 @@ TEST_F (BrowseAudition, TheMappedToggleSwitchesAPlayingUnmappedVersionAndStopsIt
 {
     openWithFiles (1);
     const auto id = ids.front();
-    editor->toggleUnmappedPreview (id);
+    editor->audition().toggleUnmappedPreview (id);
     ASSERT_EQ (soundingFile (*processor), id);
-    EXPECT_FALSE (editor->isMappedPreviewActive());
+    EXPECT_FALSE (editor->audition().isMappedPreviewActive());
 
-    editor->toggleMappedPreview (id);   // switches, does not stop
+    editor->audition().toggleMappedPreview (id);   // switches, does not stop
     EXPECT_EQ (soundingFile (*processor), id);
-    EXPECT_TRUE (editor->isMappedPreviewActive());
+    EXPECT_TRUE (editor->audition().isMappedPreviewActive());
 
-    editor->toggleMappedPreview (id);
+    editor->audition().toggleMappedPreview (id);
     EXPECT_EQ (soundingFile (*processor), -1);
-    EXPECT_FALSE (editor->isMappedPreviewActive());
+    EXPECT_FALSE (editor->audition().isMappedPreviewActive());
 }
 
 TEST_F (BrowseAudition, ATransformSwitchHearsThePlayingFileAgainAndAChipRevealExpandsTheDrawer)
 {
     openWithFiles (1);
     const auto id = ids.front();
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
-    editor->toggleFilePreview (id);
+    editor->audition().toggleFilePreview (id);
     ASSERT_EQ (soundingFile (*processor), id);
 
-    const auto before = editor->getTransformVersion();
-    editor->applyChordFitToPreview();
-    EXPECT_EQ (editor->getTransformVersion(), before + 1);
+    const auto before = editor->audition().getTransformVersion();
+    editor->audition().applyChordFitToPreview();
+    EXPECT_EQ (editor->audition().getTransformVersion(), before + 1);
     EXPECT_EQ (soundingFile (*processor), id);
-    editor->applyGrooveToPreview();   // the debounced groove is no edit of its own
-    EXPECT_EQ (editor->getTransformVersion(), before + 1);
+    editor->audition().applyGrooveToPreview();   // the debounced groove is no edit of its own
+    EXPECT_EQ (editor->audition().getTransformVersion(), before + 1);
 
     // Switching a tool on in the inspector opens its tab in a collapsed drawer.
-    editor->setDrawerCollapsed (true);
-    editor->getInspector().onGrooveToggled (true);
-    EXPECT_FALSE (editor->isDrawerCollapsed());
-    EXPECT_EQ (editor->getDrawerActiveTab(), 6);
+    editor->drawer().setDrawerCollapsed (true);
+    editor->inspector().getInspector().onGrooveToggled (true);
+    EXPECT_FALSE (editor->drawer().isDrawerCollapsed());
+    EXPECT_EQ (editor->drawer().getDrawerActiveTab(), 6);
 }
 
 TEST_F (BrowseAudition, TheInspectorAndTheListFollowTheAudition)
 {
     openWithFiles (2);
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
     const auto id = ids.front();
-    editor->toggleFilePreview (id);
+    editor->audition().toggleFilePreview (id);
     soundingFile (*processor);
-    editor->refreshPreviewState();
-    editor->updatePanelsPlaybackState();
-    EXPECT_TRUE (editor->getInspector().isPlaying());
-    EXPECT_EQ (editor->getActiveModel()->playingFileId, id);
+    editor->audition().refreshPreviewState();
+    editor->audition().updatePanelsPlaybackState();
+    EXPECT_TRUE (editor->inspector().getInspector().isPlaying());
+    EXPECT_EQ (editor->fileList().getActiveModel()->playingFileId, id);
 
     // A library file played from elsewhere is followed once by the list.
     processor->audition().auditionFile (loops().getChildFile ("f1.mid").getFullPathName(), nullptr, 0.0, nullptr,
                                         nullptr, false, 0, -1.0, false, 0, nullptr);
     processor->audition().setCurrentAuditionDbId (ids[1]);
     soundingFile (*processor);
-    editor->refreshPreviewState();
-    EXPECT_EQ (editor->getSelectedFileId(), ids[1]);
-    EXPECT_TRUE (editor->getFileTable().isRowSelected (1));
-    editor->toggleFilePreview (id);
+    editor->audition().refreshPreviewState();
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), ids[1]);
+    EXPECT_TRUE (editor->table().getFileTable().isRowSelected (1));
+    editor->audition().toggleFilePreview (id);
     soundingFile (*processor);
-    editor->refreshPreviewState();
-    editor->updatePanelsPlaybackState();
+    editor->audition().refreshPreviewState();
+    editor->audition().updatePanelsPlaybackState();
 
     // Without the host's clock a seek moves only the file that plays.
-    editor->seekPreview (ids[1], 0.5);
+    editor->audition().seekPreview (ids[1], 0.5);
     EXPECT_EQ (soundingFile (*processor), id);
 
     // A drag out stops the preview unless told not to.
     CorvaneSettings stored;
     BrowseSettings::setStopPlaybackOnDrag (stored, false);
-    editor->stopPlaybackForDrag();
+    editor->audition().stopPlaybackForDrag();
     EXPECT_EQ (soundingFile (*processor), id);
     BrowseSettings::setStopPlaybackOnDrag (stored, true);
-    editor->stopPlaybackForDrag();
+    editor->audition().stopPlaybackForDrag();
     EXPECT_EQ (soundingFile (*processor), -1);
-    editor->refreshPreviewState();
-    editor->updatePanelsPlaybackState();
-    EXPECT_FALSE (editor->getInspector().isPlaying());
-    EXPECT_EQ (editor->getActiveModel()->playingFileId, -1);
+    editor->audition().refreshPreviewState();
+    editor->audition().updatePanelsPlaybackState();
+    EXPECT_FALSE (editor->inspector().getInspector().isPlaying());
+    EXPECT_EQ (editor->fileList().getActiveModel()->playingFileId, -1);
 }
 
 TEST_F (BrowseAudition, AHostStartWithTheMidiStackFollowingPlaysItsRowsWhenNothingWasPrestaged)
@@ -495,36 +511,36 @@ TEST_F (BrowseAudition, ASelectedFileGoneFromDiskIsNamedInTheStatusBarForEightSe
     openWithFiles (1);
     const auto path = loops().getChildFile ("f0.mid");
     ASSERT_TRUE (path.deleteFile());
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
 
     auto slowTick = [&] { for (int i = 0; i < 3; ++i) editor->timerCallback(); };
     slowTick();
-    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "File not found: " + path.getFullPathName());
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "File not found: " + path.getFullPathName());
     clock += 7900.0;
     slowTick();
-    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isNotEmpty());
+    EXPECT_TRUE (editor->statusBar().getStatusPanel().getNoticeText().isNotEmpty());
     clock += 200.0;
     slowTick();
-    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty());
+    EXPECT_TRUE (editor->statusBar().getStatusPanel().getNoticeText().isEmpty());
 }
 TEST_F (BrowseAudition, AnOpenRollFollowsItsPlayingFileTheLoopAndTheAuditionTempo)
 {
     openWithFiles (1);
     const auto id = ids.front();
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
-    editor->setPreviewLoopRegion (0.25, 0.5);
+    editor->audition().setPreviewLoopRegion (0.25, 0.5);
     NotePattern pattern;
     pattern.notes.push_back ({ 0.0, 16.0, 60, 100, 0 });
     pattern.lowestNote = pattern.highestNote = 60;
     pattern.lengthBeats = pattern.contentEndBeats = 16.0;
-    editor->openDetailPianoRoll (std::move (pattern), loops().getChildFile ("f0.mid"), "f0", true);
-    auto* roll = editor->getDetailRoll();
+    editor->roll().openDetailPianoRoll (std::move (pattern), loops().getChildFile ("f0.mid"), "f0", true);
+    auto* roll = editor->roll().getDetailRoll();
     ASSERT_NE (roll, nullptr);
     ASSERT_EQ (roll->libraryFileId, id);
 
-    editor->toggleFilePreview (id);
+    editor->audition().toggleFilePreview (id);
     ASSERT_EQ (soundingFile (*processor), id);
     editor->timerCallback();
     EXPECT_GE (roll->getPlayheadFraction(), 0.0f);
@@ -537,7 +553,7 @@ TEST_F (BrowseAudition, AnOpenRollFollowsItsPlayingFileTheLoopAndTheAuditionTemp
     editor->timerCallback();
     EXPECT_DOUBLE_EQ (roll->getTempoBpm(), processor->audition().getAuditionTempo());
 
-    editor->toggleFilePreview (id);
+    editor->audition().toggleFilePreview (id);
     ASSERT_EQ (soundingFile (*processor), -1);
     editor->timerCallback();
     EXPECT_LT (roll->getPlayheadFraction(), 0.0f);
@@ -549,47 +565,47 @@ TEST_F (BrowseAudition, StoppingFromThePlayCellLeavesALaterLoopEditWithTheFile)
 {
     openWithFiles (1);
     const auto id = ids.front();
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
     // A plain click stops; so does a Shift click while the host's output
     // cannot preview drums.
     for (const auto mods : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::shiftModifier) })
     {
-        editor->toggleFilePreview (id);
+        editor->audition().toggleFilePreview (id);
         ASSERT_EQ (soundingFile (*processor), id);
-        editor->getActiveModel()->onPlayClicked (id, mods);
+        editor->fileList().getActiveModel()->onPlayClicked (id, mods);
         ASSERT_EQ (soundingFile (*processor), -1);
-        editor->setPreviewLoopRegion (0.25, 0.5);
+        editor->audition().setPreviewLoopRegion (0.25, 0.5);
         EXPECT_FALSE (processor->audition().getAuditionLoopRegion().enabled) << mods.getRawFlags();
-        editor->clearPreviewLoopRegion();
+        editor->audition().clearPreviewLoopRegion();
     }
 }
 
 TEST_F (BrowseAudition, AWaitingMidiStackLaunchKeepsItsTabInFront)
 {
     openWithFiles (1);
-    editor->setDrawerCollapsed (false);
-    editor->selectDrawerTab (0);
-    ASSERT_EQ (editor->getDrawerActiveTab(), 0);
+    editor->drawer().setDrawerCollapsed (false);
+    editor->drawer().selectDrawerTab (0);
+    ASSERT_EQ (editor->drawer().getDrawerActiveTab(), 0);
     std::array<bool, MidiStackEngine::numRows> rows {};
     rows[0] = true;
     processor->stack().getStackEngine().registerPendingLaunches (StackLaunchKind::cell, 0, 0, 16.0, rows);
     ASSERT_TRUE (processor->stack().getStackEngine().hasPendingStackLaunch());
 
-    editor->getInspector().onGrooveToggled (true);
-    EXPECT_EQ (editor->getDrawerActiveTab(), 0);
+    editor->inspector().getInspector().onGrooveToggled (true);
+    EXPECT_EQ (editor->drawer().getDrawerActiveTab(), 0);
 }
 
 TEST_F (BrowseAudition, TheInspectorShowsTheTempoFieldOnlyForTheBuiltInSynthesiser)
 {
     openWithFiles (1);
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
     for (const int target : { 0, 2, 0 })
     {
         processor->audition().setAuditionOutputTarget (target, false);
         editor->timerCallback();
-        EXPECT_EQ (editor->getInspector().isTempoFieldShown(), target == 0) << target;
+        EXPECT_EQ (editor->inspector().getInspector().isTempoFieldShown(), target == 0) << target;
     }
 }
 
@@ -601,9 +617,9 @@ TEST_F (BrowseAudition, APlayedIdTheLibraryDoesNotKnowIsNotedOnce)
                                         nullptr, false, 0, -1.0, false, 0, nullptr);
     processor->audition().setCurrentAuditionDbId (ids.front() + 1000);
     soundingFile (*processor);
-    editor->refreshPreviewState();
-    editor->refreshPreviewState();
+    editor->audition().refreshPreviewState();
+    editor->audition().refreshPreviewState();
     EXPECT_EQ (log.count ("reveal skipped: db id " + juce::String (ids.front() + 1000) + " not in library"), 1);
-    EXPECT_NE (editor->getSelectedFileId(), ids.front() + 1000);
+    EXPECT_NE (editor->fileList().getSelectedFileId(), ids.front() + 1000);
 }
 } // namespace CorvaneBrowseEditorAuditionTest

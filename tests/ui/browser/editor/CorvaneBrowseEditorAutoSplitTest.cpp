@@ -18,6 +18,12 @@
 #include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 #include "ui/variations/split/autosplit/AutoSplitOverlay.h"
+#include "foundation/userdata/MidiStackModel.h"
+#include "library/database/CorvaneDatabase.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/drawer/StackHost.h"
+#include "ui/browser/drawer/VariationTools.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -141,21 +147,21 @@ protected:
 
 TEST_F (AutoSplitWindow, OneOverlayAtATimeWhoseSendFillsTheChosenRowsOfOneColumn)
 {
-    editor->showAutoSplitOverlay (source, proposal, true);
-    auto* overlay = editor->getAutoSplitOverlay();
+    editor->variationTools().showAutoSplitOverlay (source, proposal, true);
+    auto* overlay = editor->variationTools().getAutoSplitOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), overlay);
     EXPECT_EQ (overlay->getTitle(), "Send parts to the MidiStack");
 
     // A second proposal while it is open is dropped.
-    editor->showAutoSplitOverlay (source, {}, false);
-    EXPECT_EQ (editor->getAutoSplitOverlay(), overlay);
+    editor->variationTools().showAutoSplitOverlay (source, {}, false);
+    EXPECT_EQ (editor->variationTools().getAutoSplitOverlay(), overlay);
     EXPECT_EQ (overlay->getNumRows(), 3);
 
     overlay->assignRow (2, 3);
     overlay->getSendButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getAutoSplitOverlay() == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->variationTools().getAutoSplitOverlay() == nullptr; }));
 
     const auto model = stack();
     const struct { int row; int part; } placed[] { { 0, 0 }, { 1, 1 }, { 3, 2 } };
@@ -168,7 +174,7 @@ TEST_F (AutoSplitWindow, OneOverlayAtATimeWhoseSendFillsTheChosenRowsOfOneColumn
     }
     EXPECT_EQ (model.cellAt (2, 0).state, 0);
     const auto labels = processor->stack().getStackRowLabels();
-    EXPECT_EQ (editor->getStatusPanel().getNoticeText(),
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(),
                "Sent to column 1: " + labels[0] + " <- Ch 1 | " + labels[1] + " <- Ch 2 | " + labels[3] + " <- Ch 3");
 }
 
@@ -180,15 +186,15 @@ TEST_F (AutoSplitWindow, CancelAndAPlainEscapeCloseTheOverlayWithoutSending)
     };
     for (const auto& c : closers)
     {
-        editor->showAutoSplitOverlay (source, proposal, true);
-        auto* overlay = editor->getAutoSplitOverlay();
+        editor->variationTools().showAutoSplitOverlay (source, proposal, true);
+        auto* overlay = editor->variationTools().getAutoSplitOverlay();
         ASSERT_NE (overlay, nullptr) << c.what;
         EXPECT_FALSE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0)));
         deliverPendingMessages();
-        ASSERT_EQ (editor->getAutoSplitOverlay(), overlay) << "Ctrl+Escape leaves it open";
+        ASSERT_EQ (editor->variationTools().getAutoSplitOverlay(), overlay) << "Ctrl+Escape leaves it open";
 
         c.close (*overlay);
-        EXPECT_TRUE (pumpUntil ([&] { return editor->getAutoSplitOverlay() == nullptr; })) << c.what;
+        EXPECT_TRUE (pumpUntil ([&] { return editor->variationTools().getAutoSplitOverlay() == nullptr; })) << c.what;
         EXPECT_TRUE (stackIsEmpty()) << c.what;
     }
 }
@@ -196,12 +202,12 @@ TEST_F (AutoSplitWindow, CancelAndAPlainEscapeCloseTheOverlayWithoutSending)
 TEST_F (AutoSplitWindow, APartPreviewEndsTheSplitPanelsMarksAndFollowsTheAudition)
 {
     processor->prepareToPlay (48000.0, 512);
-    auto* panel = editor->getSplitPanel();
+    auto* panel = editor->variationTools().getSplitPanel();
     ASSERT_NE (panel, nullptr);
     panel->getSourceThumbnail().setPlayhead (0.5f, 4.0);
 
-    editor->showAutoSplitOverlay (source, proposal, true);
-    auto* overlay = editor->getAutoSplitOverlay();
+    editor->variationTools().showAutoSplitOverlay (source, proposal, true);
+    auto* overlay = editor->variationTools().getAutoSplitOverlay();
     ASSERT_NE (overlay, nullptr);
     overlay->playPart (1);
     EXPECT_LT (panel->getSourceThumbnail().getPlayhead(), 0.0f);
@@ -209,13 +215,13 @@ TEST_F (AutoSplitWindow, APartPreviewEndsTheSplitPanelsMarksAndFollowsTheAuditio
 
     corvane::test::master::runBlock (*processor);
     ASSERT_TRUE (processor->audition().getPlaybackState().playing);
-    editor->updatePanelsPlaybackState();
+    editor->audition().updatePanelsPlaybackState();
     EXPECT_TRUE (overlay->hasPreviewStarted());
     EXPECT_GE (overlay->getRow (1)->getThumbnail().getPlayhead(), 0.0f);
 
     processor->audition().stopPlayback();
     corvane::test::master::runBlock (*processor);
-    editor->updatePanelsPlaybackState();
+    editor->audition().updatePanelsPlaybackState();
     EXPECT_EQ (overlay->getPreviewIndex(), -1);
     EXPECT_FALSE (overlay->getRow (1)->isPlaying());
     processor->releaseResources();
@@ -224,8 +230,8 @@ TEST_F (AutoSplitWindow, APartPreviewEndsTheSplitPanelsMarksAndFollowsTheAuditio
 TEST_F (AutoSplitWindow, ClosingTheWindowDeletesTheOverlayAndStopsItsPreview)
 {
     processor->prepareToPlay (48000.0, 512);
-    editor->showAutoSplitOverlay (source, proposal, true);
-    const juce::Component::SafePointer<AutoSplitOverlay> overlay (editor->getAutoSplitOverlay());
+    editor->variationTools().showAutoSplitOverlay (source, proposal, true);
+    const juce::Component::SafePointer<AutoSplitOverlay> overlay (editor->variationTools().getAutoSplitOverlay());
     ASSERT_NE (overlay, nullptr);
     overlay->playPart (0);
     corvane::test::master::runBlock (*processor);
@@ -248,8 +254,8 @@ TEST_F (AutoSplitWindow, AFileWhosePartsFitTheRowsGoesStraightInAndAConflictAsks
             ("INSERT INTO midi_files (id, file_name, file_path, date_added, tempo, key) VALUES (" + juce::String (id) + ", '"
              + file.getFileName() + "', '" + file.getFullPathName() + "', 0, 96, 'D min')").toRawUTF8()));
 
-    editor->splitTracksIntoStack (21);
-    EXPECT_EQ (editor->getAutoSplitOverlay(), nullptr);
+    editor->variationTools().splitTracksIntoStack (21);
+    EXPECT_EQ (editor->variationTools().getAutoSplitOverlay(), nullptr);
     auto model = stack();
     for (int row = 0; row < 4; ++row)
     {
@@ -258,8 +264,8 @@ TEST_F (AutoSplitWindow, AFileWhosePartsFitTheRowsGoesStraightInAndAConflictAsks
     }
 
     processor->stack().newEmptyStackSet();
-    editor->splitTracksIntoStack (22);
-    auto* overlay = editor->getAutoSplitOverlay();
+    editor->variationTools().splitTracksIntoStack (22);
+    auto* overlay = editor->variationTools().getAutoSplitOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getTitle(), "Split clash.mid and send it to the MidiStack");
     EXPECT_EQ (overlay->getNumRows(), 4);

@@ -20,6 +20,19 @@
 
 #include "support/ListedFilesWindow.h"
 #include "support/QuietWindowSeams.h"
+#include "analysis/plans/RenameInputs.h"
+#include "foundation/CorvaneSettings.h"
+#include "library/database/CorvaneDatabase.h"
+#include "master/library/BatchRenameRunner.h"
+#include "master/library/MasterLibrary.h"
+#include "services/LegacyMigration.h"
+#include "ui/browser/listarea/FileActions.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/inspector/output/OutputChoice.h"
+#include "ui/rename/model/BatchRenameModel.h"
 
 #include <gtest/gtest.h>
 
@@ -94,11 +107,11 @@ protected:
     BatchRenameDialog* waitForRows (size_t count)
     {
         const bool arrived = pumpUntil ([&] {
-            auto* dialog = editor->getBatchRenameDialog();
+            auto* dialog = editor->overlays().getBatchRenameDialog();
             return dialog != nullptr && dialog->getModel().getInputs().rows.size() == count;
         }, 30000);
         EXPECT_TRUE (arrived);
-        return arrived ? editor->getBatchRenameDialog() : nullptr;
+        return arrived ? editor->overlays().getBatchRenameDialog() : nullptr;
     }
 
     std::vector<FileMenuEntry> entriesOf (std::initializer_list<int> indices) const
@@ -118,7 +131,7 @@ TEST_F (BatchRenameWindow, TheFolderMenuOpensTheDialogForThatFolderOnceAndItFoll
     openWindow (0);
     FolderTreeNode* node = nullptr;
     ASSERT_TRUE (pumpUntil ([&] {
-        auto* tree = editor->getFolderTree();
+        auto* tree = editor->sidebar().getFolderTree();
         node = tree != nullptr ? findFolderNodeByPath (tree->getRootItem(), songs.getFullPathName()) : nullptr;
         return node != nullptr;
     }, 30000));
@@ -130,7 +143,7 @@ TEST_F (BatchRenameWindow, TheFolderMenuOpensTheDialogForThatFolderOnceAndItFoll
     ASSERT_EQ (renameItem, 301);
     node->handleMenuResult (renameItem);
 
-    auto* dialog = editor->getBatchRenameDialog();
+    auto* dialog = editor->overlays().getBatchRenameDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getModel().getPhase(), BatchRenameModel::Phase::loading);
     EXPECT_EQ (dialog->getTitleText(), "Rename Files") << "a folder shows no count while it loads";
@@ -144,11 +157,11 @@ TEST_F (BatchRenameWindow, TheFolderMenuOpensTheDialogForThatFolderOnceAndItFoll
 
     // A second request while it is open does nothing, and says nothing.
     node->handleMenuResult (renameItem);
-    editor->renameSelectedFiles (entriesOf ({ 0 }));
+    editor->overlays().renameSelectedFiles (entriesOf ({ 0 }));
     deliverPendingMessages();
-    EXPECT_EQ (editor->getBatchRenameDialog(), dialog);
+    EXPECT_EQ (editor->overlays().getBatchRenameDialog(), dialog);
     EXPECT_EQ (dialog->getModel().getInputs().rows.size(), 2u);
-    EXPECT_EQ (editor->getMessageOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getMessageOverlay(), nullptr);
 
     editor->setSize (1400, 900);
     EXPECT_EQ (dialog->getBounds(), editor->getLocalBounds());
@@ -158,8 +171,8 @@ TEST_F (BatchRenameWindow, TheFolderMenuOpensTheDialogForThatFolderOnceAndItFoll
 TEST_F (BatchRenameWindow, RenameWithRulesOpensTheDialogForTheChosenFiles)
 {
     openWindow (0);
-    editor->handleFileMenuResult (FileMenuIds::renameWithRules, entriesOf ({ 0, 1 }), {});
-    auto* dialog = editor->getBatchRenameDialog();
+    editor->fileActions().handleFileMenuResult (FileMenuIds::renameWithRules, entriesOf ({ 0, 1 }), {});
+    auto* dialog = editor->overlays().getBatchRenameDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getModel().getFileCount(), 2);
     EXPECT_EQ (dialog->getTitleText(), "Rename 2 files");
@@ -170,7 +183,7 @@ TEST_F (BatchRenameWindow, RenameWithRulesOpensTheDialogForTheChosenFiles)
 TEST_F (BatchRenameWindow, ClosingStoresTheStateAndTheNextDialogStartsFromIt)
 {
     openWindow (0);
-    editor->renameFolderFiles (songs.getFullPathName());
+    editor->overlays().renameFolderFiles (songs.getFullPathName());
     auto* dialog = waitForRows (2);
     ASSERT_NE (dialog, nullptr);
     dialog->getDivider().onDragStart();
@@ -179,24 +192,24 @@ TEST_F (BatchRenameWindow, ClosingStoresTheStateAndTheNextDialogStartsFromIt)
     ASSERT_GT (dragged, 0);
 
     dialog->findButton ("cancel")->onClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getBatchRenameDialog() == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->overlays().getBatchRenameDialog() == nullptr; }));
     CorvaneSettings settings;
     const auto stored = BrowseSettings::getBatchRenameSettings (settings);
     ASSERT_TRUE (stored.isObject());
     EXPECT_EQ ((int) stored["leftWidth"], dragged);
 
-    editor->renameSelectedFiles (entriesOf ({ 1 }));
-    ASSERT_NE (editor->getBatchRenameDialog(), nullptr);
-    EXPECT_EQ (editor->getBatchRenameDialog()->getModel().getLeftWidth(), dragged);
+    editor->overlays().renameSelectedFiles (entriesOf ({ 1 }));
+    ASSERT_NE (editor->overlays().getBatchRenameDialog(), nullptr);
+    EXPECT_EQ (editor->overlays().getBatchRenameDialog()->getModel().getLeftWidth(), dragged);
 }
 
 TEST_F (BatchRenameWindow, ARunRenamesTheFileOnDiskAndTakesItsLoopRegionAlong)
 {
     openWindow (0);
     const auto oldPath = paths[0];
-    editor->getLoopRegions().setRegion (oldPath, 0.25f, 0.5f);
+    editor->fileList().getLoopRegions().setRegion (oldPath, 0.25f, 0.5f);
 
-    editor->renameSelectedFiles (entriesOf ({ 0 }));
+    editor->overlays().renameSelectedFiles (entriesOf ({ 0 }));
     auto* dialog = waitForRows (1);
     ASSERT_NE (dialog, nullptr);
     ASSERT_TRUE (dialog->getModel().canStart());
@@ -212,8 +225,8 @@ TEST_F (BatchRenameWindow, ARunRenamesTheFileOnDiskAndTakesItsLoopRegionAlong)
     EXPECT_FALSE (juce::File (oldPath).exists());
     EXPECT_TRUE (juce::File (newPath).existsAsFile());
     EXPECT_TRUE (juce::File (paths[1]).existsAsFile()) << "the file not chosen stays";
-    EXPECT_FALSE (editor->getLoopRegions().getRegion (oldPath).has_value());
-    EXPECT_EQ (editor->getLoopRegions().getRegion (newPath), std::make_optional (std::make_pair (0.25f, 0.5f)));
+    EXPECT_FALSE (editor->fileList().getLoopRegions().getRegion (oldPath).has_value());
+    EXPECT_EQ (editor->fileList().getLoopRegions().getRegion (newPath), std::make_optional (std::make_pair (0.25f, 0.5f)));
 
     CorvaneDatabase db;
     ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
@@ -231,7 +244,7 @@ TEST_F (BatchRenameWindow, TheRowsKeptThroughTheRefreshShowTheNewPath)
     auto& held = *runner;
     processor->library().setBatchRenameRunner (std::move (runner));
 
-    editor->renameSelectedFiles (entriesOf ({ 0 }));
+    editor->overlays().renameSelectedFiles (entriesOf ({ 0 }));
     auto* dialog = waitForRows (1);
     ASSERT_NE (dialog, nullptr);
     dialog->startRename();
@@ -242,7 +255,7 @@ TEST_F (BatchRenameWindow, TheRowsKeptThroughTheRefreshShowTheNewPath)
     EXPECT_EQ (dialog->getResultBanner().getTitle(), "1 of 1 files renamed.");
     // The finish notice refreshes the list; until the refresh answers, a
     // busy library shows the rows kept at its start again.
-    auto* tab = editor->getTab (editor->getActiveTabIndex());
+    auto* tab = editor->fileList().getTab (editor->fileList().getActiveTabIndex());
     ASSERT_NE (tab, nullptr);
     ASSERT_EQ (tab->rowsBeforeRefresh.size(), 2u);
     for (const auto& row : tab->rowsBeforeRefresh)
@@ -256,11 +269,11 @@ TEST_F (BatchRenameWindow, TheRowsKeptThroughTheRefreshShowTheNewPath)
 TEST_F (BatchRenameWindow, RowsLoadedForAClosedDialogDoNotReachItsSuccessor)
 {
     openWindow (0);
-    auto forFirst = editor->startBatchRename (0, {});
-    editor->closeBatchRenameDialog (0);
-    ASSERT_EQ (editor->getBatchRenameDialog(), nullptr);
-    editor->startBatchRename (0, {});
-    auto* second = editor->getBatchRenameDialog();
+    auto forFirst = editor->overlays().startBatchRename (0, {});
+    editor->overlays().closeBatchRenameDialog (0);
+    ASSERT_EQ (editor->overlays().getBatchRenameDialog(), nullptr);
+    editor->overlays().startBatchRename (0, {});
+    auto* second = editor->overlays().getBatchRenameDialog();
     ASSERT_NE (second, nullptr);
 
     RenameInputs inputs;
@@ -276,7 +289,7 @@ TEST_F (BatchRenameWindow, RowsLoadedForAClosedDialogDoNotReachItsSuccessor)
 TEST_F (BatchRenameWindow, ARunOutlivesTheWindowThatStartedIt)
 {
     openWindow (0);
-    editor->renameSelectedFiles (entriesOf ({ 0 }));
+    editor->overlays().renameSelectedFiles (entriesOf ({ 0 }));
     auto* dialog = waitForRows (1);
     ASSERT_NE (dialog, nullptr);
     const auto newPath = songs.getChildFile (dialog->getModel().getRows()[0].newName).getFullPathName();
@@ -302,8 +315,8 @@ TEST_F (BatchRenameWindow, AWindowOpenedDuringARunTakesTheLoopRegionAlong)
     openWindow (0);
     const auto oldPath = paths[0];
     const auto newPath = songs.getChildFile ("Bass Fmin 001.mid").getFullPathName();
-    editor->getLoopRegions().setRegion (oldPath, 0.25f, 0.5f);
-    editor->renameSelectedFiles (entriesOf ({ 0 }));
+    editor->fileList().getLoopRegions().setRegion (oldPath, 0.25f, 0.5f);
+    editor->overlays().renameSelectedFiles (entriesOf ({ 0 }));
     auto* dialog = waitForRows (1);
     ASSERT_NE (dialog, nullptr);
     dialog->startRename();
@@ -313,11 +326,11 @@ TEST_F (BatchRenameWindow, AWindowOpenedDuringARunTakesTheLoopRegionAlong)
     // loop regions the first one saved.
     editor.reset();
     openWindow (0);
-    ASSERT_TRUE (editor->getLoopRegions().getRegion (oldPath).has_value());
+    ASSERT_TRUE (editor->fileList().getLoopRegions().getRegion (oldPath).has_value());
 
     held.finish (oldPath, newPath);
-    EXPECT_FALSE (editor->getLoopRegions().getRegion (oldPath).has_value());
-    EXPECT_EQ (editor->getLoopRegions().getRegion (newPath), std::make_optional (std::make_pair (0.25f, 0.5f)));
+    EXPECT_FALSE (editor->fileList().getLoopRegions().getRegion (oldPath).has_value());
+    EXPECT_EQ (editor->fileList().getLoopRegions().getRegion (newPath), std::make_optional (std::make_pair (0.25f, 0.5f)));
 }
 
 TEST_F (BatchRenameWindow, KeysTheDialogLeavesDoNotReachTheWindowBelow)
@@ -326,8 +339,8 @@ TEST_F (BatchRenameWindow, KeysTheDialogLeavesDoNotReachTheWindowBelow)
     editor->addToDesktop (0);
     editor->setVisible (true);
     select ("Take 1.mid");
-    const int selectedRow = editor->getFileTable().getSelectedRow();
-    editor->renameSelectedFiles (entriesOf ({ 0, 1 }));
+    const int selectedRow = editor->table().getFileTable().getSelectedRow();
+    editor->overlays().renameSelectedFiles (entriesOf ({ 0, 1 }));
     ASSERT_NE (waitForRows (2), nullptr);
     auto* peer = editor->getPeer();
     ASSERT_NE (peer, nullptr);
@@ -337,7 +350,7 @@ TEST_F (BatchRenameWindow, KeysTheDialogLeavesDoNotReachTheWindowBelow)
     for (const auto& key : { juce::KeyPress (juce::KeyPress::downKey), juce::KeyPress (juce::KeyPress::spaceKey, 0, ' ') })
         EXPECT_FALSE (peer->handleKeyPress (key)) << key.getTextDescription();
     deliverPendingMessages();
-    EXPECT_EQ (editor->getFileTable().getSelectedRow(), selectedRow);
+    EXPECT_EQ (editor->table().getFileTable().getSelectedRow(), selectedRow);
     editor->removeFromDesktop();
 }
 
@@ -345,10 +358,10 @@ TEST_F (BatchRenameWindow, WhileARunGoesOnARequestSaysSoAndOpensNothing)
 {
     openWindow (0);
     processor->library().setBatchRenameRunner (std::make_unique<RunningRunner>());
-    editor->renameFolderFiles (songs.getFullPathName());
-    EXPECT_EQ (editor->getBatchRenameDialog(), nullptr);
-    ASSERT_NE (editor->getMessageOverlay(), nullptr);
-    EXPECT_EQ (editor->getMessageOverlay()->getTitle(), "Rename Files");
-    EXPECT_EQ (editor->getMessageOverlay()->getMessage(), "A rename is still running. Try again when it is done.");
+    editor->overlays().renameFolderFiles (songs.getFullPathName());
+    EXPECT_EQ (editor->overlays().getBatchRenameDialog(), nullptr);
+    ASSERT_NE (editor->overlays().getMessageOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getMessageOverlay()->getTitle(), "Rename Files");
+    EXPECT_EQ (editor->overlays().getMessageOverlay()->getMessage(), "A rename is still running. Try again when it is done.");
 }
 } // namespace browse_editor_batch_rename_test

@@ -22,6 +22,16 @@
 #include "support/TestEnvironment.h"
 
 #include "support/SettledProcessor.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "foundation/userdata/FolderScope.h"
+#include "library/database/rules/FlexibleCollection.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/sidebar/collections/CollectionEditing.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/browser/sidebar/pins/PinnedChips.h"
+#include "ui/folders/collections/CollectionGroups.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +94,7 @@ protected:
         corvane::test::deliverPendingMessages();
     }
 
-    CollectionsListModel& model() { return *editor->getCollectionsListModel(); }
+    CollectionsListModel& model() { return *editor->collections().getCollectionsListModel(); }
 
     int rowOf (const ActiveCollection& collection) { return model().indexOfCollection (collection); }
 
@@ -108,31 +118,31 @@ protected:
         c.name = name;
         c.search_terms.add ("bossa");
         ASSERT_TRUE (FlexibleCollectionStore::upsert (processor->library().getFlexibleCollections(), c));
-        editor->rebuildCollectionsModel();
+        editor->collections().rebuildCollectionsModel();
     }
 
     /** Types the name into the open rename dialog and submits it; true when the dialog closed. */
     bool submitRename (const juce::String& text)
     {
-        auto* dialog = editor->getTextInputOverlay();
+        auto* dialog = editor->overlays().getTextInputOverlay();
         if (dialog == nullptr)
             return false;
         dialog->getTextField().setText (text, false);
         dialog->submit();
         corvane::test::deliverPendingMessages();
-        return editor->getTextInputOverlay() == nullptr;
+        return editor->overlays().getTextInputOverlay() == nullptr;
     }
 
     void confirm()
     {
-        auto* question = editor->getConfirmOverlay();
+        auto* question = editor->overlays().getConfirmOverlay();
         ASSERT_NE (question, nullptr);
         question->getConfirmButton().triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return editor->getConfirmOverlay() == nullptr; }, 10000));
+        ASSERT_TRUE (pumpUntil ([&] { return editor->overlays().getConfirmOverlay() == nullptr; }, 10000));
         corvane::test::deliverPendingMessages();
     }
 
-    std::vector<ActiveCollection> active() const { return editor->getActiveCollections(); }
+    std::vector<ActiveCollection> active() const { return editor->fileList().getActiveCollections(); }
 
     corvane::test::ScopedTestHome home;
     CorvaneSettings settings;
@@ -150,10 +160,10 @@ TEST_F (BrowseEditorCollectionManagement, GenreRenameChecksTheNameAndTheActiveGe
     auto& genres = processor->library().getGenreManager();
     ASSERT_TRUE (genres.hasGenre ("Rock"));
     ASSERT_TRUE (genres.hasGenre ("Pop"));
-    editor->selectCollection (rock, false);
+    editor->collections().selectCollection (rock, false);
 
     runMenu (rock, Action::rename);
-    auto* dialog = editor->getTextInputOverlay();
+    auto* dialog = editor->overlays().getTextInputOverlay();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getTextField().getText(), "Rock");
     EXPECT_EQ (dialog->getBounds(), editor->getLocalBounds());
@@ -163,7 +173,7 @@ TEST_F (BrowseEditorCollectionManagement, GenreRenameChecksTheNameAndTheActiveGe
                                        { "pop", "Genre already exists." } })
     {
         ASSERT_FALSE (submitRename (text)) << text;
-        EXPECT_EQ (editor->getTextInputOverlay()->getErrorText(), error) << text;
+        EXPECT_EQ (editor->overlays().getTextInputOverlay()->getErrorText(), error) << text;
     }
 
     // Blanks around the old name change nothing.
@@ -172,7 +182,7 @@ TEST_F (BrowseEditorCollectionManagement, GenreRenameChecksTheNameAndTheActiveGe
     EXPECT_TRUE (events.take().isEmpty());
 
     // The genre's own name in other letters is a rename.
-    editor->pinCollection (rock);
+    editor->pins().pinCollection (rock);
     runMenu (rock, Action::rename);
     EXPECT_TRUE (submitRename (" ROCK "));
     EXPECT_TRUE (genres.hasGenre ("ROCK"));
@@ -188,8 +198,8 @@ TEST_F (BrowseEditorCollectionManagement, GenreRenameChecksTheNameAndTheActiveGe
     ASSERT_TRUE (BrowseSettings::getLastBrowseCollection (settings, remembered));
     EXPECT_EQ (remembered.param, "ROCK");
     // The pinned genre follows the rename instead of turning "Missing".
-    ASSERT_EQ (editor->getPinnedItems().size(), 1u);
-    EXPECT_EQ (editor->getPinnedItems()[0].id, "genre:ROCK");
+    ASSERT_EQ (editor->pins().getPinnedItems().size(), 1u);
+    EXPECT_EQ (editor->pins().getPinnedItems()[0].id, "genre:ROCK");
     ASSERT_EQ (BrowseSettings::getBrowsePinnedItems (settings).size(), 1u);
     EXPECT_EQ (BrowseSettings::getBrowsePinnedItems (settings)[0].id, "genre:ROCK");
     EXPECT_EQ (events.take(), juce::StringArray ({ "collection.rename|Renamed genre collection|kind=genre|name=ROCK" }));
@@ -198,11 +208,11 @@ TEST_F (BrowseEditorCollectionManagement, GenreRenameChecksTheNameAndTheActiveGe
 TEST_F (BrowseEditorCollectionManagement, DeletingTheActiveGenreAsksThenLeavesTheListAndTheActiveCollections)
 {
     auto& genres = processor->library().getGenreManager();
-    editor->selectCollection (rock, false);
+    editor->collections().selectCollection (rock, false);
     const auto before = genres.getGenres().size();
 
     runMenu (rock, Action::remove);
-    auto* question = editor->getConfirmOverlay();
+    auto* question = editor->overlays().getConfirmOverlay();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getTitle(), "Delete Genre");
     EXPECT_EQ (question->getMessage(), "Delete the genre \"Rock\"? This will also remove the genre tag from all files.");
@@ -224,8 +234,8 @@ TEST_F (BrowseEditorCollectionManagement, SmartRenameKeepsTheIdAndDeleteSparesBu
     ASSERT_GE (rowOf (bossa), 0);
 
     runMenu (bossa, Action::rename);
-    ASSERT_NE (editor->getTextInputOverlay(), nullptr);
-    EXPECT_EQ (editor->getTextInputOverlay()->getTextField().getText(), "Bossa");
+    ASSERT_NE (editor->overlays().getTextInputOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getTextInputOverlay()->getTextField().getText(), "Bossa");
     EXPECT_TRUE (submitRename ("Bossa Nova"));
     ASSERT_NE (processor->library().getFlexibleCollection ("bossa_user_defined"), nullptr);
     EXPECT_EQ (processor->library().getFlexibleCollection ("bossa_user_defined")->name, "Bossa Nova");
@@ -233,22 +243,22 @@ TEST_F (BrowseEditorCollectionManagement, SmartRenameKeepsTheIdAndDeleteSparesBu
     EXPECT_EQ (events.take(), juce::StringArray ({ "collection.rename|Renamed smart collection|kind=smart|name=Bossa Nova" }));
 
     // The built-in "drums" survives every way of deleting it; unknown ids ask nothing.
-    editor->selectCollection ({ ActiveCollection::flexible, "drums", 0 }, false);
-    EXPECT_FALSE (editor->getDeleteSmartCollectionButton().isEnabled());
-    editor->deletePrimarySmartCollection();
-    editor->confirmDeleteSmartCollection ("Drums");
-    editor->confirmDeleteSmartCollection ("no_such_collection");
-    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
-    editor->deleteSmartCollection ("drums");
+    editor->collections().selectCollection ({ ActiveCollection::flexible, "drums", 0 }, false);
+    EXPECT_FALSE (editor->sidebar().getDeleteSmartCollectionButton().isEnabled());
+    editor->collectionEditing().deletePrimarySmartCollection();
+    editor->collectionEditing().confirmDeleteSmartCollection ("Drums");
+    editor->collectionEditing().confirmDeleteSmartCollection ("no_such_collection");
+    EXPECT_EQ (editor->overlays().getConfirmOverlay(), nullptr);
+    editor->collectionEditing().deleteSmartCollection ("drums");
     EXPECT_NE (processor->library().getFlexibleCollection ("drums"), nullptr);
     EXPECT_EQ (active().size(), 1u);
 
     // The "-" button deletes the active user collection after asking.
-    editor->selectCollection (bossa, false);
-    ASSERT_TRUE (editor->getDeleteSmartCollectionButton().isEnabled());
-    editor->getDeleteSmartCollectionButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getConfirmOverlay() != nullptr; }, 10000));
-    EXPECT_EQ (editor->getConfirmOverlay()->getMessage(), "Delete the collection \"Bossa Nova\"?\n\nThis cannot be undone.");
+    editor->collections().selectCollection (bossa, false);
+    ASSERT_TRUE (editor->sidebar().getDeleteSmartCollectionButton().isEnabled());
+    editor->sidebar().getDeleteSmartCollectionButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->overlays().getConfirmOverlay() != nullptr; }, 10000));
+    EXPECT_EQ (editor->overlays().getConfirmOverlay()->getMessage(), "Delete the collection \"Bossa Nova\"?\n\nThis cannot be undone.");
     confirm();
     EXPECT_EQ (store.count ("bossa_user_defined"), 0u);
     EXPECT_TRUE (active().empty());
@@ -263,40 +273,40 @@ TEST_F (BrowseEditorCollectionManagement, AfterTheSmartEditorSavedTheActiveColle
 
     // A new collection becomes the only active one and the folder selection ends.
     BrowseSettings::setCollFlexibleExpanded (settings, false);
-    editor->getCollectionsListModel()->setGroupExpanded (CollectionGroups::flexible, false);
-    editor->selectCollection (rock, false);
+    editor->collections().getCollectionsListModel()->setGroupExpanded (CollectionGroups::flexible, false);
+    editor->collections().selectCollection (rock, false);
     FolderScope folder;
     folder.addPathPrefix (home.home().getChildFile ("Music").getFullPathName());
-    editor->applyFolderSelection (folder, true);
-    ASSERT_FALSE (editor->getFolderScope().isEmpty());
+    editor->sidebar().applyFolderSelection (folder, true);
+    ASSERT_FALSE (editor->fileList().getFolderScope().isEmpty());
     storeSmart ("bossa_user_defined", "Bossa");
-    editor->saveSmartCollection ({}, "bossa_user_defined", true);
+    editor->collectionEditing().saveSmartCollection ({}, "bossa_user_defined", true);
     EXPECT_EQ (active(), std::vector<ActiveCollection> { smart ("bossa_user_defined") });
-    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+    EXPECT_TRUE (editor->fileList().getFolderScope().isEmpty());
     EXPECT_TRUE (BrowseSettings::getCollFlexibleExpanded (settings));
-    EXPECT_TRUE (editor->getCollectionsListModel()->isGroupExpanded (CollectionGroups::flexible))
+    EXPECT_TRUE (editor->collections().getCollectionsListModel()->isGroupExpanded (CollectionGroups::flexible))
         << "the list shows the saved collection's group open";
     EXPECT_EQ (events.take(), juce::StringArray ({ "collection.create|Created smart collection|name=Bossa" }));
 
     // Stored under a new id: the active entry follows it.
     FlexibleCollectionStore::remove (store, "bossa_user_defined");
     storeSmart ("samba_user_defined", "Samba");
-    editor->saveSmartCollection ("bossa_user_defined", "samba_user_defined", false);
+    editor->collectionEditing().saveSmartCollection ("bossa_user_defined", "samba_user_defined", false);
     EXPECT_EQ (active(), std::vector<ActiveCollection> { smart ("samba_user_defined") });
     EXPECT_EQ (events.take(), juce::StringArray ({ "collection.edit|Edited smart collection|name=Samba" }));
 
     // Gone without a saved id: the entry goes.
     FlexibleCollectionStore::remove (store, "samba_user_defined");
-    editor->saveSmartCollection ("samba_user_defined", {}, false);
+    editor->collectionEditing().saveSmartCollection ("samba_user_defined", {}, false);
     EXPECT_TRUE (active().empty());
     EXPECT_EQ (events.take(), juce::StringArray ({ "collection.edit|Edited smart collection" }));
 
     // Another edit drops an active collection that no longer exists, and keeps the rest.
     storeSmart ("a_user_defined", "A");
     storeSmart ("b_user_defined", "B");
-    editor->selectCollection (rock, false);
-    editor->selectCollection (smart ("a_user_defined"), true);
+    editor->collections().selectCollection (rock, false);
+    editor->collections().selectCollection (smart ("a_user_defined"), true);
     FlexibleCollectionStore::remove (store, "a_user_defined");
-    editor->saveSmartCollection ("b_user_defined", "b_user_defined", false);
+    editor->collectionEditing().saveSmartCollection ("b_user_defined", "b_user_defined", false);
     EXPECT_EQ (active(), std::vector<ActiveCollection> { rock });
 }

@@ -18,6 +18,11 @@
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "foundation/userdata/FolderScope.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +50,8 @@ class BrowseEditorCollections : public ::testing::Test
 protected:
     BrowseEditorCollections()
     {
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
@@ -63,7 +68,7 @@ protected:
     juce::String activeKeys() const
     {
         juce::StringArray keys;
-        for (const auto& c : editor->getActiveCollections())
+        for (const auto& c : editor->fileList().getActiveCollections())
             keys.add (ActiveCollections::collectionKey (c));
         return keys.joinIntoString (",");
     }
@@ -75,7 +80,7 @@ protected:
                                                                                     : juce::String ("none");
     }
 
-    juce::String caption() const { return editor->getTab (editor->getActiveTabIndex())->caption; }
+    juce::String caption() const { return editor->fileList().getTab (editor->fileList().getActiveTabIndex())->caption; }
 
     corvane::test::ScopedTestHome home;
     std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
@@ -90,19 +95,19 @@ TEST_F (BrowseEditorCollections, CtrlClicksCombineAndOnlyThePrimaryIsRemembered)
     const auto recent = collection (ActiveCollection::recent);
     const auto unrated = collection (ActiveCollection::unrated);
 
-    editor->selectCollection (favorites, false);
-    editor->selectCollection (recent, true);
+    editor->collections().selectCollection (favorites, false);
+    editor->collections().selectCollection (recent, true);
     EXPECT_EQ (activeKeys(), "static:favorites,static:recent");
     EXPECT_EQ (remembered(), "static:favorites");
     EXPECT_EQ (caption(), "Favorites AND Recent");
 
-    editor->selectCollection (unrated, true);   // same group as Favorites: replaced in place
+    editor->collections().selectCollection (unrated, true);   // same group as Favorites: replaced in place
     EXPECT_EQ (activeKeys(), "static:unrated,static:recent");
-    editor->selectCollection (unrated, true);   // added again: removed
+    editor->collections().selectCollection (unrated, true);   // added again: removed
     EXPECT_EQ (activeKeys(), "static:recent");
     EXPECT_EQ (remembered(), "static:recent");
 
-    editor->selectCollection (collection (ActiveCollection::all), false);
+    editor->collections().selectCollection (collection (ActiveCollection::all), false);
     EXPECT_EQ (activeKeys(), "");
     EXPECT_EQ (remembered(), "none");
     EXPECT_EQ (caption(), "All Files");
@@ -117,16 +122,16 @@ TEST_F (BrowseEditorCollections, APlainChoiceEndsTheFolderSelectionAndAnAddedOne
 {
     FolderScope scope;
     scope.pathPrefixes.push_back ("/music/loops");
-    editor->openFoldersInNewTab (scope, "loops");
-    ASSERT_FALSE (editor->getFolderScope().isEmpty());
+    editor->fileList().openFoldersInNewTab (scope, "loops");
+    ASSERT_FALSE (editor->fileList().getFolderScope().isEmpty());
 
-    editor->selectCollection (collection (ActiveCollection::genre, "House"), true);
-    EXPECT_FALSE (editor->getFolderScope().isEmpty());
+    editor->collections().selectCollection (collection (ActiveCollection::genre, "House"), true);
+    EXPECT_FALSE (editor->fileList().getFolderScope().isEmpty());
     EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()), juce::StringArray ("/music/loops"));
     EXPECT_EQ (caption(), "loops AND House");
 
-    editor->selectCollection (collection (ActiveCollection::genre, "House"), false);
-    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+    editor->collections().selectCollection (collection (ActiveCollection::genre, "House"), false);
+    EXPECT_TRUE (editor->fileList().getFolderScope().isEmpty());
     EXPECT_TRUE (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()).isEmpty());
     EXPECT_EQ (remembered(), "genre:house");
 }
@@ -137,7 +142,7 @@ TEST_F (BrowseEditorCollections, TheConnectedListFollowsTheWindowAndActsOnIt)
     CollectionsListModel model { CorvaneSettings() };
     CollectionsListBox box { model };
     box.setSize (200, 400);
-    editor->wireCollectionsList (model, box);
+    editor->collections().wireCollectionsList (model, box);
 
     // The enabled smart collections, in id order, under their header.
     const int smartHeader = model.headerRowOfGroupAt (3);
@@ -161,9 +166,9 @@ TEST_F (BrowseEditorCollections, TheConnectedListFollowsTheWindowAndActsOnIt)
 
     // Menus offer only what the window can do now.
     EXPECT_EQ (model.menuItemsFor (6).size(), 3u);   // Open in new tab, a separator, Pin to top
-    const int tabs = editor->getNumTabs();
+    const int tabs = editor->fileList().getNumTabs();
     model.onMenuAction (*model.getRow (6), CollectionsListModel::MenuAction::openInNewTab);
-    EXPECT_EQ (editor->getNumTabs(), tabs + 1);
+    EXPECT_EQ (editor->fileList().getNumTabs(), tabs + 1);
     EXPECT_EQ (caption(), "Bass");
 }
 } // namespace browse_editor_collections_test

@@ -21,6 +21,14 @@
 #include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "controller/presets/ControllerMapping.h"
+#include "library/database/ScannedFileRecord.h"
+#include "ui/browser/drawer/StackHost.h"
+#include "ui/browser/editor/WindowNotifications.h"
+#include "ui/browser/galaxy/GalaxyHost.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/ControllerHost.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +42,9 @@ class BrowseController : public ::testing::Test
 protected:
     BrowseController()
     {
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (
             corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
@@ -71,35 +79,35 @@ protected:
         ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == count; }, 10000));
     }
 
-    int rowsShown() { return editor->getActiveModel() != nullptr ? editor->getActiveModel()->getNumRows() : -1; }
+    int rowsShown() { return editor->fileList().getActiveModel() != nullptr ? editor->fileList().getActiveModel()->getNumRows() : -1; }
     corvane::controller::MidiInputAdapter& adapter() { return *processor->getMidiInputAdapter(); }
-    juce::TableListBox& table() { return editor->getFileTable(); }
+    juce::TableListBox& table() { return editor->table().getFileTable(); }
 
     juce::SparseSet<int> selectAfter (int action, std::initializer_list<int> selected)
     {
         table().deselectAllRows();
         for (int row : selected)
             table().selectRow (row, true, false);
-        editor->handleControllerAction (action);
+        editor->controller().handleControllerAction (action);
         return table().getSelectedRows();
     }
 
     /** The grid's MIDI-Controller button, and the popup in the box it opens. */
     MidiControllerPopup* openPopupFromTheGrid()
     {
-        if (editor->getMidiStackGrid() == nullptr)
+        if (editor->stack().getMidiStackGrid() == nullptr)
             return nullptr;
-        editor->getMidiStackGrid()->getToolbar().getMidiControllerButton().triggerClick();
-        if (! corvane::test::pumpUntil ([&] { return editor->getControllerPopupBox() != nullptr; }, 5000))
+        editor->stack().getMidiStackGrid()->getToolbar().getMidiControllerButton().triggerClick();
+        if (! corvane::test::pumpUntil ([&] { return editor->controller().getControllerPopupBox() != nullptr; }, 5000))
             return nullptr;
-        for (auto* child : editor->getControllerPopupBox()->getChildren())
+        for (auto* child : editor->controller().getControllerPopupBox()->getChildren())
             if (auto* popup = dynamic_cast<MidiControllerPopup*> (child))
                 return popup;
         return nullptr;
     }
 
-    int shownSemitone (int row) { return editor->getActiveModel()->getRow (row)->semitoneOffset; }
-    int shownOctave (int row) { return editor->getActiveModel()->getRow (row)->octaveOffset; }
+    int shownSemitone (int row) { return editor->fileList().getActiveModel()->getRow (row)->semitoneOffset; }
+    int shownOctave (int row) { return editor->fileList().getActiveModel()->getRow (row)->octaveOffset; }
 
     corvane::test::ScopedTestHome home;
     CorvaneBrowseEditor::Seams seams;
@@ -159,9 +167,9 @@ TEST_F (BrowseController, PlayStopTogglesTheStackWithOrWithoutRowsInTheList)
         else
             openWithFiles (rows);
         ASSERT_FALSE (stackBusy()) << rows << " rows";
-        editor->handleControllerAction (Mapping::PlayStop);
+        editor->controller().handleControllerAction (Mapping::PlayStop);
         EXPECT_TRUE (stackBusy()) << rows << " rows: plays";
-        editor->handleControllerAction (Mapping::PlayStop);
+        editor->controller().handleControllerAction (Mapping::PlayStop);
         EXPECT_FALSE (stackBusy()) << rows << " rows: stops";
     }
 }
@@ -173,7 +181,7 @@ TEST_F (BrowseController, RandomNeverPicksTheSelectedRowAgain)
     for (int i = 0; i < 20; ++i)
     {
         const int before = table().getSelectedRow (0);
-        editor->handleControllerAction (Mapping::RandomFile);
+        editor->controller().handleControllerAction (Mapping::RandomFile);
         EXPECT_EQ (table().getNumSelectedRows(), 1);
         EXPECT_EQ (table().getSelectedRow (0), 1 - before) << "pick " << i;
     }
@@ -182,14 +190,14 @@ TEST_F (BrowseController, RandomNeverPicksTheSelectedRowAgain)
 TEST_F (BrowseController, TransposeStepsTheLastClickedSelectedRowAndNeedsASelection)
 {
     openWithFiles (3);
-    editor->handleControllerAction (Mapping::SemitoneUp);
+    editor->controller().handleControllerAction (Mapping::SemitoneUp);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ (shownSemitone (row), 0) << "nothing selected";
 
     table().selectRow (2);
     table().selectRow (0, true, false);   // clicked last, above the other selected row
-    editor->handleControllerAction (Mapping::SemitoneUp);
-    editor->handleControllerAction (Mapping::OctaveDown);
+    editor->controller().handleControllerAction (Mapping::SemitoneUp);
+    editor->controller().handleControllerAction (Mapping::OctaveDown);
     EXPECT_EQ (shownSemitone (0), 1);
     EXPECT_EQ (shownOctave (0), -1);
     EXPECT_EQ (shownSemitone (2), 0);
@@ -197,7 +205,7 @@ TEST_F (BrowseController, TransposeStepsTheLastClickedSelectedRowAndNeedsASelect
     table().selectRow (1);
     table().selectRow (2, true, false);
     table().deselectRow (2);   // the last clicked row is no longer selected: the first selected one is
-    editor->handleControllerAction (Mapping::SemitoneDown);
+    editor->controller().handleControllerAction (Mapping::SemitoneDown);
     EXPECT_EQ (shownSemitone (1), -1);
     EXPECT_EQ (shownSemitone (2), 0);
 }
@@ -218,7 +226,7 @@ TEST_F (BrowseController, EscapeLeavesLearnModeAndIsUsedOnlyThen)
 TEST_F (BrowseController, ThePillsCoverTheListInLearnModeAndHideForTheGalaxyAndThePopup)
 {
     openWithFiles (1);
-    auto* pills = editor->getLearnPillsOverlay();
+    auto* pills = editor->controller().getLearnPillsOverlay();
     ASSERT_NE (pills, nullptr);
     EXPECT_FALSE (pills->isVisible());
 
@@ -228,17 +236,17 @@ TEST_F (BrowseController, ThePillsCoverTheListInLearnModeAndHideForTheGalaxyAndT
     EXPECT_EQ (pills->getBounds(), table().getBounds());
     EXPECT_FALSE (pills->getBounds().isEmpty());
 
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     EXPECT_FALSE (pills->isVisible());
-    editor->setCenterView (0);
+    editor->galaxy().setCenterView (0);
     EXPECT_TRUE (pills->isVisible());
 
     ASSERT_NE (openPopupFromTheGrid(), nullptr) << "the grid's MIDI-Controller button opens the popup";
-    auto* box = editor->getControllerPopupBox();
+    auto* box = editor->controller().getControllerPopupBox();
     ASSERT_NE (box, nullptr);
     EXPECT_FALSE (pills->isVisible());
     box->dismiss();
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getControllerPopupBox() == nullptr; }, 5000));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->controller().getControllerPopupBox() == nullptr; }, 5000));
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return pills->isVisible(); }, 5000));
 
     adapter().setLearnMode (false);
@@ -248,7 +256,7 @@ TEST_F (BrowseController, ThePillsCoverTheListInLearnModeAndHideForTheGalaxyAndT
     auto* popup = openPopupFromTheGrid();
     ASSERT_NE (popup, nullptr);
     popup->getLearnButton().triggerClick();
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getControllerPopupBox() == nullptr; }, 5000));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->controller().getControllerPopupBox() == nullptr; }, 5000));
     EXPECT_TRUE (adapter().learnMode.load());
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return pills->isVisible(); }, 5000));
 }
@@ -285,18 +293,18 @@ TEST_F (BrowseController, ALearntTriggerThatIsTakenAsksAndReplaceMovesIt)
     const MappingKey taken { MappingKey::Note, 36, 0 };
     ASSERT_EQ (adapter().getMappings().count (taken), 1u) << "the generic table maps note 36";
     const auto holder = adapter().getMappings().at (taken);
-    EXPECT_TRUE (editor->describeMapping (holder).startsWith ("Stack cell ["));
+    EXPECT_TRUE (editor->controller().describeMapping (holder).startsWith ("Stack cell ["));
 
     adapter().setLearnMode (true);
     adapter().startLearn (Mapping::NextFile, -1, -1);
     adapter().handleMessage (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100));
     adapter().dispatchPendingActions();
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getMappingConflictAlert() != nullptr; }, 5000));
-    EXPECT_EQ (editor->getMappingConflictAlert()->getName(), "MIDI Mapping Conflict");
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->controller().getMappingConflictAlert() != nullptr; }, 5000));
+    EXPECT_EQ (editor->controller().getMappingConflictAlert()->getName(), "MIDI Mapping Conflict");
     EXPECT_EQ (adapter().getMappings().at (taken), holder) << "nothing moves before the answer";
 
-    editor->getMappingConflictAlert()->exitModalState (1);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getMappingConflictAlert() == nullptr; }, 5000));
+    editor->controller().getMappingConflictAlert()->exitModalState (1);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->controller().getMappingConflictAlert() == nullptr; }, 5000));
     const auto table = adapter().getMappings();
     EXPECT_EQ (table.count (taken), 0u) << "the cell gave its trigger up";
     const MappingKey learnt { MappingKey::Note, 36, 1 };   // the channel it came on
@@ -308,7 +316,7 @@ TEST_F (BrowseController, ClosingTheWindowDisarmsItsPillAndClearsItsCallbacks)
 {
     openWithFiles (1);
     adapter().setLearnMode (true);
-    auto* pills = editor->getLearnPillsOverlay();
+    auto* pills = editor->controller().getLearnPillsOverlay();
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return pills->isVisible(); }, 5000));
     pills->mouseDown (widget_test::mouseAt (*pills, pills->getPill (1).bounds.getCentre()));
     ASSERT_TRUE (adapter().learnArmed.load());

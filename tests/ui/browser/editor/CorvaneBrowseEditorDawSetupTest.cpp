@@ -15,6 +15,8 @@
 #include "ui/header/DawSetupPanel.h"
 
 #include "ui/widgets/WidgetTestSupport.h"
+#include "ui/browser/header/WindowHeader.h"
+#include "ui/inspector/output/OutputChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +32,9 @@ class BrowseDawSetup : public ::testing::Test
 protected:
     BrowseDawSetup()
     {
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         seams.hostText = [] { return juce::String ("Bitwig Studio"); };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (
@@ -55,7 +57,7 @@ protected:
 
     void clickSetupButton()
     {
-        editor->getDawSetupButton().triggerClick();
+        editor->header().getDawSetupButton().triggerClick();
         deliverPendingMessages();
     }
 
@@ -104,7 +106,7 @@ TEST_F (BrowseDawSetup, TheButtonOpensOneModalCallOutWhoseControlsReachTheProces
     EXPECT_EQ (panel->getMaxHeight(), 800 - 56);
     EXPECT_EQ (panel->getHeight(), panel->getContentHeight()) << "a plug-in panel without Receivers fits";
     // It points at the button: its arrow starts below the button's middle, in the button's column.
-    const auto button = editor->getLocalArea (&editor->getDawSetupButton(), editor->getDawSetupButton().getLocalBounds());
+    const auto button = editor->getLocalArea (&editor->header().getDawSetupButton(), editor->header().getDawSetupButton().getLocalBounds());
     EXPECT_GT (box->getY(), button.getCentreY());
     EXPECT_LE (box->getX(), button.getCentreX());
     EXPECT_GE (box->getRight(), button.getCentreX());

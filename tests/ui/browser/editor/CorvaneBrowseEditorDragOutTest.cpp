@@ -22,6 +22,17 @@
 #include "support/LocalHttpServer.h"
 #include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
+#include "analysis/harmony/KeyShiftSettings.h"
+#include "analysis/transform/TransformChain.h"
+#include "audition/AuditionClock.h"
+#include "library/database/CorvaneDatabase.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/drawer/TransformTools.h"
+#include "ui/browser/listarea/FileActions.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/inspector/output/OutputChoice.h"
+#include "ui/pianoroll/export/MidiDragExport.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +74,9 @@ protected:
     BrowseDragOut()
     {
         CorvaneLog::ensureLogger();
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor = makeSettledLibraryProcessor();
         processor->updateCheck().setUpdateVersionFileUrl (
@@ -86,7 +97,7 @@ protected:
     bool dropExternally (const juce::var& payload, juce::StringArray& files, bool& canMove)
     {
         const juce::DragAndDropTarget::SourceDetails details (payload, nullptr, {});
-        return editor->shouldDropFilesWhenDraggedExternally (details, files, canMove);
+        return editor->fileActions().shouldDropFilesWhenDraggedExternally (details, files, canMove);
     }
 
     corvane::test::ScopedTestHome home;
@@ -104,7 +115,7 @@ TEST_F (BrowseDragOut, ThreeFilesLeaveTheWindowAsLibraryFilesWithTheLoopedOneCut
     const auto idA = insertLibraryFile (a, 120, "4/4");
     const auto idB = insertLibraryFile (b, 120, "4/4");
     // c is outside the library and its id is missing: "dbIds" is shorter than "paths".
-    editor->getLoopRegions().setRegion (c.getFullPathName(), 0.25f, 0.75f);
+    editor->fileList().getLoopRegions().setRegion (c.getFullPathName(), 0.25f, 0.75f);
 
     // The first path is a stale copy somewhere else: the library's path wins.
     const auto payload = makeDragPayload ({ "/gone/a +1 octave_123.mid", b.getFullPathName(), c.getFullPathName() },
@@ -128,7 +139,7 @@ TEST_F (BrowseDragOut, ThreeFilesLeaveTheWindowAsLibraryFilesWithTheLoopedOneCut
     EXPECT_EQ (overview.notes.size(), 8u);
 
     // A region over the whole file is no region; a payload of anything else hands nothing out.
-    editor->getLoopRegions().setRegion (c.getFullPathName(), 0.0f, 1.0f);
+    editor->fileList().getLoopRegions().setRegion (c.getFullPathName(), 0.0f, 1.0f);
     files.clear();
     ASSERT_TRUE (dropExternally (makeDragPayload (c.getFullPathName(), -1), files, canMove));
     EXPECT_EQ (files, juce::StringArray (c.getFullPathName()));
@@ -175,7 +186,7 @@ TEST_F (BrowseDragOut, WithAKeyShiftOnTheFileLeavesAsItsTransposedRenderCutToIts
     EXPECT_EQ (pitches (rendered), expected);
 
     // The loop is cut from the render, not from the source.
-    editor->getLoopRegions().setRegion (f.getFullPathName(), 0.0f, 0.5f);
+    editor->fileList().getLoopRegions().setRegion (f.getFullPathName(), 0.0f, 0.5f);
     const auto cut = handOut();
     EXPECT_NE (cut, rendered);
     expected.resize (4);
@@ -215,7 +226,7 @@ TEST_F (BrowseDragOut, TheRenderRequestTakesTheLibraryValuesAndTheDrumQuestionOn
         const auto meter = nextCopy();
         const auto id = insertLibraryFile (meter, c.tempo, c.signatureText, "drums;perc");
         processor->audition().setAuditionDrumsOnChannel10 (c.drumsOnChannel10);
-        const auto spec = editor->renderTransformedCopy (id, meter.getFullPathName(), c.extraOctaves, c.extraSemitones);
+        const auto spec = editor->fileActions().renderTransformedCopy (id, meter.getFullPathName(), c.extraOctaves, c.extraSemitones);
         const auto where = juce::String (c.outputName).toStdString();
         EXPECT_EQ (spec.sourcePath, meter.getFullPathName()) << where;
         EXPECT_EQ (spec.dbId, id) << where;
@@ -238,7 +249,7 @@ TEST_F (BrowseDragOut, TheRenderRequestTakesTheLibraryValuesAndTheDrumQuestionOn
     chain.semitones = 5;
     const auto meter = nextCopy();
     const auto id = insertLibraryFile (meter, 100, "4/4");
-    const auto spec = editor->renderTransformedCopy (id, meter.getFullPathName(), 2, 0, &chain);
+    const auto spec = editor->fileActions().renderTransformedCopy (id, meter.getFullPathName(), 2, 0, &chain);
     EXPECT_EQ (spec.transforms.semitones, 5);
     EXPECT_TRUE (spec.transformsActive);
     EXPECT_EQ (spec.outputName, "Waltz Beat +5 st");
@@ -254,13 +265,13 @@ TEST_F (BrowseDragOut, TheRenderRequestAddsTheShiftTheFileTableShowsForTheFile)
     row.filePath = f.getFullPathName();
     row.octaveOffset = 1;
     row.semitoneOffset = -3;
-    ASSERT_NE (editor->getActiveModel(), nullptr);
-    editor->getActiveModel()->storePage (0, { row });
+    ASSERT_NE (editor->fileList().getActiveModel(), nullptr);
+    editor->fileList().getActiveModel()->storePage (0, { row });
 
     struct Case { int extraOctaves, extraSemitones, semitones; const char* outputName; };
     for (const auto c : { Case { 0, 0, 9, "Riff +9 st" }, Case { 1, 2, 23, "Riff +1 octave +11 st" } })
     {
-        const auto spec = editor->renderTransformedCopy (id, f.getFullPathName(), c.extraOctaves, c.extraSemitones);
+        const auto spec = editor->fileActions().renderTransformedCopy (id, f.getFullPathName(), c.extraOctaves, c.extraSemitones);
         EXPECT_EQ (spec.transforms.semitones, c.semitones);
         EXPECT_EQ (spec.outputName, c.outputName);
     }
@@ -287,10 +298,10 @@ TEST_F (BrowseDragOut, TheLoopCutOfTheFileTheAuditionHoldsFollowsTheAuditionsLen
     ASSERT_TRUE (corvane::test::writeBeatsFile (f, 16));
     const auto id = insertLibraryFile (f, 120, "4/4");
     processor->audition().setAuditionPlayer (std::make_unique<HeldClipPlayer> (id, 8.0));
-    EXPECT_EQ (editor->fileLengthForLoop (id, f.getFullPathName(), nullptr), 8.0);
-    EXPECT_EQ (editor->fileLengthForLoop (id + 1, f.getFullPathName(), nullptr), 15.5) << "another file: from disk";
+    EXPECT_EQ (editor->fileActions().fileLengthForLoop (id, f.getFullPathName(), nullptr), 8.0);
+    EXPECT_EQ (editor->fileActions().fileLengthForLoop (id + 1, f.getFullPathName(), nullptr), 15.5) << "another file: from disk";
 
-    editor->getLoopRegions().setRegion (f.getFullPathName(), 0.5f, 1.0f);
+    editor->fileList().getLoopRegions().setRegion (f.getFullPathName(), 0.5f, 1.0f);
     juce::StringArray files;
     bool canMove = true;
     ASSERT_TRUE (dropExternally (makeDragPayload (f.getFullPathName(), id), files, canMove));
@@ -312,9 +323,9 @@ TEST_F (BrowseDragOut, TheDragImageShowsOnlyTheNotesOfTheLoopRegion)
     track.updateMatchedPairs();
     ASSERT_TRUE (corvane::test::writeTrackFile (f, track));
     const auto id = insertLibraryFile (f, 120, "4/4");
-    editor->getNoteCache().request (id, f.getFullPathName(), 1);
-    ASSERT_TRUE (corvane::test::master::pumpUntil ([&] { return editor->getNoteCache().getReady (id) != nullptr; }));
-    const auto pattern = *editor->getNoteCache().getReady (id);
+    editor->table().getNoteCache().request (id, f.getFullPathName(), 1);
+    ASSERT_TRUE (corvane::test::master::pumpUntil ([&] { return editor->table().getNoteCache().getReady (id) != nullptr; }));
+    const auto pattern = *editor->table().getNoteCache().getReady (id);
     ASSERT_GT (pattern.lengthBeats, 15.0);
 
     const auto pixels = [] (const juce::ScaledImage& image)
@@ -325,13 +336,13 @@ TEST_F (BrowseDragOut, TheDragImageShowsOnlyTheNotesOfTheLoopRegion)
     };
     const juce::StringArray names { "half.mid", "b.mid", "c.mid", "d.mid" };
     const auto whole = pixels (makeDragImage (names, &pattern, 0.0));
-    EXPECT_EQ (pixels (editor->makeDragImageForFile (names, id)), whole) << "no region: the whole pattern";
+    EXPECT_EQ (pixels (editor->fileActions().makeDragImageForFile (names, id)), whole) << "no region: the whole pattern";
 
-    editor->getLoopRegions().setRegion (f.getFullPathName(), 0.5f, 1.0f);
+    editor->fileList().getLoopRegions().setRegion (f.getFullPathName(), 0.5f, 1.0f);
     const auto length = pattern.lengthBeats;
     const auto slice = slicePatternRange (pattern, 0.5 * length, length);
     ASSERT_EQ (slice.notes.size(), 1u);
-    const auto cut = pixels (editor->makeDragImageForFile (names, id));
+    const auto cut = pixels (editor->fileActions().makeDragImageForFile (names, id));
     EXPECT_EQ (cut, pixels (makeDragImage (names, &slice, 0.5 * length)));
     EXPECT_NE (cut, whole);
 }

@@ -10,6 +10,9 @@
 #include "support/PumpUntil.h"
 #include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/inspector/strips/DrawerTabStrip.h"
 
 #include <gtest/gtest.h>
 
@@ -57,18 +60,18 @@ protected:
 TEST_F (DrawerStripWindow, TheStripHeadsTheDrawerAndAClickedCardIsSavedAsTheActiveTab)
 {
     auto editor = openOnDesktop();
-    auto& strip = editor->getDrawerTabs();
+    auto& strip = editor->drawer().getDrawerTabs();
     const auto drawer = editor->getDrawerArea();
     EXPECT_EQ (strip.getBounds(), drawer.withHeight (186));
     ASSERT_EQ (DrawerTabStrip::layoutFor (strip.isCollapsed(), strip.getHeight()), DrawerTabStrip::Layout::grid);
 
     ASSERT_EQ (strip.toolIdAt (1), 1);   // "Variations" in the default order
     click (strip, strip.positionBounds (1).getCentre());
-    EXPECT_EQ (editor->getDrawerActiveTab(), 1);
+    EXPECT_EQ (editor->drawer().getDrawerActiveTab(), 1);
     EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 1);
 
     // The collapsed tool header makes the strip a row of icon tabs.
-    editor->setToolHeaderCollapsed (true);
+    editor->drawer().setToolHeaderCollapsed (true);
     EXPECT_EQ (strip.getHeight(), 30);
     click (strip, strip.positionBounds (2).getCentre());
     EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 9);
@@ -80,7 +83,7 @@ TEST_F (DrawerStripWindow, ASavedOrderWithADuplicateShowsTheDefaultOrder)
     store (R"({"drawerTabOrder": "0,1,9,2,8,7,3,4,6,6"})");
     auto editor = openOnDesktop();
     for (int p = 0; p < 10; ++p)
-        EXPECT_EQ (editor->getDrawerTabs().toolIdAt (p), BrowseSettings::defaultDrawerTabOrder[(size_t) p]) << p;
+        EXPECT_EQ (editor->drawer().getDrawerTabs().toolIdAt (p), BrowseSettings::defaultDrawerTabOrder[(size_t) p]) << p;
     editor->removeFromDesktop();
 }
 
@@ -88,20 +91,20 @@ TEST_F (DrawerStripWindow, ARailClickOpensTheToolAndTheDrawerStaysExpanded)
 {
     store (R"({"drawerCollapsed": true})");
     auto editor = openOnDesktop();
-    auto& strip = editor->getDrawerTabs();
+    auto& strip = editor->drawer().getDrawerTabs();
     ASSERT_TRUE (strip.isCollapsed());
     EXPECT_EQ (strip.getHeight(), editor->getDrawerArea().getHeight());
 
     click (strip, strip.positionBounds (3).getCentre());   // Split in the default order
-    EXPECT_EQ (editor->getDrawerActiveTab(), 2);
-    EXPECT_FALSE (editor->isDrawerCollapsed());
+    EXPECT_EQ (editor->drawer().getDrawerActiveTab(), 2);
+    EXPECT_FALSE (editor->drawer().isDrawerCollapsed());
     EXPECT_FALSE (BrowseSettings::getDrawerCollapsed (settings));
     EXPECT_FALSE (strip.isCollapsed());
     EXPECT_EQ (strip.getHeight(), 186);
 
     // The drawer's collapse toggle goes through the same state.
     strip.onToggleCollapsed();
-    EXPECT_TRUE (editor->isDrawerCollapsed());
+    EXPECT_TRUE (editor->drawer().isDrawerCollapsed());
     EXPECT_TRUE (strip.isCollapsed());
     editor->removeFromDesktop();
 }
@@ -109,7 +112,7 @@ TEST_F (DrawerStripWindow, ARailClickOpensTheToolAndTheDrawerStaysExpanded)
 TEST_F (DrawerStripWindow, TransformCardsReadTheProcessorsLiveSettings)
 {
     auto editor = openOnDesktop();
-    auto& strip = editor->getDrawerTabs();
+    auto& strip = editor->drawer().getDrawerTabs();
     auto& transforms = processor->transforms();
     for (int id = 3; id <= 6; ++id)
         EXPECT_EQ (strip.toolStatusText (id), "Off") << id;

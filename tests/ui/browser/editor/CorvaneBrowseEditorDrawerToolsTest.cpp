@@ -15,6 +15,14 @@
 
 #include "support/ListedFilesWindow.h"
 #include "support/QuietWindowSeams.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/audition/InspectorHost.h"
+#include "ui/browser/drawer/AnalysisTools.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/rhythm/rows/RhythmRow.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +99,7 @@ protected:
         deliverPendingMessages();
     }
 
-    juce::String selectedPath() const { return editor->getActiveModel()->getRow (editor->getFileTable().getSelectedRow())->filePath; }
+    juce::String selectedPath() const { return editor->fileList().getActiveModel()->getRow (editor->table().getFileTable().getSelectedRow())->filePath; }
 
     /** The list or a whole-file text is up and no job runs. */
     static bool rhythmSettled (const CorvaneRhythmTransformPanel& panel)
@@ -111,10 +119,10 @@ protected:
 TEST_F (DrawerTools, TheRhythmTabReworksThe44DrumFileAndRefusesThe34One)
 {
     openWindow (rhythmTab);
-    auto* panel = editor->getRhythmPanel();
+    auto* panel = editor->analysisTools().getRhythmPanel();
     ASSERT_NE (panel, nullptr);
     EXPECT_TRUE (panel->isVisible());
-    EXPECT_EQ (panel->getY(), editor->getDrawerTabs().getBottom());
+    EXPECT_EQ (panel->getY(), editor->drawer().getDrawerTabs().getBottom());
     const auto sessions = getTransformsFolder (getAppDataRoot()).getChildFile ("rhythm");
     EXPECT_EQ (panel->getSessionFolder().getParentDirectory(), sessions);
 
@@ -143,8 +151,8 @@ TEST_F (DrawerTools, TheRhythmTabReworksThe44DrumFileAndRefusesThe34One)
 TEST_F (DrawerTools, AHiddenOrCollapsedToolDoesNoWorkUntilItIsShown)
 {
     openWindow (0);
-    auto* rhythm = editor->getRhythmPanel();
-    auto* hooks = editor->getHooksPanel();
+    auto* rhythm = editor->analysisTools().getRhythmPanel();
+    auto* hooks = editor->analysisTools().getHooksPanel();
     ASSERT_NE (rhythm, nullptr);
     ASSERT_NE (hooks, nullptr);
 
@@ -157,14 +165,14 @@ TEST_F (DrawerTools, AHiddenOrCollapsedToolDoesNoWorkUntilItIsShown)
     EXPECT_EQ (hooks->getSearchesStarted(), 0);
 
     // A collapsed drawer hides its open tab as well.
-    editor->selectDrawerTab (hooksTab);
-    editor->setDrawerCollapsed (true);
+    editor->drawer().selectDrawerTab (hooksTab);
+    editor->drawer().setDrawerCollapsed (true);
     select ("Lead Line.mid");
     deliverPendingMessages();
     EXPECT_FALSE (hooks->isActive());
     EXPECT_EQ (hooks->getSearchesStarted(), 1) << "the drum file's search, started when the tab opened";
 
-    editor->setDrawerCollapsed (false);
+    editor->drawer().setDrawerCollapsed (false);
     EXPECT_TRUE (hooks->isActive());
     ASSERT_TRUE (pumpUntil ([&] { return hooks->isResultValid(); }, 60000));
     EXPECT_EQ (hooks->getSearchesStarted(), 2);
@@ -173,7 +181,7 @@ TEST_F (DrawerTools, AHiddenOrCollapsedToolDoesNoWorkUntilItIsShown)
     // The Rhythm tab, hidden through both selections, works on the file
     // selected now once it opens.
     EXPECT_EQ (previewFilesIn (rhythm->getSessionFolder()), 0);
-    editor->selectDrawerTab (rhythmTab);
+    editor->drawer().selectDrawerTab (rhythmTab);
     EXPECT_FALSE (hooks->isActive());
     ASSERT_TRUE (pumpUntil ([&] { return rhythmSettled (*rhythm); }, 60000));
     EXPECT_TRUE (rhythm->isNotDrumsWarningShown());
@@ -183,7 +191,7 @@ TEST_F (DrawerTools, AHiddenOrCollapsedToolDoesNoWorkUntilItIsShown)
 TEST_F (DrawerTools, TheHooksTabSearchesTheMelodicFileOnceAndShowsCards)
 {
     openWindow (hooksTab);
-    auto* panel = editor->getHooksPanel();
+    auto* panel = editor->analysisTools().getHooksPanel();
     ASSERT_NE (panel, nullptr);
     EXPECT_TRUE (panel->isVisible());
 
@@ -196,8 +204,8 @@ TEST_F (DrawerTools, TheHooksTabSearchesTheMelodicFileOnceAndShowsCards)
 
     // Leaving the tab and coming back, or the same selection given again,
     // starts no second search.
-    editor->selectDrawerTab (rhythmTab);
-    editor->selectDrawerTab (hooksTab);
+    editor->drawer().selectDrawerTab (rhythmTab);
+    editor->drawer().selectDrawerTab (hooksTab);
     select ("Lead Line.mid");
     deliverPendingMessages();
     EXPECT_EQ (panel->getSearchesStarted(), 1);
@@ -206,7 +214,7 @@ TEST_F (DrawerTools, TheHooksTabSearchesTheMelodicFileOnceAndShowsCards)
 TEST_F (DrawerTools, TheHooksSourcePictureIsTheSelectedFilesPreviewLoopAndRoll)
 {
     openWindow (hooksTab);
-    auto* panel = editor->getHooksPanel();
+    auto* panel = editor->analysisTools().getHooksPanel();
     ASSERT_NE (panel, nullptr);
     select ("Lead Line.mid");
     ASSERT_TRUE (pumpUntil ([&] { return panel->isResultValid(); }, 60000));
@@ -215,30 +223,30 @@ TEST_F (DrawerTools, TheHooksSourcePictureIsTheSelectedFilesPreviewLoopAndRoll)
 
     // A range chosen on the picture is the file's loop region.
     picture.onRangeSelected (0.25, 0.5);
-    const auto stored = editor->getLoopRegions().getRegion (path);
+    const auto stored = editor->fileList().getLoopRegions().getRegion (path);
     ASSERT_TRUE (stored.has_value());
     EXPECT_FLOAT_EQ (stored->first, 0.25f);
     EXPECT_FLOAT_EQ (stored->second, 0.5f);
 
     // One set elsewhere (the inspector) shows on the picture; a cleared one
     // gives the whole file back.
-    editor->getInspector().onLoopRegionSet (0.5, 0.75);
+    editor->inspector().getInspector().onLoopRegionSet (0.5, 0.75);
     EXPECT_TRUE (picture.isSelectionVisible());
     EXPECT_DOUBLE_EQ (picture.getSelectionStart(), 0.5);
     EXPECT_DOUBLE_EQ (picture.getSelectionEnd(), 0.75);
-    editor->getInspector().onLoopRegionCleared();
+    editor->inspector().getInspector().onLoopRegionCleared();
     EXPECT_FALSE (picture.isSelectionVisible());
-    EXPECT_FALSE (editor->getLoopRegions().getRegion (path).has_value());
+    EXPECT_FALSE (editor->fileList().getLoopRegions().getRegion (path).has_value());
 
     // Its play marker is the browser's preview of the selected file.
     panel->triggerSourcePlay();
-    EXPECT_EQ (editor->getLastAuditionedId(), editor->getSelectedFileId());
+    EXPECT_EQ (editor->audition().getLastAuditionedId(), editor->fileList().getSelectedFileId());
 
     // The whole file opens in the roll as the selected library file.
     panel->openSourceDetailRoll();
-    ASSERT_NE (editor->getDetailRoll(), nullptr);
-    EXPECT_EQ (editor->getDetailRoll()->libraryFileId, editor->getSelectedFileId());
-    editor->getDetailRoll()->exitModalState (0);
+    ASSERT_NE (editor->roll().getDetailRoll(), nullptr);
+    EXPECT_EQ (editor->roll().getDetailRoll()->libraryFileId, editor->fileList().getSelectedFileId());
+    editor->roll().getDetailRoll()->exitModalState (0);
     deliverPendingMessages();
 }
 
@@ -246,7 +254,7 @@ TEST_F (DrawerTools, APlayingRhythmRowIsMarkedByTheWindowsPlaybackRefresh)
 {
     processor->prepareToPlay (48000.0, 512);
     openWindow (rhythmTab);
-    auto* panel = editor->getRhythmPanel();
+    auto* panel = editor->analysisTools().getRhythmPanel();
     select ("Groove 01 120bpm.mid");
     ASSERT_TRUE (pumpUntil ([&] { return panel->isListShown() && ! panel->isBusy(); }, 60000));
     CorvaneRhythmTransformPanel::RhythmRow* row = nullptr;
@@ -258,12 +266,12 @@ TEST_F (DrawerTools, APlayingRhythmRowIsMarkedByTheWindowsPlaybackRefresh)
     panel->playRow (row->rowKey(), 0.0, false);
     corvane::test::master::runBlock (*processor);
     ASSERT_TRUE (processor->audition().getPlaybackState().playing);
-    editor->updatePanelsPlaybackState();
+    editor->audition().updatePanelsPlaybackState();
     EXPECT_TRUE (row->getModel().playing);
 
     processor->audition().stopPlayback();
     corvane::test::master::runBlock (*processor);
-    editor->updatePanelsPlaybackState();
+    editor->audition().updatePanelsPlaybackState();
     EXPECT_FALSE (row->getModel().playing);
     EXPECT_TRUE (panel->getPlayingRowKey().isEmpty());
     processor->releaseResources();

@@ -17,6 +17,12 @@
 #include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "analysis/harmony/KeyShiftSettings.h"
+#include "library/database/ScannedFileRecord.h"
+#include "ui/browser/drawer/TransformTools.h"
+#include "ui/browser/listarea/FileActions.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/inspector/actions/TransposeCoalescer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +35,9 @@ class BrowseFileActions : public ::testing::Test
 protected:
     BrowseFileActions()
     {
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (
             corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
@@ -74,11 +80,11 @@ protected:
 
     juce::File loops() const { return home.home().getChildFile ("Loops"); }
 
-    int rowsShown() { return editor->getActiveModel() != nullptr ? editor->getActiveModel()->getNumRows() : -1; }
+    int rowsShown() { return editor->fileList().getActiveModel() != nullptr ? editor->fileList().getActiveModel()->getNumRows() : -1; }
 
     int shownSemitone (juce::int64 id)
     {
-        auto* model = editor->getActiveModel();
+        auto* model = editor->fileList().getActiveModel();
         const auto rows = model->findRowsForFile (id);
         return rows.empty() ? -99 : model->getRow (rows.front())->semitoneOffset;
     }
@@ -128,22 +134,22 @@ TEST_F (BrowseFileActions, ThreeQuickSemitoneStepsShowAtOnceAndAreStoredOnceAsTh
     openWithFiles (2);
     const auto id = ids[0];
     for (int i = 0; i < 3; ++i)
-        editor->confirmTransposeFolder ({ id }, semitoneUp, {});
+        editor->fileActions().confirmTransposeFolder ({ id }, semitoneUp, {});
     EXPECT_EQ (shownSemitone (id), 3);
-    ASSERT_NE (editor->getTransposeCoalescer(), nullptr);
-    EXPECT_EQ (editor->getTransposeCoalescer()->pendingValue (id, TransposeCoalescer::Which::semitone), 3);
+    ASSERT_NE (editor->fileActions().getTransposeCoalescer(), nullptr);
+    EXPECT_EQ (editor->fileActions().getTransposeCoalescer()->pendingValue (id, TransposeCoalescer::Which::semitone), 3);
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (storedSemitone (id), 0) << "nothing is written while steps keep coming";
 
-    editor->getTransposeCoalescer()->fireNow();
+    editor->fileActions().getTransposeCoalescer()->fireNow();
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return storedSemitone (id) == 3; }, 10000));
-    EXPECT_FALSE (editor->getTransposeCoalescer()->hasPending());
+    EXPECT_FALSE (editor->fileActions().getTransposeCoalescer()->hasPending());
 }
 
 TEST_F (BrowseFileActions, AStepMadeJustBeforeTheWindowClosesIsStillStored)
 {
     openWithFiles (1);
-    editor->confirmTransposeFolder ({ ids[0] }, semitoneUp, {});
+    editor->fileActions().confirmTransposeFolder ({ ids[0] }, semitoneUp, {});
     editor.reset();
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return storedSemitone (ids[0]) == 1; }, 10000));
 }
@@ -158,7 +164,7 @@ TEST_F (BrowseFileActions, OctaveUpOnAHundredFilesAsksFirstCancelChangesNothingA
                 found = d;
         return found;
     };
-    editor->confirmTransposeFolder (ids, 0, {});
+    editor->fileActions().confirmTransposeFolder (ids, 0, {});
 
     auto* dialog = question();
     ASSERT_NE (dialog, nullptr);
@@ -174,7 +180,7 @@ TEST_F (BrowseFileActions, OctaveUpOnAHundredFilesAsksFirstCancelChangesNothingA
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (scalarOnLibrary ("SELECT count(*) FROM midi_files WHERE octave_offset <> 0"), 0);
 
-    editor->confirmTransposeFolder (ids, 0, {});
+    editor->fileActions().confirmTransposeFolder (ids, 0, {});
     dialog = question();
     ASSERT_NE (dialog, nullptr);
     dialog->getFirstButton().triggerClick();
@@ -182,7 +188,7 @@ TEST_F (BrowseFileActions, OctaveUpOnAHundredFilesAsksFirstCancelChangesNothingA
         [] { return scalarOnLibrary ("SELECT count(*) FROM midi_files WHERE octave_offset = 1") == 100; }, 10000));
 
     // One file fewer runs at once, without a question.
-    editor->confirmTransposeFolder (std::vector<juce::int64> (ids.begin(), ids.begin() + 99), 0, {});
+    editor->fileActions().confirmTransposeFolder (std::vector<juce::int64> (ids.begin(), ids.begin() + 99), 0, {});
     EXPECT_EQ (question(), nullptr);
     EXPECT_TRUE (corvane::test::pumpUntil (
         [] { return scalarOnLibrary ("SELECT count(*) FROM midi_files WHERE octave_offset = 2") == 99; }, 10000));
@@ -192,7 +198,7 @@ TEST_F (BrowseFileActions, ACopyWithTransformationsIsWrittenOnlyForAFileTheyChan
     ASSERT_TRUE (loops().createDirectory());
     ASSERT_TRUE (corvane::test::writeBeatsFile (loops().getChildFile ("f0.mid"), 4));
     openWithFiles (1);
-    editor->saveTransformedCopiesOfSelection (ids);
+    editor->fileActions().saveTransformedCopiesOfSelection (ids);
     EXPECT_EQ (loops().getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing is transformed: nothing written";
 
     editor.reset();
@@ -200,7 +206,7 @@ TEST_F (BrowseFileActions, ACopyWithTransformationsIsWrittenOnlyForAFileTheyChan
     ASSERT_TRUE (corvane::test::master::execOnLibrary ("DELETE FROM midi_files"));
     openWithFiles (1, 1);
     Recorder recorder;
-    editor->saveTransformedCopiesOfSelection (ids);
+    editor->fileActions().saveTransformedCopiesOfSelection (ids);
     const auto copy = loops().getChildFile ("f0 +1 octave.mid");
     EXPECT_TRUE (copy.existsAsFile());
     EXPECT_EQ (loops().getNumberOfChildFiles (juce::File::findFiles), 2);
@@ -214,7 +220,7 @@ TEST_F (BrowseFileActions, ACopyWithTransformationsIsWrittenOnlyForAFileTheyChan
     keyShift.enabled = true;
     keyShift.targetRoot = 2;
     processor->transforms().setKeyShiftSettings (keyShift);
-    editor->saveTransformedCopiesOfSelection (ids);
+    editor->fileActions().saveTransformedCopiesOfSelection (ids);
     const auto shifted = loops().getChildFile ("f0 +1 octave_D_Major__Constrain.mid");
     ASSERT_TRUE (shifted.existsAsFile());
     EXPECT_EQ (trackNameOf (shifted), "f0 +1 octave_D_Major__Constrain");

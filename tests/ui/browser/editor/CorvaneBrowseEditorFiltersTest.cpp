@@ -14,6 +14,12 @@
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "library/database/rules/BrowseColumnFilters.h"
+#include "ui/browser/filters/ColumnFilterBar.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +38,8 @@ class BrowseEditorFilters : public ::testing::Test
 protected:
     BrowseEditorFilters()
     {
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
         open();
@@ -56,7 +62,7 @@ protected:
     template <typename Popup>
     void applyPopup (int columnId, std::function<void (Popup&)> edit)
     {
-        auto component = editor->createColumnFilterPopup (columnId);
+        auto component = editor->filters().createColumnFilterPopup (columnId);
         auto* popup = dynamic_cast<Popup*> (component.get());
         ASSERT_NE (popup, nullptr);
         edit (*popup);
@@ -75,60 +81,60 @@ TEST_F (BrowseEditorFilters, ApplyStoresShowsAChipMarksTheColumnAndSurvivesARest
     Recorder recorder;
     applyPopup<KeyFilterPopupContent> (4, [] (auto& p) { p.toggleValue (0); });
 
-    EXPECT_EQ (editor->getColumnFilters().key.roots, std::set<int> { 0 });
-    ASSERT_TRUE (editor->getColumnFilterChips().hasChips());
-    EXPECT_EQ (editor->getColumnFilterChips().getChips()[0].text, "C (maj+min)");
-    EXPECT_TRUE (editor->getColumnFilterChips().isVisible());
-    EXPECT_FALSE (editor->getColumnFilterChips().getBounds().isEmpty());
-    EXPECT_EQ (editor->getEditorLookAndFeel().activeFilterColumns, std::set<int> { 4 });
+    EXPECT_EQ (editor->filters().getColumnFilters().key.roots, std::set<int> { 0 });
+    ASSERT_TRUE (editor->filters().getColumnFilterChips().hasChips());
+    EXPECT_EQ (editor->filters().getColumnFilterChips().getChips()[0].text, "C (maj+min)");
+    EXPECT_TRUE (editor->filters().getColumnFilterChips().isVisible());
+    EXPECT_FALSE (editor->filters().getColumnFilterChips().getBounds().isEmpty());
+    EXPECT_EQ (editor->filters().getEditorLookAndFeel().activeFilterColumns, std::set<int> { 4 });
     EXPECT_EQ (recorder.names, juce::StringArray ("columnfilter.apply"));
     EXPECT_TRUE (BrowseColumnFilters::fromVar (BrowseSettings::getBrowseColumnFilters (CorvaneSettings())).key.isActive());
 
     editor.reset();
     open();
-    EXPECT_EQ (editor->getColumnFilters().key.roots, std::set<int> { 0 });
-    EXPECT_TRUE (editor->getColumnFilterChips().hasChips());
-    EXPECT_EQ (editor->getEditorLookAndFeel().activeFilterColumns, std::set<int> { 4 });
+    EXPECT_EQ (editor->filters().getColumnFilters().key.roots, std::set<int> { 0 });
+    EXPECT_TRUE (editor->filters().getColumnFilterChips().hasChips());
+    EXPECT_EQ (editor->filters().getEditorLookAndFeel().activeFilterColumns, std::set<int> { 4 });
 }
 
 TEST_F (BrowseEditorFilters, ClearingOneOfTwoAppliesAndClearingTheLastClears)
 {
     applyPopup<RatingFilterPopupContent> (8, [] (auto& p) { p.toggleValue (5); });
     applyPopup<TracksFilterPopupContent> (12, [] (auto& p) { p.applyPreset (3); }); // "9+"
-    EXPECT_EQ (editor->getColumnFilterChips().getChips().size(), 2u);
+    EXPECT_EQ (editor->filters().getColumnFilterChips().getChips().size(), 2u);
 
     Recorder recorder;
-    editor->getColumnFilterChips().getChips()[0].closeButton->triggerClick();
+    editor->filters().getColumnFilterChips().getChips()[0].closeButton->triggerClick();
     corvane::test::deliverPendingMessages();
-    EXPECT_FALSE (editor->getColumnFilters().rating.isActive());
-    EXPECT_TRUE (editor->getColumnFilters().tracks.isActive());
-    editor->getColumnFilterChips().getClearButton().triggerClick();
+    EXPECT_FALSE (editor->filters().getColumnFilters().rating.isActive());
+    EXPECT_TRUE (editor->filters().getColumnFilters().tracks.isActive());
+    editor->filters().getColumnFilterChips().getClearButton().triggerClick();
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (recorder.names, (juce::StringArray { "columnfilter.apply", "columnfilter.clear" }));
-    EXPECT_FALSE (editor->getColumnFilterChips().isVisible());
-    EXPECT_TRUE (editor->getEditorLookAndFeel().activeFilterColumns.empty());
+    EXPECT_FALSE (editor->filters().getColumnFilterChips().isVisible());
+    EXPECT_TRUE (editor->filters().getEditorLookAndFeel().activeFilterColumns.empty());
 }
 
 TEST_F (BrowseEditorFilters, AnExactTempoOfZeroLeavesTheMarkOffAndClearResetsTheColumn)
 {
     applyPopup<TempoFilterPopupContent> (5, [] (auto& p) { p.setMode (1); });
-    EXPECT_EQ (editor->getColumnFilters().tempo.type, 1);
-    EXPECT_TRUE (editor->getEditorLookAndFeel().activeFilterColumns.empty());
+    EXPECT_EQ (editor->filters().getColumnFilters().tempo.type, 1);
+    EXPECT_TRUE (editor->filters().getEditorLookAndFeel().activeFilterColumns.empty());
 
-    auto popup = editor->createColumnFilterPopup (5);
+    auto popup = editor->filters().createColumnFilterPopup (5);
     auto* tempo = dynamic_cast<TempoFilterPopupContent*> (popup.get());
     ASSERT_NE (tempo, nullptr);
     EXPECT_EQ (tempo->getMode(), 1); // reopens in the mode it was applied in
     tempo->getClearButton().triggerClick();
     corvane::test::deliverPendingMessages();
-    EXPECT_EQ (editor->getColumnFilters().tempo.type, 0);
+    EXPECT_EQ (editor->filters().getColumnFilters().tempo.type, 0);
 
-    EXPECT_EQ (editor->createColumnFilterPopup (2), nullptr); // Name has no filter
+    EXPECT_EQ (editor->filters().createColumnFilterPopup (2), nullptr); // Name has no filter
 }
 
 TEST_F (BrowseEditorFilters, APopupOutlivingTheWindowChangesNothing)
 {
-    auto popup = editor->createColumnFilterPopup (7);
+    auto popup = editor->filters().createColumnFilterPopup (7);
     auto* type = dynamic_cast<TypeFilterPopupContent*> (popup.get());
     ASSERT_NE (type, nullptr);
     type->toggleValue (0);
@@ -147,16 +153,16 @@ TEST_F (BrowseEditorFilters, AnEmptyFilteredListSaysAFilterIsActive)
     {
         for (int tick = 0; tick < 3; ++tick) // the status line is written every third tick
             editor->timerCallback();
-        return editor->getStatusPanel().getStatusText() == "No matches - a filter is active";
+        return editor->statusBar().getStatusPanel().getStatusText() == "No matches - a filter is active";
     });
-    EXPECT_TRUE (said) << editor->getStatusPanel().getStatusText();
+    EXPECT_TRUE (said) << editor->statusBar().getStatusPanel().getStatusText();
 }
 
 TEST_F (BrowseEditorFilters, TheHeaderAutoSizesAColumnToTheModelsWidthUnlessItHasNone)
 {
-    auto* header = dynamic_cast<FilterableBrowseHeader*> (&editor->getFileTable().getHeader());
+    auto* header = dynamic_cast<FilterableBrowseHeader*> (&editor->table().getFileTable().getHeader());
     ASSERT_NE (header, nullptr);
-    ASSERT_NE (editor->getActiveModel(), nullptr);
+    ASSERT_NE (editor->fileList().getActiveModel(), nullptr);
     header->setColumnWidth (8, 100);    // Rating: the model asks for 48
     header->setColumnWidth (10, 70);    // Sim%: the model asks for nothing
     header->reactToMenuItem (FilterableBrowseHeader::autoSizeColumnItemId, 8);

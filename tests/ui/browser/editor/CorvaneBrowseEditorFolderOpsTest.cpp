@@ -14,6 +14,11 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 #include "ui/pianoroll/folderexport/FolderExportOverlay.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/sidebar/folders/FolderOperations.h"
+#include "ui/browser/status/WindowStatusBar.h"
+#include "ui/inspector/output/OutputChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +35,9 @@ class BrowseFolderOps : public ::testing::Test
 protected:
     BrowseFolderOps()
     {
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor = corvane::test::master::makeSettledLibraryProcessor();
         processor->updateCheck().setUpdateVersionFileUrl (
@@ -77,7 +82,7 @@ protected:
         return scalarOnLibrary (sql.toRawUTF8());
     }
 
-    juce::String notice() const { return editor->getStatusPanel().getNoticeText(); }
+    juce::String notice() const { return editor->statusBar().getStatusPanel().getNoticeText(); }
 
     /** The MIDI channels the file's notes use. */
     static juce::Array<int> noteChannels (const juce::File& f)
@@ -109,7 +114,7 @@ TEST_F (BrowseFolderOps, DroppedFilesAreCopiedBesideWhatIsThereAndTheMissingOneI
 
     const juce::StringArray dropped { midi ("Drops/Beat.MID").getFullPathName(), midi ("Drops/Tune.Kar").getFullPathName(),
                                       file ("Drops/gone.mid").getFullPathName() };
-    EXPECT_TRUE (editor->importDroppedFiles (dropped, {}, target.getFullPathName(), false));
+    EXPECT_TRUE (editor->folderOps().importDroppedFiles (dropped, {}, target.getFullPathName(), false));
     EXPECT_EQ (notice(), "Copied 2 MIDI files (1 skipped)");
     EXPECT_TRUE (target.getChildFile ("Beat_1.MID").existsAsFile()) << "the file already there keeps its name";
     EXPECT_TRUE (target.getChildFile ("Tune.Kar").existsAsFile());
@@ -120,13 +125,13 @@ TEST_F (BrowseFolderOps, DroppedFilesAreCopiedBesideWhatIsThereAndTheMissingOneI
     // A folder outside every watched folder takes nothing.
     const auto outside = file ("Elsewhere");
     outside.createDirectory();
-    EXPECT_FALSE (editor->importDroppedFiles ({ file ("Drops/Beat.MID").getFullPathName() }, {},
+    EXPECT_FALSE (editor->folderOps().importDroppedFiles ({ file ("Drops/Beat.MID").getFullPathName() }, {},
                                               outside.getFullPathName(), false));
     EXPECT_EQ (notice(), "Drop target is not watched");
     EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFiles), 0);
 
     // Dropping a file on the folder it lives in places nothing.
-    EXPECT_FALSE (editor->importDroppedFiles ({ target.getChildFile ("Tune.Kar").getFullPathName() }, {},
+    EXPECT_FALSE (editor->folderOps().importDroppedFiles ({ target.getChildFile ("Tune.Kar").getFullPathName() }, {},
                                               target.getFullPathName(), false));
     EXPECT_EQ (notice(), "No MIDI files imported (1 skipped)");
 }
@@ -145,7 +150,7 @@ TEST_F (BrowseFolderOps, AMovedLibraryFileKeepsItsRatingNotesAndGenre)
     ASSERT_TRUE (db.toggleFileGenre (id, "Bossa"));
 
     const auto out = music.getChildFile ("Out");
-    EXPECT_TRUE (editor->importDroppedFiles ({ song.getFullPathName() }, { id }, out.getFullPathName(), true));
+    EXPECT_TRUE (editor->folderOps().importDroppedFiles ({ song.getFullPathName() }, { id }, out.getFullPathName(), true));
     EXPECT_EQ (notice(), "Moved 1 MIDI file");
     EXPECT_FALSE (song.exists());
     ASSERT_TRUE (scansDone());
@@ -174,7 +179,7 @@ TEST_F (BrowseFolderOps, AMovedFileTakesThePathOfARowWhoseFileWasDeletedOutsideT
     ASSERT_TRUE (processor->library().database().setFilesRating ({ id }, 5));
     ASSERT_TRUE (gone.deleteFile());   // no rescan has seen this yet
 
-    EXPECT_TRUE (editor->importDroppedFiles ({ song.getFullPathName() }, { id }, gone.getParentDirectory().getFullPathName(),
+    EXPECT_TRUE (editor->folderOps().importDroppedFiles ({ song.getFullPathName() }, { id }, gone.getParentDirectory().getFullPathName(),
                                              true));
     EXPECT_TRUE (gone.existsAsFile()) << "the name was free on the disk";
     ASSERT_TRUE (scansDone());
@@ -193,8 +198,8 @@ TEST_F (BrowseFolderOps, RemovingFiveFoldersNamesThreeAndRemovesAllOnConfirm)
         ids.push_back (watch (file (juce::String ("Lib/") + name)));
     ids.push_back (ids.front());   // a repeated id asks once
 
-    editor->removeFolders (ids);
-    auto* question = editor->getConfirmOverlay();
+    editor->folderOps().removeFolders (ids);
+    auto* question = editor->overlays().getConfirmOverlay();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getTitle(), "Remove Folders");
     EXPECT_TRUE (question->getMessage().startsWith ("Remove 5 folders from library?")) << question->getMessage();
@@ -217,16 +222,16 @@ TEST_F (BrowseFolderOps, AnExportMirrorsSubfoldersNeverOverwritesAndRefusesItsOw
     ASSERT_TRUE (target.createDirectory());
     target.getChildFile ("Groove.mid").replaceWithText ("mine");
 
-    editor->openFolderExportWithTransformations (pack.getFullPathName());
-    auto* card = editor->getFolderExportOverlay();
+    editor->folderOps().openFolderExportWithTransformations (pack.getFullPathName());
+    auto* card = editor->folderOps().getFolderExportOverlay();
     ASSERT_NE (card, nullptr);
 
     card->onStartExport (pack.getChildFile ("Sub").getFullPathName());
-    EXPECT_FALSE (editor->isFolderExportRunning());
+    EXPECT_FALSE (editor->folderOps().isFolderExportRunning());
     EXPECT_EQ (card->getState(), FolderExportOverlay::State::idle) << "a target inside the exported folder is refused";
 
     card->onStartExport (target.getFullPathName());
-    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isFolderExportRunning(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->folderOps().isFolderExportRunning(); }));
     EXPECT_EQ (card->getState(), FolderExportOverlay::State::finished);
     EXPECT_EQ (target.getChildFile ("Groove.mid").loadFileAsString(), "mine") << "nothing is overwritten";
     EXPECT_TRUE (target.getChildFile ("Groove_1.mid").existsAsFile());
@@ -238,8 +243,8 @@ TEST_F (BrowseFolderOps, AnExportMirrorsSubfoldersNeverOverwritesAndRefusesItsOw
     editor.reset();
     editor = std::make_unique<CorvaneBrowseEditor> (*processor);
     file ("Music/Empty").createDirectory();
-    editor->openFolderExportWithTransformations (file ("Music/Empty").getFullPathName());
-    EXPECT_EQ (editor->getFolderExportOverlay(), nullptr);
+    editor->folderOps().openFolderExportWithTransformations (file ("Music/Empty").getFullPathName());
+    EXPECT_EQ (editor->folderOps().getFolderExportOverlay(), nullptr);
     EXPECT_EQ (notice(), "No MIDI files in this folder");
 }
 TEST_F (BrowseFolderOps, WithDrumsOnChannelTenADrumFileGoesOutOnChannelTenEvenWithoutTransforms)
@@ -254,7 +259,7 @@ TEST_F (BrowseFolderOps, WithDrumsOnChannelTenADrumFileGoesOutOnChannelTenEvenWi
     // A drop of the drum file on another folder places its channel-10 copy.
     const auto drops = file ("Music/Drops");
     ASSERT_TRUE (drops.createDirectory());
-    EXPECT_TRUE (editor->importDroppedFiles ({ beat.getFullPathName() }, { idOf (beat) }, drops.getFullPathName(), false));
+    EXPECT_TRUE (editor->folderOps().importDroppedFiles ({ beat.getFullPathName() }, { idOf (beat) }, drops.getFullPathName(), false));
     EXPECT_EQ (notice(), "Copied 1 changed MIDI file");
     const auto dropped = drops.findChildFiles (juce::File::findFiles, false, "*.mid");
     ASSERT_EQ (dropped.size(), 1);
@@ -263,11 +268,11 @@ TEST_F (BrowseFolderOps, WithDrumsOnChannelTenADrumFileGoesOutOnChannelTenEvenWi
     // The export gives the same copy; the melodic file keeps its channel.
     const auto target = file ("Export");
     ASSERT_TRUE (target.createDirectory());
-    editor->openFolderExportWithTransformations (pack.getFullPathName());
-    auto* card = editor->getFolderExportOverlay();
+    editor->folderOps().openFolderExportWithTransformations (pack.getFullPathName());
+    auto* card = editor->folderOps().getFolderExportOverlay();
     ASSERT_NE (card, nullptr);
     card->onStartExport (target.getFullPathName());
-    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isFolderExportRunning(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->folderOps().isFolderExportRunning(); }));
     juce::StringArray channelsByName;
     for (const auto& f : target.findChildFiles (juce::File::findFiles, false, "*.mid"))
         channelsByName.add ((f.getFileName().startsWith ("Beat") ? "Beat " : "Tune ")
@@ -297,17 +302,17 @@ TEST_F (BrowseFolderOps, AnExportWorksInShortSlicesAndCancelStopsBeforeTheNextOn
     {
         const auto target = file (cancel ? "Cancelled" : "Whole");
         ASSERT_TRUE (target.createDirectory());
-        editor->openFolderExportWithTransformations (pack.getFullPathName());
-        auto* card = editor->getFolderExportOverlay();
+        editor->folderOps().openFolderExportWithTransformations (pack.getFullPathName());
+        auto* card = editor->folderOps().getFolderExportOverlay();
         ASSERT_NE (card, nullptr);
 
         card->onStartExport (target.getFullPathName());
-        EXPECT_TRUE (editor->isFolderExportRunning()) << "the first slice leaves files for the next";
+        EXPECT_TRUE (editor->folderOps().isFolderExportRunning()) << "the first slice leaves files for the next";
         EXPECT_EQ (exportedFiles (target), 1);
         if (cancel)
             card->onCancelExport();
 
-        ASSERT_TRUE (pumpUntil ([&] { return ! editor->isFolderExportRunning(); }));
+        ASSERT_TRUE (pumpUntil ([&] { return ! editor->folderOps().isFolderExportRunning(); }));
         EXPECT_EQ (card->getState(), FolderExportOverlay::State::finished);
         EXPECT_EQ (exportedFiles (target), cancel ? 1 : 4);
         card->exitModalState (0);

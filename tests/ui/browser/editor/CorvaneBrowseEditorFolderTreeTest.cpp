@@ -19,6 +19,14 @@
 #include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
+#include "ui/browser/sidebar/counts/SidebarCounts.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/folders/counts/CollectionCountCache.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +37,8 @@ class BrowseEditorFolderTree : public ::testing::Test
 protected:
     BrowseEditorFolderTree()
     {
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
         for (auto* name : { "a/x", "a/y/deep", "b", "c" })
             music.getChildFile (name).createDirectory();
@@ -60,7 +68,7 @@ protected:
 
     juce::TreeViewItem& treeRoot() const
     {
-        auto* tree = editor->getFolderTree();
+        auto* tree = editor->sidebar().getFolderTree();
         EXPECT_NE (tree, nullptr);
         EXPECT_NE (tree->getRootItem(), nullptr);
         return *tree->getRootItem();
@@ -109,13 +117,13 @@ TEST_F (BrowseEditorFolderTree, ShowsTheWatchedRootsAndListsChildrenWhenOpened)
     watch ("b");
     open();
 
-    ASSERT_NE (editor->folderTreeView, nullptr);
-    EXPECT_EQ (editor->folderTreeView, editor->getFolderTree());
+    ASSERT_NE (editor->sidebar().folderTreeView, nullptr);
+    EXPECT_EQ (editor->sidebar().folderTreeView, editor->sidebar().getFolderTree());
     editor->setSize (1000, 700);
-    EXPECT_TRUE (editor->isParentOf (editor->getFolderTree()));
-    EXPECT_FALSE (editor->getFolderTree()->getBounds().isEmpty()) << "the layout gives the tree its place";
+    EXPECT_TRUE (editor->isParentOf (editor->sidebar().getFolderTree()));
+    EXPECT_FALSE (editor->sidebar().getFolderTree()->getBounds().isEmpty()) << "the layout gives the tree its place";
     EXPECT_EQ (rootPaths(), (Paths { path ("a"), path ("b") }));
-    EXPECT_EQ (editor->getLibraryCountLabel().getText(), "2 folders");
+    EXPECT_EQ (editor->sidebar().getLibraryCountLabel().getText(), "2 folders");
 
     auto* a = node ("a");
     ASSERT_NE (a, nullptr);
@@ -133,12 +141,12 @@ TEST_F (BrowseEditorFolderTree, AFolderWatchedByAnotherProcessAppearsWhenTheLibr
     // Another program (CorvaneMCP, a second Radude) adds a watched folder;
     // the window hears of it as a library change.
     watch ("c");
-    editor->resetBackgroundTabs();
+    editor->table().resetBackgroundTabs();
 
     EXPECT_EQ (rootPaths(), (Paths { path ("a"), path ("c") }));
-    EXPECT_TRUE (corvane::test::pumpUntil ([this] { return editor->getLibraryCountLabel().getText() == "2 folders"; }))
+    EXPECT_TRUE (corvane::test::pumpUntil ([this] { return editor->sidebar().getLibraryCountLabel().getText() == "2 folders"; }))
         << "the label counts up to the new number";
-    EXPECT_TRUE (corvane::test::pumpUntil ([this] { return editor->getFoldersHeader().getShownCount() == 2; }))
+    EXPECT_TRUE (corvane::test::pumpUntil ([this] { return editor->sidebar().getFoldersHeader().getShownCount() == 2; }))
         << "so does the Folders header";
 }
 
@@ -149,23 +157,23 @@ TEST_F (BrowseEditorFolderTree, ClickingAFolderScopesTheListAndAPlainCollectionC
     open();
 
     node ("a")->setSelected (true, true, juce::sendNotification);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->getFolderScope().isEmpty(); }));
-    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { a });
-    EXPECT_TRUE (editor->getFolderScope().pathPrefixes.empty());
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->fileList().getFolderScope().isEmpty(); }));
+    EXPECT_EQ (editor->fileList().getFolderScope().folderIds, std::vector<juce::int64> { a });
+    EXPECT_TRUE (editor->fileList().getFolderScope().pathPrefixes.empty());
     EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()), juce::StringArray (path ("a")));
 
     ASSERT_TRUE (openAndWait (*node ("a")));
     node ("a/x")->setSelected (true, true, juce::sendNotification);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getFolderScope().folderIds.empty(); }));
-    EXPECT_EQ (editor->getFolderScope().pathPrefixes, (Paths { path ("a/x") }));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->fileList().getFolderScope().folderIds.empty(); }));
+    EXPECT_EQ (editor->fileList().getFolderScope().pathPrefixes, (Paths { path ("a/x") }));
 
     ActiveCollection favorites;
     favorites.kind = ActiveCollection::favorites;
-    editor->selectCollection (favorites, false);
-    EXPECT_EQ (editor->getFolderTree()->getNumSelectedItems(), 0) << "the tree no longer shows a folder as chosen";
-    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+    editor->collections().selectCollection (favorites, false);
+    EXPECT_EQ (editor->sidebar().getFolderTree()->getNumSelectedItems(), 0) << "the tree no longer shows a folder as chosen";
+    EXPECT_TRUE (editor->fileList().getFolderScope().isEmpty());
     corvane::test::deliverPendingMessages();
-    EXPECT_TRUE (editor->getFolderScope().isEmpty()) << "clearing the tree's selection is not a new folder choice";
+    EXPECT_TRUE (editor->fileList().getFolderScope().isEmpty()) << "clearing the tree's selection is not a new folder choice";
 }
 
 TEST_F (BrowseEditorFolderTree, ChangesOfTheFolderChoiceTakeOneTimedSelectStepEach)
@@ -176,7 +184,7 @@ TEST_F (BrowseEditorFolderTree, ChangesOfTheFolderChoiceTakeOneTimedSelectStepEa
     corvane::test::ScopedLogCapture log;
     node ("a")->setSelected (true, true, juce::sendNotification);
     node ("b")->setSelected (true, false, juce::sendNotification);   // before the first is applied
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getFolderScope().folderIds.size() == 2; }));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->fileList().getFolderScope().folderIds.size() == 2; }));
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (log.count ("[timing] folder-op select"), 1) << "two changes posted together are applied once";
     EXPECT_EQ (log.count ("[timing] folder-op select '2 item(s)' total="), 1);
@@ -187,12 +195,12 @@ TEST_F (BrowseEditorFolderTree, ChoosingACollectionInsteadOfAFolderDisablesRemov
     watch ("a");
     open();
     node ("a")->setSelected (true, true, juce::sendNotification);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getRemoveFolderButton().isEnabled(); }));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->sidebar().getRemoveFolderButton().isEnabled(); }));
 
     ActiveCollection favorites;
     favorites.kind = ActiveCollection::favorites;
-    editor->selectCollection (favorites, false);
-    EXPECT_FALSE (editor->getRemoveFolderButton().isEnabled()) << "no folder is chosen any more";
+    editor->collections().selectCollection (favorites, false);
+    EXPECT_FALSE (editor->sidebar().getRemoveFolderButton().isEnabled()) << "no folder is chosen any more";
 }
 
 TEST_F (BrowseEditorFolderTree, ARootRemovedElsewhereLeavesTheSelectionAndTheSavedSelection)
@@ -203,17 +211,17 @@ TEST_F (BrowseEditorFolderTree, ARootRemovedElsewhereLeavesTheSelectionAndTheSav
     ASSERT_TRUE (openAndWait (*node ("a")));
     node ("b")->setSelected (true, true, juce::sendNotification);
     node ("a/x")->setSelected (true, false, juce::sendNotification);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getFolderScope().pathPrefixes.size() == 1; }));
-    ASSERT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { b });
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->fileList().getFolderScope().pathPrefixes.size() == 1; }));
+    ASSERT_EQ (editor->fileList().getFolderScope().folderIds, std::vector<juce::int64> { b });
 
     // Another program stops watching "a"; the window hears of it as a library change.
     // (refused while the scans of the new folders run)
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return processor->library().removeWatchedFolder (a); }, 30000));
-    editor->resetBackgroundTabs();
+    editor->table().resetBackgroundTabs();
 
     EXPECT_EQ (rootPaths(), (Paths { path ("b") }));
-    EXPECT_TRUE (editor->getFolderScope().pathPrefixes.empty());
-    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { b });
+    EXPECT_TRUE (editor->fileList().getFolderScope().pathPrefixes.empty());
+    EXPECT_EQ (editor->fileList().getFolderScope().folderIds, std::vector<juce::int64> { b });
     EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()), juce::StringArray (path ("b")));
 }
 
@@ -221,16 +229,16 @@ TEST_F (BrowseEditorFolderTree, APlainFolderClickLeavesNoCollectionRowChosen)
 {
     watch ("a");
     open();
-    auto* list = editor->getCollectionsListBox();
+    auto* list = editor->collections().getCollectionsListBox();
     ASSERT_NE (list, nullptr);
     ActiveCollection favorites;
     favorites.kind = ActiveCollection::favorites;
-    editor->selectCollection (favorites, false);
+    editor->collections().selectCollection (favorites, false);
     ASSERT_EQ (list->getNumSelectedRows(), 1);
 
     node ("a")->setSelected (true, true, juce::sendNotification);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->getFolderScope().isEmpty(); }));
-    EXPECT_TRUE (editor->getActiveCollections().empty());
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->fileList().getFolderScope().isEmpty(); }));
+    EXPECT_TRUE (editor->fileList().getActiveCollections().empty());
     EXPECT_EQ (list->getNumSelectedRows(), 0) << "Favorites no longer looks chosen";
     corvane::test::deliverPendingMessages();
     EXPECT_TRUE (node ("a")->isSelected());
@@ -240,21 +248,21 @@ TEST_F (BrowseEditorFolderTree, AFolderAddedThroughTheWindowAppearsSelectedInIts
 {
     watch ("a");
     open();
-    const int tabsBefore = editor->getNumTabs();
+    const int tabsBefore = editor->fileList().getNumTabs();
 
-    editor->onFoldersAdded ({ path ("c") });
+    editor->sidebar().onFoldersAdded ({ path ("c") });
 
     EXPECT_EQ (rootPaths(), (Paths { path ("a"), path ("c") }));
-    ASSERT_EQ (editor->getNumTabs(), tabsBefore + 1);
+    ASSERT_EQ (editor->fileList().getNumTabs(), tabsBefore + 1);
     auto* c = node ("c");
     ASSERT_NE (c, nullptr);
     EXPECT_TRUE (c->isSelected());
     EXPECT_TRUE (c->isOpen()) << "the new root is opened";
     EXPECT_FALSE (node ("a")->isSelected());
-    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { c->folderId });
+    EXPECT_EQ (editor->fileList().getFolderScope().folderIds, std::vector<juce::int64> { c->folderId });
 
     // Back on the first tab, the tree shows that tab's (empty) folder choice.
-    editor->switchToTab (0);
+    editor->fileList().switchToTab (0);
     EXPECT_FALSE (node ("c")->isSelected());
 }
 
@@ -266,20 +274,20 @@ TEST_F (BrowseEditorFolderTree, ARecountLogsItsResultWhenItArrivesAndWhetherAReb
     auto* aNode = node ("a");
     ASSERT_NE (aNode, nullptr);
     ASSERT_TRUE (openAndWait (*aNode));
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->isFolderCountPending (path ("a/x"))
-                                                        && ! editor->isFolderCountPending (path ("a/y")); }));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->counts().isFolderCountPending (path ("a/x"))
+                                                        && ! editor->counts().isFolderCountPending (path ("a/y")); }));
 
     {
         corvane::test::ScopedLogCapture log;
-        editor->recountFolderSubtree (a);
+        editor->sidebar().recountFolderSubtree (a);
         EXPECT_EQ (log.count ("ui-folder: recount 'a' "), 0) << "the line comes with the result, not the request";
         ASSERT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("ui-folder: recount 'a' 3 subfolders, ") == 1; }));
         EXPECT_EQ (log.count (" ms (dropped)"), 0);
     }
     {
         corvane::test::ScopedLogCapture log;
-        editor->recountFolderSubtree (a);
-        editor->refreshFolders (true);   // the nodes it counted for are gone
+        editor->sidebar().recountFolderSubtree (a);
+        editor->sidebar().refreshFolders (true);   // the nodes it counted for are gone
         ASSERT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("ui-folder: recount 'a' ") == 1; }));
         EXPECT_EQ (log.count (" ms (dropped)"), 1);
     }
@@ -319,7 +327,7 @@ TEST_F (BrowseEditorFolderTree, ARebuildOpensTheFoldersSavedAsExpandedSinceTheWi
 
     // Another window of the same library saved its open folders meanwhile.
     BrowseSettings::setBrowseFolderExpandedPaths (CorvaneSettings(), { path ("a") });
-    editor->refreshFolders (true);
+    editor->sidebar().refreshFolders (true);
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return node ("a") != nullptr && node ("a")->isOpen(); }));
 }
 
@@ -330,15 +338,15 @@ TEST_F (BrowseEditorFolderTree, ASelectedSubfolderIsShownSelectedOnceItsParentIs
     ASSERT_TRUE (openAndWait (*node ("a")));
     ASSERT_TRUE (openAndWait (*node ("a/y")));
     node ("a/y/deep")->setSelected (true, true, juce::sendNotification);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->getFolderScope().isEmpty(); }));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->fileList().getFolderScope().isEmpty(); }));
 
     editor.reset();
     corvane::test::deliverPendingMessages();
     open();
 
     // The list is scoped at once; the node comes with its parent's listing.
-    EXPECT_EQ (toPaths (juce::StringArray (editor->getFolderScope().pathPrefixes.data(),
-                                           (int) editor->getFolderScope().pathPrefixes.size())),
+    EXPECT_EQ (toPaths (juce::StringArray (editor->fileList().getFolderScope().pathPrefixes.data(),
+                                           (int) editor->fileList().getFolderScope().pathPrefixes.size())),
                (Paths { path ("a/y/deep") }));
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return node ("a/y/deep") != nullptr; }));
     corvane::test::deliverPendingMessages();
@@ -362,12 +370,12 @@ TEST_F (BrowseEditorFolderTree, TheSavedFolderSelectionIsRestoredBesideTheLastCo
     corvane::test::ScopedLogCapture log;
     open();
 
-    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { a });
-    EXPECT_EQ (editor->getFolderScope().pathPrefixes, std::vector<juce::String> { path ("b/sub") });
+    EXPECT_EQ (editor->fileList().getFolderScope().folderIds, std::vector<juce::int64> { a });
+    EXPECT_EQ (editor->fileList().getFolderScope().pathPrefixes, std::vector<juce::String> { path ("b/sub") });
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("file-list query: pass done") > 0; }));
     EXPECT_EQ (log.count ("file-list query: pass start"), 1) << "the window opens on one pass with the restored scope";
-    ASSERT_EQ (editor->getActiveCollections().size(), 1u);
-    EXPECT_EQ (editor->getActiveCollections().front().kind, ActiveCollection::favorites);
+    ASSERT_EQ (editor->fileList().getActiveCollections().size(), 1u);
+    EXPECT_EQ (editor->fileList().getActiveCollections().front().kind, ActiveCollection::favorites);
     EXPECT_EQ (toPaths (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings())),
                (Paths { path ("a"), path ("b/sub") }));
     ActiveCollection last;
@@ -384,13 +392,13 @@ TEST_F (BrowseEditorFolderTree, MarkingADrumFolderStoresItAndMakesTheStaticCount
 {
     const auto a = watch ("a");
     open();
-    const auto& cache = editor->getCollectionCountCache();
-    editor->onFileEditStored();   // the first count pass
+    const auto& cache = editor->counts().getCollectionCountCache();
+    editor->counts().onFileEditStored();   // the first count pass
     const bool counted = corvane::test::pumpUntil ([&] {
-        return cache.isValid (CollectionCountCache::Group::staticGroup) && ! editor->isCountPassRunning();
+        return cache.isValid (CollectionCountCache::Group::staticGroup) && ! editor->counts().isCountPassRunning();
     }, 60000);
-    ASSERT_TRUE (counted) << editor->isCountPassDeferred() << editor->isCountPassRunning() << " all="
-                          << editor->collectionCountFor ("static:all").value_or (-2);
+    ASSERT_TRUE (counted) << editor->counts().isCountPassDeferred() << editor->counts().isCountPassRunning() << " all="
+                          << editor->counts().collectionCountFor ("static:all").value_or (-2);
     ASSERT_TRUE (openAndWait (*node ("a")));
 
     node ("a")->toggleDrumMark();
@@ -409,10 +417,10 @@ TEST_F (BrowseEditorFolderTree, MarkingADrumFolderChangesTheDrumsCount)
     BrowseSettings::setBrowseShowCollectionCounts (CorvaneSettings(), true);
     watch ("a");
     open();
-    const auto drums = [this] { return editor->collectionCountFor ("flexible:drums"); };
+    const auto drums = [this] { return editor->counts().collectionCountFor ("flexible:drums"); };
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return processor->library().countFilesUnderPath (path ("a")) == 1; }, 60000));
-    editor->setFlexibleGroupExpanded (true);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return drums() == 0 && ! editor->isCountPassRunning(); }, 60000))
+    editor->counts().setFlexibleGroupExpanded (true);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return drums() == 0 && ! editor->counts().isCountPassRunning(); }, 60000))
         << "a melody outside any drum folder is no drum file: " << drums().value_or (-1);
 
     node ("a")->toggleDrumMark();

@@ -18,6 +18,12 @@
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "foundation/userdata/FolderScope.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +66,8 @@ protected:
     BrowseEditorFolders()
     {
         seams.clockMs = [this] { return clock; };
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
         for (auto* name : { "a", "b", "c", "d" })
@@ -82,7 +88,7 @@ protected:
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
     }
 
-    juce::String notice() const { return editor->getStatusPanel().getNoticeText(); }
+    juce::String notice() const { return editor->statusBar().getStatusPanel().getNoticeText(); }
 
     juce::String path (const char* name) const { return music.getChildFile (name).getFullPathName(); }
 
@@ -97,45 +103,45 @@ protected:
 TEST_F (BrowseEditorFolders, ThreeFoldersDroppedOnTheWindowAreAddedInOneTab)
 {
     open();
-    editor->setLeftCollapsed (true);
-    const int tabsBefore = editor->getNumTabs();
+    editor->sidebar().setLeftCollapsed (true);
+    const int tabsBefore = editor->fileList().getNumTabs();
     corvane::test::ScopedLogCapture log;
 
     const juce::StringArray dragged { path ("a"), path ("song.mid"), path ("b"), path ("c") };
-    ASSERT_TRUE (editor->isInterestedInFileDrag (dragged));
-    EXPECT_FALSE (editor->isInterestedInFileDrag ({ "song.mid" })) << "a drag without a usable path is not the window's";
-    editor->fileDragEnter (dragged, 10, 10);
-    EXPECT_TRUE (editor->getFolderDropOverlay().isVisible());
-    editor->filesDropped (dragged, 10, 10);
-    EXPECT_FALSE (editor->getFolderDropOverlay().isVisible());
+    ASSERT_TRUE (editor->sidebar().isInterestedInFileDrag (dragged));
+    EXPECT_FALSE (editor->sidebar().isInterestedInFileDrag ({ "song.mid" })) << "a drag without a usable path is not the window's";
+    editor->sidebar().fileDragEnter (dragged, 10, 10);
+    EXPECT_TRUE (editor->sidebar().getFolderDropOverlay().isVisible());
+    editor->sidebar().filesDropped (dragged, 10, 10);
+    EXPECT_FALSE (editor->sidebar().getFolderDropOverlay().isVisible());
     const auto dropped = [&log] { return log.count ("[WindowDrop] dropped accepted="); };
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return dropped() == 1; })) << "the folders are tested off the message thread";
 
     EXPECT_EQ (log.count ("[WindowDrop] dropped accepted=3 folders=" + path ("a") + " | " + path ("b") + " | " + path ("c")), 1);
-    EXPECT_FALSE (editor->isLeftCollapsed()) << "the sidebar opens to show the new folders";
+    EXPECT_FALSE (editor->sidebar().isLeftCollapsed()) << "the sidebar opens to show the new folders";
     EXPECT_EQ (notice(), "Folders added: 3");
-    ASSERT_EQ (editor->getNumTabs(), tabsBefore + 1);
-    EXPECT_EQ (editor->getActiveTabIndex(), tabsBefore);
+    ASSERT_EQ (editor->fileList().getNumTabs(), tabsBefore + 1);
+    EXPECT_EQ (editor->fileList().getActiveTabIndex(), tabsBefore);
     const auto watched = processor->library().getWatchedFolders();
     ASSERT_EQ (watched.size(), 3u);
     std::vector<juce::int64> ids;
     for (const auto& w : watched)
         ids.push_back (w.id);
-    EXPECT_EQ (editor->getFolderScope().folderIds, ids);
-    EXPECT_EQ (editor->getPendingImportFolders().size(), 3u);
+    EXPECT_EQ (editor->fileList().getFolderScope().folderIds, ids);
+    EXPECT_EQ (editor->sidebar().getPendingImportFolders().size(), 3u);
 
     // A later drop of a watched folder's child and a new folder adds the new
     // one; the earlier add's tab, left untouched, gives way to the new tab.
-    editor->filesDropped ({ path ("a"), path ("d") }, 0, 0);
+    editor->sidebar().filesDropped ({ path ("a"), path ("d") }, 0, 0);
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return dropped() == 2; }));
     EXPECT_EQ (notice(), "Folder added.");
-    EXPECT_EQ (editor->getNumTabs(), tabsBefore + 1);
-    ASSERT_NE (editor->getTab (editor->getActiveTabIndex()), nullptr);
-    EXPECT_EQ (editor->getFolderScope().folderIds.size(), 1u);
+    EXPECT_EQ (editor->fileList().getNumTabs(), tabsBefore + 1);
+    ASSERT_NE (editor->fileList().getTab (editor->fileList().getActiveTabIndex()), nullptr);
+    EXPECT_EQ (editor->fileList().getFolderScope().folderIds.size(), 1u);
 
-    editor->filesDropped ({ path ("a") }, 0, 0);
+    editor->sidebar().filesDropped ({ path ("a") }, 0, 0);
     EXPECT_EQ (log.count ("[WindowDrop] dropped accepted=0 folders="), 1);
-    EXPECT_EQ (editor->getNumTabs(), tabsBefore + 1) << "nothing new, no tab";
+    EXPECT_EQ (editor->fileList().getNumTabs(), tabsBefore + 1) << "nothing new, no tab";
 }
 
 // Stands in for the disk: says which paths are folders, counts the questions
@@ -183,7 +189,7 @@ TEST_F (BrowseEditorFolders, AHoverAsksNoDiskAndTheDropAsksOnceOffTheMessageThre
     lister->folders = { "/dead-mount/a", "/dead-mount/b" };
     seams.folderLister = lister;
     std::vector<juce::String> added;
-    seams.addWatchedFolder = [&] (const juce::File& f) -> std::pair<int, juce::int64> {
+    seams.sidebar.addWatchedFolder = [&] (const juce::File& f) -> std::pair<int, juce::int64> {
         added.push_back (f.getFullPathName());
         return { 0, (juce::int64) added.size() };
     };
@@ -192,13 +198,13 @@ TEST_F (BrowseEditorFolders, AHoverAsksNoDiskAndTheDropAsksOnceOffTheMessageThre
     const auto askedBefore = lister->askedSoFar();
 
     const juce::StringArray dragged { "/dead-mount/a", "/dead-mount/song.mid", "/dead-mount/b" };
-    ASSERT_TRUE (editor->isInterestedInFileDrag (dragged));
-    editor->fileDragEnter (dragged, 10, 10);
-    editor->fileDragMove (dragged, 20, 20);
-    EXPECT_EQ (editor->getFolderDropOverlay().getText(), "Drop 3 folders");
+    ASSERT_TRUE (editor->sidebar().isInterestedInFileDrag (dragged));
+    editor->sidebar().fileDragEnter (dragged, 10, 10);
+    editor->sidebar().fileDragMove (dragged, 20, 20);
+    EXPECT_EQ (editor->sidebar().getFolderDropOverlay().getText(), "Drop 3 folders");
     EXPECT_EQ (lister->askedSoFar(), askedBefore) << "the hover asked the disk";
 
-    editor->filesDropped (dragged, 20, 20);
+    editor->sidebar().filesDropped (dragged, 20, 20);
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("[WindowDrop] dropped accepted=") == 1; }));
     auto asked = lister->askedSoFar();
     asked.removeRange (0, askedBefore.size());
@@ -212,7 +218,7 @@ TEST_F (BrowseEditorFolders, AHoverAsksNoDiskAndTheDropAsksOnceOffTheMessageThre
 TEST_F (BrowseEditorFolders, ABatchTheLibraryStopsSaysWhatWentInAndWhatDidNot)
 {
     std::vector<juce::String> tried;
-    seams.addWatchedFolder = [&] (const juce::File& f) -> std::pair<int, juce::int64> {
+    seams.sidebar.addWatchedFolder = [&] (const juce::File& f) -> std::pair<int, juce::int64> {
         tried.push_back (f.getFileName());
         if (f.getFileName() == "b")
             return { 5, 0 };
@@ -221,43 +227,43 @@ TEST_F (BrowseEditorFolders, ABatchTheLibraryStopsSaysWhatWentInAndWhatDidNot)
         return { 0, (juce::int64) tried.size() };
     };
     open();
-    editor->onFoldersAdded ({ path ("c"), path ("a"), path ("b"), path ("d") });
+    editor->sidebar().onFoldersAdded ({ path ("c"), path ("a"), path ("b"), path ("d") });
     EXPECT_EQ (tried, (std::vector<juce::String> { "c", "a", "b" })) << "the refusal stops the batch";
     EXPECT_EQ (notice(), "Folders added: 1; could not add b");
-    EXPECT_EQ (editor->getFolderScope().folderIds, (std::vector<juce::int64> { 2 })) << "what went in still opens";
+    EXPECT_EQ (editor->fileList().getFolderScope().folderIds, (std::vector<juce::int64> { 2 })) << "what went in still opens";
 
-    editor->addFolder (music.getChildFile ("c"));
+    editor->sidebar().addFolder (music.getChildFile ("c"));
     EXPECT_EQ (notice(), "This folder is already watched.");
 }
 
 TEST_F (BrowseEditorFolders, TheFolderMinusCountsSelectedRootsOnly)
 {
     open();
-    auto& minus = editor->getRemoveFolderButton();
-    EXPECT_TRUE (editor->getAddFolderButton().isEnabled());
+    auto& minus = editor->sidebar().getRemoveFolderButton();
+    EXPECT_TRUE (editor->sidebar().getAddFolderButton().isEnabled());
     EXPECT_FALSE (minus.isEnabled());
 
     FolderScope subfolderOnly;
     subfolderOnly.pathPrefixes = { path ("a") };
-    editor->applyFolderSelection (subfolderOnly, false);
+    editor->sidebar().applyFolderSelection (subfolderOnly, false);
     EXPECT_FALSE (minus.isEnabled());
 
     FolderScope two;
     two.folderIds = { 1, 2 };
     two.pathPrefixes = { path ("a") };
-    editor->applyFolderSelection (two, false);
+    editor->sidebar().applyFolderSelection (two, false);
     // A running scan or backfill disables "-"; the start-up backfill ends first.
     ASSERT_TRUE (corvane::test::pumpUntil ([&] {
         return ! processor->library().isLibraryScanning() && ! processor->library().getBackfillState()->running.load();
     }));
-    editor->updateFolderButtons();
+    editor->sidebar().updateFolderButtons();
     EXPECT_TRUE (minus.isEnabled());
     EXPECT_EQ (minus.getTooltip(), "Remove the selected folders");
     EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()), juce::StringArray { path ("a") })
         << "ids that name no watched folder save no path";
 
     // Another tab brings its own scope; the timer's slow tick catches up.
-    editor->openFoldersInNewTab (subfolderOnly, "a");
+    editor->fileList().openFoldersInNewTab (subfolderOnly, "a");
     for (int i = 0; i < 3; ++i)
         editor->timerCallback();
     EXPECT_FALSE (minus.isEnabled());
@@ -267,17 +273,17 @@ TEST_F (BrowseEditorFolders, TheFolderMinusCountsSelectedRootsOnly)
 TEST_F (BrowseEditorFolders, PlusTwiceOpensOneChooserAndDisablesItself)
 {
     open();
-    auto& plus = editor->getAddFolderButton();
+    auto& plus = editor->sidebar().getAddFolderButton();
     ASSERT_TRUE (plus.isEnabled());
     auto& desktop = juce::Desktop::getInstance();
     const int windowsBefore = desktop.getNumComponents();
     plus.onClick();
-    ASSERT_TRUE (editor->isFolderChooserOpen());
+    ASSERT_TRUE (editor->sidebar().isFolderChooserOpen());
     EXPECT_FALSE (plus.isEnabled()) << "one chooser at a time";
     const int windowsWithChooser = desktop.getNumComponents();
     EXPECT_EQ (windowsWithChooser, windowsBefore + 1);
     juce::Component::SafePointer<juce::Component> chooserWindow (desktop.getComponent (windowsWithChooser - 1));
-    editor->chooseFolderToAdd();
+    editor->sidebar().chooseFolderToAdd();
     EXPECT_EQ (desktop.getNumComponents(), windowsWithChooser);
     EXPECT_NE (chooserWindow.getComponent(), nullptr) << "the second press leaves the open chooser alone";
     editor.reset(); // the window closes with its chooser open
@@ -296,7 +302,7 @@ TEST_F (BrowseEditorFolders, OnlyAUserSmartCollectionCanBeDeleted)
     stored[mine.id] = mine;
     stored[drums.id] = drums;
     open();
-    auto& minus = editor->getDeleteSmartCollectionButton();
+    auto& minus = editor->sidebar().getDeleteSmartCollectionButton();
     const struct
     {
         ActiveCollection collection;
@@ -310,8 +316,8 @@ TEST_F (BrowseEditorFolders, OnlyAUserSmartCollectionCanBeDeleted)
     };
     for (const auto& c : cases)
     {
-        editor->openCollectionInNewTab (c.collection);
-        editor->updateFolderButtons();
+        editor->fileList().openCollectionInNewTab (c.collection);
+        editor->sidebar().updateFolderButtons();
         EXPECT_EQ (minus.isEnabled(), c.deletable) << c.collection.kind << " " << c.collection.param;
     }
 }
@@ -322,11 +328,11 @@ TEST_F (BrowseEditorFolders, SelectionChangesPostedTogetherApplyOnceWithTheLast)
     FolderScope first, last;
     first.pathPrefixes = { path ("a") };
     last.pathPrefixes = { path ("b") };
-    editor->postFolderSelectionChanged (first, false);
-    editor->postFolderSelectionChanged (last, true);
-    EXPECT_TRUE (editor->getFolderScope().isEmpty()) << "nothing applies before the message is handled";
+    editor->sidebar().postFolderSelectionChanged (first, false);
+    editor->sidebar().postFolderSelectionChanged (last, true);
+    EXPECT_TRUE (editor->fileList().getFolderScope().isEmpty()) << "nothing applies before the message is handled";
     corvane::test::deliverPendingMessages();
-    EXPECT_EQ (editor->getFolderScope().pathPrefixes, last.pathPrefixes);
+    EXPECT_EQ (editor->fileList().getFolderScope().pathPrefixes, last.pathPrefixes);
 }
 
 struct Slot : juce::Component
@@ -337,48 +343,48 @@ TEST_F (BrowseEditorFolders, SidebarSectionsShareTheHeightAndTheRailStartsBelowI
 {
     open();
     Slot tree, list, rail;
-    editor->folderTreeView = &tree;
-    editor->collectionsListView = &list;
-    editor->leftRailView = &rail;
+    editor->sidebar().folderTreeView = &tree;
+    editor->sidebar().collectionsListView = &list;
+    editor->sidebar().leftRailView = &rail;
     editor->layoutStatusAndToolbars();
 
     // The default 880 x 620: header 50, status 22, chips 65 (All, Favorites,
     // Recent and the pin button need two rows in 160 px) -> sections from y 115 to 598.
-    const auto& folders = editor->getFoldersHeader();
-    const auto& collections = editor->getCollectionsHeader();
+    const auto& folders = editor->sidebar().getFoldersHeader();
+    const auto& collections = editor->sidebar().getCollectionsHeader();
     EXPECT_EQ (folders.getBounds(), juce::Rectangle<int> (0, 115, 184, 28));
     // avail = 483 - 86 = 397; collections 40 % = 158; the tree 239 with the count over its bottom 24 px.
     EXPECT_EQ (tree.getBounds(), juce::Rectangle<int> (0, 143, 184, 215));
-    EXPECT_EQ (editor->getLibraryCountLabel().getBounds(), juce::Rectangle<int> (8, 358, 168, 24));
-    EXPECT_EQ (editor->getSectionResizer().getBounds(), juce::Rectangle<int> (0, 382, 184, 6));
+    EXPECT_EQ (editor->sidebar().getLibraryCountLabel().getBounds(), juce::Rectangle<int> (8, 358, 168, 24));
+    EXPECT_EQ (editor->sidebar().getSectionResizer().getBounds(), juce::Rectangle<int> (0, 382, 184, 6));
     EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 388, 184, 28));
     EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 416, 184, 182));
-    EXPECT_EQ (editor->getAddFolderButton().getBounds(), juce::Rectangle<int> (122, 118, 28, 22));
-    EXPECT_EQ (editor->getRemoveFolderButton().getBounds(), juce::Rectangle<int> (154, 118, 28, 22));
-    EXPECT_EQ (editor->getLeftResizer().getBounds(), juce::Rectangle<int> (181, 50, 6, 548));
+    EXPECT_EQ (editor->sidebar().getAddFolderButton().getBounds(), juce::Rectangle<int> (122, 118, 28, 22));
+    EXPECT_EQ (editor->sidebar().getRemoveFolderButton().getBounds(), juce::Rectangle<int> (154, 118, 28, 22));
+    EXPECT_EQ (editor->sidebar().getLeftResizer().getBounds(), juce::Rectangle<int> (181, 50, 6, 548));
     EXPECT_FALSE (rail.isVisible());
 
-    editor->toggleSectionCollapsed (true);
+    editor->sidebar().toggleSectionCollapsed (true);
     EXPECT_FALSE (list.isVisible());
-    EXPECT_FALSE (editor->getSectionResizer().isVisible());
+    EXPECT_FALSE (editor->sidebar().getSectionResizer().isVisible());
     EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 570, 184, 28)) << "a shut Collections section sits at the bottom";
     EXPECT_EQ (tree.getBounds(), juce::Rectangle<int> (0, 143, 184, 403));
     EXPECT_TRUE (collections.chevron.isOpen()) << "the chevron turns to the collapsed state";
 
-    editor->toggleSectionCollapsed (false); // folders shut: collections reopen
+    editor->sidebar().toggleSectionCollapsed (false); // folders shut: collections reopen
     EXPECT_FALSE (tree.isVisible());
-    EXPECT_FALSE (editor->getLibraryCountLabel().isVisible());
+    EXPECT_FALSE (editor->sidebar().getLibraryCountLabel().isVisible());
     EXPECT_TRUE (list.isVisible());
     EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 143, 184, 28));
     EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 171, 184, 427));
     EXPECT_FALSE (collections.chevron.isOpen());
 
-    editor->setLeftCollapsed (true);
+    editor->sidebar().setLeftCollapsed (true);
     EXPECT_TRUE (rail.isVisible());
     EXPECT_EQ (rail.getBounds(), juce::Rectangle<int> (0, 50, 30, 548));
     EXPECT_FALSE (folders.isVisible());
-    EXPECT_FALSE (editor->getLeftResizer().isVisible());
-    EXPECT_EQ (editor->getLeftRailTopInset(), 24) << "6 px below the toggle, which lines up with the inspector chevron (y 50, centred in its slot)";
-    editor->folderTreeView = editor->collectionsListView = editor->leftRailView = nullptr;
+    EXPECT_FALSE (editor->sidebar().getLeftResizer().isVisible());
+    EXPECT_EQ (editor->sidebar().getLeftRailTopInset(), 24) << "6 px below the toggle, which lines up with the inspector chevron (y 50, centred in its slot)";
+    editor->sidebar().folderTreeView = editor->sidebar().collectionsListView = editor->sidebar().leftRailView = nullptr;
 }
 } // namespace browse_editor_folders_test

@@ -25,6 +25,20 @@
 #include "support/QuietWindowSeams.h"
 #include "support/SettledProcessor.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "foundation/userdata/FolderScope.h"
+#include "foundation/userdata/MidiStackModel.h"
+#include "library/database/ScannedFileRecord.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/editor/WindowNotifications.h"
+#include "ui/browser/galaxy/GalaxyHost.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/search/SearchBar.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
 
 #include <sqlite3.h>
 
@@ -108,9 +122,9 @@ protected:
         runSql ("INSERT INTO galaxy_layout_meta (layout_version, vector_count, method, earth_grid_size) VALUES (3, 4, 'umap', 0)");
     }
 
-    GalaxyRenderer& map() { return *editor->getGalaxyRenderer(); }
+    GalaxyRenderer& map() { return *editor->galaxy().getGalaxyRenderer(); }
 
-    bool loadedPoints (size_t n) { return editor->isGalaxyLoaded() && map().getPoints().size() == n; }
+    bool loadedPoints (size_t n) { return editor->galaxy().isGalaxyLoaded() && map().getPoints().size() == n; }
 
     /** Waits until every job of the Galaxy's pools has run and its messages arrived. */
     void settleGalaxy()
@@ -130,14 +144,14 @@ protected:
 
     int rowsShown() const
     {
-        return editor != nullptr && editor->getActiveModel() != nullptr ? editor->getActiveModel()->getNumRows() : -1;
+        return editor != nullptr && editor->fileList().getActiveModel() != nullptr ? editor->fileList().getActiveModel()->getNumRows() : -1;
     }
 
     /** The id of the file shown in the selected row, or -1. */
     juce::int64 selectedRowFile() const
     {
-        const int row = editor->getFileTable().getSelectedRow (0);
-        const auto* r = editor->getActiveModel()->getRow (row);
+        const int row = editor->table().getFileTable().getSelectedRow (0);
+        const auto* r = editor->fileList().getActiveModel()->getRow (row);
         return r != nullptr ? r->id : -1;
     }
 
@@ -163,8 +177,8 @@ TEST_F (GalaxyHostWindow, TheCentreViewIsClampedToListOrGalaxy)
     };
     for (const auto c : { Case { 5, 1 }, Case { -3, 0 } })
     {
-        editor->setCenterView (c.asked);
-        EXPECT_EQ (editor->getCenterView(), c.shown) << c.asked;
+        editor->galaxy().setCenterView (c.asked);
+        EXPECT_EQ (editor->galaxy().getCenterView(), c.shown) << c.asked;
         EXPECT_EQ (BrowseSettings::getBrowseCenterTab (settings), c.shown) << c.asked;
     }
 }
@@ -183,18 +197,18 @@ TEST_F (GalaxyHostWindow, RevealShowsTheFileInItsOwnFolderWithoutSearchOrCollect
     const Case cases[] = { { "Loops/Sub/deep.mid", false, 1 }, { "Loops/kick.mid", true, 3 }, { "loops/case.mid", false, 1 } };
     for (const auto& c : cases)
     {
-        editor->setCenterView (1);
-        editor->getSearchBox().setText ("zzz", juce::dontSendNotification);
-        editor->onSearchSubmitted();
-        editor->selectCollection (ActiveCollection { 1, {} }, false);
+        editor->galaxy().setCenterView (1);
+        editor->search().getSearchBox().setText ("zzz", juce::dontSendNotification);
+        editor->search().onSearchSubmitted();
+        editor->collections().selectCollection (ActiveCollection { 1, {} }, false);
 
         const auto id = ids[c.file];
-        editor->revealFileInList (id);
-        EXPECT_EQ (editor->getCenterView(), 0) << c.file;
-        EXPECT_TRUE (editor->getSearchText().isEmpty()) << c.file;
-        EXPECT_TRUE (editor->getSearchBox().getText().isEmpty()) << c.file;
-        EXPECT_TRUE (editor->getActiveCollections().empty()) << c.file;
-        const auto& scope = editor->getFolderScope();
+        editor->galaxy().revealFileInList (id);
+        EXPECT_EQ (editor->galaxy().getCenterView(), 0) << c.file;
+        EXPECT_TRUE (editor->search().getSearchText().isEmpty()) << c.file;
+        EXPECT_TRUE (editor->search().getSearchBox().getText().isEmpty()) << c.file;
+        EXPECT_TRUE (editor->fileList().getActiveCollections().empty()) << c.file;
+        const auto& scope = editor->fileList().getFolderScope();
         const auto folder = juce::File (pathOf (c.file)).getParentDirectory().getFullPathName();
         if (c.byWatchedFolderId)
         {
@@ -208,33 +222,33 @@ TEST_F (GalaxyHostWindow, RevealShowsTheFileInItsOwnFolderWithoutSearchOrCollect
         }
         EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (settings), juce::StringArray { folder }) << c.file;
         ASSERT_TRUE (pumpUntil ([&] { return rowsShown() == c.rows && selectedRowFile() == id; }, 30000)) << c.file;
-        EXPECT_EQ (editor->getSelectedFileId(), id);
+        EXPECT_EQ (editor->fileList().getSelectedFileId(), id);
     }
 }
 
 TEST_F (GalaxyHostWindow, AnIdTheLibraryDoesNotKnowIsLoggedAndChangesNothing)
 {
     openWindow (4);
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     corvane::test::ScopedLogCapture log;
-    editor->revealFileInList (999);
+    editor->galaxy().revealFileInList (999);
     EXPECT_EQ (log.count ("reveal skipped: db id 999 not in library"), 1);
-    EXPECT_EQ (editor->getCenterView(), 1);
-    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+    EXPECT_EQ (editor->galaxy().getCenterView(), 1);
+    EXPECT_TRUE (editor->fileList().getFolderScope().isEmpty());
 }
 
 TEST_F (GalaxyHostWindow, SelectingByIdKeepsAListedFileInPlaceAndRevealsAnotherOne)
 {
     openWindow (4);
-    editor->revealFileInList (ids["Loops/Sub/deep.mid"]);
+    editor->galaxy().revealFileInList (ids["Loops/Sub/deep.mid"]);
     ASSERT_TRUE (pumpUntil ([&] { return rowsShown() == 1; }, 30000));
 
-    editor->selectFileInListById (ids["Loops/Sub/deep.mid"]);
-    EXPECT_EQ (editor->getFolderScope().pathPrefixes.size(), 1u);
+    editor->galaxy().selectFileInListById (ids["Loops/Sub/deep.mid"]);
+    EXPECT_EQ (editor->fileList().getFolderScope().pathPrefixes.size(), 1u);
     EXPECT_EQ (selectedRowFile(), ids["Loops/Sub/deep.mid"]);
 
-    editor->selectFileInListById (ids["Loops/snare.mid"]);
-    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { loopsId });
+    editor->galaxy().selectFileInListById (ids["Loops/snare.mid"]);
+    EXPECT_EQ (editor->fileList().getFolderScope().folderIds, std::vector<juce::int64> { loopsId });
     EXPECT_TRUE (pumpUntil ([&] { return rowsShown() == 3 && selectedRowFile() == ids["Loops/snare.mid"]; }, 30000));
 }
 
@@ -269,7 +283,7 @@ TEST_F (GalaxyHostWindow, AStackCellOfADerivedFileWorksOnItsSourcesRecordAndAnyO
         cell.dbId = c.cellId;
         cell.key = "F# min";
         cell.tempo = 97;
-        const auto target = editor->resolveStackCellToolTarget (cell);
+        const auto target = editor->galaxy().resolveStackCellToolTarget (cell);
         const juce::String label = c.file + " " + juce::String (c.cellId);
         if (c.expectedId < 0)
         {
@@ -303,9 +317,9 @@ TEST_F (GalaxyHostWindow, PlayAllStartsTheStackAndStopsItWhileAnyRowSoundsOrWait
     stack.loadStackCellFromFile (0, 0, juce::File (pathOf ("Loops/kick.mid")), ids["Loops/kick.mid"], 120, {}, 0.0, 0.0);
     auto sounding = [&] { return stack.isStackPlaybackActive() || stack.getStackEngine().hasPendingStackLaunch(); };
     ASSERT_FALSE (sounding());
-    editor->toggleStackPlayAll();
+    editor->galaxy().toggleStackPlayAll();
     EXPECT_TRUE (sounding());
-    editor->toggleStackPlayAll();
+    editor->galaxy().toggleStackPlayAll();
     EXPECT_FALSE (sounding());
 }
 
@@ -315,25 +329,25 @@ TEST_F (GalaxyHostWindow, ARandomRowIsNeverTheSelectedOneAndOnlyTheListViewPicks
     std::set<int> picked;
     for (int i = 0; i < 60; ++i)
     {
-        editor->selectRow (1);
-        editor->pickRandomListRow();
-        const int row = editor->getFileTable().getSelectedRow (0);
+        editor->fileList().selectRow (1);
+        editor->galaxy().pickRandomListRow();
+        const int row = editor->table().getFileTable().getSelectedRow (0);
         EXPECT_NE (row, 1);
-        EXPECT_EQ (editor->getFileTable().getNumSelectedRows(), 1);
+        EXPECT_EQ (editor->table().getFileTable().getNumSelectedRows(), 1);
         picked.insert (row);
     }
     EXPECT_EQ (picked, (std::set<int> { 0, 2, 3 }));
 
-    editor->setCenterView (1);
-    editor->selectRow (1);
-    editor->pickRandomListRow();
-    EXPECT_EQ (editor->getFileTable().getSelectedRow (0), 1);
+    editor->galaxy().setCenterView (1);
+    editor->fileList().selectRow (1);
+    editor->galaxy().pickRandomListRow();
+    EXPECT_EQ (editor->table().getFileTable().getSelectedRow (0), 1);
 
     // A list of one row always gives that row.
-    editor->revealFileInList (ids["Loops/Sub/deep.mid"]);
+    editor->galaxy().revealFileInList (ids["Loops/Sub/deep.mid"]);
     ASSERT_TRUE (pumpUntil ([&] { return rowsShown() == 1 && selectedRowFile() == ids["Loops/Sub/deep.mid"]; }, 30000));
-    editor->pickRandomListRow();
-    EXPECT_EQ (editor->getFileTable().getSelectedRow (0), 0);
+    editor->galaxy().pickRandomListRow();
+    EXPECT_EQ (editor->table().getFileTable().getSelectedRow (0), 0);
 }
 
 //==============================================================================
@@ -355,14 +369,14 @@ TEST_F (GalaxyHostWindow, AWindowOpeningOnASavedGridLoadsThePointsThenBuildsStor
     EXPECT_EQ (log.count ("[Galaxy] Grid snap: "), 1);
     EXPECT_EQ (map().getViewMode(), 1) << "the saved grid mode is entered when the positions arrive";
     EXPECT_TRUE (map().hasGridPositions());
-    EXPECT_EQ (editor->getGalaxyLayoutVersion(), 3);
+    EXPECT_EQ (editor->galaxy().getGalaxyLayoutVersion(), 3);
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE layout_version = 3 AND earth_x IS NOT NULL"), 4);
     EXPECT_GT (scalar ("SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = 3"), 0);
     EXPECT_EQ (events.count ("galaxy.mode.set"), 0) << "restoring the saved mode is no change of it";
 
     // A library change loads again: the stored positions come with the
     // points, so nothing is snapped a second time.
-    editor->requestGalaxyReload();
+    editor->notifications().requestGalaxyReload();
     ASSERT_TRUE (pumpUntil ([&] { return log.count ("[Galaxy] Loaded 4 pts async") == 2; }, 30000));
     settleGalaxy();
     EXPECT_EQ (log.count ("[Galaxy] Grid snap: "), 1);
@@ -374,7 +388,7 @@ TEST_F (GalaxyHostWindow, AWindowOpeningOnASavedGridLoadsThePointsThenBuildsStor
     // corner on top of another file.
     runSql ("UPDATE galaxy_layout SET earth_x = NULL, earth_y = NULL WHERE file_id = "
             + juce::String (ids["Loops/Sub/deep.mid"]));
-    editor->requestGalaxyReload();
+    editor->notifications().requestGalaxyReload();
     ASSERT_TRUE (pumpUntil ([&] { return log.count ("[Galaxy] Earth coords saved to DB: ") == 2; }, 30000));
     settleGalaxy();
     EXPECT_EQ (log.count ("[Galaxy] Grid snap: "), 2);
@@ -389,7 +403,7 @@ TEST_F (GalaxyHostWindow, AGridAskedForAndLeftBeforeItsSnapArrivesIsNeitherShown
     storeLayout();
     corvane::test::ScopedLogCapture log;
     openWindow (4);
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     // The saved galaxy mode still gets grid positions, in the background.
     ASSERT_TRUE (pumpUntil ([&] { return log.contains ("[Galaxy] Earth coords saved to DB: "); }, 30000));
     settleGalaxy();
@@ -404,7 +418,7 @@ TEST_F (GalaxyHostWindow, AGridAskedForAndLeftBeforeItsSnapArrivesIsNeitherShown
     ASSERT_TRUE (pumpUntil ([&] { return holding.load(); }, 10000));
     ASSERT_TRUE (map().onGridRequested);
     map().onGridRequested();
-    editor->setCenterView (0);
+    editor->galaxy().setCenterView (0);
     release.signal();
     settleGalaxy();
     EXPECT_EQ (log.count ("[Galaxy] Grid snap: "), 2);
@@ -424,14 +438,14 @@ TEST_F (GalaxyHostWindow, LeavingTheGalaxyDuringALoadDropsItsResultAndTheNextVis
         release.wait (60000);
     });
     ASSERT_TRUE (pumpUntil ([&] { return holding.load(); }, 10000));
-    editor->setCenterView (1);
-    editor->setCenterView (0);
+    editor->galaxy().setCenterView (1);
+    editor->galaxy().setCenterView (0);
     release.signal();
     settleGalaxy();
-    EXPECT_FALSE (editor->isGalaxyLoaded());
+    EXPECT_FALSE (editor->galaxy().isGalaxyLoaded());
     EXPECT_TRUE (map().getPoints().empty());
 
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
 }
 
@@ -439,7 +453,7 @@ TEST_F (GalaxyHostWindow, ALibraryChangeWhileAScanSettlesReloadsTheShownGalaxyOn
 {
     storeLayout();
     openWindow (4);
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
     settleGalaxy();
     corvane::test::ScopedLogCapture log;
@@ -451,15 +465,15 @@ TEST_F (GalaxyHostWindow, ALibraryChangeWhileAScanSettlesReloadsTheShownGalaxyOn
 
     // A scan's last progress "in an hour": it is settling for as long as the test runs.
     processor->library().setLastScanActivityForTesting (juce::Time::currentTimeMillis() + 3600000);
-    editor->requestGalaxyReload();
+    editor->notifications().requestGalaxyReload();
     ticks();
-    EXPECT_FALSE (editor->isGalaxyLoaded());
-    EXPECT_TRUE (editor->isGalaxyReloadPending());
+    EXPECT_FALSE (editor->galaxy().isGalaxyLoaded());
+    EXPECT_TRUE (editor->galaxy().isGalaxyReloadPending());
     EXPECT_EQ (log.count ("[Galaxy] DB query"), 0);
 
     processor->library().setLastScanActivityForTesting (1);
     ticks();
-    EXPECT_FALSE (editor->isGalaxyReloadPending());
+    EXPECT_FALSE (editor->galaxy().isGalaxyReloadPending());
     EXPECT_TRUE (loadedPoints (4));
     EXPECT_EQ (log.count ("[Galaxy] Loaded 4 pts async"), 1);
     ticks();
@@ -470,7 +484,7 @@ TEST_F (GalaxyHostWindow, ScopePassesShowTheFoldersFilesAndTheSearchMatchesAndTh
 {
     storeLayout();
     openWindow (4);
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
     settleGalaxy();
     EXPECT_FALSE (map().getIdSets().scopeOn);
@@ -478,7 +492,7 @@ TEST_F (GalaxyHostWindow, ScopePassesShowTheFoldersFilesAndTheSearchMatchesAndTh
 
     FolderScope loopsFolder;
     loopsFolder.addFolderId (loopsId);
-    editor->applyFolderSelection (loopsFolder, false);
+    editor->sidebar().applyFolderSelection (loopsFolder, false);
     settleGalaxy();
     const std::set<std::int64_t> loopsFiles { ids["Loops/kick.mid"], ids["Loops/snare.mid"], ids["Loops/Sub/deep.mid"] };
     EXPECT_TRUE (map().getIdSets().scopeOn);
@@ -487,8 +501,8 @@ TEST_F (GalaxyHostWindow, ScopePassesShowTheFoldersFilesAndTheSearchMatchesAndTh
     EXPECT_EQ (map().getVisibleCount(), 3);
 
     // The search's matches go to the id filter, beside the scope.
-    editor->getSearchBox().setText ("kick", juce::dontSendNotification);
-    editor->onSearchSubmitted();
+    editor->search().getSearchBox().setText ("kick", juce::dontSendNotification);
+    editor->search().onSearchSubmitted();
     settleGalaxy();
     EXPECT_EQ (map().getIdSets().scopeIds, loopsFiles);
     EXPECT_TRUE (map().getIdSets().idFilterOn);
@@ -496,18 +510,18 @@ TEST_F (GalaxyHostWindow, ScopePassesShowTheFoldersFilesAndTheSearchMatchesAndTh
     EXPECT_EQ (map().getVisibleCount(), 1);
 
     corvane::test::ScopedLogCapture log;
-    const auto generation = editor->currentGalaxyLoadGeneration();
-    editor->setCenterView (1);
+    const auto generation = editor->galaxy().currentGalaxyLoadGeneration();
+    editor->galaxy().setCenterView (1);
     settleGalaxy();
     EXPECT_EQ (log.count ("galaxy scope: pass start (gen"), 1);
     EXPECT_EQ (log.count ("galaxy scope: pass done (gen"), 1);
-    EXPECT_EQ (editor->currentGalaxyLoadGeneration(), generation);
+    EXPECT_EQ (editor->galaxy().currentGalaxyLoadGeneration(), generation);
     EXPECT_EQ (log.count ("[Galaxy] DB query"), 0);
     EXPECT_EQ (log.count ("ui: view -> "), 0);
 
     // Nothing left to scope: the map shows every file again at once.
-    editor->clearSearch();
-    editor->applyFolderSelection ({}, false);
+    editor->search().clearSearch();
+    editor->sidebar().applyFolderSelection ({}, false);
     EXPECT_FALSE (map().getIdSets().scopeOn);
     EXPECT_FALSE (map().getIdSets().idFilterOn);
     EXPECT_EQ (map().getVisibleCount(), 4);
@@ -517,7 +531,7 @@ TEST_F (GalaxyHostWindow, AModeChangeOfTheMapIsSavedAndRecordedOnceAndARepeatedR
 {
     storeLayout();
     openWindow (4);
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
     corvane::test::master::ActivityNames events;
 
@@ -525,7 +539,7 @@ TEST_F (GalaxyHostWindow, AModeChangeOfTheMapIsSavedAndRecordedOnceAndARepeatedR
     EXPECT_EQ (events.count ("galaxy.mode.set"), 1);
     EXPECT_EQ (events.lastOf ("galaxy.mode.set").values, juce::StringArray { "grid" });
     EXPECT_EQ (BrowseSettings::getGalaxyViewMode (settings), "grid");
-    editor->galaxyViewChanged();   // the same mode reported again, as a zoom does
+    editor->galaxy().galaxyViewChanged();   // the same mode reported again, as a zoom does
     EXPECT_EQ (events.count ("galaxy.mode.set"), 1);
 
     map().setViewMode (0);
@@ -540,7 +554,7 @@ TEST_F (GalaxyHostWindow, AClickOnAPointSelectsAndPlaysItAndAClickOnThePlayingPo
     processor->audition().setAuditionOutputTarget (2, false);
     processor->prepareToPlay (44100.0, 512);
     openWindow (4);
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
     // What sounds once the audio thread has taken the last start or stop.
     auto sounding = [&] {
@@ -552,16 +566,16 @@ TEST_F (GalaxyHostWindow, AClickOnAPointSelectsAndPlaysItAndAClickOnThePlayingPo
 
     ASSERT_TRUE (map().onFileSelected);
     map().onFileSelected (kick);
-    EXPECT_EQ (editor->getSelectedFileId(), kick);
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), kick);
     EXPECT_EQ (selectedRowFile(), kick);
     EXPECT_EQ (map().getSelectedFile(), kick);
     EXPECT_EQ (sounding(), kick);
-    editor->refreshPreviewState();
+    editor->audition().refreshPreviewState();
     EXPECT_EQ (map().getPlayingFile(), kick);
 
     map().onFileSelected (kick);
     EXPECT_EQ (sounding(), -1);
-    EXPECT_EQ (editor->getSelectedFileId(), kick) << "stopping keeps the selection";
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), kick) << "stopping keeps the selection";
 
     // Space in the Galaxy view plays and stops the file selected on the map.
     const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
@@ -575,14 +589,14 @@ TEST_F (GalaxyHostWindow, TheStackChooserListsTheFilesOfASpotBesideTheClickAndGo
 {
     storeLayout();
     openWindow (4);
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
     const auto snare = ids["Loops/snare.mid"], deep = ids["Loops/Sub/deep.mid"];
     const int w = map().getWidth();
 
     // Near the right edge it opens to the left of the click.
-    editor->showGalaxyStackChooser ({ snare, deep }, { w - 100, 50 });
-    auto* chooser = editor->getGalaxyStackChooser();
+    editor->galaxy().showGalaxyStackChooser ({ snare, deep }, { w - 100, 50 });
+    auto* chooser = editor->galaxy().getGalaxyStackChooser();
     ASSERT_NE (chooser, nullptr);
     EXPECT_EQ (chooser->getParentComponent(), &map());
     EXPECT_TRUE (chooser->isVisible());
@@ -596,7 +610,7 @@ TEST_F (GalaxyHostWindow, TheStackChooserListsTheFilesOfASpotBesideTheClickAndGo
     chooser->onDismiss();
     EXPECT_FALSE (chooser->isVisible());
 
-    editor->showGalaxyStackChooser ({ snare, deep }, { 20, 20 });
+    editor->galaxy().showGalaxyStackChooser ({ snare, deep }, { 20, 20 });
     EXPECT_EQ (chooser->getPosition(), juce::Point<int> (30, 30));
     editor->setSize (1100, 760);
     EXPECT_FALSE (chooser->isVisible());
@@ -606,7 +620,7 @@ TEST_F (GalaxyHostWindow, TheMapsHoverAndNeighbourTextsComeFromTheLibraryWithThe
 {
     storeLayout();
     openWindow (4);
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
     const auto kick = ids["Loops/kick.mid"];
     ASSERT_EQ (scalar ("SELECT COALESCE(last_modified, 0) FROM midi_files WHERE id = " + juce::String (kick)), 0);
@@ -643,7 +657,7 @@ TEST (GalaxyStackChooserPlacement, OpensBesideTheClickAndStaysEightPixelsInsideT
         { { 0, 0 }, { 200, 100 }, { 8, 8 } },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (CorvaneBrowseEditor::galaxyStackChooserTopLeft (c.click, chooser, c.map), c.topLeft)
+        EXPECT_EQ (GalaxyHost::galaxyStackChooserTopLeft (c.click, chooser, c.map), c.topLeft)
             << c.click.toString() << " in " << c.map.toString();
 }
 
@@ -659,20 +673,20 @@ TEST_F (GalaxyHostWindow, FindSimilarHighlightsTheNeighboursOnTheMapTogglesAndFi
             ASSERT_TRUE (db.storeGalaxyVector ({ ids[file], 2, vectorFor (value += 0.1f), 0.0f, 0 }));
     }
     openWindow (4);
-    editor->setCenterView (1);
+    editor->galaxy().setCenterView (1);
     ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
     corvane::test::ScopedLogCapture log;
     const auto kick = ids["Loops/kick.mid"];
     const auto centre = "neighbors for fileId " + juce::String (kick);
 
-    editor->highlightSimilarFiles (kick);
+    editor->galaxy().highlightSimilarFiles (kick);
     settleGalaxy();
     EXPECT_TRUE (map().isSimilarHighlightOn());
     EXPECT_EQ (map().getIdSets().similarIds, (std::set<std::int64_t> { ids["Loops/snare.mid"], ids["Loops/Sub/deep.mid"] }));
     EXPECT_EQ (log.count ("[Galaxy] Similarity highlight: 2 " + centre), 1);
     EXPECT_EQ (log.count ("[Galaxy] Similarity index built: 3 vectors"), 1);
 
-    editor->highlightSimilarFiles (kick);
+    editor->galaxy().highlightSimilarFiles (kick);
     settleGalaxy();
     EXPECT_FALSE (map().isSimilarHighlightOn());
     EXPECT_EQ (log.count ("[Galaxy] Similarity highlight: 2 " + centre), 2);
@@ -683,16 +697,16 @@ TEST_F (GalaxyHostWindow, FindSimilarHighlightsTheNeighboursOnTheMapTogglesAndFi
         ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
         ASSERT_TRUE (db.storeGalaxyVector ({ ids["loops/case.mid"], 2, vectorFor (0.9f), 0.0f, 0 }));
     }
-    editor->requestGalaxyReload();
+    editor->notifications().requestGalaxyReload();
     ASSERT_TRUE (pumpUntil ([&] { return log.count ("[Galaxy] Loaded 4 pts async") == 1; }, 30000));
-    editor->highlightSimilarFiles (kick);
+    editor->galaxy().highlightSimilarFiles (kick);
     settleGalaxy();
     EXPECT_EQ (log.count ("[Galaxy] Similarity highlight: 3 " + centre), 1);
 
     // With the list in front the search runs and nothing is applied: the
     // highlight is not toggled off.
-    editor->highlightSimilarFiles (kick);
-    editor->setCenterView (0);
+    editor->galaxy().highlightSimilarFiles (kick);
+    editor->galaxy().setCenterView (0);
     settleGalaxy();
     EXPECT_TRUE (map().isSimilarHighlightOn());
     EXPECT_EQ (log.count ("[Galaxy] Similarity highlight: "), 3);

@@ -24,6 +24,13 @@
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include "support/SettledProcessor.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "library/database/rules/FlexibleCollection.h"
+#include "ui/browser/sidebar/collections/CollectionEditing.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/folders/collections/CollectionGroups.h"
+#include "ui/inspector/output/OutputChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +61,7 @@ protected:
 
     int genreRow (const juce::String& name) const
     {
-        return editor->getCollectionsListModel()->indexOfCollection ({ ActiveCollection::genre, name, 0 });
+        return editor->collections().getCollectionsListModel()->indexOfCollection ({ ActiveCollection::genre, name, 0 });
     }
 
     corvane::test::ScopedTestHome home;
@@ -67,17 +74,17 @@ protected:
 
 TEST_F (BrowseEditorGenres, GenresButtonOpensTheEditorOverTheWindowAndASaveReachesTheCollections)
 {
-    ASSERT_EQ (editor->getGenreEditorPanel(), nullptr);
-    editor->getCollectionsHeader().actionButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() != nullptr; }, 10000));
-    auto* panel = editor->getGenreEditorPanel();
+    ASSERT_EQ (editor->collectionEditing().getGenreEditorPanel(), nullptr);
+    editor->sidebar().getCollectionsHeader().actionButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->collectionEditing().getGenreEditorPanel() != nullptr; }, 10000));
+    auto* panel = editor->collectionEditing().getGenreEditorPanel();
     EXPECT_EQ (panel->getBounds(), editor->getLocalBounds());
     EXPECT_TRUE (panel->isCurrentlyModal());
     EXPECT_EQ (panel->selectedIndex, 0);
 
     // A second opener while it is open changes nothing.
-    editor->openGenreWizard();
-    EXPECT_EQ (editor->getGenreEditorPanel(), panel);
+    editor->collectionEditing().openGenreWizard();
+    EXPECT_EQ (editor->collectionEditing().getGenreEditorPanel(), panel);
 
     // It keeps covering the whole window when the window changes size.
     editor->setSize (editor->getWidth() + 120, editor->getHeight() + 60);
@@ -94,12 +101,12 @@ TEST_F (BrowseEditorGenres, GenresButtonOpensTheEditorOverTheWindowAndASaveReach
     EXPECT_FALSE (panel->dirty);
     EXPECT_TRUE (panel->isCurrentlyModal());
     panel->confirmDiscardChanges();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() == nullptr; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->collectionEditing().getGenreEditorPanel() == nullptr; }, 10000));
 }
 
 TEST_F (BrowseEditorGenres, AGenreRowsDoubleClickAndEditOpenTheEditorOnThatGenre)
 {
-    auto* model = editor->getCollectionsListModel();
+    auto* model = editor->collections().getCollectionsListModel();
     ASSERT_NE (model, nullptr);
     const auto genres = processor->library().getGenreManager().getEnabledGenres();
     ASSERT_GE (genres.size(), 2u);
@@ -108,26 +115,26 @@ TEST_F (BrowseEditorGenres, AGenreRowsDoubleClickAndEditOpenTheEditorOnThatGenre
     ASSERT_GE (row, 0);
 
     model->listBoxItemDoubleClicked (row, widget_test::mouseAt (*editor, { 10.0f, 10.0f }));
-    auto* panel = editor->getGenreEditorPanel();
+    auto* panel = editor->collectionEditing().getGenreEditorPanel();
     ASSERT_NE (panel, nullptr);
     ASSERT_GE (panel->selectedIndex, 0);
     EXPECT_EQ (panel->genres[(size_t) panel->selectedIndex].name, name);
     panel->confirmDiscardChanges();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() == nullptr; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->collectionEditing().getGenreEditorPanel() == nullptr; }, 10000));
 
     // A genre row offers Edit...; the window's menus still leave it out of smart collection rows.
     const auto items = model->menuItemsFor (row);
     EXPECT_TRUE (std::any_of (items.begin(), items.end(), [] (const auto& i) { return i.second == "Edit..."; }));
     ASSERT_TRUE (model->onMenuAction);
     model->onMenuAction (*model->getRow (row), CollectionsListModel::MenuAction::edit);
-    panel = editor->getGenreEditorPanel();
+    panel = editor->collectionEditing().getGenreEditorPanel();
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->nameField.getText(), name);
 }
 
 TEST_F (BrowseEditorGenres, TheByGenreHeaderOpensTheWizardAndSmartCollectionsEditOutsideTheGenreEditor)
 {
-    auto* model = editor->getCollectionsListModel();
+    auto* model = editor->collections().getCollectionsListModel();
     ASSERT_NE (model, nullptr);
     const auto& order = model->getGroupOrder();
     const auto position = (int) (std::find (order.begin(), order.end(), (int) CollectionGroups::genre) - order.begin());
@@ -141,14 +148,14 @@ TEST_F (BrowseEditorGenres, TheByGenreHeaderOpensTheWizardAndSmartCollectionsEdi
 
     ASSERT_TRUE (model->onMenuAction);
     model->onMenuAction (*model->getRow (header), CollectionsListModel::MenuAction::openGenreWizard);
-    auto* panel = editor->getGenreEditorPanel();
+    auto* panel = editor->collectionEditing().getGenreEditorPanel();
     ASSERT_NE (panel, nullptr);
     EXPECT_TRUE (panel->wizardVisible);
     ASSERT_NE (panel->wizard, nullptr);
     EXPECT_TRUE (panel->wizard->isVisible());
     EXPECT_FALSE (panel->saveButton.isVisible());
     panel->confirmDiscardChanges();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() == nullptr; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->collectionEditing().getGenreEditorPanel() == nullptr; }, 10000));
 
     // A smart collection of the user's own: Edit... opens the smart-collection
     // editor, never the genre editor.
@@ -165,8 +172,8 @@ TEST_F (BrowseEditorGenres, TheByGenreHeaderOpensTheWizardAndSmartCollectionsEdi
     EXPECT_TRUE (hasItem (mine, "Open in new tab"));
     EXPECT_TRUE (hasItem (mine, "Edit..."));
     model->onMenuAction (*model->getRow (mine), CollectionsListModel::MenuAction::edit);
-    EXPECT_EQ (editor->getGenreEditorPanel(), nullptr);
-    EXPECT_NE (editor->getSmartCollectionEditor(), nullptr);
+    EXPECT_EQ (editor->collectionEditing().getGenreEditorPanel(), nullptr);
+    EXPECT_NE (editor->collectionEditing().getSmartCollectionEditor(), nullptr);
 }
 
 TEST_F (BrowseEditorGenres, EscapeInAFocusedFieldClosesTheEditorAndReturnStaysInTheField)
@@ -183,20 +190,20 @@ TEST_F (BrowseEditorGenres, EscapeInAFocusedFieldClosesTheEditorAndReturnStaysIn
     // The name, keyword and folder fields each hand Escape on to the editor.
     for (const auto field : { 0, 1, 2 })
     {
-        editor->editCollection ("");
-        auto* panel = editor->getGenreEditorPanel();
+        editor->collectionEditing().editCollection ("");
+        auto* panel = editor->collectionEditing().getGenreEditorPanel();
         ASSERT_NE (panel, nullptr);
         panel->setActiveTab (field == 2 ? 1 : 0);
         auto& target = field == 0 ? panel->nameField : field == 1 ? panel->keywordField : panel->folderField;
         if (! focus (target))
             GTEST_SKIP() << "the X server gave no keyboard focus";
         peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-        ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() == nullptr; }, 10000)) << field;
+        ASSERT_TRUE (pumpUntil ([&] { return editor->collectionEditing().getGenreEditorPanel() == nullptr; }, 10000)) << field;
     }
 
     // Return runs the keyword field's own action and the editor stays open.
-    editor->editCollection ("");
-    auto* panel = editor->getGenreEditorPanel();
+    editor->collectionEditing().editCollection ("");
+    auto* panel = editor->collectionEditing().getGenreEditorPanel();
     ASSERT_NE (panel, nullptr);
     ASSERT_TRUE (focus (panel->keywordField));
     const auto chips = panel->keywordChips.size();
@@ -208,7 +215,7 @@ TEST_F (BrowseEditorGenres, EscapeInAFocusedFieldClosesTheEditorAndReturnStaysIn
     ASSERT_TRUE (focus (panel->nameField));
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     corvane::test::deliverPendingMessages();
-    EXPECT_EQ (editor->getGenreEditorPanel(), panel);
+    EXPECT_EQ (editor->collectionEditing().getGenreEditorPanel(), panel);
     EXPECT_EQ (panel->keywordChips.size(), chips + 1);
     EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::returnKey))) << "Return goes no further than the editor";
 }

@@ -14,6 +14,11 @@
 #include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/WidgetTestSupport.h"
+#include "ui/browser/header/WindowHeader.h"
+#include "ui/browser/overlays/WindowPrompts.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/header/HelpOverlay.h"
+#include "ui/inspector/output/DawSetupState.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +48,9 @@ protected:
 
     HelpOverlay& openByChip()
     {
-        editor->getHelpChip().triggerClick();
+        editor->header().getHelpChip().triggerClick();
         deliverPendingMessages();
-        auto* overlay = editor->getHelpOverlay();
+        auto* overlay = editor->prompts().getHelpOverlay();
         EXPECT_NE (overlay, nullptr);
         return *overlay;
     }
@@ -53,7 +58,7 @@ protected:
     int overlaysShown() const
     {
         int count = 0;
-        for (auto* child : editor->getHelpChip().getParentComponent()->getChildren())
+        for (auto* child : editor->header().getHelpChip().getParentComponent()->getChildren())
             count += dynamic_cast<HelpOverlay*> (child) != nullptr ? 1 : 0;
         return count;
     }
@@ -70,9 +75,9 @@ protected:
     corvane::test::ScopedTestHome home;
     // The DAW setup is only recorded: which overlay, if any, was open then.
     corvane::test::QuietWindowSeams quiet { [this] (CorvaneBrowseEditor::Seams& seams) {
-        seams.dawSetupPanel = [this] (const DawSetupState&) {
+        seams.header.dawSetupPanel = [this] (const DawSetupState&) {
             ++dawSetupsShown;
-            overlayWhenDawSetupOpened = editor != nullptr ? editor->getHelpOverlay() : nullptr;
+            overlayWhenDawSetupOpened = editor != nullptr ? editor->prompts().getHelpOverlay() : nullptr;
         };
     } };
     std::unique_ptr<CorvaneMasterProcessor> processor;
@@ -83,18 +88,18 @@ protected:
 
 TEST_F (BrowseHelpOverlay, TheChipOpensOneModalOverlayThatFollowsTheLayoutAndEscapeCloses)
 {
-    auto& chip = editor->getHelpChip();
+    auto& chip = editor->header().getHelpChip();
     EXPECT_TRUE (chip.isVisible());
-    EXPECT_EQ (chip.getBounds(), editor->getHelpChipArea());
+    EXPECT_EQ (chip.getBounds(), editor->header().getHelpChipArea());
     EXPECT_TRUE (editor->getHeaderArea().contains (chip.getBounds()));
     EXPECT_EQ (chip.getTooltip(), "Help");
-    ASSERT_EQ (editor->getHelpOverlay(), nullptr);
+    ASSERT_EQ (editor->prompts().getHelpOverlay(), nullptr);
 
     auto& overlay = openByChip();
     chip.triggerClick();
     deliverPendingMessages();
-    editor->showHelpOverlay();
-    EXPECT_EQ (editor->getHelpOverlay(), &overlay);
+    editor->prompts().showHelpOverlay();
+    EXPECT_EQ (editor->prompts().getHelpOverlay(), &overlay);
     EXPECT_EQ (overlaysShown(), 1);
     EXPECT_TRUE (overlay.isCurrentlyModal (false));
     EXPECT_EQ (overlay.getBounds(), juce::Rectangle<int> (0, 0, editor->getLogicalWidth(), editor->getLogicalHeight()));
@@ -104,7 +109,7 @@ TEST_F (BrowseHelpOverlay, TheChipOpensOneModalOverlayThatFollowsTheLayoutAndEsc
 
     // A later layout (the sidebar collapsed) moves the outlines with it.
     const auto libraryBefore = overlay.getLibraryArea();
-    editor->setLeftCollapsed (true);
+    editor->sidebar().setLeftCollapsed (true);
     EXPECT_NE (overlay.getLibraryArea(), libraryBefore);
     expectAnchorsOf (overlay, editor->getHelpAreas());
 
@@ -116,20 +121,20 @@ TEST_F (BrowseHelpOverlay, TheChipOpensOneModalOverlayThatFollowsTheLayoutAndEsc
     expectAnchorsOf (overlay, editor->getHelpAreas());
 
     EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getHelpOverlay() == nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getHelpOverlay() == nullptr; }, 5000));
     EXPECT_EQ (overlaysShown(), 0);
     EXPECT_EQ (dawSetupsShown, 0);
 
     // Closed, it opens again.
     auto& again = openByChip();
     again.mouseDown (widget_test::mouseAt (again, { 20.0f, 200.0f }));
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getHelpOverlay() == nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getHelpOverlay() == nullptr; }, 5000));
 }
 
 TEST_F (BrowseHelpOverlay, TheCollectionsNotesSitOnTheCollectionsHeaderWhileItIsOnScreen)
 {
     auto& overlay = openByChip();
-    const auto& header = editor->getCollectionsHeader();
+    const auto& header = editor->sidebar().getCollectionsHeader();
     struct Step
     {
         const char* name;
@@ -138,9 +143,9 @@ TEST_F (BrowseHelpOverlay, TheCollectionsNotesSitOnTheCollectionsHeaderWhileItIs
     };
     const Step steps[] {
         { "both sections open", [] {}, true },
-        { "collections shut", [this] { editor->toggleSectionCollapsed (true); }, true },
-        { "folders shut", [this] { editor->toggleSectionCollapsed (false); }, true },
-        { "sidebar collapsed", [this] { editor->setLeftCollapsed (true); }, false },
+        { "collections shut", [this] { editor->sidebar().toggleSectionCollapsed (true); }, true },
+        { "folders shut", [this] { editor->sidebar().toggleSectionCollapsed (false); }, true },
+        { "sidebar collapsed", [this] { editor->sidebar().setLeftCollapsed (true); }, false },
     };
     for (const auto& step : steps)
     {
@@ -157,7 +162,7 @@ TEST_F (BrowseHelpOverlay, TheCollectionsNotesSitOnTheCollectionsHeaderWhileItIs
             EXPECT_EQ (overlay.getCollectionsY(), -1);
         }
     }
-    EXPECT_FALSE (editor->areCollectionsCollapsed()) << "shutting the folders reopened the collections";
+    EXPECT_FALSE (editor->sidebar().areCollectionsCollapsed()) << "shutting the folders reopened the collections";
 }
 
 TEST_F (BrowseHelpOverlay, TheDawSetupButtonClosesTheOverlayBeforeTheDawSetupOpens)
@@ -168,7 +173,7 @@ TEST_F (BrowseHelpOverlay, TheDawSetupButtonClosesTheOverlayBeforeTheDawSetupOpe
     deliverPendingMessages();
     EXPECT_EQ (dawSetupsShown, 1);
     EXPECT_EQ (overlayWhenDawSetupOpened, nullptr);
-    EXPECT_EQ (editor->getHelpOverlay(), nullptr);
+    EXPECT_EQ (editor->prompts().getHelpOverlay(), nullptr);
 }
 
 TEST_F (BrowseHelpOverlay, HooksThatArriveAfterTheWindowWentDoNothing)

@@ -11,10 +11,19 @@
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/audition/MasterAudition.h"
 #include "master/transforms/MasterTransformSettings.h"
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "support/SettledProcessor.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "library/database/CorvaneDatabase.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/audition/InspectorHost.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/inspector/panel/InspectorLayout.h"
 
 #include <sqlite3.h>
 
@@ -61,7 +70,7 @@ protected:
     {
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
-        ASSERT_TRUE (pumpUntil ([&] { return editor->getInspector().hasShownFile(); }, 30000));
+        ASSERT_TRUE (pumpUntil ([&] { return editor->inspector().getInspector().hasShownFile(); }, 30000));
     }
 
     juce::String storedNotes (juce::int64 id) { return processor->library().getLibraryFileById (id).description; }
@@ -76,19 +85,19 @@ protected:
 TEST_F (BrowseEditorInspector, TheSelectedFileFillsTheInspectorAndTheChevronSitsInItsSlot)
 {
     openWindow();
-    auto& inspector = editor->getInspector();
-    EXPECT_EQ (editor->getSelectedFileId(), 7);
+    auto& inspector = editor->inspector().getInspector();
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), 7);
     EXPECT_EQ (inspector.getFile().id, 7);
     EXPECT_EQ (inspector.getRating(), 3);
     EXPECT_EQ (inspector.getStoredNotes(), "old note");
     EXPECT_EQ (inspector.buildFactsLine(), "A min   7 bar   96 bpm");
     EXPECT_EQ (inspector.getHeight(), InspectorGeometry::fullHeight);
 
-    auto& chevron = *editor->getInspectorCollapseButton();
+    auto& chevron = *editor->inspector().getInspectorCollapseButton();
     auto chevronInPanel = [&] { return inspector.getLocalArea (chevron.getParentComponent(), chevron.getBounds()); };
     EXPECT_EQ (chevronInPanel().getCentre(), inspector.computeLayout().toggleSlot.getCentre());
 
-    editor->setInspectorCollapsed (true);
+    editor->inspector().setInspectorCollapsed (true);
     EXPECT_TRUE (inspector.isCollapsed());
     EXPECT_EQ (inspector.getHeight(), InspectorGeometry::collapsedHeight);
     EXPECT_EQ (chevronInPanel().getCentre(), inspector.computeCollapsedLayout().toggleSlot.getCentre());
@@ -97,7 +106,7 @@ TEST_F (BrowseEditorInspector, TheSelectedFileFillsTheInspectorAndTheChevronSits
 TEST_F (BrowseEditorInspector, NotesTypedJustBeforeTheWindowClosesReachTheLibrary)
 {
     openWindow();
-    editor->getInspector().getNotesEditor().setText (juce::String::repeatedString ("n", 600), false);
+    editor->inspector().getInspector().getNotesEditor().setText (juce::String::repeatedString ("n", 600), false);
     editor.reset();
     EXPECT_TRUE (pumpUntil ([&] { return storedNotes (7).length() == 500; }, 30000)) << storedNotes (7).length();
 }
@@ -107,38 +116,38 @@ TEST_F (BrowseEditorInspector, SpeedAndTypedTempoReachTheAudition)
     openWindow();
     auto& audition = processor->audition();
     audition.setAuditionOutputTarget (2, false);
-    editor->setAuditionTempoFromInspector (140);
-    EXPECT_TRUE (editor->getInspector().getSpeedChip().isEnabled()) << "the host's MIDI output keeps its own clock";
+    editor->inspector().setAuditionTempoFromInspector (140);
+    EXPECT_TRUE (editor->inspector().getInspector().getSpeedChip().isEnabled()) << "the host's MIDI output keeps its own clock";
 
     audition.setAuditionOutputTarget (0, false);
-    editor->setAuditionTempoFromInspector (5);
+    editor->inspector().setAuditionTempoFromInspector (5);
     EXPECT_EQ (audition.getCustomTempo(), 20.0);
-    editor->setAuditionTempoFromInspector (9999);
+    editor->inspector().setAuditionTempoFromInspector (9999);
     EXPECT_EQ (audition.getCustomTempo(), 1000.0);
-    EXPECT_FALSE (editor->getInspector().getSpeedChip().isEnabled()) << "a typed tempo holds the speed";
+    EXPECT_FALSE (editor->inspector().getInspector().getSpeedChip().isEnabled()) << "a typed tempo holds the speed";
 
-    editor->setAuditionSpeedFromInspector (8.0);
+    editor->inspector().setAuditionSpeedFromInspector (8.0);
     EXPECT_EQ (audition.getCustomTempo(), 0.0) << "a chosen speed ends the typed tempo";
     EXPECT_EQ (audition.getAuditionSpeed(), 4.0);
-    EXPECT_TRUE (editor->getInspector().getSpeedChip().isEnabled());
-    editor->setAuditionSpeedFromInspector (0.1);
+    EXPECT_TRUE (editor->inspector().getInspector().getSpeedChip().isEnabled());
+    editor->inspector().setAuditionSpeedFromInspector (0.1);
     EXPECT_EQ (audition.getAuditionSpeed(), 0.25);
 }
 TEST_F (BrowseEditorInspector, ChipsSwitchTheirTransformAndOpenItsToolOnlyWhenSwitchedOn)
 {
     openWindow();
-    auto& inspector = editor->getInspector();
+    auto& inspector = editor->inspector().getInspector();
     auto& transforms = processor->transforms();
-    editor->selectDrawerTab (0);
-    const int version = editor->getTransformVersion();
+    editor->drawer().selectDrawerTab (0);
+    const int version = editor->audition().getTransformVersion();
 
     inspector.toggleTransform (2); // Groove on
     EXPECT_TRUE (transforms.getValues().groove.enabled);
     EXPECT_FALSE (transforms.isGroovePresetDirty()) << "switching is no edit of the preset";
-    EXPECT_EQ (editor->getTransformVersion(), version + 1);
+    EXPECT_EQ (editor->audition().getTransformVersion(), version + 1);
     EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 6);
 
-    editor->selectDrawerTab (0);
+    editor->drawer().selectDrawerTab (0);
     inspector.toggleTransform (2); // Groove off: no tab opens
     EXPECT_FALSE (transforms.getValues().groove.enabled);
     EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 0);
@@ -150,16 +159,16 @@ TEST_F (BrowseEditorInspector, ChipsSwitchTheirTransformAndOpenItsToolOnlyWhenSw
     EXPECT_TRUE (transforms.getChordFitSettings().enabled);
     EXPECT_TRUE (transforms.getDrumMapSettings().enabled);
     EXPECT_TRUE (inspector.isTransformOn (1) && inspector.isTransformOn (3) && ! inspector.isTransformOn (2));
-    EXPECT_EQ (editor->getTransformVersion(), version + 4);
+    EXPECT_EQ (editor->audition().getTransformVersion(), version + 4);
 }
 
 TEST_F (BrowseEditorInspector, KeyShiftChipSwitchesKeyShiftAndASwitchShowsAtOnce)
 {
     openWindow();
-    auto& inspector = editor->getInspector();
+    auto& inspector = editor->inspector().getInspector();
     auto& transforms = processor->transforms();
-    editor->selectDrawerTab (0);
-    auto patternTitle = [&] { return editor->getFileTable().getHeader().getColumnName (BrowseTableColumns::pattern); };
+    editor->drawer().selectDrawerTab (0);
+    auto patternTitle = [&] { return editor->table().getFileTable().getHeader().getColumnName (BrowseTableColumns::pattern); };
     ASSERT_EQ (patternTitle(), "Pattern");
 
     inspector.toggleTransform (0); // Key Shift on
@@ -169,33 +178,33 @@ TEST_F (BrowseEditorInspector, KeyShiftChipSwitchesKeyShiftAndASwitchShowsAtOnce
     EXPECT_FALSE (transforms.getKeyShiftSettings().enabled);
 
     // The list's title follows the switch without waiting for the timer.
-    editor->setChordFitEnabled (true);
+    editor->inspector().setChordFitEnabled (true);
     EXPECT_EQ (patternTitle(), "Pattern (raw)");
-    editor->setChordFitEnabled (false);
+    editor->inspector().setChordFitEnabled (false);
     EXPECT_EQ (patternTitle(), "Pattern");
 
     // Switching the groove drops a groove edit still waiting for its refresh.
-    editor->scheduleGrooveRefresh (7);
-    ASSERT_TRUE (editor->isGrooveRefreshPending());
-    const int version = editor->getTransformVersion();
-    editor->setGrooveEnabled (false);
-    EXPECT_FALSE (editor->isGrooveRefreshPending());
-    EXPECT_EQ (editor->getTransformVersion(), version + 1) << "the switch counts once, the dropped refresh not at all";
+    editor->inspector().scheduleGrooveRefresh (7);
+    ASSERT_TRUE (editor->inspector().isGrooveRefreshPending());
+    const int version = editor->audition().getTransformVersion();
+    editor->inspector().setGrooveEnabled (false);
+    EXPECT_FALSE (editor->inspector().isGrooveRefreshPending());
+    EXPECT_EQ (editor->audition().getTransformVersion(), version + 1) << "the switch counts once, the dropped refresh not at all";
 }
 
 TEST_F (BrowseEditorInspector, ARangeDrawnOnTheInspectorPictureIsTheSelectedFilesLoop)
 {
     openWindow();
-    auto& thumbnail = editor->getInspector().thumbnail;
+    auto& thumbnail = editor->inspector().getInspector().thumbnail;
     ASSERT_TRUE (thumbnail.onRangeSelected != nullptr && thumbnail.onSelectionCleared != nullptr);
     thumbnail.onRangeSelected (0.25, 0.5);
-    EXPECT_TRUE (editor->getPreviewLoopRegion().enabled);
-    EXPECT_EQ (editor->getPreviewLoopRegion().start, 0.25);
-    EXPECT_TRUE (editor->getLoopRegions().getRegion ("/lib/grooves/funk take.mid").has_value());
+    EXPECT_TRUE (editor->audition().getPreviewLoopRegion().enabled);
+    EXPECT_EQ (editor->audition().getPreviewLoopRegion().start, 0.25);
+    EXPECT_TRUE (editor->fileList().getLoopRegions().getRegion ("/lib/grooves/funk take.mid").has_value());
 
     thumbnail.onSelectionCleared();
-    EXPECT_FALSE (editor->getPreviewLoopRegion().enabled);
-    EXPECT_FALSE (editor->getLoopRegions().getRegion ("/lib/grooves/funk take.mid").has_value());
+    EXPECT_FALSE (editor->audition().getPreviewLoopRegion().enabled);
+    EXPECT_FALSE (editor->fileList().getLoopRegions().getRegion ("/lib/grooves/funk take.mid").has_value());
 }
 
 TEST_F (BrowseEditorInspector, TheDragMarkerDragsOnlyAFileThatExists)
@@ -209,14 +218,14 @@ TEST_F (BrowseEditorInspector, TheDragMarkerDragsOnlyAFileThatExists)
             "(20, 'real.mid', '" + path ("real.mid") + "', 1, 0, '', '4/4'),"
             "(21, 'folder.mid', '" + path ("folder.mid") + "', 1, 0, '', '4/4');");
     openWindow();
-    EXPECT_EQ (editor->inspectorDragFile(), juce::File()) << "the shown file is not on disk";
+    EXPECT_EQ (editor->inspector().inspectorDragFile(), juce::File()) << "the shown file is not on disk";
     editor.reset();
     for (const auto& [id, expected] : { std::pair<int, juce::File> { 21, {} }, { 20, folder.getChildFile ("real.mid") } })
     {
         BrowseSettings::setLastBrowseFileId (settings, id);
         openWindow();
-        ASSERT_EQ (editor->getInspector().getFile().id, id);
-        EXPECT_EQ (editor->inspectorDragFile(), expected) << id;
+        ASSERT_EQ (editor->inspector().getInspector().getFile().id, id);
+        EXPECT_EQ (editor->inspector().inspectorDragFile(), expected) << id;
         editor.reset();
     }
     folder.deleteRecursively();

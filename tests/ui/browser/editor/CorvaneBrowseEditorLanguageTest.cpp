@@ -8,11 +8,15 @@
 #include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterUpdateCheck.h"
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/look/UiLanguage.h"
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "ui/browser/header/WindowHeader.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/search/SearchBar.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +33,8 @@ ShownTexts textsOfAWindowIn (const char* language)
     corvane::test::ScopedTestHome home;
     CorvaneSettings().save (juce::JSON::parse (juce::String ("{\"uiLanguage\": \"") + language + "\"}"));
     CorvaneBrowseEditor::Seams seams;
-    seams.legacyConnectorInstalled = [] { return false; };
-    seams.legacyImportCandidate = [] { return false; };
+    seams.prompts.legacyConnectorInstalled = [] { return false; };
+    seams.prompts.legacyImportCandidate = [] { return false; };
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
 
     ShownTexts shown;
@@ -39,16 +43,16 @@ ShownTexts textsOfAWindowIn (const char* language)
         processor->updateCheck().setUpdateVersionFileUrl (
             corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
         auto editor = std::make_unique<CorvaneBrowseEditor> (*processor);
-        auto& header = editor->getFileTable().getHeader();
+        auto& header = editor->table().getFileTable().getHeader();
         shown.octaveTitle = header.getColumnName (BrowseTableColumns::octave);
         shown.semitoneTitle = header.getColumnName (BrowseTableColumns::semitone);
         shown.lastPlayedTitle = header.getColumnName (BrowseTableColumns::lastPlayed);
-        shown.searchPrompt = editor->getSearchBox().getTextToShowWhenEmpty();
-        shown.searchTooltip = editor->getSearchBox().getTooltip();
-        shown.stopAllTooltip = editor->getStopAllButton().getTooltip();
-        shown.scanCancel = editor->getScanCancelButton().getButtonText();
-        shown.uiScaleTitle = editor->getUiScaleCombo().getTitle();
-        shown.uiScaleTooltip = editor->getUiScaleCombo().getTooltip();
+        shown.searchPrompt = editor->search().getSearchBox().getTextToShowWhenEmpty();
+        shown.searchTooltip = editor->search().getSearchBox().getTooltip();
+        shown.stopAllTooltip = editor->header().getStopAllButton().getTooltip();
+        shown.scanCancel = editor->statusBar().getScanCancelButton().getButtonText();
+        shown.uiScaleTitle = editor->header().getUiScaleCombo().getTitle();
+        shown.uiScaleTooltip = editor->header().getUiScaleCombo().getTooltip();
         editor.reset();
     }
     CorvaneBrowseEditor::setSeamsForNewEditors ({});

@@ -24,6 +24,20 @@
 #include "support/TestEnvironment.h"
 
 #include "support/MidiTestFiles.h"
+#include "analysis/read/NotePattern.h"
+#include "foundation/userdata/MidiStackModel.h"
+#include "library/database/ScannedFileRecord.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/browser/drawer/StackHost.h"
+#include "ui/browser/drawer/VariationTools.h"
+#include "ui/browser/editor/WindowNotifications.h"
+#include "ui/browser/header/WindowHeader.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/browser/status/WindowStatusBar.h"
+#include "ui/inspector/roll/RollHostRules.h"
+#include "ui/midistack/grid/MidiStackGridComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +89,8 @@ protected:
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
         ASSERT_TRUE (corvane::test::pumpUntil (
-            [&] { return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() == 2; }, 10000));
-        grid = editor->getMidiStackGrid();
+            [&] { return editor->fileList().getActiveModel() != nullptr && editor->fileList().getActiveModel()->getNumRows() == 2; }, 10000));
+        grid = editor->stack().getMidiStackGrid();
         ASSERT_NE (grid, nullptr);
     }
 
@@ -100,9 +114,9 @@ protected:
 TEST_F (StackGridWindow, TabZeroShowsTheGridBelowTheStripAndTheWindowsRefreshBringsLoadedCells)
 {
     open();
-    editor->selectDrawerTab (0);
+    editor->drawer().selectDrawerTab (0);
     EXPECT_TRUE (grid->isVisible());
-    const auto strip = editor->getDrawerTabs().getBounds();
+    const auto strip = editor->drawer().getDrawerTabs().getBounds();
     EXPECT_EQ (grid->getY(), strip.getBottom());
     EXPECT_EQ (grid->getWidth(), strip.getWidth());
 
@@ -113,13 +127,13 @@ TEST_F (StackGridWindow, TabZeroShowsTheGridBelowTheStripAndTheWindowsRefreshBri
 
     // Stop All refreshes the grid at once, without waiting for the timer.
     loadCell (0, 0, 1);
-    editor->stopAll();
+    editor->header().stopAll();
     EXPECT_EQ (grid->getCellFilePath (0, 0), path (1));
 
-    editor->selectDrawerTab (2);
+    editor->drawer().selectDrawerTab (2);
     EXPECT_FALSE (grid->isVisible());
-    editor->selectDrawerTab (0);
-    editor->setDrawerCollapsed (true);
+    editor->drawer().selectDrawerTab (0);
+    editor->drawer().setDrawerCollapsed (true);
     EXPECT_FALSE (grid->isVisible());
 }
 
@@ -136,14 +150,14 @@ TEST_F (StackGridWindow, TheStatusBarNamesThePlayingStackCellUntilStopAll)
     auto slowTick = [&] {
         for (int i = 0; i < 3; ++i)
             editor->timerCallback();
-        return editor->getStatusPanel().getStatusText();
+        return editor->statusBar().getStatusPanel().getStatusText();
     };
     slowTick();   // the grid's copy catches up with the launch
     const auto row = grid->getSnapshot().rows[0].label;
     EXPECT_TRUE (slowTick().startsWith ("Playing: " + (row.isEmpty() ? juce::String ("1") : row) + ", slot 1"))
-        << editor->getStatusPanel().getStatusText();
+        << editor->statusBar().getStatusPanel().getStatusText();
 
-    editor->stopAll();
+    editor->header().stopAll();
     corvane::test::master::runBlock (*processor);
     EXPECT_EQ (grid->getPlayingColumn (0), -1);
     EXPECT_FALSE (slowTick().contains ("slot"));
@@ -155,7 +169,7 @@ TEST_F (StackGridWindow, LoopRegionsReachTheGridInBeatsAndAWholeFileRegionCounts
 {
     open();
     ASSERT_TRUE (grid->getFileLoopRegion);
-    auto& regions = editor->getLoopRegions();
+    auto& regions = editor->fileList().getLoopRegions();
     struct Case
     {
         float start, end;
@@ -178,19 +192,19 @@ TEST_F (StackGridWindow, LoopRegionsReachTheGridInBeatsAndAWholeFileRegionCounts
 TEST_F (StackGridWindow, RevealSelectsTheFileInTheList)
 {
     open();
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     ASSERT_TRUE (grid->onRevealInLibrary);
-    const auto target = editor->getSelectedFileId() == ids[0] ? ids[1] : ids[0];
+    const auto target = editor->fileList().getSelectedFileId() == ids[0] ? ids[1] : ids[0];
     grid->onRevealInLibrary (target);
-    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return editor->getSelectedFileId() == target; }, 5000));
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return editor->fileList().getSelectedFileId() == target; }, 5000));
 }
 
 TEST_F (StackGridWindow, ACellSentToAToolOpensItsTabInACollapsedDrawerAndStaysItsSourceUntilTheSelectionChanges)
 {
     open();
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     corvane::test::deliverPendingMessages();
-    const int selected = editor->getSelectedFileId() == ids[0] ? 0 : 1;
+    const int selected = editor->fileList().getSelectedFileId() == ids[0] ? 0 : 1;
     const int other = 1 - selected;
     loadCell (2, 1, other);
     grid->refreshFromProcessor();
@@ -202,45 +216,45 @@ TEST_F (StackGridWindow, ACellSentToAToolOpensItsTabInACollapsedDrawerAndStaysIt
         std::function<juce::String()> sourcePath;
     };
     const Case cases[] = {
-        { 2, &MidiStackGridComponent::onSendToSplit, [&] { return editor->getSplitPanel()->getSourcePath(); } },
-        { 1, &MidiStackGridComponent::onSendToVariations, [&] { return editor->getVariationsPanel()->getSourcePath(); } },
+        { 2, &MidiStackGridComponent::onSendToSplit, [&] { return editor->variationTools().getSplitPanel()->getSourcePath(); } },
+        { 1, &MidiStackGridComponent::onSendToVariations, [&] { return editor->variationTools().getVariationsPanel()->getSourcePath(); } },
     };
     for (const auto& c : cases)
     {
-        editor->selectDrawerTab (0);
-        editor->setDrawerCollapsed (true);
+        editor->drawer().selectDrawerTab (0);
+        editor->drawer().setDrawerCollapsed (true);
         ASSERT_EQ (c.sourcePath(), path (selected));
 
         (grid->*c.hook) (juce::File (path (other)));
-        EXPECT_FALSE (editor->isDrawerCollapsed()) << c.tab;
-        EXPECT_EQ (editor->getDrawerActiveTab(), c.tab);
+        EXPECT_FALSE (editor->drawer().isDrawerCollapsed()) << c.tab;
+        EXPECT_EQ (editor->drawer().getDrawerActiveTab(), c.tab);
         EXPECT_EQ (c.sourcePath(), path (other)) << c.tab;
 
         // The list read again keeps the cell; another selection replaces it.
-        editor->refreshFiles();
+        editor->fileList().refreshFiles();
         ASSERT_TRUE (corvane::test::pumpUntil (
-            [&] { return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() == 2; }, 10000));
+            [&] { return editor->fileList().getActiveModel() != nullptr && editor->fileList().getActiveModel()->getNumRows() == 2; }, 10000));
         corvane::test::deliverPendingMessages();
         EXPECT_EQ (c.sourcePath(), path (other)) << c.tab;
-        editor->selectRow (1);
+        editor->fileList().selectRow (1);
         corvane::test::deliverPendingMessages();
-        editor->selectRow (0);
+        editor->fileList().selectRow (0);
         corvane::test::deliverPendingMessages();
         EXPECT_EQ (c.sourcePath(), path (selected)) << c.tab;
     }
 
     // A file the stack does not hold from the library leaves everything as it was.
-    editor->selectDrawerTab (0);
+    editor->drawer().selectDrawerTab (0);
     grid->onSendToSplit (loops().getChildFile ("elsewhere.mid"));
-    EXPECT_EQ (editor->getDrawerActiveTab(), 0);
-    EXPECT_EQ (editor->getSplitPanel()->getSourcePath(), path (selected));
+    EXPECT_EQ (editor->drawer().getDrawerActiveTab(), 0);
+    EXPECT_EQ (editor->variationTools().getSplitPanel()->getSourcePath(), path (selected));
 }
 
 TEST_F (StackGridWindow, ACellsDetailRollTakesTheGridsNewPictureOfThatCellWhileItIsOpen)
 {
     open();
     loadCell (1, 2, 0);
-    editor->selectDrawerTab (0);
+    editor->drawer().selectDrawerTab (0);
     editor->addToDesktop (0);
     editor->setVisible (true);
     grid->refreshFromProcessor();
@@ -251,17 +265,17 @@ TEST_F (StackGridWindow, ACellsDetailRollTakesTheGridsNewPictureOfThatCellWhileI
 
     // Opened with a picture of its own; the grid's changed cells replace it.
     grid->onOpenCellDetail (NotePattern {}, path (0), "f0", 1, 2, 16.0);
-    auto* roll = editor->getDetailRoll();
+    auto* roll = editor->roll().getDetailRoll();
     ASSERT_NE (roll, nullptr);
-    EXPECT_TRUE (editor->detailRollShowsStackCell());
+    EXPECT_TRUE (editor->stack().detailRollShowsStackCell());
     EXPECT_TRUE (roll->getPattern().notes.empty());
     grid->onCellPatternsChanged();
     EXPECT_EQ (roll->getPattern().notes.size(), grid->getCellPattern (1, 2)->notes.size());
     EXPECT_EQ (roll->getPattern().notes.size(), 16u);
 
     roll->exitModalState (0);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getDetailRoll() == nullptr; }, 5000));
-    EXPECT_FALSE (editor->detailRollShowsStackCell());
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->roll().getDetailRoll() == nullptr; }, 5000));
+    EXPECT_FALSE (editor->stack().detailRollShowsStackCell());
     editor->removeFromDesktop();
 }
 
@@ -282,7 +296,7 @@ TEST_F (StackGridWindow, SpaceAfterAPressInsideTheGridStartsAndStopsTheStack)
 {
     open();
     loadCell (0, 0, 0);
-    editor->selectDrawerTab (0);
+    editor->drawer().selectDrawerTab (0);
     editor->addToDesktop (0);
     editor->setVisible (true);
     auto* peer = editor->getPeer();
@@ -304,15 +318,15 @@ TEST_F (StackGridWindow, SpaceAfterAPressInsideTheGridStartsAndStopsTheStack)
 
     // Empty room at the grid's lower right corner, away from every control.
     pressAt (*grid, { grid->getWidth() - 2, grid->getHeight() - 2 });
-    ASSERT_TRUE (editor->getLastClickArea().lastPressInside);
+    ASSERT_TRUE (editor->stack().getLastClickArea().lastPressInside);
     EXPECT_TRUE (peer->handleKeyPress (space));
     EXPECT_TRUE (sounding());
     EXPECT_TRUE (peer->handleKeyPress (space));
     EXPECT_FALSE (sounding());
 
     // A press elsewhere gives Space back to the list.
-    pressAt (editor->getFileTable(), { 10, 40 });
-    EXPECT_FALSE (editor->getLastClickArea().lastPressInside);
+    pressAt (editor->table().getFileTable(), { 10, 40 });
+    EXPECT_FALSE (editor->stack().getLastClickArea().lastPressInside);
     peer->handleKeyPress (space);
     EXPECT_FALSE (sounding());
     editor->removeFromDesktop();

@@ -12,6 +12,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
+#include "ui/browser/header/WindowHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@ TEST (BrowseEditorOutputSync, AFileRestartedOnANewOutputWaitsForTheHostsBeatUnde
 {
     corvane::test::ScopedTestHome home;
     CorvaneBrowseEditor::Seams seams;
-    seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-    seams.legacyConnectorInstalled = [] { return false; };
-    seams.legacyImportCandidate = [] { return false; };
+    seams.prompts.checkLowDiskSpace = [] {};
+    seams.prompts.legacyConnectorInstalled = [] { return false; };
+    seams.prompts.legacyImportCandidate = [] { return false; };
     seams.hostText = [] { return juce::String ("Bitwig Studio"); };
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
     auto processor = makeSettledLibraryProcessor();
@@ -77,10 +78,10 @@ TEST (BrowseEditorOutputSync, AFileRestartedOnANewOutputWaitsForTheHostsBeatUnde
 
     // The synthesiser plays the file's own instruments: it starts again,
     // on the host's next beat.
-    editor->setOutputTarget (1, {});
+    editor->header().setOutputTarget (1, {});
     block();
     const auto state = audition.getPlaybackState();
-    EXPECT_EQ (editor->getPlayingFileId(), id);
+    EXPECT_EQ (editor->header().getPlayingFileId(), id);
     EXPECT_EQ (state.launchMode, 1);
 
     processor->setPlayHead (nullptr);

@@ -14,6 +14,11 @@
 #include "support/LogCapture.h"
 #include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/CorvaneSettings.h"
+#include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/sidebar/counts/SidebarCounts.h"
+#include "ui/inspector/actions/overlays/FileActionEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +37,9 @@ protected:
     BrowseOverlays()
     {
         CorvaneLog::ensureLogger();
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor = corvane::test::master::makeSettledLibraryProcessor();
         processor->updateCheck().setUpdateVersionFileUrl (
@@ -73,7 +78,7 @@ protected:
     /** Types into the open text dialog and presses Return. */
     void submitText (const juce::String& text)
     {
-        auto* dialog = editor->getTextInputOverlay();
+        auto* dialog = editor->overlays().getTextInputOverlay();
         ASSERT_NE (dialog, nullptr);
         dialog->getTextField().setText (text, false);
         dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -87,14 +92,14 @@ protected:
 
 TEST_F (BrowseOverlays, ASecondNoticeReplacesTheFirstAndOkLeavesNoOverlay)
 {
-    editor->makeFailureNotice ("Rename Failed") (false, {});
-    editor->makeFailureNotice ("Rename Failed") (true, "ignored");
-    EXPECT_EQ (editor->getMessageOverlay(), nullptr);
+    editor->overlays().makeFailureNotice ("Rename Failed") (false, {});
+    editor->overlays().makeFailureNotice ("Rename Failed") (true, "ignored");
+    EXPECT_EQ (editor->overlays().getMessageOverlay(), nullptr);
 
-    editor->showMessageOverlay ("First", "one");
-    editor->makeFailureNotice ("Delete Failed") (false, "disk full");
+    editor->overlays().showMessageOverlay ("First", "one");
+    editor->overlays().makeFailureNotice ("Delete Failed") (false, "disk full");
     deliverPendingMessages();   // the first notice's modal end arrives after the second is shown
-    auto* notice = editor->getMessageOverlay();
+    auto* notice = editor->overlays().getMessageOverlay();
     ASSERT_NE (notice, nullptr);
     EXPECT_EQ (notice->getTitle(), "Delete Failed");
     EXPECT_EQ (notice->getMessage(), "disk full");
@@ -102,22 +107,22 @@ TEST_F (BrowseOverlays, ASecondNoticeReplacesTheFirstAndOkLeavesNoOverlay)
 
     notice->getOkButton().triggerClick();
     deliverPendingMessages();
-    EXPECT_EQ (editor->getMessageOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getMessageOverlay(), nullptr);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
 TEST_F (BrowseOverlays, TextDialogsShareOneSlotAndRefuseBadInput)
 {
     const auto entry = libraryFile ("song.mid");
-    editor->showChangeBpmDialog ({ entry });
-    auto* dialog = editor->getTextInputOverlay();
+    editor->overlays().showChangeBpmDialog ({ entry });
+    auto* dialog = editor->overlays().getTextInputOverlay();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getTextField().getText(), "120");
 
-    editor->showRenameFileDialog (entry);
-    editor->showChangeKeyDialog ({ entry });
-    editor->saveDrumMappingAs ("Kit", [] (juce::String) { ADD_FAILURE(); });
-    EXPECT_EQ (editor->getTextInputOverlay(), dialog);
+    editor->overlays().showRenameFileDialog (entry);
+    editor->overlays().showChangeKeyDialog ({ entry });
+    editor->overlays().saveDrumMappingAs ("Kit", [] (juce::String) { ADD_FAILURE(); });
+    EXPECT_EQ (editor->overlays().getTextInputOverlay(), dialog);
 
     for (auto* bad : { "19", "1001", "12.5", "fast" })
     {
@@ -126,15 +131,15 @@ TEST_F (BrowseOverlays, TextDialogsShareOneSlotAndRefuseBadInput)
     }
     dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     deliverPendingMessages();
-    EXPECT_EQ (editor->getTextInputOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getTextInputOverlay(), nullptr);
     EXPECT_EQ (column ("tempo", entry.libraryId), "120");
 }
 
 TEST_F (BrowseOverlays, AMappingNameMustStayInItsFolderAndIsSavedTrimmed)
 {
     juce::StringArray saved;
-    editor->saveDrumMappingAs ("Kit", [&] (juce::String name) { saved.add (name); });
-    auto* dialog = editor->getTextInputOverlay();
+    editor->overlays().saveDrumMappingAs ("Kit", [&] (juce::String name) { saved.add (name); });
+    auto* dialog = editor->overlays().getTextInputOverlay();
     ASSERT_NE (dialog, nullptr);
     submitText ("  ");
     EXPECT_EQ (dialog->getErrorText(), "Please enter a name.");
@@ -143,39 +148,39 @@ TEST_F (BrowseOverlays, AMappingNameMustStayInItsFolderAndIsSavedTrimmed)
         submitText (bad);
         EXPECT_TRUE (dialog->getErrorText().isNotEmpty()) << bad;
     }
-    EXPECT_EQ (editor->getTextInputOverlay(), dialog);
+    EXPECT_EQ (editor->overlays().getTextInputOverlay(), dialog);
     EXPECT_TRUE (saved.isEmpty());
 
     submitText (" Kit 2 ");
     deliverPendingMessages();
-    EXPECT_EQ (editor->getTextInputOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getTextInputOverlay(), nullptr);
     EXPECT_EQ (saved, juce::StringArray ("Kit 2"));
 }
 
 TEST_F (BrowseOverlays, ChangeKeyStoresTheShortFormOfTheTypedKey)
 {
-    EXPECT_EQ (CorvaneBrowseEditor::parseKeyInput ("f# minor"), "F# min");
-    EXPECT_EQ (CorvaneBrowseEditor::parseKeyInput ("  "), "");
-    EXPECT_EQ (CorvaneBrowseEditor::checkKeyText ("   "), "");
-    EXPECT_TRUE (CorvaneBrowseEditor::checkKeyText ("xyz").isNotEmpty());
+    EXPECT_EQ (WindowOverlays::parseKeyInput ("f# minor"), "F# min");
+    EXPECT_EQ (WindowOverlays::parseKeyInput ("  "), "");
+    EXPECT_EQ (WindowOverlays::checkKeyText ("   "), "");
+    EXPECT_TRUE (WindowOverlays::checkKeyText ("xyz").isNotEmpty());
 
     const auto a = libraryFile ("a.mid"), b = libraryFile ("b.mid");
-    editor->showChangeKeyDialog ({ a, b });
+    editor->overlays().showChangeKeyDialog ({ a, b });
     submitText ("f# minor");
     EXPECT_TRUE (pumpUntil ([&] { return column ("key", b.libraryId) == "F# min"; }));
     EXPECT_EQ (column ("key", a.libraryId), "F# min");
-    EXPECT_EQ (editor->getTextInputOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getTextInputOverlay(), nullptr);
 }
 
 TEST_F (BrowseOverlays, RenameRefusesASlashAndRenamesTheFileOnDisk)
 {
     const auto entry = libraryFile ("old name.mid");
-    editor->showRenameFileDialog (entry);
-    ASSERT_NE (editor->getTextInputOverlay(), nullptr);
-    EXPECT_EQ (editor->getTextInputOverlay()->getTextField().getText(), "old name");
+    editor->overlays().showRenameFileDialog (entry);
+    ASSERT_NE (editor->overlays().getTextInputOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getTextInputOverlay()->getTextField().getText(), "old name");
 
     submitText ("../escape");
-    EXPECT_TRUE (editor->getTextInputOverlay()->getErrorText().isNotEmpty());
+    EXPECT_TRUE (editor->overlays().getTextInputOverlay()->getErrorText().isNotEmpty());
     submitText ("Renamed Song");
     const auto renamed = juce::File (entry.path).getSiblingFile ("Renamed Song.mid");
     EXPECT_TRUE (pumpUntil ([&] { return renamed.existsAsFile(); }));
@@ -187,21 +192,21 @@ TEST_F (BrowseOverlays, ATempoRewriteThatFailsInSomeFilesNamesTheCount)
 {
     const auto missing = libraryFile ("gone.mid", "drums", false);
     const auto present = libraryFile ("here.mid");
-    editor->showChangeBpmDialog ({ missing, present });
-    auto* dialog = editor->getTextInputOverlay();
+    editor->overlays().showChangeBpmDialog ({ missing, present });
+    auto* dialog = editor->overlays().getTextInputOverlay();
     ASSERT_NE (dialog, nullptr);
     dialog->getToggle().setOn (true, false);
     submitText ("100");
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getMessageOverlay() != nullptr; }));
-    EXPECT_EQ (editor->getMessageOverlay()->getMessage(), "Could not change the tempo in 1 of 2 files.");
+    EXPECT_TRUE (pumpUntil ([&] { return editor->overlays().getMessageOverlay() != nullptr; }));
+    EXPECT_EQ (editor->overlays().getMessageOverlay()->getMessage(), "Could not change the tempo in 1 of 2 files.");
     EXPECT_TRUE (BrowseSettings::getChangeTempoInMidiFile (CorvaneSettings()));
 
     // The switch opens as it was last submitted.
-    editor->getMessageOverlay()->getOkButton().triggerClick();
+    editor->overlays().getMessageOverlay()->getOkButton().triggerClick();
     deliverPendingMessages();
-    editor->showChangeBpmDialog ({ present });
-    ASSERT_NE (editor->getTextInputOverlay(), nullptr);
-    EXPECT_TRUE (editor->getTextInputOverlay()->getToggle().getToggleState());
+    editor->overlays().showChangeBpmDialog ({ present });
+    ASSERT_NE (editor->overlays().getTextInputOverlay(), nullptr);
+    EXPECT_TRUE (editor->overlays().getTextInputOverlay()->getToggle().getToggleState());
 }
 
 TEST_F (BrowseOverlays, AKeyOrTempoEditThatMissesSomeFilesNamesTheCount)
@@ -218,23 +223,23 @@ TEST_F (BrowseOverlays, AKeyOrTempoEditThatMissesSomeFilesNamesTheCount)
         const char* stored;
     };
     const Case cases[] {
-        { [&] { editor->showChangeBpmDialog ({ kept, gone }); }, "100", "Change BPM Failed",
+        { [&] { editor->overlays().showChangeBpmDialog ({ kept, gone }); }, "100", "Change BPM Failed",
           "Could not change the tempo in 1 of 2 files.", "tempo", "100" },
-        { [&] { editor->showChangeKeyDialog ({ gone, kept }); }, "Bb", "Change Key Failed",
+        { [&] { editor->overlays().showChangeKeyDialog ({ gone, kept }); }, "Bb", "Change Key Failed",
           "Could not change the key in 1 of 2 files.", "key", "Bb maj" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.title);
         c.open();
-        if (auto* dialog = editor->getTextInputOverlay(); dialog != nullptr && dialog->hasToggleSwitch())
+        if (auto* dialog = editor->overlays().getTextInputOverlay(); dialog != nullptr && dialog->hasToggleSwitch())
             dialog->getToggle().setOn (false, false);
         submitText (c.typed);
-        ASSERT_TRUE (pumpUntil ([&] { return editor->getMessageOverlay() != nullptr; }));
-        EXPECT_EQ (editor->getMessageOverlay()->getTitle(), c.title);
-        EXPECT_EQ (editor->getMessageOverlay()->getMessage(), c.body);
+        ASSERT_TRUE (pumpUntil ([&] { return editor->overlays().getMessageOverlay() != nullptr; }));
+        EXPECT_EQ (editor->overlays().getMessageOverlay()->getTitle(), c.title);
+        EXPECT_EQ (editor->overlays().getMessageOverlay()->getMessage(), c.body);
         EXPECT_EQ (column (c.column, kept.libraryId), c.stored);
-        editor->getMessageOverlay()->getOkButton().triggerClick();
+        editor->overlays().getMessageOverlay()->getOkButton().triggerClick();
         deliverPendingMessages();
     }
 }
@@ -244,31 +249,31 @@ TEST_F (BrowseOverlays, DeleteAsksOnceListsTheFirstEightAndDeletesOnConfirm)
     std::vector<FileActionEntry> entries;
     for (int i = 0; i < 10; ++i)
         entries.push_back (libraryFile ("f" + juce::String (i) + ".mid"));
-    editor->confirmDeleteFiles (entries);
-    auto* question = editor->getConfirmOverlay();
+    editor->overlays().confirmDeleteFiles (entries);
+    auto* question = editor->overlays().getConfirmOverlay();
     ASSERT_NE (question, nullptr);
     EXPECT_TRUE (question->getMessage().endsWith ("...and 2 more"));
-    editor->confirmDeleteFiles ({ entries.front() });
-    editor->showConfirmOverlay ("T", "M", "Confirm", [] { ADD_FAILURE(); });
-    EXPECT_EQ (editor->getConfirmOverlay(), question);
+    editor->overlays().confirmDeleteFiles ({ entries.front() });
+    editor->overlays().showConfirmOverlay ("T", "M", "Confirm", [] { ADD_FAILURE(); });
+    EXPECT_EQ (editor->overlays().getConfirmOverlay(), question);
 
     question->getConfirmButton().triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT count(*) FROM midi_files") == 0; }));
     EXPECT_FALSE (juce::File (entries.back().path).exists());
-    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getConfirmOverlay(), nullptr);
 }
 
 TEST_F (BrowseOverlays, AConfirmationRunsItsActionAfterTheButtonAndNeverAfterTheWindowCloses)
 {
     int confirmed = 0;
-    editor->showConfirmOverlay ("Set Type", "Set 60 files?", "Confirm", [&] { ++confirmed; });
-    editor->getConfirmOverlay()->getConfirmButton().triggerClick();
+    editor->overlays().showConfirmOverlay ("Set Type", "Set 60 files?", "Confirm", [&] { ++confirmed; });
+    editor->overlays().getConfirmOverlay()->getConfirmButton().triggerClick();
     EXPECT_EQ (confirmed, 0);
     deliverPendingMessages();
     EXPECT_EQ (confirmed, 1);
 
-    editor->showConfirmOverlay ("Set Type", "Set 60 files?", "Confirm", [&] { ++confirmed; });
-    editor->getConfirmOverlay()->getConfirmButton().triggerClick();
+    editor->overlays().showConfirmOverlay ("Set Type", "Set 60 files?", "Confirm", [&] { ++confirmed; });
+    editor->overlays().getConfirmOverlay()->getConfirmButton().triggerClick();
     editor.reset();
     deliverPendingMessages();
     EXPECT_EQ (confirmed, 1);
@@ -277,19 +282,19 @@ TEST_F (BrowseOverlays, AConfirmationRunsItsActionAfterTheButtonAndNeverAfterThe
 TEST_F (BrowseOverlays, SetTypeWritesOnlyChangedFiles)
 {
     const auto a = libraryFile ("a.mid", "drums"), b = libraryFile ("b.mid", "bass;drums"), c = libraryFile ("c.mid", "");
-    editor->showFileTypeOverlay ({ a, b, c }, true);
-    auto* overlay = editor->getTypeOverlay();
+    editor->overlays().showFileTypeOverlay ({ a, b, c }, true);
+    auto* overlay = editor->overlays().getTypeOverlay();
     ASSERT_NE (overlay, nullptr);
-    editor->showFileTypeOverlay ({ a }, true);
-    EXPECT_EQ (editor->getTypeOverlay(), overlay);
+    editor->overlays().showFileTypeOverlay ({ a }, true);
+    EXPECT_EQ (editor->overlays().getTypeOverlay(), overlay);
 
     overlay->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     deliverPendingMessages();
-    EXPECT_EQ (editor->getTypeOverlay(), nullptr);
-    EXPECT_FALSE (editor->isExpectingFileTexts());
+    EXPECT_EQ (editor->overlays().getTypeOverlay(), nullptr);
+    EXPECT_FALSE (editor->overlays().isExpectingFileTexts());
 
-    editor->showFileTypeOverlay ({ a, b, c }, true);
-    overlay = editor->getTypeOverlay();
+    editor->overlays().showFileTypeOverlay ({ a, b, c }, true);
+    overlay = editor->overlays().getTypeOverlay();
     overlay->clickRow (1);   // bass for all
     overlay->getOkButton().triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return column ("midi_classification", c.libraryId) == "bass"; }));
@@ -299,7 +304,7 @@ TEST_F (BrowseOverlays, SetTypeWritesOnlyChangedFiles)
     EXPECT_EQ (column ("classification_source", b.libraryId), "auto");
     EXPECT_NE (column ("classification_source", a.libraryId), "auto");
     // The processor reports the stored texts after the rows are written.
-    EXPECT_TRUE (pumpUntil ([&] { return ! editor->isExpectingFileTexts(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! editor->overlays().isExpectingFileTexts(); }));
 }
 
 TEST_F (BrowseOverlays, SetTypeRecountsTheCollectionsItChanges)
@@ -308,14 +313,14 @@ TEST_F (BrowseOverlays, SetTypeRecountsTheCollectionsItChanges)
     processor->registry().close();
     const auto a = libraryFile ("a.mid", "drums");
     corvane::test::ScopedLogCapture log;
-    editor->onFileEditStored();
+    editor->counts().onFileEditStored();
     ASSERT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass done (") == 1; }));
     deliverPendingMessages();
 
-    editor->showFileTypeOverlay ({ a }, true);
-    ASSERT_NE (editor->getTypeOverlay(), nullptr);
-    editor->getTypeOverlay()->clickRow (1);   // bass as well
-    editor->getTypeOverlay()->getOkButton().triggerClick();
+    editor->overlays().showFileTypeOverlay ({ a }, true);
+    ASSERT_NE (editor->overlays().getTypeOverlay(), nullptr);
+    editor->overlays().getTypeOverlay()->clickRow (1);   // bass as well
+    editor->overlays().getTypeOverlay()->getOkButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return column ("midi_classification", a.libraryId) == "drums;bass"; }));
     // The type counts are counted again, not left as they were before the edit.
     EXPECT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass start (") == 2; }, 5000));
@@ -324,12 +329,12 @@ TEST_F (BrowseOverlays, SetTypeRecountsTheCollectionsItChanges)
 TEST_F (BrowseOverlays, OpenOverlaysFollowTheWindowSize)
 {
     const auto file = libraryFile ("a.mid");
-    editor->showMessageOverlay ("Title", "Message");
-    editor->showConfirmOverlay ("Title", "Message", "Confirm", [] {});
-    editor->showFileTypeOverlay ({ file }, true);
-    editor->showRenameFileDialog (file);
-    const std::vector<juce::Component*> overlays { editor->getMessageOverlay(), editor->getConfirmOverlay(),
-                                                   editor->getTypeOverlay(), editor->getTextInputOverlay() };
+    editor->overlays().showMessageOverlay ("Title", "Message");
+    editor->overlays().showConfirmOverlay ("Title", "Message", "Confirm", [] {});
+    editor->overlays().showFileTypeOverlay ({ file }, true);
+    editor->overlays().showRenameFileDialog (file);
+    const std::vector<juce::Component*> overlays { editor->overlays().getMessageOverlay(), editor->overlays().getConfirmOverlay(),
+                                                   editor->overlays().getTypeOverlay(), editor->overlays().getTextInputOverlay() };
     editor->setSize (1100, 700);
     for (auto* overlay : overlays)
     {

@@ -18,6 +18,20 @@
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "foundation/userdata/FolderScope.h"
+#include "library/database/rules/FlexibleCollection.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/search/SearchBar.h"
+#include "ui/browser/sidebar/collections/CollectionEditing.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/browser/sidebar/folders/FolderOperations.h"
+#include "ui/browser/sidebar/pins/PinnedChips.h"
+#include "ui/folders/pins/PinnedBrowseChipsBar.h"
+#include "ui/folders/pins/PinnedItems.h"
+#include "ui/inspector/output/OutputChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +47,8 @@ class BrowseEditorPins : public ::testing::Test
 protected:
     BrowseEditorPins()
     {
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
         music.getChildFile ("Loops/Bass").createDirectory();
         music.getChildFile ("Keys").createDirectory();
@@ -63,7 +77,7 @@ protected:
     std::vector<juce::String> pinnedLabels()
     {
         std::vector<juce::String> labels;
-        for (const auto& chip : editor->getPinnedChipsBar().getPinnedChips())
+        for (const auto& chip : editor->pins().getPinnedChipsBar().getPinnedChips())
             labels.push_back (chip.label);
         return labels;
     }
@@ -86,19 +100,19 @@ TEST_F (BrowseEditorPins, PinsFromTheMenusAreKeptOnceAndComeBackAfterARestart)
     drums.ai_classification_types.add ("drums");
     processor->library().getFlexibleCollections()[drums.id] = drums;
     open();
-    EXPECT_TRUE (editor->getPinnedItems().empty());
-    ASSERT_EQ (editor->getPinnedChipsBar().getFixedChips().size(), 3u);
+    EXPECT_TRUE (editor->pins().getPinnedItems().empty());
+    ASSERT_EQ (editor->pins().getPinnedChipsBar().getFixedChips().size(), 3u);
 
     // The pin menu's "current folder" and the tree's "Pin to top" on the
     // same root leave one pin.
     FolderScope root;
     root.addFolderId (loops);
-    editor->applyFolderSelection (root, false);
-    const auto entries = editor->currentPinMenuEntries();
+    editor->sidebar().applyFolderSelection (root, false);
+    const auto entries = editor->pins().currentPinMenuEntries();
     ASSERT_FALSE (entries.empty());
     ASSERT_EQ (entries.front().target, PinnedItems::MenuEntry::Target::currentFolder);
-    editor->runPinMenuEntry (entries.front());
-    auto* tree = editor->getFolderTree();
+    editor->pins().runPinMenuEntry (entries.front());
+    auto* tree = editor->sidebar().getFolderTree();
     ASSERT_NE (tree, nullptr);
     auto* node = findFolderNodeByPath (tree->getRootItem(), path ("Loops"));
     ASSERT_NE (node, nullptr);
@@ -109,11 +123,11 @@ TEST_F (BrowseEditorPins, PinsFromTheMenusAreKeptOnceAndComeBackAfterARestart)
             pinItem = it.getItem().itemID;
     ASSERT_NE (pinItem, 0);
     node->handleMenuResult (pinItem);
-    ASSERT_EQ (editor->getPinnedItems().size(), 1u);
-    EXPECT_EQ (pinnedItemKey (editor->getPinnedItems()[0]), "folderRoot:" + juce::String (loops));
+    ASSERT_EQ (editor->pins().getPinnedItems().size(), 1u);
+    EXPECT_EQ (pinnedItemKey (editor->pins().getPinnedItems()[0]), "folderRoot:" + juce::String (loops));
 
     // "Pin to top" in the collections list pins Favorites.
-    auto* model = editor->getCollectionsListModel();
+    auto* model = editor->collections().getCollectionsListModel();
     ASSERT_NE (model, nullptr);
     const CollectionsListModel::Row* favorites = nullptr;
     for (int i = 0; i < model->getNumRows() && favorites == nullptr; ++i)
@@ -124,7 +138,7 @@ TEST_F (BrowseEditorPins, PinsFromTheMenusAreKeptOnceAndComeBackAfterARestart)
     ASSERT_TRUE (model->isMenuActionAvailable (CollectionsListModel::MenuAction::pin));
     model->onMenuAction (*favorites, CollectionsListModel::MenuAction::pin);
     model->onMenuAction (*favorites, CollectionsListModel::MenuAction::pin);
-    editor->pinFolder (true, 0, path ("Loops/Bass"));
+    editor->pins().pinFolder (true, 0, path ("Loops/Bass"));
 
     // The smart collection's row pins it by its id.
     model->setGroupExpanded (CollectionGroups::flexible, true);
@@ -144,7 +158,7 @@ TEST_F (BrowseEditorPins, PinsFromTheMenusAreKeptOnceAndComeBackAfterARestart)
     editor.reset();
     open();
     EXPECT_EQ (pinnedLabels(), expected);
-    const auto chips = editor->getPinnedChipsBar().getPinnedChips();
+    const auto chips = editor->pins().getPinnedChipsBar().getPinnedChips();
     ASSERT_EQ (chips.size(), 4u);
     EXPECT_EQ (chips[3].key, "collection:flexible:drums");
     EXPECT_FALSE (chips[3].missing);
@@ -157,31 +171,31 @@ TEST_F (BrowseEditorPins, ChipsOpenTheirTargetAndShowTheChoice)
     open();
     ActiveCollection favorites;
     favorites.kind = ActiveCollection::favorites;
-    editor->pinCollection (favorites);
-    editor->pinFolder (false, keys, path ("Keys"));
-    const auto chips = editor->getPinnedChipsBar().getPinnedChips();
+    editor->pins().pinCollection (favorites);
+    editor->pins().pinFolder (false, keys, path ("Keys"));
+    const auto chips = editor->pins().getPinnedChipsBar().getPinnedChips();
     ASSERT_EQ (chips.size(), 2u);
 
-    editor->openPinnedItem (chips[1]);
-    EXPECT_EQ (editor->getFolderScope().folderIds, (std::vector<juce::int64> { keys }));
-    EXPECT_TRUE (editor->getActiveCollections().empty());
-    EXPECT_EQ (editor->getActivePinnedKey(), chips[1].key);
-    EXPECT_TRUE (editor->getPinnedChipsBar().getPinnedChips()[1].active);
+    editor->pins().openPinnedItem (chips[1]);
+    EXPECT_EQ (editor->fileList().getFolderScope().folderIds, (std::vector<juce::int64> { keys }));
+    EXPECT_TRUE (editor->fileList().getActiveCollections().empty());
+    EXPECT_EQ (editor->pins().getActivePinnedKey(), chips[1].key);
+    EXPECT_TRUE (editor->pins().getPinnedChipsBar().getPinnedChips()[1].active);
 
-    editor->openPinnedItem (chips[0]);
-    ASSERT_EQ (editor->getActiveCollections().size(), 1u);
-    EXPECT_EQ (editor->getActiveCollections()[0].kind, ActiveCollection::favorites);
-    EXPECT_TRUE (editor->getFolderScope().isEmpty());
-    EXPECT_TRUE (editor->getPinnedChipsBar().getPinnedChips()[0].active);
-    EXPECT_FALSE (editor->getPinnedChipsBar().getPinnedChips()[1].active);
+    editor->pins().openPinnedItem (chips[0]);
+    ASSERT_EQ (editor->fileList().getActiveCollections().size(), 1u);
+    EXPECT_EQ (editor->fileList().getActiveCollections()[0].kind, ActiveCollection::favorites);
+    EXPECT_TRUE (editor->fileList().getFolderScope().isEmpty());
+    EXPECT_TRUE (editor->pins().getPinnedChipsBar().getPinnedChips()[0].active);
+    EXPECT_FALSE (editor->pins().getPinnedChipsBar().getPinnedChips()[1].active);
 
     // The fixed Favorites chip shares the key.
-    const auto fixed = editor->getPinnedChipsBar().getFixedChips();
+    const auto fixed = editor->pins().getPinnedChipsBar().getFixedChips();
     EXPECT_TRUE (fixed[1].active);
 
     // Unpinning the active chip ends the active mark; the other stays pinned.
-    editor->unpinItem (chips[0]);
-    EXPECT_TRUE (editor->getActivePinnedKey().isEmpty());
+    editor->pins().unpinItem (chips[0]);
+    EXPECT_TRUE (editor->pins().getActivePinnedKey().isEmpty());
     EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Keys" }));
     EXPECT_EQ (BrowseSettings::getBrowsePinnedItems (CorvaneSettings()).size(), 1u);
 }
@@ -194,22 +208,22 @@ TEST_F (BrowseEditorPins, EmptyingTheFolderSelectionEndsTheActiveChip)
     fresh.name = "Fresh";
     processor->library().getFlexibleCollections()[fresh.id] = fresh;
     open();
-    editor->pinFolder (false, keys, path ("Keys"));
-    const auto chip = editor->getPinnedChipsBar().getPinnedChips().at (0);
+    editor->pins().pinFolder (false, keys, path ("Keys"));
+    const auto chip = editor->pins().getPinnedChipsBar().getPinnedChips().at (0);
 
     const std::vector<std::pair<const char*, std::function<void()>>> emptyings {
-        { "search all files", [&] { editor->searchAllFiles(); } },
-        { "a new smart collection saved", [&] { editor->saveSmartCollection ({}, "fresh", true); } },
+        { "search all files", [&] { editor->search().searchAllFiles(); } },
+        { "a new smart collection saved", [&] { editor->collectionEditing().saveSmartCollection ({}, "fresh", true); } },
     };
     for (const auto& [what, emptySelection] : emptyings)
     {
         SCOPED_TRACE (what);
-        editor->openPinnedItem (chip);
-        ASSERT_TRUE (editor->getPinnedChipsBar().getPinnedChips()[0].active);
+        editor->pins().openPinnedItem (chip);
+        ASSERT_TRUE (editor->pins().getPinnedChipsBar().getPinnedChips()[0].active);
         emptySelection();
-        EXPECT_TRUE (editor->getFolderScope().isEmpty());
-        EXPECT_TRUE (editor->getActivePinnedKey().isEmpty());
-        EXPECT_FALSE (editor->getPinnedChipsBar().getPinnedChips()[0].active);
+        EXPECT_TRUE (editor->fileList().getFolderScope().isEmpty());
+        EXPECT_TRUE (editor->pins().getActivePinnedKey().isEmpty());
+        EXPECT_FALSE (editor->pins().getPinnedChipsBar().getPinnedChips()[0].active);
     }
 }
 
@@ -217,7 +231,7 @@ TEST_F (BrowseEditorPins, AMovedWatchedFolderKeepsItsPinnedSubfolder)
 {
     const auto loops = watch ("Loops");
     open();
-    editor->pinFolder (true, 0, path ("Loops/Bass"));
+    editor->pins().pinFolder (true, 0, path ("Loops/Bass"));
     ASSERT_EQ (pinnedLabels(), (std::vector<juce::String> { "Bass" }));
 
     const auto oldRoot = path ("Loops");
@@ -225,7 +239,7 @@ TEST_F (BrowseEditorPins, AMovedWatchedFolderKeepsItsPinnedSubfolder)
     ASSERT_TRUE (music.getChildFile ("Loops").moveFileTo (music.getChildFile ("Moved")));
     // The real move, watched until the window has had its answer.
     bool answered = false, moved = false;
-    editor->relocationSeams.relocateFolders = [&] (std::vector<MasterLibrary::RelocateItem> items,
+    editor->folderOps().relocationSeams.relocateFolders = [&] (std::vector<MasterLibrary::RelocateItem> items,
                                                    std::function<void (const MasterLibrary::RelocateResult&)> done) {
         processor->library().relocateFoldersAsync (std::move (items), [&, done] (const MasterLibrary::RelocateResult& r) {
             done (r);
@@ -233,18 +247,18 @@ TEST_F (BrowseEditorPins, AMovedWatchedFolderKeepsItsPinnedSubfolder)
             answered = true;
         });
     };
-    editor->startRelocate (loops, oldRoot, newRoot, {});
+    editor->folderOps().startRelocate (loops, oldRoot, newRoot, {});
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return answered; }));
     ASSERT_TRUE (moved);
 
     EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Bass" }));
-    ASSERT_EQ (editor->getPinnedItems().size(), 1u);
-    EXPECT_EQ (editor->getPinnedItems()[0].path, newRoot + "/Bass");
+    ASSERT_EQ (editor->pins().getPinnedItems().size(), 1u);
+    EXPECT_EQ (editor->pins().getPinnedItems()[0].path, newRoot + "/Bass");
 
     // The next pin saves the moved path, not the old one.
     ActiveCollection favorites;
     favorites.kind = ActiveCollection::favorites;
-    editor->pinCollection (favorites);
+    editor->pins().pinCollection (favorites);
     const auto stored = BrowseSettings::getBrowsePinnedItems (CorvaneSettings());
     ASSERT_EQ (stored.size(), 2u);
     EXPECT_EQ (stored[0].path, newRoot + "/Bass");
@@ -255,7 +269,7 @@ TEST_F (BrowseEditorPins, WithNothingToPinTheMenuHoldsOneNumberedDisabledItem)
     processor->library().getFlexibleCollections().clear();
     open();
     MenuActions actions;
-    const auto menu = editor->buildPinMenu (actions);
+    const auto menu = editor->pins().buildPinMenu (actions);
     std::vector<juce::PopupMenu::Item> items;
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
         items.push_back (it.getItem());
@@ -264,29 +278,29 @@ TEST_F (BrowseEditorPins, WithNothingToPinTheMenuHoldsOneNumberedDisabledItem)
     EXPECT_EQ (items[0].itemID, 1);
     EXPECT_FALSE (items[0].isEnabled);
     EXPECT_FALSE (actions.runMenuAction (items[0].itemID));
-    EXPECT_TRUE (editor->getPinnedItems().empty());
+    EXPECT_TRUE (editor->pins().getPinnedItems().empty());
 }
 
 TEST_F (BrowseEditorPins, ADeletedSubfolderShowsMissingAndAClickUnpinsIt)
 {
     watch ("Loops");
     open();
-    editor->pinFolder (true, 0, path ("Loops/Bass"));
+    editor->pins().pinFolder (true, 0, path ("Loops/Bass"));
     ASSERT_EQ (pinnedLabels(), (std::vector<juce::String> { "Bass" }));
 
     ASSERT_TRUE (music.getChildFile ("Loops/Bass").deleteRecursively());
-    editor->rebuildPinnedChips();
+    editor->pins().rebuildPinnedChips();
     ASSERT_TRUE (corvane::test::pumpUntil ([&] {
-        return editor->getPinnedChipsBar().getPinnedChips().at (0).missing;
+        return editor->pins().getPinnedChipsBar().getPinnedChips().at (0).missing;
     })) << "the disk answer comes back from the probe pool";
     EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Missing" }));
 
     // Opening it only refreshes the chips.
-    editor->openPinnedItem (editor->getPinnedChipsBar().getPinnedChips()[0]);
-    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+    editor->pins().openPinnedItem (editor->pins().getPinnedChipsBar().getPinnedChips()[0]);
+    EXPECT_TRUE (editor->fileList().getFolderScope().isEmpty());
 
     // A click anywhere on it unpins it.
-    auto& bar = editor->getPinnedChipsBar();
+    auto& bar = editor->pins().getPinnedChipsBar();
     juce::Image image (juce::Image::ARGB, juce::jmax (1, bar.getWidth()), juce::jmax (1, bar.getHeight()), true);
     {
         juce::Graphics g (image);
@@ -301,7 +315,7 @@ TEST_F (BrowseEditorPins, ADeletedSubfolderShowsMissingAndAClickUnpinsIt)
     const auto now = juce::Time::getCurrentTime();
     bar.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                    &bar, &bar, now, at, now, 1, false));
-    EXPECT_TRUE (editor->getPinnedItems().empty());
+    EXPECT_TRUE (editor->pins().getPinnedItems().empty());
     EXPECT_TRUE (BrowseSettings::getBrowsePinnedItems (CorvaneSettings()).empty());
 }
 
@@ -309,10 +323,10 @@ TEST_F (BrowseEditorPins, TheChipsRowTakesTheHeightItsChipsNeed)
 {
     open();
     editor->layoutStatusAndToolbars();
-    auto& bar = editor->getPinnedChipsBar();
+    auto& bar = editor->pins().getPinnedChipsBar();
     const int before = bar.getHeight();
     EXPECT_EQ (before, bar.getRequiredHeight (bar.getWidth()));
-    EXPECT_EQ (editor->getFoldersHeader().getY(), 50 + before);
+    EXPECT_EQ (editor->sidebar().getFoldersHeader().getY(), 50 + before);
 
     // Enough pins for another row: the sections move down by 27 px per row.
     for (const auto* name : { "genre:Ambient House", "genre:Deep Minimal", "genre:Drum and Bass", "genre:Trip Hop" })
@@ -320,12 +334,12 @@ TEST_F (BrowseEditorPins, TheChipsRowTakesTheHeightItsChipsNeed)
         ActiveCollection genre;
         genre.kind = ActiveCollection::genre;
         genre.param = juce::String (name).fromFirstOccurrenceOf (":", false, false);
-        editor->pinCollection (genre);
+        editor->pins().pinCollection (genre);
     }
     const int after = bar.getHeight();
     EXPECT_GT (after, before);
     EXPECT_EQ ((after - before) % 27, 0);
     EXPECT_EQ (after, bar.getRequiredHeight (bar.getWidth()));
-    EXPECT_EQ (editor->getFoldersHeader().getY(), 50 + after);
+    EXPECT_EQ (editor->sidebar().getFoldersHeader().getY(), 50 + after);
 }
 } // namespace browse_editor_pins_test

@@ -15,6 +15,10 @@
 #include "support/TestEnvironment.h"
 #include "ui/folders/probes/FolderProbePool.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/browser/sidebar/folders/FolderOperations.h"
+#include "ui/browser/status/WindowStatusBar.h"
+#include "ui/folders/relocation/OtherVolumeLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +34,13 @@ class BrowseEditorRelocation : public ::testing::Test
 protected:
     BrowseEditorRelocation()
     {
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
 
-        auto& s = editor->relocationSeams;
+        auto& s = editor->folderOps().relocationSeams;
         s.lookUpOtherVolumes = [this] (const juce::String& root) {
             lookups.fetch_add (1);
             while (holdLookup.load())
@@ -83,7 +87,7 @@ protected:
         probeAnswers.at (index) (r);
     }
 
-    juce::String notice() const { return editor->getStatusPanel().getNoticeText(); }
+    juce::String notice() const { return editor->statusBar().getStatusPanel().getNoticeText(); }
 
     struct ProbeCall
     {
@@ -111,7 +115,7 @@ TEST_F (BrowseEditorRelocation, AFolderOnAnotherVolumeIsOfferedWithoutAChooserAn
 {
     corvane::test::ScopedLogCapture log;
     lookupAnswer = [] (const juce::String&) { return OtherVolumeAnswer { "/media/u/New/Drums", 1 }; };
-    editor->chooseRelocateTarget (7, "/media/u/Old/Drums", true);
+    editor->folderOps().chooseRelocateTarget (7, "/media/u/Old/Drums", true);
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! probes.empty(); }));
     EXPECT_TRUE (chooserTitles.isEmpty());
     EXPECT_EQ (probes[0].root, "/media/u/New/Drums");
@@ -140,7 +144,7 @@ TEST_F (BrowseEditorRelocation, AFolderOnAnotherVolumeIsOfferedWithoutAChooserAn
     EXPECT_EQ (notice(), "Moved folder, 40 files re-linked");
 
     // The lookup ran once for this folder: the next attempt asks at once.
-    editor->chooseRelocateTarget (7, "/media/u/Old/Drums", true);
+    editor->folderOps().chooseRelocateTarget (7, "/media/u/Old/Drums", true);
     EXPECT_EQ (chooserTitles, juce::StringArray { "Select the new location of this folder" });
     EXPECT_EQ (lookups.load(), 1);
 }
@@ -148,19 +152,19 @@ TEST_F (BrowseEditorRelocation, AFolderOnAnotherVolumeIsOfferedWithoutAChooserAn
 TEST_F (BrowseEditorRelocation, ALookupThatHangsGivesWayToTheChooserAndItsLateAnswerIsDropped)
 {
     corvane::test::ScopedLogCapture log;
-    editor->relocationSeams.volumeLookupTimeoutMs = 30;
+    editor->folderOps().relocationSeams.volumeLookupTimeoutMs = 30;
     holdLookup = true;
     lookupAnswer = [] (const juce::String&) { return OtherVolumeAnswer { "/media/u/New/Drums", 1 }; };
-    editor->chooseRelocateTarget (7, "/media/u/Old/Drums", true);
-    EXPECT_TRUE (editor->isVolumeLookupPending());
-    editor->chooseRelocateTarget (8, "/media/u/Old/Keys", true); // refused while the lookup runs
+    editor->folderOps().chooseRelocateTarget (7, "/media/u/Old/Drums", true);
+    EXPECT_TRUE (editor->folderOps().isVolumeLookupPending());
+    editor->folderOps().chooseRelocateTarget (8, "/media/u/Old/Keys", true); // refused while the lookup runs
     EXPECT_EQ (chooserTitles.size(), 0);
 
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return chooserTitles.size() == 1; }));
     EXPECT_TRUE (log.contains ("Relocate: volume lookup timed out, asking instead: /media/u/Old/Drums"));
-    EXPECT_TRUE (editor->isFolderChooserOpen());
-    editor->relocateChooserDone (7, "/media/u/Old/Drums", {}); // cancelled: nothing follows
-    EXPECT_FALSE (editor->isFolderChooserOpen());
+    EXPECT_TRUE (editor->sidebar().isFolderChooserOpen());
+    editor->folderOps().relocateChooserDone (7, "/media/u/Old/Drums", {}); // cancelled: nothing follows
+    EXPECT_FALSE (editor->sidebar().isFolderChooserOpen());
 
     holdLookup = false;
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return finishedLookups.load() == 1; }));
@@ -173,13 +177,13 @@ TEST_F (BrowseEditorRelocation, ALookupThatHangsGivesWayToTheChooserAndItsLateAn
 
 TEST_F (BrowseEditorRelocation, ASampleWithoutHitsOffersAnotherChoiceAndTheUnchangedPathDoesNothing)
 {
-    editor->chooseRelocateTarget (7, "/m/Old/Drums", false);
+    editor->folderOps().chooseRelocateTarget (7, "/m/Old/Drums", false);
     ASSERT_EQ (chooserTitles.size(), 1);
-    editor->relocateChooserDone (7, "/m/Old/Drums", { juce::File ("/m/Old/Drums") });
+    editor->folderOps().relocateChooserDone (7, "/m/Old/Drums", { juce::File ("/m/Old/Drums") });
     EXPECT_TRUE (probes.empty());
 
-    editor->chooseRelocateTarget (7, "/m/Old/Drums", false);
-    editor->relocateChooserDone (7, "/m/Old/Drums", { juce::File ("/m/Other/Drums") });
+    editor->folderOps().chooseRelocateTarget (7, "/m/Old/Drums", false);
+    editor->folderOps().relocateChooserDone (7, "/m/Old/Drums", { juce::File ("/m/Other/Drums") });
     ASSERT_EQ (probes.size(), 1u);
     answerProbe (0, 20, 0, 50);
     auto* d = dialog();
@@ -211,7 +215,7 @@ TEST_F (BrowseEditorRelocation, OtherMissingFoldersOfTheSamePathChangeMoveTogeth
         library.setWatchedFolderOnline (id, false);
 
     const auto oldKits = oldBase.getChildFile ("Kits").getFullPathName();
-    editor->sampleRelocateTarget (kits, oldKits, newBase.getChildFile ("Kits").getFullPathName(), false);
+    editor->folderOps().sampleRelocateTarget (kits, oldKits, newBase.getChildFile ("Kits").getFullPathName(), false);
     answerProbe (0, 20, 18, 30);
     ASSERT_EQ (probes.size(), 3u) << "one probe of 5 for each other missing folder";
     EXPECT_EQ (probes[1].count, 5);
@@ -240,7 +244,7 @@ TEST_F (BrowseEditorRelocation, OtherMissingFoldersOfTheSamePathChangeMoveTogeth
     EXPECT_EQ (notice(), "Moved 2 folders, 7 files re-linked");
 
     // One bulk probe without its database spoils the whole check.
-    editor->sampleRelocateTarget (kits, oldKits, newBase.getChildFile ("Kits").getFullPathName(), false);
+    editor->folderOps().sampleRelocateTarget (kits, oldKits, newBase.getChildFile ("Kits").getFullPathName(), false);
     answerProbe (3, 20, 18, 30);
     answerProbe (4, 5, 5, 10);
     answerProbe (5, 0, 0, 0, false);
@@ -251,7 +255,7 @@ TEST_F (BrowseEditorRelocation, OtherMissingFoldersOfTheSamePathChangeMoveTogeth
 
 TEST_F (BrowseEditorRelocation, AFailedMoveSaysWhyAndAClosedWindowHearsNothing)
 {
-    editor->startRelocate (7, "/m/Old", "/m/New", {});
+    editor->folderOps().startRelocate (7, "/m/Old", "/m/New", {});
     ASSERT_EQ (moves.size(), 1u);
     MasterLibrary::RelocateResult busy;
     busy.code = "maintenance-busy";
@@ -262,8 +266,8 @@ TEST_F (BrowseEditorRelocation, AFailedMoveSaysWhyAndAClosedWindowHearsNothing)
                "Corvane is working on the library right now. Please try again in a moment.");
     EXPECT_TRUE (notice().isEmpty());
 
-    editor->startRelocate (7, "/m/Old", "/m/New", {});
-    editor->startRelocate (7, "/m/Old", "/m/New", {});
+    editor->folderOps().startRelocate (7, "/m/Old", "/m/New", {});
+    editor->folderOps().startRelocate (7, "/m/Old", "/m/New", {});
     ASSERT_EQ (moves.size(), 3u);
     auto lateOk = moveAnswers[1];
     auto lateFailed = moveAnswers[2];

@@ -23,6 +23,23 @@
 #include "support/TestEnvironment.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/look/UiLanguage.h"
+#include "analysis/read/NotePattern.h"
+#include "analysis/transform/TransformChain.h"
+#include "controller/presets/ControllerMapping.h"
+#include "foundation/CorvaneLog.h"
+#include "library/database/ScannedFileRecord.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/drawer/StackHost.h"
+#include "ui/browser/drawer/TransformTools.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/ControllerHost.h"
+#include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/status/WindowStatusBar.h"
+#include "ui/inspector/actions/ControllerTexts.h"
+#include "ui/inspector/actions/StackSetTexts.h"
+#include "ui/inspector/roll/RollHostRules.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +63,9 @@ protected:
     RollHost()
     {
         CorvaneLog::ensureLogger();
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor = corvane::test::master::makeSettledLibraryProcessor();
         processor->updateCheck().setUpdateVersionFileUrl (
@@ -80,8 +97,8 @@ protected:
 
     void closeRoll()
     {
-        ASSERT_NE (editor->getDetailRoll(), nullptr);
-        editor->getDetailRoll()->exitModalState (0);
+        ASSERT_NE (editor->roll().getDetailRoll(), nullptr);
+        editor->roll().getDetailRoll()->exitModalState (0);
         deliverPendingMessages();
     }
 
@@ -94,40 +111,40 @@ protected:
 
 TEST_F (RollHost, OneRollAtATimeAndClosingDeletesIt)
 {
-    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
-    auto* first = editor->getDetailRoll();
+    editor->roll().openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    auto* first = editor->roll().getDetailRoll();
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getBounds(), editor->getLocalBounds());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), first);
 
-    editor->openDetailPianoRoll (fourBeats(), card(), "Other", false);
-    EXPECT_EQ (editor->getDetailRoll(), first);
+    editor->roll().openDetailPianoRoll (fourBeats(), card(), "Other", false);
+    EXPECT_EQ (editor->roll().getDetailRoll(), first);
     EXPECT_EQ (first->getTitle(), "Card");
 
     closeRoll();
-    EXPECT_EQ (editor->getDetailRoll(), nullptr);
+    EXPECT_EQ (editor->roll().getDetailRoll(), nullptr);
     EXPECT_EQ (events.names, juce::StringArray ({ "detailroll.open", "detailroll.close" }));
 }
 
 TEST_F (RollHost, SnapAndZoomChoicesOutliveTheRoll)
 {
-    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
-    ASSERT_TRUE (editor->getDetailRoll()->isSnapEnabled());
-    editor->getDetailRoll()->onSnapChanged (false);
-    editor->getDetailRoll()->onZoomGroupVisibilityChanged (false);
+    editor->roll().openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    ASSERT_TRUE (editor->roll().getDetailRoll()->isSnapEnabled());
+    editor->roll().getDetailRoll()->onSnapChanged (false);
+    editor->roll().getDetailRoll()->onZoomGroupVisibilityChanged (false);
     closeRoll();
 
-    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
-    EXPECT_FALSE (editor->getDetailRoll()->isSnapEnabled());
-    EXPECT_FALSE (editor->getDetailRoll()->isZoomGroupVisible());
+    editor->roll().openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    EXPECT_FALSE (editor->roll().getDetailRoll()->isSnapEnabled());
+    EXPECT_FALSE (editor->roll().getDetailRoll()->isZoomGroupVisible());
     closeRoll();
 }
 
 TEST_F (RollHost, HelpShowsTheKeysInANotice)
 {
-    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
-    editor->getDetailRoll()->onShowHelp();
-    auto* notice = editor->getMessageOverlay();
+    editor->roll().openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    editor->roll().getDetailRoll()->onShowHelp();
+    auto* notice = editor->overlays().getMessageOverlay();
     ASSERT_NE (notice, nullptr);
     EXPECT_EQ (notice->getTitle(), "Piano Roll Help");
     EXPECT_TRUE (notice->getMessage().startsWith ("Space: play/stop\nLeft/Right: seek by 10%\n"));
@@ -141,9 +158,9 @@ TEST_F (RollHost, HelpNoticeFollowsTheChosenLanguage)
         ~EnglishAfterwards() { UiLanguage::installTranslations ("en"); }
     } restore;
     UiLanguage::installTranslations ("de");
-    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
-    editor->getDetailRoll()->onShowHelp();
-    auto* notice = editor->getMessageOverlay();
+    editor->roll().openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    editor->roll().getDetailRoll()->onShowHelp();
+    auto* notice = editor->overlays().getMessageOverlay();
     ASSERT_NE (notice, nullptr);
     EXPECT_EQ (notice->getTitle(), "Pianorolle-Hilfe");
     EXPECT_TRUE (notice->getMessage().startsWith ("Leertaste: Wiedergabe/Stopp\n")) << notice->getMessage();
@@ -154,14 +171,14 @@ TEST_F (RollHost, AnOutsideFileSnapsToItsBeatsAndKeepsLoopEditsInItsOpener)
 {
     RollHostRules::LoopRegion own { 0.5, 0.75, true };
     int writes = 0;
-    CorvaneBrowseEditor::RollLoopAccessor accessor;
+    DetailRollHost::RollLoopAccessor accessor;
     accessor.getLoopRegion = [&] { return own; };
     accessor.setLoopRegion = [&] (double start, double end, bool enabled) {
         own = { start, end, enabled };
         ++writes;
     };
-    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false, accessor);
-    auto* roll = editor->getDetailRoll();
+    editor->roll().openDetailPianoRoll (fourBeats(), card(), "Card", false, accessor);
+    auto* roll = editor->roll().getDetailRoll();
     ASSERT_NE (roll, nullptr);
     EXPECT_EQ (roll->getLoopStart(), 0.5);
     EXPECT_TRUE (roll->isLoopActive());
@@ -175,7 +192,7 @@ TEST_F (RollHost, AnOutsideFileSnapsToItsBeatsAndKeepsLoopEditsInItsOpener)
     roll->onLoopCleared();
     EXPECT_EQ (own, RollHostRules::LoopRegion());
     EXPECT_EQ (writes, 2);
-    EXPECT_FALSE (editor->getLoopRegions().getRegion (card().getFullPathName()).has_value());
+    EXPECT_FALSE (editor->fileList().getLoopRegions().getRegion (card().getFullPathName()).has_value());
 
     closeRoll();
     EXPECT_DOUBLE_EQ (snap (0.3), 0.3);   // a late request after the roll went
@@ -191,8 +208,8 @@ TEST_F (RollHost, KeyShiftOffFromTheRollFollowsTheFileKey)
     ks.targetRootChosen = false;
     processor->transforms().setKeyShiftSettings (ks);
 
-    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
-    editor->getDetailRoll()->onKeyShiftToggled (false);
+    editor->roll().openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    editor->roll().getDetailRoll()->onKeyShiftToggled (false);
     const auto after = processor->transforms().getKeyShiftSettings();
     EXPECT_FALSE (after.enabled);
     EXPECT_EQ (after.targetRoot, 9);
@@ -225,13 +242,13 @@ TEST_F (RollHost, ARenderAppliesTheChainAndReadsTheBarFromTheFile)
     writeThreeFour (file, 3);
     TransformChain up;
     up.semitones = 2;
-    const auto shifted = CorvaneBrowseEditor::renderPatternWithChain (file.getFullPathName(), up);
+    const auto shifted = DetailRollHost::renderPatternWithChain (file.getFullPathName(), up);
     ASSERT_EQ (shifted.notes.size(), 3u);
     EXPECT_EQ (shifted.lowestNote, 62);
     EXPECT_EQ (shifted.highestNote, 62);
     EXPECT_DOUBLE_EQ (shifted.beatsPerBar, 3.0);
 
-    const auto missing = CorvaneBrowseEditor::renderPatternWithChain (home.home().getChildFile ("gone.mid").getFullPathName(), up);
+    const auto missing = DetailRollHost::renderPatternWithChain (home.home().getChildFile ("gone.mid").getFullPathName(), up);
     EXPECT_TRUE (missing.notes.empty());
     EXPECT_EQ (missing.lowestNote, 127);
     EXPECT_EQ (missing.highestNote, 0);
@@ -271,21 +288,21 @@ protected:
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
         ASSERT_TRUE (corvane::test::pumpUntil (
-            [&] { return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() == count; }, 10000));
+            [&] { return editor->fileList().getActiveModel() != nullptr && editor->fileList().getActiveModel()->getNumRows() == count; }, 10000));
     }
 
     /** Selects the file's row and opens its roll with no notes. */
     void openRollOn (int index)
     {
-        const auto row = editor->getActiveModel()->findRowsForFile (ids[(size_t) index]).front();
-        ASSERT_TRUE (editor->selectListRow (row));
-        ASSERT_EQ (editor->getSelectedFileId(), ids[(size_t) index]);
-        const auto* shown = editor->getActiveModel()->getRow (row);
-        editor->openDetailPianoRoll ({}, juce::File (shown->filePath), shown->fileName, true);
-        ASSERT_NE (editor->getDetailRoll(), nullptr);
+        const auto row = editor->fileList().getActiveModel()->findRowsForFile (ids[(size_t) index]).front();
+        ASSERT_TRUE (editor->fileList().selectListRow (row));
+        ASSERT_EQ (editor->fileList().getSelectedFileId(), ids[(size_t) index]);
+        const auto* shown = editor->fileList().getActiveModel()->getRow (row);
+        editor->roll().openDetailPianoRoll ({}, juce::File (shown->filePath), shown->fileName, true);
+        ASSERT_NE (editor->roll().getDetailRoll(), nullptr);
     }
 
-    int rowOf (juce::int64 id) { return editor->getActiveModel()->findRowsForFile (id).front(); }
+    int rowOf (juce::int64 id) { return editor->fileList().getActiveModel()->findRowsForFile (id).front(); }
 
     std::vector<juce::int64> ids;
 };
@@ -293,27 +310,27 @@ protected:
 TEST_F (RollOfTheList, StepsMoveTheRollAndTheSelectionAndStopAtTheEnds)
 {
     openWithFiles (3);
-    const auto first = editor->getActiveModel()->getRow (0)->id;
-    const auto second = editor->getActiveModel()->getRow (1)->id;
-    const auto last = editor->getActiveModel()->getRow (2)->id;
+    const auto first = editor->fileList().getActiveModel()->getRow (0)->id;
+    const auto second = editor->fileList().getActiveModel()->getRow (1)->id;
+    const auto last = editor->fileList().getActiveModel()->getRow (2)->id;
     openRollOn ((int) (std::find (ids.begin(), ids.end(), first) - ids.begin()));
-    auto* roll = editor->getDetailRoll();
+    auto* roll = editor->roll().getDetailRoll();
 
     roll->onNavigateFile (-1);   // already the first row
     deliverPendingMessages();
     EXPECT_EQ (roll->libraryFileId, first);
-    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 0);
+    EXPECT_EQ (editor->table().getFileTable().getSelectedRow(), 0);
 
     roll->onNavigateFile (1);
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return roll->libraryFileId == second; }, 10000));
-    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 1);
-    EXPECT_EQ (editor->getSelectedFileId(), second);
-    EXPECT_EQ (roll->getSourcePath(), editor->getActiveModel()->getRow (1)->filePath);
-    EXPECT_EQ (editor->getPendingRollStep().id, -1);
+    EXPECT_EQ (editor->table().getFileTable().getSelectedRow(), 1);
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), second);
+    EXPECT_EQ (roll->getSourcePath(), editor->fileList().getActiveModel()->getRow (1)->filePath);
+    EXPECT_EQ (editor->roll().getPendingRollStep().id, -1);
 
     roll->onNavigateFile (5);    // clamped to the last row
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return roll->libraryFileId == last; }, 10000));
-    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 2);
+    EXPECT_EQ (editor->table().getFileTable().getSelectedRow(), 2);
     roll->onNavigateFile (1);
     deliverPendingMessages();
     EXPECT_EQ (roll->libraryFileId, last);
@@ -323,17 +340,17 @@ TEST_F (RollOfTheList, StepsMoveTheRollAndTheSelectionAndStopAtTheEnds)
 TEST_F (RollOfTheList, AFileShiftedAnOctaveIsRenderedNotTakenFromTheCache)
 {
     openWithFiles (1, 1);
-    auto& cache = editor->getNoteCache();
-    const auto path = editor->getActiveModel()->getRow (0)->filePath;
+    auto& cache = editor->table().getNoteCache();
+    const auto path = editor->fileList().getActiveModel()->getRow (0)->filePath;
     cache.request (ids[0], path, 0);
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return cache.getReady (ids[0]) != nullptr; }, 10000));
     openRollOn (0);
-    auto* roll = editor->getDetailRoll();
+    auto* roll = editor->roll().getDetailRoll();
     // The opening asked for a render; a second request supersedes it.
-    const int before = editor->getRollRenderGeneration();
+    const int before = editor->roll().getRollRenderGeneration();
     EXPECT_GE (before, 1);
-    editor->refreshDetailRollPattern();
-    EXPECT_EQ (editor->getRollRenderGeneration(), before + 1);
+    editor->roll().refreshDetailRollPattern();
+    EXPECT_EQ (editor->roll().getRollRenderGeneration(), before + 1);
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return roll->getPattern().notes.size() == 2; }, 10000));
     for (const auto& note : roll->getPattern().notes)
         EXPECT_EQ (note.noteNumber, 72);
@@ -344,12 +361,12 @@ TEST_F (RollOfTheList, SwitchingKeyShiftInTheRollRendersItsNotesAgain)
 {
     openWithFiles (1);
     openRollOn (0);
-    const int generation = editor->getRollRenderGeneration();
-    const int version = editor->getTransformVersion();
-    editor->getDetailRoll()->onKeyShiftToggled (true);
-    EXPECT_EQ (editor->getRollRenderGeneration(), generation + 1);
-    EXPECT_EQ (editor->getTransformVersion(), version + 1);
-    EXPECT_EQ (editor->getDetailRoll()->getPreviewRevision(), version + 1);
+    const int generation = editor->roll().getRollRenderGeneration();
+    const int version = editor->audition().getTransformVersion();
+    editor->roll().getDetailRoll()->onKeyShiftToggled (true);
+    EXPECT_EQ (editor->roll().getRollRenderGeneration(), generation + 1);
+    EXPECT_EQ (editor->audition().getTransformVersion(), version + 1);
+    EXPECT_EQ (editor->roll().getDetailRoll()->getPreviewRevision(), version + 1);
     closeRoll();
 }
 
@@ -357,17 +374,17 @@ TEST_F (RollOfTheList, TheRollsPlayAndLoopReachTheSelectedFilesAudition)
 {
     openWithFiles (1);
     openRollOn (0);
-    auto* roll = editor->getDetailRoll();
+    auto* roll = editor->roll().getDetailRoll();
     roll->onPlayStop();
-    EXPECT_EQ (editor->getLastAuditionedId(), ids[0]);
+    EXPECT_EQ (editor->audition().getLastAuditionedId(), ids[0]);
 
     roll->onLoopRegionChanged (0.25, 0.5);
-    const auto loop = editor->getPreviewLoopRegion();
+    const auto loop = editor->audition().getPreviewLoopRegion();
     EXPECT_TRUE (loop.enabled);
     EXPECT_DOUBLE_EQ (loop.start, 0.25);
-    EXPECT_TRUE (editor->getLoopRegions().getRegion (roll->getSourcePath()).has_value());
+    EXPECT_TRUE (editor->fileList().getLoopRegions().getRegion (roll->getSourcePath()).has_value());
     roll->onLoopCleared();
-    EXPECT_FALSE (editor->getPreviewLoopRegion().enabled);
+    EXPECT_FALSE (editor->audition().getPreviewLoopRegion().enabled);
     closeRoll();
 }
 
@@ -392,8 +409,8 @@ protected:
 
     void saveAs (const juce::String& typed)
     {
-        editor->handleStackSetMenuResult (CorvaneBrowseEditor::saveSetAsItem, {});
-        auto* dialog = editor->getTextInputOverlay();
+        editor->stack().handleStackSetMenuResult (StackHost::saveSetAsItem, {});
+        auto* dialog = editor->overlays().getTextInputOverlay();
         ASSERT_NE (dialog, nullptr);
         dialog->getTextField().setText (typed, false);
         dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -402,7 +419,7 @@ protected:
 
     void confirm()
     {
-        auto* question = editor->getConfirmOverlay();
+        auto* question = editor->overlays().getConfirmOverlay();
         ASSERT_NE (question, nullptr);
         question->onConfirm();
         question->exitModalState (1);
@@ -415,18 +432,18 @@ TEST_F (StackSets, SaveAsCleansTheNameAndAsksBeforeOverwritingAnotherSet)
     saveAs (" a/b.c ");
     EXPECT_TRUE (sets().getChildFile ("abc.json").existsAsFile());
     EXPECT_EQ (processor->stack().getStackSetName(), "abc");
-    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getConfirmOverlay(), nullptr);
 
     saveAs (" abc ");   // the current set: saved again without a question
-    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getConfirmOverlay(), nullptr);
 
     saveAs ("/ . /");   // nothing usable typed
-    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getConfirmOverlay(), nullptr);
     EXPECT_EQ (processor->stack().getStackSetName(), "abc");
 
     ASSERT_TRUE (sets().getChildFile ("Other.json").replaceWithText ("{}"));
     saveAs ("Other");
-    auto* question = editor->getConfirmOverlay();
+    auto* question = editor->overlays().getConfirmOverlay();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (processor->stack().getStackSetName(), "abc");
     confirm();
@@ -442,11 +459,11 @@ TEST_F (StackSets, TheMenuListsEachSetOnceAndDeleteLeavesAnEmptySet)
     saveAs ("Live");
 
     juce::StringArray paths;
-    editor->buildStackSetMenu (paths);
+    editor->stack().buildStackSetMenu (paths);
     EXPECT_EQ (paths, juce::StringArray (sets().getChildFile ("Live.json").getFullPathName()));
 
-    editor->handleStackSetMenuResult (CorvaneBrowseEditor::deleteSetItem, paths);
-    auto* question = editor->getConfirmOverlay();
+    editor->stack().handleStackSetMenuResult (StackHost::deleteSetItem, paths);
+    auto* question = editor->overlays().getConfirmOverlay();
     ASSERT_NE (question, nullptr);
     confirm();
     EXPECT_FALSE (sets().getChildFile ("Live.json").exists());
@@ -465,27 +482,27 @@ TEST_F (MappingConflict, OneQuestionAtATimeAndDontAskAgainOnlyAfterReplace)
     auto reply = [&] (bool replace) { replies.push_back (replace); };
     const ControllerTexts::Trigger c3 { 0, 60, 2, 0 };
 
-    editor->confirmMappingConflict (c3, "Play stack", reply);
-    auto* alert = editor->getMappingConflictAlert();
+    editor->controller().confirmMappingConflict (c3, "Play stack", reply);
+    auto* alert = editor->controller().getMappingConflictAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "MIDI Mapping Conflict");
-    editor->confirmMappingConflict (c3, "Play stack", reply);
-    EXPECT_EQ (editor->getMappingConflictAlert(), alert);
+    editor->controller().confirmMappingConflict (c3, "Play stack", reply);
+    EXPECT_EQ (editor->controller().getMappingConflictAlert(), alert);
     EXPECT_EQ (replies, std::vector<bool> ({ false }));
 
     alert->exitModalState (1);   // Replace with the toggle off: asked again next time
     deliverPendingMessages();
-    EXPECT_EQ (editor->getMappingConflictAlert(), nullptr);
+    EXPECT_EQ (editor->controller().getMappingConflictAlert(), nullptr);
     EXPECT_EQ (replies, std::vector<bool> ({ false, true }));
 
-    editor->confirmMappingConflict (c3, "Play stack", reply);
-    ASSERT_NE (editor->getMappingConflictAlert(), nullptr);
-    editor->getMappingConflictToggle()->setToggleState (true, juce::dontSendNotification);
-    editor->getMappingConflictAlert()->exitModalState (1);
+    editor->controller().confirmMappingConflict (c3, "Play stack", reply);
+    ASSERT_NE (editor->controller().getMappingConflictAlert(), nullptr);
+    editor->controller().getMappingConflictToggle()->setToggleState (true, juce::dontSendNotification);
+    editor->controller().getMappingConflictAlert()->exitModalState (1);
     deliverPendingMessages();
 
-    editor->confirmMappingConflict (c3, "Play stack", reply);
-    EXPECT_EQ (editor->getMappingConflictAlert(), nullptr);
+    editor->controller().confirmMappingConflict (c3, "Play stack", reply);
+    EXPECT_EQ (editor->controller().getMappingConflictAlert(), nullptr);
     EXPECT_EQ (replies, std::vector<bool> ({ false, true, true, true }));
 }
 } // namespace CorvaneBrowseEditorMappingConflictTest
@@ -510,17 +527,17 @@ TEST_F (AutoSplitSend, PartsGoIntoOneFreeColumnOrTheNoticeSaysNoneIsFree)
     ASSERT_GE (labels.size(), 2);
 
     stack.newEmptyStackSet();
-    editor->sendAutoSplitToStack (parts, { 0, 1 }, 120, "C maj", 4.0, false);
-    EXPECT_EQ (editor->getStatusPanel().getNoticeText(),
+    editor->stack().sendAutoSplitToStack (parts, { 0, 1 }, 120, "C maj", 4.0, false);
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(),
                "Sent to column 1: " + labels[0] + " <- Ch 1 | " + labels[1] + " <- Ch 2");
 
     for (int column = 0; column < 4; ++column)
         stack.loadPathIntoStackCell (0, column, juce::File (parts[0].path), 120, "C maj", 0.0, 4.0);
-    editor->sendAutoSplitToStack (parts, { 0, 1 }, 120, "C maj", 4.0, false);
-    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "No free column for all 2 tracks");
+    editor->stack().sendAutoSplitToStack (parts, { 0, 1 }, 120, "C maj", 4.0, false);
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "No free column for all 2 tracks");
 
-    editor->showStatusNotice ("before");
-    editor->sendAutoSplitToStack (parts, { 9, 9 }, 120, "C maj", 4.0, false);   // every part left out
-    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "before");
+    editor->statusBar().showStatusNotice ("before");
+    editor->stack().sendAutoSplitToStack (parts, { 9, 9 }, 120, "C maj", 4.0, false);   // every part left out
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "before");
 }
 } // namespace CorvaneBrowseEditorAutoSplitTest

@@ -15,6 +15,13 @@
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "foundation/userdata/FolderScope.h"
+#include "library/database/ScannedFileRecord.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/search/SearchBar.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +48,9 @@ protected:
     BrowseEditorSearch()
     {
         seams.clockMs = [this] { return clock; };
-        seams.openSettings = [this] { ++settingsOpened; };
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.openSettings = [this] { ++settingsOpened; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
     }
@@ -63,15 +70,15 @@ protected:
 
     void submit (const juce::String& text)
     {
-        editor->getSearchBox().setText (text, juce::dontSendNotification);
-        editor->onSearchSubmitted();
+        editor->search().getSearchBox().setText (text, juce::dontSendNotification);
+        editor->search().onSearchSubmitted();
     }
 
     /** What typing does: the field's text changes and the window hears of it. */
     void type (const juce::String& text)
     {
-        editor->getSearchBox().setText (text, juce::dontSendNotification);
-        editor->onSearchTextChanged();
+        editor->search().getSearchBox().setText (text, juce::dontSendNotification);
+        editor->search().onSearchTextChanged();
     }
 
     juce::StringArray storedTerms() const { return BrowseSettings::getRecentSearchTerms (CorvaneSettings()); }
@@ -110,7 +117,7 @@ protected:
         editor->setSize (1200, 800);
     }
 
-    int rowsShown() { return editor->getActiveModel() != nullptr ? editor->getActiveModel()->getNumRows() : -1; }
+    int rowsShown() { return editor->fileList().getActiveModel() != nullptr ? editor->fileList().getActiveModel()->getNumRows() : -1; }
 
     juce::int64 pads = 0;
 };
@@ -119,7 +126,7 @@ TEST_F (BrowseEditorSearch, CtrlCommaInTheFocusedSearchBoxOpensTheSettingsAndTyp
 {
     editor->addToDesktop (0);
     editor->setVisible (true);
-    auto& box = editor->getSearchBox();
+    auto& box = editor->search().getSearchBox();
     box.grabKeyboardFocus();
     if (! box.hasKeyboardFocus (true))
         GTEST_SKIP() << "the X server gave no keyboard focus";
@@ -156,7 +163,7 @@ TEST_F (BrowseEditorSearch, ATextTooLongToSearchSaysWhyAndRunsNothing)
     EXPECT_TRUE (storedTerms().isEmpty());
     for (int tick = 0; tick < 3; ++tick) // the status line is written every third tick
         editor->timerCallback();
-    const auto& panel = editor->getStatusPanel();
+    const auto& panel = editor->statusBar().getStatusPanel();
     EXPECT_TRUE ((panel.getStatusText() + panel.getNoticeText()).contains ("too long"))
         << panel.getStatusText() << " | " << panel.getNoticeText();
 
@@ -168,30 +175,30 @@ TEST_F (BrowseEditorSearch, ATextTooLongToSearchSaysWhyAndRunsNothing)
 TEST_F (BrowseEditorSearch, ClearingRecordsOnlyWhenThereWasText)
 {
     Recorder recorder;
-    editor->clearSearch();
+    editor->search().clearSearch();
     EXPECT_TRUE (recorder.events.empty());
 
     type ("kick");
-    EXPECT_EQ (editor->getSearchText(), "kick");
-    EXPECT_TRUE (editor->getSearchClearButton().isVisible());
-    editor->getSearchClearButton().triggerClick();
+    EXPECT_EQ (editor->search().getSearchText(), "kick");
+    EXPECT_TRUE (editor->search().getSearchClearButton().isVisible());
+    editor->search().getSearchClearButton().triggerClick();
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return ! recorder.events.empty(); }, 2000));
     EXPECT_EQ (recorder.names(), juce::StringArray ("search.clear"));
-    EXPECT_TRUE (editor->getSearchBox().isEmpty());
-    EXPECT_TRUE (editor->getSearchText().isEmpty());
-    EXPECT_FALSE (editor->getSearchClearButton().isVisible());
+    EXPECT_TRUE (editor->search().getSearchBox().isEmpty());
+    EXPECT_TRUE (editor->search().getSearchText().isEmpty());
+    EXPECT_FALSE (editor->search().getSearchClearButton().isVisible());
 }
 
 TEST_F (BrowseEditorSearch, TheHistoryButtonMovesLeftWhileThereIsText)
 {
     editor->setSize (1200, 800);
-    const auto empty = editor->getRecentSearchesButton().getBounds();
+    const auto empty = editor->search().getRecentSearchesButton().getBounds();
     ASSERT_FALSE (empty.isEmpty());
-    EXPECT_EQ (empty.getRight(), editor->getSearchBox().getRight() - 8);
+    EXPECT_EQ (empty.getRight(), editor->search().getSearchBox().getRight() - 8);
     type ("kick");
-    EXPECT_EQ (editor->getRecentSearchesButton().getX(), empty.getX() - 18);
-    EXPECT_EQ (editor->getSearchClearButton().getBounds(), empty);
-    EXPECT_EQ (editor->getSearchBox().getBorder().getRight(), 41);
+    EXPECT_EQ (editor->search().getRecentSearchesButton().getX(), empty.getX() - 18);
+    EXPECT_EQ (editor->search().getSearchClearButton().getBounds(), empty);
+    EXPECT_EQ (editor->search().getSearchBox().getBorder().getRight(), 41);
 }
 
 TEST_F (BrowseEditorSearch, ARecentTermIsSearchedWithoutBeingRememberedAgain)
@@ -199,16 +206,16 @@ TEST_F (BrowseEditorSearch, ARecentTermIsSearchedWithoutBeingRememberedAgain)
     Recorder recorder;
     const juce::StringArray terms { "kick", "bass" };
     BrowseSettings::setRecentSearchTerms (CorvaneSettings(), terms);
-    editor->applyRecentSearch (2, terms);
-    EXPECT_EQ (editor->getSearchText(), "bass");
-    EXPECT_EQ (editor->getSearchBox().getText(), "bass");
-    EXPECT_TRUE (editor->getSearchClearButton().isVisible());
+    editor->search().applyRecentSearch (2, terms);
+    EXPECT_EQ (editor->search().getSearchText(), "bass");
+    EXPECT_EQ (editor->search().getSearchBox().getText(), "bass");
+    EXPECT_TRUE (editor->search().getSearchClearButton().isVisible());
     EXPECT_EQ (storedTerms(), terms) << "not moved to the front";
     EXPECT_TRUE (recorder.events.empty());
 
     for (int stale : { 0, 3 })
-        editor->applyRecentSearch (stale, terms);
-    EXPECT_EQ (editor->getSearchText(), "bass");
+        editor->search().applyRecentSearch (stale, terms);
+    EXPECT_EQ (editor->search().getSearchText(), "bass");
 }
 
 TEST_F (BrowseEditorSearch, SearchAllFilesKeepsTheSearchAndForgetsTheScope)
@@ -221,10 +228,10 @@ TEST_F (BrowseEditorSearch, SearchAllFilesKeepsTheSearchAndForgetsTheScope)
     Recorder recorder;
     type ("kick");
 
-    editor->getSearchAllFilesButton().triggerClick();
+    editor->search().getSearchAllFilesButton().triggerClick();
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return ! recorder.events.empty(); }, 2000));
     EXPECT_EQ (recorder.names(), juce::StringArray ("search.fallback_all"));
-    EXPECT_EQ (editor->getSearchText(), "kick");
+    EXPECT_EQ (editor->search().getSearchText(), "kick");
     ActiveCollection stored;
     EXPECT_FALSE (BrowseSettings::getLastBrowseCollection (CorvaneSettings(), stored));
     EXPECT_TRUE (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()).isEmpty());
@@ -239,7 +246,7 @@ TEST_F (BrowseEditorSearch, SearchAllFilesRefusesATextTooLongBeforeChangingAnyth
     Recorder recorder;
     type (juce::String::repeatedString ("k", 1001));
 
-    editor->searchAllFiles();
+    editor->search().searchAllFiles();
     EXPECT_TRUE (recorder.events.empty());
     ActiveCollection stored;
     EXPECT_TRUE (BrowseSettings::getLastBrowseCollection (CorvaneSettings(), stored));
@@ -256,49 +263,49 @@ TEST_F (BrowseEditorSearchInLibrary, TheLiveSearchRefusesAsReturnDoesAndStaysWit
         for (int i = 0; i < 3; ++i) // the search runs on every third tick
             editor->timerCallback();
     };
-    const int generation = editor->getActiveEngine()->getGeneration();
+    const int generation = editor->fileList().getActiveEngine()->getGeneration();
     type (juce::String::repeatedString ("k", 1001));
     tick();
-    EXPECT_EQ (editor->getActiveEngine()->getGeneration(), generation) << "nothing searched";
-    const auto& panel = editor->getStatusPanel();
+    EXPECT_EQ (editor->fileList().getActiveEngine()->getGeneration(), generation) << "nothing searched";
+    const auto& panel = editor->statusBar().getStatusPanel();
     EXPECT_TRUE ((panel.getStatusText() + panel.getNoticeText()).contains ("too long"));
 
-    editor->openCollectionInNewTab (ActiveCollection {});
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 2 && ! editor->getActiveEngine()->isRunning(); }, 10000));
+    editor->fileList().openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 2 && ! editor->fileList().getActiveEngine()->isRunning(); }, 10000));
     type ("kick");
-    editor->switchToTab (0);
-    const int shownGeneration = editor->getActiveEngine()->getGeneration();
+    editor->fileList().switchToTab (0);
+    const int shownGeneration = editor->fileList().getActiveEngine()->getGeneration();
     tick();
-    EXPECT_EQ (editor->getActiveEngine()->getGeneration(), shownGeneration) << "the tab shown now was not typed in";
+    EXPECT_EQ (editor->fileList().getActiveEngine()->getGeneration(), shownGeneration) << "the tab shown now was not typed in";
     EXPECT_EQ (rowsShown(), 2);
 
-    editor->switchToTab (1);
-    EXPECT_TRUE (editor->isSearchPending());
+    editor->fileList().switchToTab (1);
+    EXPECT_TRUE (editor->search().isSearchPending());
     tick();
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 1 && ! editor->getActiveEngine()->isRunning(); }, 10000));
-    EXPECT_EQ (editor->getActiveModel()->getRow (0)->fileName, "kick");
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 1 && ! editor->fileList().getActiveEngine()->isRunning(); }, 10000));
+    EXPECT_EQ (editor->fileList().getActiveModel()->getRow (0)->fileName, "kick");
 }
 
 TEST_F (BrowseEditorSearchInLibrary, AnEmptySearchInAFolderOffersAllFilesWhichFindsTheFile)
 {
     FolderScope padsOnly;
     padsOnly.addFolderId (pads);
-    editor->openFoldersInNewTab (padsOnly, "Pads");
+    editor->fileList().openFoldersInNewTab (padsOnly, "Pads");
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 1; }, 10000)) << "the folder's own file";
-    EXPECT_FALSE (editor->getNoResultsLabel().isVisible());
+    EXPECT_FALSE (editor->search().getNoResultsLabel().isVisible());
 
     Recorder recorder;
     submit ("kick");
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getNoResultsLabel().isVisible(); }, 10000));
-    EXPECT_TRUE (editor->getNoResultsLabel().getText().startsWith ("No results in Pads\n"));
-    EXPECT_TRUE (editor->getSearchAllFilesButton().isVisible());
-    EXPECT_FALSE (editor->getSearchAllFilesButton().getBounds().isEmpty());
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->search().getNoResultsLabel().isVisible(); }, 10000));
+    EXPECT_TRUE (editor->search().getNoResultsLabel().getText().startsWith ("No results in Pads\n"));
+    EXPECT_TRUE (editor->search().getSearchAllFilesButton().isVisible());
+    EXPECT_FALSE (editor->search().getSearchAllFilesButton().getBounds().isEmpty());
 
-    editor->getSearchAllFilesButton().triggerClick();
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 1 && ! editor->getNoResultsLabel().isVisible(); }, 10000));
-    EXPECT_EQ (editor->getActiveModel()->getRow (0)->fileName, "kick");
-    EXPECT_EQ (editor->getSearchText(), "kick");
-    EXPECT_FALSE (editor->getSearchAllFilesButton().isVisible());
+    editor->search().getSearchAllFilesButton().triggerClick();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 1 && ! editor->search().getNoResultsLabel().isVisible(); }, 10000));
+    EXPECT_EQ (editor->fileList().getActiveModel()->getRow (0)->fileName, "kick");
+    EXPECT_EQ (editor->search().getSearchText(), "kick");
+    EXPECT_FALSE (editor->search().getSearchAllFilesButton().isVisible());
     EXPECT_EQ (recorder.names(), (juce::StringArray { "search.run", "search.fallback_all" }));
 }
 
@@ -306,8 +313,8 @@ TEST_F (BrowseEditorSearchInLibrary, TheSameEmptySearchOverAllFilesOffersNothing
 {
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 2; }, 10000)) << "all files first";
     submit ("snare");
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 0 && ! editor->getLoadingLabel().isVisible(); }, 10000));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 0 && ! editor->fileList().getLoadingLabel().isVisible(); }, 10000));
     corvane::test::deliverPendingMessages();
-    EXPECT_FALSE (editor->getNoResultsLabel().isVisible());
+    EXPECT_FALSE (editor->search().getNoResultsLabel().isVisible());
 }
 } // namespace browse_editor_search_test

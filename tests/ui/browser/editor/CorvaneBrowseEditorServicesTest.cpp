@@ -19,6 +19,15 @@
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "ui/browser/editor/WindowNotifications.h"
+#include "ui/browser/galaxy/GalaxyHost.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/WindowPrompts.h"
+#include "ui/services/StartupPromptPages.h"
+#include "ui/services/StartupPromptQueue.h"
+#include "ui/services/StartupPromptState.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +99,9 @@ protected:
     BrowseEditorServices()
     {
         CorvaneLog::ensureLogger();
-        seams.checkLowDiskSpace = [this] (CorvaneBrowseEditor&) { ++diskChecks; };
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [this] { ++diskChecks; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         server.setDefaultReply ({ 200, R"({"version":"2.2.6"})" });
         processor = makeProcessor();
@@ -141,7 +150,7 @@ TEST_F (BrowseEditorServices, TheFirstEditorStartsOneCheckAndANewerVersionIsOffe
 {
     server.setDefaultReply ({ 200, R"({"version":"2.3"})" });
     auto editor = openOnDesktop();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() != nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getUpdateNotice() != nullptr; }));
     ASSERT_EQ (server.requests().size(), 1u);
     const auto target = server.requests()[0].target;
     EXPECT_TRUE (target.startsWith ("/downloads/version.json?t=")) << target;
@@ -152,9 +161,9 @@ TEST_F (BrowseEditorServices, TheFirstEditorStartsOneCheckAndANewerVersionIsOffe
     // and asks the service no second time.
     closeEditor (editor);
     editor = openOnDesktop();
-    ASSERT_NE (editor->getUpdateNotice(), nullptr);
-    editor->getUpdateNotice()->onDismiss();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() == nullptr; }));
+    ASSERT_NE (editor->prompts().getUpdateNotice(), nullptr);
+    editor->prompts().getUpdateNotice()->onDismiss();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getUpdateNotice() == nullptr; }));
     EXPECT_EQ (CorvaneSettings().getDismissedUpdateVersion(), "2.3");
     EXPECT_TRUE (processor->updateCheck().getPendingUpdateNotice().isEmpty());
     EXPECT_EQ (server.requests().size(), 1u);
@@ -167,7 +176,7 @@ TEST_F (BrowseEditorServices, TheFirstEditorStartsOneCheckAndANewerVersionIsOffe
     processor->updateCheck().startUpdateCheckOnce();
     const auto until = juce::Time::getMillisecondCounter() + 500;
     pumpUntil ([&] { return juce::Time::getMillisecondCounter() > until; }, 1000);
-    EXPECT_EQ (editor->getUpdateNotice(), nullptr);
+    EXPECT_EQ (editor->prompts().getUpdateNotice(), nullptr);
     EXPECT_TRUE (processor->updateCheck().getPendingUpdateNotice().isEmpty());
     EXPECT_EQ (server.requests().size(), 2u);
 }
@@ -180,9 +189,9 @@ TEST_F (BrowseEditorServices, AVersionFoundWithNoWindowOpenIsOfferedByTheNextEdi
     EXPECT_EQ (processor->updateCheck().getPendingUpdateNotice(), "3.1");
 
     auto editor = openOnDesktop();
-    ASSERT_NE (editor->getUpdateNotice(), nullptr);
-    editor->getUpdateNotice()->onDownload();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() == nullptr; }));
+    ASSERT_NE (editor->prompts().getUpdateNotice(), nullptr);
+    editor->prompts().getUpdateNotice()->onDownload();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getUpdateNotice() == nullptr; }));
     EXPECT_EQ (CorvaneSettings().getDismissedUpdateVersion(), "3.1");
     closeEditor (editor);
 }
@@ -260,20 +269,20 @@ TEST_F (BrowseEditorServices, AnImportCoversTheWindowLetsGoOfTheLibraryAndReport
     corvane::test::ScopedLogCapture log;
     auto editor = openOnDesktop();
     int done = 0;
-    editor->startLegacyImport (true, [&] { ++done; });
+    editor->prompts().startLegacyImport (true, [&] { ++done; });
 
-    ASSERT_NE (editor->getLegacyImportOverlay(), nullptr);
-    EXPECT_EQ (editor->getLegacyImportOverlay()->getBounds(), editor->getLocalBounds());
-    EXPECT_TRUE (editor->getLibraryBarrier().isLibraryPaused());
+    ASSERT_NE (editor->prompts().getLegacyImportOverlay(), nullptr);
+    EXPECT_EQ (editor->prompts().getLegacyImportOverlay()->getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE (editor->prompts().getLibraryBarrier().isLibraryPaused());
     EXPECT_EQ (log.count ("pluginDb handles quiesced"), 1);
     ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
 
     editor->setSize (900, 640);
-    EXPECT_EQ (editor->getLegacyImportOverlay()->getBounds(), editor->getLocalBounds()) << "it keeps covering the window";
+    EXPECT_EQ (editor->prompts().getLegacyImportOverlay()->getBounds(), editor->getLocalBounds()) << "it keeps covering the window";
 
     release = true;
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getLegacyImportOverlay() == nullptr; }));
-    EXPECT_FALSE (editor->getLibraryBarrier().isLibraryPaused());
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getLegacyImportOverlay() == nullptr; }));
+    EXPECT_FALSE (editor->prompts().getLibraryBarrier().isLibraryPaused());
     EXPECT_EQ (log.count ("legacy import: finished (overwrite=1)"), 1);
     EXPECT_TRUE (processor->library().isDatabaseReady());
     EXPECT_EQ (done, 0) << "the report is still open";
@@ -299,7 +308,7 @@ TEST_F (BrowseEditorServices, ClosingTheWindowMidImportReopensTheLibraryAndGives
             return std::pair<int, juce::String> { 1, "cancelled" };
         });
     auto editor = openOnDesktop();
-    editor->startLegacyImport (false, {});
+    editor->prompts().startLegacyImport (false, {});
     ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
     EXPECT_FALSE (processor->library().isDatabaseReady());
 
@@ -320,34 +329,34 @@ TEST_F (BrowseEditorServices, ImportOnTheOfferRunsItInTheWindowAndTheConsentPage
 {
     writeLegacyFiles (false);
     AnsweringPager pager;
-    seams.setupPager = &pager;
-    seams.legacyImportCandidate = [] { return true; };
+    seams.prompts.setupPager = &pager;
+    seams.prompts.legacyImportCandidate = [] { return true; };
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
 
     auto editor = openOnDesktop();
     ASSERT_TRUE (pumpUntil ([&] { return pager.exists; }));
     ASSERT_EQ (pager.shownKinds, (std::vector<int> { StartupPromptState::legacyImport }));
-    EXPECT_TRUE (editor->ownsStartupPrompts());
+    EXPECT_TRUE (editor->prompts().ownsStartupPrompts());
     EXPECT_TRUE ((bool) CorvaneSettings().load()["legacyImportPromptShown"]);
 
     pager.onAction (StartupPromptPages::confirm);
     ASSERT_EQ (pager.endedWith, (std::vector<int> { StartupPromptPages::importChosenResult }));
     pager.onClosed (StartupPromptPages::importChosenResult);
     EXPECT_FALSE (pager.exists);
-    EXPECT_NE (editor->getLegacyImportOverlay(), nullptr) << "the import runs under the window's overlay";
+    EXPECT_NE (editor->prompts().getLegacyImportOverlay(), nullptr) << "the import runs under the window's overlay";
 
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getLegacyImportOverlay() == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getLegacyImportOverlay() == nullptr; }));
     EXPECT_EQ (getAppDataRoot().getChildFile ("loop_regions.json").loadFileAsString(), "{\"a\":1}");
     EXPECT_FALSE (pager.exists) << "the pages wait for the report to close";
     ASSERT_TRUE (closeTopDialog());
     ASSERT_TRUE (pumpUntil ([&] { return pager.exists; }));
     EXPECT_EQ (pager.shownKinds.back(), StartupPromptState::usageConsent);
-    EXPECT_TRUE (editor->ownsStartupPrompts());
+    EXPECT_TRUE (editor->prompts().ownsStartupPrompts());
     EXPECT_EQ (diskChecks, 0);
 
     pager.onAction (StartupPromptPages::skip);
     pager.onClosed (pager.endedWith.back());
-    EXPECT_FALSE (editor->ownsStartupPrompts());
+    EXPECT_FALSE (editor->prompts().ownsStartupPrompts());
     EXPECT_FALSE (StartupPromptQueue::areStartupPromptsClaimed());
     ASSERT_TRUE (pumpUntil ([&] { return diskChecks == 1; }));
     closeEditor (editor);
@@ -356,8 +365,8 @@ TEST_F (BrowseEditorServices, ImportOnTheOfferRunsItInTheWindowAndTheConsentPage
 TEST_F (BrowseEditorServices, AWindowClosedWhileItShowsPagesGivesTheFlagBack)
 {
     AnsweringPager pager;
-    seams.setupPager = &pager;
-    seams.legacyImportCandidate = [] { return true; };
+    seams.prompts.setupPager = &pager;
+    seams.prompts.legacyImportCandidate = [] { return true; };
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
 
     auto editor = openOnDesktop();
@@ -373,9 +382,9 @@ TEST_F (BrowseEditorServices, AnAuditionRecordedInRecentReachesTheWindow)
     ASSERT_TRUE (pumpUntil ([&] { return processor->library().isDatabaseReady(); }));
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added) VALUES (5, 'x.mid', '/nowhere/x.mid', 0)"));
     auto editor = openOnDesktop();
-    const int before = editor->getRecentGeneration();
+    const int before = editor->fileList().getRecentGeneration();
     processor->library().edits().trackPlayback ({ 5 });
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getRecentGeneration() == before + 1; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().getRecentGeneration() == before + 1; }));
 
     // A closed window is no longer told (a callback left behind would reach
     // the deleted window here).
@@ -388,11 +397,11 @@ TEST_F (BrowseEditorServices, AnAuditionRecordedInRecentReachesTheWindow)
 TEST_F (BrowseEditorServices, AGalaxyRebuildDropsTheLoadedPointsAndOutdatesARunningLoad)
 {
     auto editor = openOnDesktop();
-    const auto generation = editor->currentGalaxyLoadGeneration();
-    editor->requestGalaxyReload();
-    editor->requestGalaxyReload();
-    EXPECT_EQ (editor->currentGalaxyLoadGeneration(), generation + 2);
-    EXPECT_FALSE (editor->isGalaxyReloadPending()) << "no scan runs";
+    const auto generation = editor->galaxy().currentGalaxyLoadGeneration();
+    editor->notifications().requestGalaxyReload();
+    editor->notifications().requestGalaxyReload();
+    EXPECT_EQ (editor->galaxy().currentGalaxyLoadGeneration(), generation + 2);
+    EXPECT_FALSE (editor->galaxy().isGalaxyReloadPending()) << "no scan runs";
     closeEditor (editor);
 }
 
@@ -404,8 +413,8 @@ TEST_F (BrowseEditorServices, TableRatingAndNotesEditsReachTheLibraryByTheirId)
     ASSERT_TRUE (pumpUntil ([&] { return processor->library().isDatabaseReady(); }));
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added) VALUES (7, 'x.mid', '/nowhere/x.mid', 0)"));
     auto editor = openOnDesktop();
-    CorvaneBrowseEditor::FileTableModel model;
-    editor->installFileTableCallbacks (model);
+    FileTableModel model;
+    editor->table().installFileTableCallbacks (model);
 
     model.onRatingClicked (7, 4, 0);
     ASSERT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT rating FROM midi_files WHERE id = 7") == 4; }));
@@ -415,31 +424,31 @@ TEST_F (BrowseEditorServices, TableRatingAndNotesEditsReachTheLibraryByTheirId)
     ASSERT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT length(description) FROM midi_files WHERE id = 7") == 500; }));
 
     // Once the library has answered, the edits are no longer held for late pages.
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getPendingEditCount() == 0; }));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->table().getPendingEditCount() == 0; }));
     closeEditor (editor);
 }
 
 TEST_F (BrowseEditorServices, TableSortRequestsSkipColumnsWithoutAnOrderAndRatingsStartHighestFirst)
 {
     auto editor = openOnDesktop();
-    CorvaneBrowseEditor::FileTableModel model;
-    editor->installFileTableCallbacks (model);
+    FileTableModel model;
+    editor->table().installFileTableCallbacks (model);
 
     // Play, Pattern, Type, the drag handle and Octave have no order.
     for (int column : { 1, 3, 7, 9, 17 })
     {
         model.onSortRequested (column, true);
-        EXPECT_EQ (editor->getSortColumnId(), 2) << "column " << column;
+        EXPECT_EQ (editor->fileList().getSortColumnId(), 2) << "column " << column;
     }
     model.onSortRequested (16, false);
-    EXPECT_EQ (editor->getSortColumnId(), 16) << "Comments sorts";
+    EXPECT_EQ (editor->fileList().getSortColumnId(), 16) << "Comments sorts";
 
     model.onSortRequested (8, true);
     deliverPendingMessages();   // the header reports its new sort later
-    EXPECT_EQ (editor->getSortColumnId(), 8);
-    EXPECT_FALSE (editor->isSortForwards()) << "the first click on Rating sorts highest first";
+    EXPECT_EQ (editor->fileList().getSortColumnId(), 8);
+    EXPECT_FALSE (editor->fileList().isSortForwards()) << "the first click on Rating sorts highest first";
     model.onSortRequested (8, true);
-    EXPECT_TRUE (editor->isSortForwards()) << "a second click toggles as usual";
+    EXPECT_TRUE (editor->fileList().isSortForwards()) << "a second click toggles as usual";
     closeEditor (editor);
 }
 } // namespace CorvaneBrowseEditorServicesTest

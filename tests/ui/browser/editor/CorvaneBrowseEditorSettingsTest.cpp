@@ -25,6 +25,17 @@
 #include "ui/settings/keys/SettingsKeys.h"
 #include "ui/settings/tabs/general/SettingsGeneralTab.h"
 #include "ui/settings/tabs/library/SettingsLibraryTab.h"
+#include "foundation/CorvaneSettings.h"
+#include "library/database/ScannedFileRecord.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/header/WindowHeader.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/overlays/WindowPrompts.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
+#include "ui/browser/sidebar/counts/SidebarCounts.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/folders/counts/CollectionCountCache.h"
+#include "ui/settings/frame/SettingsOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +106,7 @@ protected:
     }
 
     juce::File loops() const { return home.home().getChildFile ("Loops"); }
-    int rowsShown() { return editor->getActiveModel() != nullptr ? editor->getActiveModel()->getNumRows() : -1; }
+    int rowsShown() { return editor->fileList().getActiveModel() != nullptr ? editor->fileList().getActiveModel()->getNumRows() : -1; }
 
     juce::int64 soundingFile()
     {
@@ -107,16 +118,16 @@ protected:
     /** Closes the open overlay with its "Close" button, as a user would. */
     void closeSettings()
     {
-        auto* overlay = editor->getSettingsOverlay();
+        auto* overlay = editor->prompts().getSettingsOverlay();
         ASSERT_NE (overlay, nullptr);
         overlay->getBody().getCloseButton().triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return editor->getSettingsOverlay() == nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getSettingsOverlay() == nullptr; }, 5000));
     }
 
     template <typename Tab>
     Tab& tab (int index)
     {
-        auto* shown = dynamic_cast<Tab*> (editor->getSettingsOverlay()->getBody().getTab (index));
+        auto* shown = dynamic_cast<Tab*> (editor->prompts().getSettingsOverlay()->getBody().getTab (index));
         EXPECT_NE (shown, nullptr);
         return *shown;
     }
@@ -126,7 +137,7 @@ protected:
     // The settings overlay itself is what these tests open, and the count
     // pass it restarts is paced by the window's clock, so both stay real.
     corvane::test::QuietWindowSeams quiet { [] (CorvaneBrowseEditor::Seams& seams) {
-        seams.openSettings = nullptr;
+        seams.prompts.openSettings = nullptr;
         seams.clockMs = nullptr;
     } };
     std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
@@ -137,19 +148,19 @@ protected:
 TEST_F (BrowseSettingsOverlay, TheGearAndCtrlCommaOpenOneModalOverlayOverTheWholeWindow)
 {
     openWithFiles (1);
-    ASSERT_EQ (editor->getSettingsOverlay(), nullptr);
+    ASSERT_EQ (editor->prompts().getSettingsOverlay(), nullptr);
 
     // The gear sits at the right end of the header, the logo at its left.
-    const auto gear = editor->getSettingsButton().getBounds();
+    const auto gear = editor->header().getSettingsButton().getBounds();
     EXPECT_EQ (gear.getRight(), editor->getLogicalWidth() - 8 - 2);
-    EXPECT_EQ (editor->getLogoButton().getX(), 8);
+    EXPECT_EQ (editor->header().getLogoButton().getX(), 8);
     EXPECT_TRUE (editor->getHeaderArea().contains (gear));
-    EXPECT_TRUE (editor->getHeaderArea().contains (editor->getHelpChipArea()));
-    EXPECT_GT (editor->getHelpChipArea().getX(), editor->getLogoButton().getRight());
+    EXPECT_TRUE (editor->getHeaderArea().contains (editor->header().getHelpChipArea()));
+    EXPECT_GT (editor->header().getHelpChipArea().getX(), editor->header().getLogoButton().getRight());
 
-    editor->getSettingsButton().triggerClick();
+    editor->header().getSettingsButton().triggerClick();
     deliverPendingMessages();
-    auto* overlay = editor->getSettingsOverlay();
+    auto* overlay = editor->prompts().getSettingsOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_TRUE (overlay->isCurrentlyModal (false));
     EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
@@ -158,8 +169,8 @@ TEST_F (BrowseSettingsOverlay, TheGearAndCtrlCommaOpenOneModalOverlayOverTheWhol
 
     // A second request, by key or gear, keeps the overlay that is open.
     EXPECT_FALSE (editor->keyPressed (ctrlComma)) << "the overlay is modal: the window's keys wait";
-    editor->openSettings();
-    EXPECT_EQ (editor->getSettingsOverlay(), overlay);
+    editor->prompts().openSettings();
+    EXPECT_EQ (editor->prompts().getSettingsOverlay(), overlay);
     int overlays = 0;
     for (auto* child : editor->getChildren())
         overlays += dynamic_cast<SettingsOverlay*> (child) != nullptr ? 1 : 0;
@@ -170,7 +181,7 @@ TEST_F (BrowseSettingsOverlay, TheGearAndCtrlCommaOpenOneModalOverlayOverTheWhol
 
     closeSettings();
     EXPECT_TRUE (editor->keyPressed (ctrlComma));
-    EXPECT_NE (editor->getSettingsOverlay(), nullptr);
+    EXPECT_NE (editor->prompts().getSettingsOverlay(), nullptr);
     EXPECT_FALSE (editor->keyPressed (ctrlComma));
     closeSettings();
 }
@@ -178,18 +189,18 @@ TEST_F (BrowseSettingsOverlay, TheGearAndCtrlCommaOpenOneModalOverlayOverTheWhol
 TEST_F (BrowseSettingsOverlay, ATestSeamReplacesTheOverlay)
 {
     int asked = 0;
-    quiet.change ([&asked] (CorvaneBrowseEditor::Seams& seams) { seams.openSettings = [&asked] { ++asked; }; });
+    quiet.change ([&asked] (CorvaneBrowseEditor::Seams& seams) { seams.prompts.openSettings = [&asked] { ++asked; }; });
     openWithFiles (1);
     EXPECT_TRUE (editor->keyPressed (ctrlComma));
     EXPECT_EQ (asked, 1);
-    EXPECT_EQ (editor->getSettingsOverlay(), nullptr);
+    EXPECT_EQ (editor->prompts().getSettingsOverlay(), nullptr);
 }
 
 TEST_F (BrowseSettingsOverlay, TooltipsSwitchedOffTakeEffectWhenTheSettingsClose)
 {
     openWithFiles (1);
     ASSERT_NE (editor->getTooltipWindow(), nullptr);
-    editor->openSettings();
+    editor->prompts().openSettings();
     auto& toggle = tab<SettingsGeneralTab> (settingsTabGeneral).getTooltipsToggle();
     ASSERT_TRUE (toggle.getToggleState());
     toggle.triggerClick();
@@ -200,7 +211,7 @@ TEST_F (BrowseSettingsOverlay, TooltipsSwitchedOffTakeEffectWhenTheSettingsClose
     closeSettings();
     EXPECT_EQ (editor->getTooltipWindow(), nullptr);
     // Open and close again with nothing changed: still none.
-    editor->openSettings();
+    editor->prompts().openSettings();
     closeSettings();
     EXPECT_EQ (editor->getTooltipWindow(), nullptr);
 }
@@ -208,31 +219,31 @@ TEST_F (BrowseSettingsOverlay, TooltipsSwitchedOffTakeEffectWhenTheSettingsClose
 TEST_F (BrowseSettingsOverlay, CountsSwitchedOffStopWhenTheSettingsCloseAndStartAgainWhenSwitchedOn)
 {
     openWithFiles (3);
-    const auto& cache = editor->getCollectionCountCache();
+    const auto& cache = editor->counts().getCollectionCountCache();
     ASSERT_TRUE (pumpUntil ([&] {
-        return cache.isValid (CollectionCountCache::Group::staticGroup) && ! editor->isCountPassRunning();
+        return cache.isValid (CollectionCountCache::Group::staticGroup) && ! editor->counts().isCountPassRunning();
     }, 60000));
-    ASSERT_TRUE (editor->isShowingCollectionCounts());
+    ASSERT_TRUE (editor->counts().isShowingCollectionCounts());
 
-    editor->openSettings();
+    editor->prompts().openSettings();
     auto& counts = tab<SettingsLibraryTab> (settingsTabLibrary).getFileCountsToggle();
     ASSERT_TRUE (counts.getToggleState());
     counts.triggerClick();
     deliverPendingMessages();
-    EXPECT_TRUE (editor->isShowingCollectionCounts()) << "opening and editing change nothing before the close";
+    EXPECT_TRUE (editor->counts().isShowingCollectionCounts()) << "opening and editing change nothing before the close";
     closeSettings();
 
-    EXPECT_FALSE (editor->isShowingCollectionCounts());
+    EXPECT_FALSE (editor->counts().isShowingCollectionCounts());
     EXPECT_FALSE (BrowseSettings::getBrowseShowCollectionCounts (settings));
     EXPECT_FALSE (cache.isValid (CollectionCountCache::Group::staticGroup)) << "the counts are gone from the list";
 
-    editor->openSettings();
+    editor->prompts().openSettings();
     tab<SettingsLibraryTab> (settingsTabLibrary).getFileCountsToggle().triggerClick();
     deliverPendingMessages();
     closeSettings();
-    EXPECT_TRUE (editor->isShowingCollectionCounts());
+    EXPECT_TRUE (editor->counts().isShowingCollectionCounts());
     EXPECT_TRUE (pumpUntil ([&] {
-        return cache.isValid (CollectionCountCache::Group::staticGroup) && ! editor->isCountPassRunning();
+        return cache.isValid (CollectionCountCache::Group::staticGroup) && ! editor->counts().isCountPassRunning();
     }, 60000)) << "switched on again, a pass counts the list";
 }
 
@@ -248,7 +259,7 @@ TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheTreeWhenTheSetting
     // The subfolders listed under the root, once its listing has arrived.
     const auto listed = [&] {
         juce::StringArray names;
-        auto* root = findFolderNodeByPath (editor->getFolderTree()->getRootItem(), music.getChildFile ("a").getFullPathName());
+        auto* root = findFolderNodeByPath (editor->sidebar().getFolderTree()->getRootItem(), music.getChildFile ("a").getFullPathName());
         if (root == nullptr)
             return names;
         root->setOpen (true);
@@ -261,7 +272,7 @@ TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheTreeWhenTheSetting
     };
     ASSERT_TRUE (listed().contains ("empty"));
 
-    editor->openSettings();
+    editor->prompts().openSettings();
     tab<SettingsLibraryTab> (settingsTabLibrary).getEmptyFoldersToggle().triggerClick();
     deliverPendingMessages();
     ASSERT_FALSE (BrowseSettings::getShowEmptyFolders (settings));
@@ -292,13 +303,13 @@ TEST_F (BrowseSettingsOverlay, AListingThatArrivesWhileTheSettingsAreOpenKeepsEm
         return names;
     };
 
-    editor->openSettings();
+    editor->prompts().openSettings();
     tab<SettingsLibraryTab> (settingsTabLibrary).getEmptyFoldersToggle().triggerClick();
     deliverPendingMessages();
     ASSERT_FALSE (BrowseSettings::getShowEmptyFolders (settings));
 
     // The root's first listing, asked for and delivered with the settings open.
-    auto* root = findFolderNodeByPath (editor->getFolderTree()->getRootItem(), rootPath);
+    auto* root = findFolderNodeByPath (editor->sidebar().getFolderTree()->getRootItem(), rootPath);
     ASSERT_NE (root, nullptr);
     ASSERT_FALSE (root->areChildrenBuilt()) << "the root must not be listed before the settings opened";
     root->setOpen (true);
@@ -308,7 +319,7 @@ TEST_F (BrowseSettingsOverlay, AListingThatArrivesWhileTheSettingsAreOpenKeepsEm
 
     closeSettings();
     ASSERT_TRUE (pumpUntil ([&] {
-        auto* node = findFolderNodeByPath (editor->getFolderTree()->getRootItem(), rootPath);
+        auto* node = findFolderNodeByPath (editor->sidebar().getFolderTree()->getRootItem(), rootPath);
         if (node == nullptr)
             return false;
         node->setOpen (true);
@@ -359,7 +370,7 @@ TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheFolderSelection)
         SettingsKeys::setShowEmptyFolders (settings, true);
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
-        auto* rootNode = findFolderNodeByPath (editor->getFolderTree()->getRootItem(), root.getFullPathName());
+        auto* rootNode = findFolderNodeByPath (editor->sidebar().getFolderTree()->getRootItem(), root.getFullPathName());
         ASSERT_NE (rootNode, nullptr);
         rootNode->setOpen (true);
         ASSERT_TRUE (pumpUntil ([rootNode] { return rootNode->areChildrenBuilt(); }, 10000));
@@ -373,16 +384,16 @@ TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheFolderSelection)
             first = false;
         }
         deliverPendingMessages();
-        ASSERT_EQ ((int) editor->getFolderScope().pathPrefixes.size(), c.selected.size());
-        ASSERT_TRUE (editor->getActiveCollections().empty());
-        editor->onFileSelected (fileId);   // a file chosen on the map, say
-        ASSERT_EQ (editor->getSelectedFileId(), fileId);
+        ASSERT_EQ ((int) editor->fileList().getFolderScope().pathPrefixes.size(), c.selected.size());
+        ASSERT_TRUE (editor->fileList().getActiveCollections().empty());
+        editor->fileList().onFileSelected (fileId);   // a file chosen on the map, say
+        ASSERT_EQ (editor->fileList().getSelectedFileId(), fileId);
 
-        editor->openSettings();
+        editor->prompts().openSettings();
         tab<SettingsLibraryTab> (settingsTabLibrary).getEmptyFoldersToggle().triggerClick();
         deliverPendingMessages();
         closeSettings();
-        const auto& kept = editor->getFolderScope().pathPrefixes;
+        const auto& kept = editor->fileList().getFolderScope().pathPrefixes;
         ASSERT_TRUE (pumpUntil ([&] { return (int) kept.size() < c.selected.size(); }, 10000));
 
         juce::StringArray left;
@@ -395,13 +406,13 @@ TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheFolderSelection)
         EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (settings), leftPaths) << "the stored selection follows";
         if (c.left.isEmpty())
         {
-            EXPECT_EQ (editor->getSelectedFileId(), 0);
-            EXPECT_EQ (editor->getCollectionsListBox()->getSelectedRow(), 0) << "the list shows All Files";
+            EXPECT_EQ (editor->fileList().getSelectedFileId(), 0);
+            EXPECT_EQ (editor->collections().getCollectionsListBox()->getSelectedRow(), 0) << "the list shows All Files";
         }
         else
         {
-            EXPECT_EQ (editor->getSelectedFileId(), fileId) << "a folder is still chosen";
-            EXPECT_NE (editor->getCollectionsListBox()->getSelectedRow(), 0);
+            EXPECT_EQ (editor->fileList().getSelectedFileId(), fileId) << "a folder is still chosen";
+            EXPECT_NE (editor->collections().getCollectionsListBox()->getSelectedRow(), 0);
         }
         editor.reset();
         deliverPendingMessages();
@@ -411,12 +422,12 @@ TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheFolderSelection)
 TEST_F (BrowseSettingsOverlay, OpeningAndClosingLeaveAPlayingAuditionPlaying)
 {
     openWithFiles (1);
-    editor->selectRow (0);
+    editor->fileList().selectRow (0);
     deliverPendingMessages();
-    editor->toggleFilePreview (ids.front());
+    editor->audition().toggleFilePreview (ids.front());
     ASSERT_EQ (soundingFile(), ids.front());
 
-    editor->openSettings();
+    editor->prompts().openSettings();
     deliverPendingMessages();
     EXPECT_EQ (soundingFile(), ids.front()) << "opening the settings (every tab made and refreshed)";
     closeSettings();
@@ -426,7 +437,7 @@ TEST_F (BrowseSettingsOverlay, OpeningAndClosingLeaveAPlayingAuditionPlaying)
 TEST_F (BrowseSettingsOverlay, AnOverlayEndArrivingAfterItsWindowIsGoneReachesNoOtherWindow)
 {
     openWithFiles (1);
-    editor->openSettings();
+    editor->prompts().openSettings();
     // The tab's edit would stop the counts of whichever window took the end.
     tab<SettingsLibraryTab> (settingsTabLibrary).getFileCountsToggle().triggerClick();
     deliverPendingMessages();
@@ -437,12 +448,12 @@ TEST_F (BrowseSettingsOverlay, AnOverlayEndArrivingAfterItsWindowIsGoneReachesNo
     BrowseSettings::setBrowseShowCollectionCounts (settings, true);
     editor = std::make_unique<CorvaneBrowseEditor> (*processor);
     editor->setSize (1200, 800);
-    editor->openSettings();
-    auto* second = editor->getSettingsOverlay();
+    editor->prompts().openSettings();
+    auto* second = editor->prompts().getSettingsOverlay();
     deliverPendingMessages();
-    EXPECT_EQ (editor->getSettingsOverlay(), second) << "the first window's end left this window's overlay open";
-    EXPECT_TRUE (editor->isShowingCollectionCounts());
+    EXPECT_EQ (editor->prompts().getSettingsOverlay(), second) << "the first window's end left this window's overlay open";
+    EXPECT_TRUE (editor->counts().isShowingCollectionCounts());
     closeSettings();
-    EXPECT_TRUE (editor->isShowingCollectionCounts());
+    EXPECT_TRUE (editor->counts().isShowingCollectionCounts());
 }
 } // namespace CorvaneBrowseEditorSettingsTest

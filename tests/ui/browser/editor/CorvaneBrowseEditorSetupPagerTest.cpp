@@ -15,6 +15,12 @@
 #include "support/TestEnvironment.h"
 #include "ui/settings/tabs/general/SettingsGeneralTab.h"
 #include "ui/setup/SetupPageContent.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "ui/browser/overlays/WindowPrompts.h"
+#include "ui/inspector/output/OutputChoice.h"
+#include "ui/services/StartupPromptQueue.h"
+#include "ui/services/StartupPromptState.h"
+#include "ui/setup/SetupPagerOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +35,9 @@ class BrowseSetupPager : public ::testing::Test
 protected:
     BrowseSetupPager()
     {
-        seams.checkLowDiskSpace = [this] (CorvaneBrowseEditor&) { ++diskChecks; };
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [this] { ++diskChecks; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor = corvane::test::makeSettledWindowProcessor (startupLog);
     }
@@ -77,8 +83,8 @@ protected:
         }
     }
 
-    SetupPagerOverlay* firstRunPager() const { return editor->getWindowSetupPager()->getFirstRunPager(); }
-    SetupPagerOverlay* overviewPager() const { return editor->getWindowSetupPager()->getOverviewPager(); }
+    SetupPagerOverlay* firstRunPager() const { return editor->prompts().getWindowSetupPager()->getFirstRunPager(); }
+    SetupPagerOverlay* overviewPager() const { return editor->prompts().getWindowSetupPager()->getOverviewPager(); }
     static juce::String consent() { return BrowseSettings::getUsageConsent (CorvaneSettings()); }
     static int modalCount() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
 
@@ -112,14 +118,14 @@ TEST_F (BrowseSetupPager, AFreshDataRootAsksForConsentAndEachAnswerIsStored)
         ASSERT_NE (pager.getContent(), nullptr);
         EXPECT_EQ (pager.getContent()->getKind(), Kind::usageConsent);
         EXPECT_FALSE (pager.hasSteps());
-        EXPECT_TRUE (editor->ownsStartupPrompts());
+        EXPECT_TRUE (editor->prompts().ownsStartupPrompts());
         EXPECT_EQ (consent(), "unset");
 
         click (c.primary ? pager.getPrimaryButton() : pager.getMiddleButton());
         ASSERT_TRUE (pumpUntil ([this] { return firstRunPager() == nullptr; }, 5000));
         EXPECT_EQ (consent(), c.answer);
         EXPECT_EQ (modalCount(), 0);
-        EXPECT_FALSE (editor->ownsStartupPrompts());
+        EXPECT_FALSE (editor->prompts().ownsStartupPrompts());
         EXPECT_TRUE (pumpUntil ([this] { return diskChecks == 1; }, 5000));
         closeWindow();
     }
@@ -138,21 +144,21 @@ TEST_F (BrowseSetupPager, WhichPluginIsWhichOpensTheOverviewAloneForTheHostDaw)
     stored.getDynamicObject()->setProperty ("usageConsent", "granted");
     stored.getDynamicObject()->setProperty ("v1PluginNoticeShown", true);
     settings.save (stored);
-    seams.legacyConnectorInstalled = [] { return true; };
+    seams.prompts.legacyConnectorInstalled = [] { return true; };
     seams.hostText = [] { return juce::String ("Apple Logic Pro"); };
     useSeams();
     openWindow();
     ASSERT_TRUE (pumpUntil ([this] { return diskChecks == 1; }, 10000));
     ASSERT_EQ (firstRunPager(), nullptr);
 
-    editor->openSettings();
-    auto* overlay = editor->getSettingsOverlay();
+    editor->prompts().openSettings();
+    auto* overlay = editor->prompts().getSettingsOverlay();
     ASSERT_NE (overlay, nullptr);
     auto* general = dynamic_cast<SettingsGeneralTab*> (overlay->getBody().getTab (settingsTabGeneral));
     ASSERT_NE (general, nullptr);
     ASSERT_NE (general->getPluginOverviewButton(), nullptr);
     general->getPluginOverviewButton()->triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return overviewPager() != nullptr && editor->getSettingsOverlay() == nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return overviewPager() != nullptr && editor->prompts().getSettingsOverlay() == nullptr; }, 5000));
 
     auto& pager = *overviewPager();
     EXPECT_TRUE (pager.isCurrentlyModal (true));
@@ -164,7 +170,7 @@ TEST_F (BrowseSetupPager, WhichPluginIsWhichOpensTheOverviewAloneForTheHostDaw)
 
     // Escape means nothing here; a second request keeps the one open.
     editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-    editor->showSetupWizardAsync();
+    editor->prompts().showSetupWizardAsync();
     deliverPendingMessages();
     ASSERT_EQ (overviewPager(), &pager);
 
@@ -177,7 +183,7 @@ TEST_F (BrowseSetupPager, AWindowClosedWithBothPagersOpenLeavesNothingBehind)
 {
     openWindow();
     ASSERT_TRUE (pumpUntil ([this] { return firstRunPager() != nullptr; }, 10000));
-    editor->showSetupWizardAsync();
+    editor->prompts().showSetupWizardAsync();
     ASSERT_TRUE (pumpUntil ([this] { return overviewPager() != nullptr; }, 5000));
     EXPECT_EQ (modalCount(), 2);
     ASSERT_TRUE (StartupPromptQueue::areStartupPromptsClaimed());

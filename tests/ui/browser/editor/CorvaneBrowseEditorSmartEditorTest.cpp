@@ -24,6 +24,13 @@
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include "support/SettledProcessor.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "library/database/rules/FlexibleCollection.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/sidebar/collections/CollectionEditing.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/browser/sidebar/pins/PinnedChips.h"
 
 #include <gtest/gtest.h>
 
@@ -59,18 +66,18 @@ protected:
 
     const CollectionsListModel::Row& smartRow (const juce::String& id) const
     {
-        auto* model = editor->getCollectionsListModel();
+        auto* model = editor->collections().getCollectionsListModel();
         const auto* row = model->getRow (model->indexOfCollection ({ ActiveCollection::flexible, id, 0 }));
         EXPECT_NE (row, nullptr) << id;
         return *row;
     }
 
-    juce::String shownName() const { return editor->getSmartCollectionEditor()->nameEditor.getText(); }
+    juce::String shownName() const { return editor->collectionEditing().getSmartCollectionEditor()->nameEditor.getText(); }
 
     void closeEditor()
     {
-        editor->getSmartCollectionEditor()->closeButton.onClick();
-        ASSERT_TRUE (pumpUntil ([&] { return editor->getSmartCollectionEditor() == nullptr; }, 10000));
+        editor->collectionEditing().getSmartCollectionEditor()->closeButton.onClick();
+        ASSERT_TRUE (pumpUntil ([&] { return editor->collectionEditing().getSmartCollectionEditor() == nullptr; }, 10000));
     }
 
     corvane::test::ScopedTestHome home;
@@ -83,16 +90,16 @@ protected:
 
 TEST_F (BrowseEditorSmartEditor, PlusOpensOneEditorForANewCollectionAndASaveReachesStoreSettingsAndList)
 {
-    ASSERT_EQ (editor->getSmartCollectionEditor(), nullptr);
-    editor->getNewSmartCollectionButton().onClick();
-    auto* modal = editor->getSmartCollectionEditor();
+    ASSERT_EQ (editor->collectionEditing().getSmartCollectionEditor(), nullptr);
+    editor->sidebar().getNewSmartCollectionButton().onClick();
+    auto* modal = editor->collectionEditing().getSmartCollectionEditor();
     ASSERT_NE (modal, nullptr);
     EXPECT_EQ (modal->getBounds(), editor->getLocalBounds());
     EXPECT_TRUE (modal->isCurrentlyModal());
     EXPECT_EQ (shownName(), "New Collection");
 
-    editor->openSmartCollectionEditor ("jazz_user_defined");
-    EXPECT_EQ (editor->getSmartCollectionEditor(), modal) << "a second request is ignored";
+    editor->collectionEditing().openSmartCollectionEditor ("jazz_user_defined");
+    EXPECT_EQ (editor->collectionEditing().getSmartCollectionEditor(), modal) << "a second request is ignored";
     EXPECT_EQ (shownName(), "New Collection");
 
     modal->nameEditor.setText ("Bossa", true);
@@ -107,60 +114,60 @@ TEST_F (BrowseEditorSmartEditor, PlusOpensOneEditorForANewCollectionAndASaveReac
     EXPECT_EQ (BrowseSettings::getLastSmartCollectionId (settings), "bossa_user_defined");
     EXPECT_TRUE (settings.getSettingsFile().loadFileAsString().contains ("bossa_user_defined"));
     // The new collection is the one shown, and the list has its row.
-    ASSERT_FALSE (editor->getActiveCollections().empty());
-    EXPECT_EQ (editor->getActiveCollections().front(), (ActiveCollection { ActiveCollection::flexible, "bossa_user_defined", 0 }));
+    ASSERT_FALSE (editor->fileList().getActiveCollections().empty());
+    EXPECT_EQ (editor->fileList().getActiveCollections().front(), (ActiveCollection { ActiveCollection::flexible, "bossa_user_defined", 0 }));
     EXPECT_EQ (smartRow ("bossa_user_defined").label.contains ("Bossa"), true);
 
     closeEditor();
     // The next opening starts with the remembered collection, then the
     // requested one is selected.
-    editor->openSmartCollectionEditor ("jazz_user_defined");
-    ASSERT_NE (editor->getSmartCollectionEditor(), nullptr);
+    editor->collectionEditing().openSmartCollectionEditor ("jazz_user_defined");
+    ASSERT_NE (editor->collectionEditing().getSmartCollectionEditor(), nullptr);
     EXPECT_EQ (shownName(), "Jazz");
 }
 
 TEST_F (BrowseEditorSmartEditor, AnEmptyIdTakesTheActiveSmartCollectionAndAMissingIdOpensANewOne)
 {
-    editor->getCollectionsListModel()->onCollectionChosen ({ ActiveCollection::flexible, "jazz_user_defined", 0 });
-    ASSERT_EQ (editor->getActiveCollections().front().param, "jazz_user_defined");
+    editor->collections().getCollectionsListModel()->onCollectionChosen ({ ActiveCollection::flexible, "jazz_user_defined", 0 });
+    ASSERT_EQ (editor->fileList().getActiveCollections().front().param, "jazz_user_defined");
 
-    editor->openSmartCollectionEditor ({});
-    ASSERT_NE (editor->getSmartCollectionEditor(), nullptr);
+    editor->collectionEditing().openSmartCollectionEditor ({});
+    ASSERT_NE (editor->collectionEditing().getSmartCollectionEditor(), nullptr);
     EXPECT_EQ (shownName(), "Jazz");
     closeEditor();
 
-    editor->openSmartCollectionEditor ("gone_user_defined");
-    ASSERT_NE (editor->getSmartCollectionEditor(), nullptr);
+    editor->collectionEditing().openSmartCollectionEditor ("gone_user_defined");
+    ASSERT_NE (editor->collectionEditing().getSmartCollectionEditor(), nullptr);
     EXPECT_EQ (shownName(), "New Collection");
 }
 
 TEST_F (BrowseEditorSmartEditor, SmartRowsOpenTheEditorByDoubleClickAndEditExceptBuiltInsEdit)
 {
-    auto* model = editor->getCollectionsListModel();
+    auto* model = editor->collections().getCollectionsListModel();
     using Action = CollectionsListModel::MenuAction;
     EXPECT_TRUE (model->isRowMenuActionAvailable (smartRow ("jazz_user_defined"), Action::edit));
     EXPECT_FALSE (model->isRowMenuActionAvailable (smartRow ("drums"), Action::edit));
 
     model->onRowDoubleClicked (smartRow ("drums"));
-    ASSERT_NE (editor->getSmartCollectionEditor(), nullptr);
+    ASSERT_NE (editor->collectionEditing().getSmartCollectionEditor(), nullptr);
     EXPECT_EQ (shownName(), processor->library().getFlexibleCollection ("drums")->name);
-    EXPECT_FALSE (editor->getSmartCollectionEditor()->deleteButton.isEnabled());
+    EXPECT_FALSE (editor->collectionEditing().getSmartCollectionEditor()->deleteButton.isEnabled());
     closeEditor();
 
     model->onMenuAction (smartRow ("jazz_user_defined"), Action::edit);
-    ASSERT_NE (editor->getSmartCollectionEditor(), nullptr);
+    ASSERT_NE (editor->collectionEditing().getSmartCollectionEditor(), nullptr);
     EXPECT_EQ (shownName(), "Jazz");
 }
 
 TEST_F (BrowseEditorSmartEditor, ARenameInTheEditorKeepsThePin)
 {
-    auto* model = editor->getCollectionsListModel();
+    auto* model = editor->collections().getCollectionsListModel();
     model->onMenuAction (smartRow ("jazz_user_defined"), CollectionsListModel::MenuAction::pin);
-    ASSERT_EQ (editor->getPinnedItems().size(), 1u);
-    const auto key = pinnedItemKey (editor->getPinnedItems()[0]);
+    ASSERT_EQ (editor->pins().getPinnedItems().size(), 1u);
+    const auto key = pinnedItemKey (editor->pins().getPinnedItems()[0]);
 
-    editor->openSmartCollectionEditor ("jazz_user_defined");
-    auto* modal = editor->getSmartCollectionEditor();
+    editor->collectionEditing().openSmartCollectionEditor ("jazz_user_defined");
+    auto* modal = editor->collectionEditing().getSmartCollectionEditor();
     ASSERT_NE (modal, nullptr);
     modal->nameEditor.setText ("Smooth Jazz", true);
     widget_test::pumpMessages (20);
@@ -168,10 +175,10 @@ TEST_F (BrowseEditorSmartEditor, ARenameInTheEditorKeepsThePin)
     closeEditor();
     corvane::test::deliverPendingMessages();
 
-    ASSERT_EQ (editor->getPinnedItems().size(), 1u);
-    EXPECT_EQ (pinnedItemKey (editor->getPinnedItems()[0]), key);
+    ASSERT_EQ (editor->pins().getPinnedItems().size(), 1u);
+    EXPECT_EQ (pinnedItemKey (editor->pins().getPinnedItems()[0]), key);
     std::vector<juce::String> labels;
-    for (const auto& chip : editor->getPinnedChipsBar().getPinnedChips())
+    for (const auto& chip : editor->pins().getPinnedChipsBar().getPinnedChips())
         labels.push_back (chip.label);
     EXPECT_EQ (labels, (std::vector<juce::String> { "Smooth Jazz" }));
 }

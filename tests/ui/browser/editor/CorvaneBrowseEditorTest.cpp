@@ -5,7 +5,7 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
 
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 
 #include "audition/AuditionPlayer.h"
 #include "foundation/CorvaneActivity.h"
@@ -24,6 +24,33 @@
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "audition/AuditionClock.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/MidiStackModel.h"
+#include "library/service/LibraryScanner.h"
+#include "library/service/MidiFileWalk.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/audition/InspectorHost.h"
+#include "ui/browser/controls/IconPlateButton.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/browser/drawer/StackHost.h"
+#include "ui/browser/editor/EditorAsync.h"
+#include "ui/browser/editor/WindowNotifications.h"
+#include "ui/browser/galaxy/GalaxyHost.h"
+#include "ui/browser/header/WindowHeader.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/look/StandaloneWindowLookAndFeel.h"
+#include "ui/browser/overlays/WindowPrompts.h"
+#include "ui/browser/search/SearchBar.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/browser/status/WindowStatusBar.h"
+#include "ui/inspector/output/DawSetupState.h"
+#include "ui/inspector/output/OutputChoice.h"
+#include "ui/inspector/strips/CenterTabStrip.h"
+#include "ui/services/StartupPromptPages.h"
+#include "ui/services/StartupPromptQueue.h"
+#include "ui/services/StartupPromptState.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +94,11 @@ protected:
     BrowseEditor()
     {
         seams.clockMs = [this] { return clock; };
-        seams.openSettings = [this] { ++settingsOpened; };
-        seams.setupPager = &pager;
-        seams.checkLowDiskSpace = [this] (CorvaneBrowseEditor&) { ++diskChecks; };
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.openSettings = [this] { ++settingsOpened; };
+        seams.prompts.setupPager = &pager;
+        seams.prompts.checkLowDiskSpace = [this] { ++diskChecks; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         // The editor starts the processor's update check: it asks no one.
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
@@ -132,15 +159,15 @@ TEST_F (BrowseEditor, WithoutSettingsItOpensWithTheDefaults)
     EXPECT_EQ (editor->getWidth(), 880);
     EXPECT_EQ (editor->getHeight(), 620);
     EXPECT_FLOAT_EQ (editor->getUiScale(), 1.0f);
-    EXPECT_EQ (editor->getDrawerTabOrder(), BrowseSettings::defaultDrawerTabOrder);
-    EXPECT_EQ (editor->getDrawerActiveTab(), 0);
-    EXPECT_FALSE (editor->isDrawerCollapsed());
+    EXPECT_EQ (editor->drawer().getDrawerTabOrder(), BrowseSettings::defaultDrawerTabOrder);
+    EXPECT_EQ (editor->drawer().getDrawerActiveTab(), 0);
+    EXPECT_FALSE (editor->drawer().isDrawerCollapsed());
     EXPECT_NE (editor->getTopLevelComponent()->getChildren().size(), 0);
-    EXPECT_EQ (editor->getSortColumnId(), 2);
-    EXPECT_TRUE (editor->isSortForwards());
-    EXPECT_FALSE (editor->getFileTable().getHeader().isColumnVisible (10)) << "Sim% waits for a similarity list";
-    EXPECT_TRUE (editor->getFileTable().getHeader().isColumnVisible (1));
-    EXPECT_EQ (editor->getUiScaleCombo().getSelectedId(), 2);
+    EXPECT_EQ (editor->fileList().getSortColumnId(), 2);
+    EXPECT_TRUE (editor->fileList().isSortForwards());
+    EXPECT_FALSE (editor->table().getFileTable().getHeader().isColumnVisible (10)) << "Sim% waits for a similarity list";
+    EXPECT_TRUE (editor->table().getFileTable().getHeader().isColumnVisible (1));
+    EXPECT_EQ (editor->header().getUiScaleCombo().getSelectedId(), 2);
 
     built.reset();
     MasterEditorFactory::set ({});
@@ -159,9 +186,9 @@ TEST_F (BrowseEditor, ASavedSortTheTableCannotUseOpensByNameAndHiddenHandlesCome
         BrowseSettings::setTableHeaderState (settings, saved.toString());
     }
     auto editor = open();
-    auto& header = editor->getFileTable().getHeader();
-    EXPECT_EQ (editor->getSortColumnId(), 2);
-    EXPECT_TRUE (editor->isSortForwards());
+    auto& header = editor->table().getFileTable().getHeader();
+    EXPECT_EQ (editor->fileList().getSortColumnId(), 2);
+    EXPECT_TRUE (editor->fileList().isSortForwards());
     EXPECT_EQ (header.getSortColumnId(), 2);
     EXPECT_EQ (visibleColumns (header).front(), 9);
     EXPECT_TRUE (header.isColumnVisible (1));
@@ -170,7 +197,7 @@ TEST_F (BrowseEditor, ASavedSortTheTableCannotUseOpensByNameAndHiddenHandlesCome
 TEST_F (BrowseEditor, AColumnDragIsSavedWhenItEnds)
 {
     auto editor = open();
-    auto& header = editor->getFileTable().getHeader();
+    auto& header = editor->table().getFileTable().getHeader();
     header.moveColumn (2, 3);
     corvane::test::deliverPendingMessages();   // the header reports changes asynchronously
     const auto afterMove = BrowseSettings::getTableHeaderState (settings);
@@ -179,8 +206,8 @@ TEST_F (BrowseEditor, AColumnDragIsSavedWhenItEnds)
 
     header.setSortColumnId (5, false);
     corvane::test::deliverPendingMessages();
-    EXPECT_EQ (editor->getSortColumnId(), 5);
-    EXPECT_FALSE (editor->isSortForwards());
+    EXPECT_EQ (editor->fileList().getSortColumnId(), 5);
+    EXPECT_FALSE (editor->fileList().isSortForwards());
 
     juce::TableHeaderComponent restored;
     BrowseTableColumns::addColumns (restored);
@@ -190,13 +217,13 @@ TEST_F (BrowseEditor, AColumnDragIsSavedWhenItEnds)
 
     // A mouse drag moves the column at every step; only its end is saved.
     const auto beforeDrag = BrowseSettings::getTableHeaderState (settings);
-    editor->tableColumnDraggingChanged (&header, 4);
+    editor->table().tableColumnDraggingChanged (&header, 4);
     header.moveColumn (4, 5);
     corvane::test::deliverPendingMessages();
     header.moveColumn (4, 6);
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (BrowseSettings::getTableHeaderState (settings), beforeDrag) << "nothing is written while the drag runs";
-    editor->tableColumnDraggingChanged (&header, 0);
+    editor->table().tableColumnDraggingChanged (&header, 0);
     EXPECT_EQ (BrowseSettings::getTableHeaderState (settings), header.toString());
     EXPECT_NE (header.toString(), beforeDrag);
 }
@@ -205,8 +232,8 @@ TEST_F (BrowseEditor, BothSidebarSectionsSavedCollapsedOpenWithTheFoldersExpande
 {
     store (R"({"browseCollectionsCollapsed": true, "browseFoldersCollapsed": true, "tooltipsEnabled": false})");
     auto editor = open();
-    EXPECT_TRUE (editor->areCollectionsCollapsed());
-    EXPECT_FALSE (editor->areFoldersCollapsed());
+    EXPECT_TRUE (editor->sidebar().areCollectionsCollapsed());
+    EXPECT_FALSE (editor->sidebar().areFoldersCollapsed());
     EXPECT_EQ (editor->getTooltipWindow(), nullptr);
 
     settings.getSettingsFile().deleteFile();
@@ -223,14 +250,14 @@ TEST_F (BrowseEditor, A720PixelWindowShrinksSidebarAndBrowserToLeaveTheDrawerIts
     EXPECT_EQ (editor->getLeftArea().getWidth(), 125);
     EXPECT_EQ (editor->getBrowserArea().getX(), 125);
     EXPECT_EQ (editor->getDrawerArea().getWidth(), 260);
-    EXPECT_EQ (editor->getFileTable().getX(), 125);
-    EXPECT_EQ (editor->getFileTable().getWidth(), 335);
+    EXPECT_EQ (editor->table().getFileTable().getX(), 125);
+    EXPECT_EQ (editor->table().getFileTable().getWidth(), 335);
 
     // Header 50, status bar 22, the browser column between them.
     EXPECT_EQ (editor->getBrowserArea().getY(), 50);
     EXPECT_EQ (editor->getBrowserArea().getHeight(), 620 - 50 - 22);
-    EXPECT_EQ (editor->getStatusPanel().getBounds(), juce::Rectangle<int> (0, 598, 720, 22));
-    EXPECT_EQ (editor->getFileTable().getBottom(), 598);
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getBounds(), juce::Rectangle<int> (0, 598, 720, 22));
+    EXPECT_EQ (editor->table().getFileTable().getBottom(), 598);
     editor->removeFromDesktop();
 }
 
@@ -257,7 +284,7 @@ TEST_F (BrowseEditor, CollapsedSidebarAndDrawerRail)
         auto editor = openOnDesktop (c.width, 620);
         EXPECT_EQ (editor->getLeftArea().getWidth(), c.left) << c.json;
         EXPECT_EQ (editor->getBrowserArea().getWidth(), c.browser) << c.json;
-        EXPECT_EQ (editor->getFileTable().getWidth(), c.browser) << c.json;
+        EXPECT_EQ (editor->table().getFileTable().getWidth(), c.browser) << c.json;
         EXPECT_EQ (juce::jmax (0, c.width - c.left - c.browser), c.drawer) << c.json;
         EXPECT_EQ (editor->getDrawerArea().getWidth(), c.drawer) << c.json;
         editor->removeFromDesktop();
@@ -274,17 +301,17 @@ TEST_F (BrowseEditor, AFlatContentGivesNoNegativeSizesAndStopAllKeepsItsBounds)
         EXPECT_GE (child->getWidth(), 0) << child->getName();
         EXPECT_GE (child->getHeight(), 0) << child->getName();
     }
-    EXPECT_EQ (editor->getStatusPanel().getHeight(), 0);
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getHeight(), 0);
 
     content.setSize (880, 620);
-    EXPECT_GE (editor->getStopAllButton().getWidth(), 80);
-    EXPECT_LE (editor->getStopAllButton().getWidth(), 220);
-    editor->getStopAllButton().setLabel (juce::String::repeatedString ("Stop everything ", 20));
+    EXPECT_GE (editor->header().getStopAllButton().getWidth(), 80);
+    EXPECT_LE (editor->header().getStopAllButton().getWidth(), 220);
+    editor->header().getStopAllButton().setLabel (juce::String::repeatedString ("Stop everything ", 20));
     editor->layoutStatusAndToolbars();
-    EXPECT_EQ (editor->getStopAllButton().getWidth(), 220);
-    editor->getStopAllButton().setLabel ({});
+    EXPECT_EQ (editor->header().getStopAllButton().getWidth(), 220);
+    editor->header().getStopAllButton().setLabel ({});
     editor->layoutStatusAndToolbars();
-    EXPECT_EQ (editor->getStopAllButton().getWidth(), 80);
+    EXPECT_EQ (editor->header().getStopAllButton().getWidth(), 80);
 }
 
 TEST_F (BrowseEditor, TheWindowIsPaintedByArea)
@@ -296,9 +323,9 @@ TEST_F (BrowseEditor, TheWindowIsPaintedByArea)
     EXPECT_EQ (image.getPixelAt (440, 4).getARGB(), 0xff1a1a1au) << "header";
     EXPECT_EQ (image.getPixelAt (440, 609).getARGB(), 0xff141414u) << "status bar";
     EXPECT_EQ (image.getPixelAt (0, 609).getARGB(), 0xff3a3a3au) << "status bar outline";
-    const auto search = editor->getSearchBox().getBounds().getCentre();
+    const auto search = editor->search().getSearchBox().getBounds().getCentre();
     EXPECT_EQ (image.getPixelAt (search.x + 60, search.y).getARGB(), 0xff343434u) << "search box";
-    const auto table = editor->getFileTable().getBounds();
+    const auto table = editor->table().getFileTable().getBounds();
     EXPECT_EQ (image.getPixelAt (table.getCentreX(), table.getBottom() - 20).getARGB(), 0xff1a1a1au) << "file table";
 }
 
@@ -317,7 +344,7 @@ TEST_F (BrowseEditor, TheScaleSnapsToItsStepsAndSetsTheMinimumSize)
     ASSERT_NE (editor->getConstrainer(), nullptr);
     EXPECT_EQ (editor->getConstrainer()->getMinimumWidth(), 1080);
     EXPECT_EQ (editor->getConstrainer()->getMinimumHeight(), 690);
-    EXPECT_EQ (editor->getUiScaleCombo().getSelectedId(), 4);
+    EXPECT_EQ (editor->header().getUiScaleCombo().getSelectedId(), 4);
     EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f) << "the host's scale is left alone";
 }
 
@@ -326,7 +353,7 @@ TEST_F (BrowseEditor, ASmallDisplayOffersTheStepsThatFit)
     auto editor = openOnDesktop();
     editor->setScreenPlacementForTesting ({ 0, 0, 1366, 728 }, { 31, 8, 8, 8 });
     editor->rebuildUiScaleChoices();
-    auto& combo = editor->getUiScaleCombo();
+    auto& combo = editor->header().getUiScaleCombo();
     ASSERT_EQ (combo.getNumItems(), 3);
     EXPECT_EQ (combo.getItemText (0), "75%");
     EXPECT_EQ (combo.getItemText (1), "100%");
@@ -339,15 +366,15 @@ TEST_F (BrowseEditor, LayoutAndScaleComeBackInTheNextEditor)
 {
     {
         auto editor = openOnDesktop();
-        editor->setLeftCollapsed (true);
-        editor->setInspectorWidth (500);
-        editor->getUiScaleCombo().setSelectedId (4, juce::sendNotificationSync);
+        editor->sidebar().setLeftCollapsed (true);
+        editor->inspector().setInspectorWidth (500);
+        editor->header().getUiScaleCombo().setSelectedId (4, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (editor->getUiScale(), 1.5f);
         editor->removeFromDesktop();
     }
     auto next = open();
-    EXPECT_TRUE (next->isLeftCollapsed());
-    EXPECT_EQ (next->getInspectorWidth(), 500);
+    EXPECT_TRUE (next->sidebar().isLeftCollapsed());
+    EXPECT_EQ (next->inspector().getInspectorWidth(), 500);
     EXPECT_FLOAT_EQ (next->getUiScale(), 1.5f);
     EXPECT_EQ (next->getWidth(), (int) std::ceil (BrowseSettings::getWindowWidth (settings) * 1.5));
 }
@@ -434,7 +461,7 @@ TEST_F (BrowseEditor, AWindowClosedMaximisedSavesItsLastNormalSize)
 TEST_F (BrowseEditor, KeysLeaveTextToTheSearchBoxAndFocusItOnCtrlF)
 {
     auto editor = open();
-    auto& box = editor->getSearchBox();
+    auto& box = editor->search().getSearchBox();
     box.setText ("drums", juce::dontSendNotification);
 
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('f', juce::ModifierKeys::commandModifier, 'f')));
@@ -570,7 +597,7 @@ TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
 
 TEST_F (BrowseEditor, StartUpPagesGoToTheFirstEditorOnScreenOnly)
 {
-    seams.legacyImportCandidate = [] { return true; };
+    seams.prompts.legacyImportCandidate = [] { return true; };
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
 
     auto first = openOnDesktop();
@@ -578,10 +605,10 @@ TEST_F (BrowseEditor, StartUpPagesGoToTheFirstEditorOnScreenOnly)
     ASSERT_TRUE (pumpUntil ([&] { return diskChecks == 1; }));
     ASSERT_EQ (pager.shown.size(), 1u);
     EXPECT_EQ (pager.shown[0], (std::vector<int> { 1, 2 }));
-    ASSERT_NE (first->getStartupPages()->getState(), nullptr) << "the first editor walks the pages";
-    EXPECT_EQ (second->getStartupPages()->getState(), nullptr);
-    EXPECT_TRUE (first->ownsStartupPrompts());
-    EXPECT_FALSE (second->ownsStartupPrompts());
+    ASSERT_NE (first->prompts().getStartupPages()->getState(), nullptr) << "the first editor walks the pages";
+    EXPECT_EQ (second->prompts().getStartupPages()->getState(), nullptr);
+    EXPECT_TRUE (first->prompts().ownsStartupPrompts());
+    EXPECT_FALSE (second->prompts().ownsStartupPrompts());
 
     first->removeFromDesktop();
     first.reset();
@@ -597,14 +624,14 @@ TEST_F (BrowseEditor, AnEditorOffScreenGivesThePagesBack)
     auto editor = open();
     ASSERT_TRUE (pumpUntil ([&] { return diskChecks == 1; }));
     EXPECT_TRUE (pager.shown.empty());
-    EXPECT_FALSE (editor->ownsStartupPrompts());
-    EXPECT_EQ (editor->getStartupPromptQueue(), nullptr);
+    EXPECT_FALSE (editor->prompts().ownsStartupPrompts());
+    EXPECT_EQ (editor->prompts().getStartupPromptQueue(), nullptr);
     EXPECT_TRUE (StartupPromptQueue::tryClaimStartupPrompts());
     StartupPromptQueue::releaseStartupPrompts();
 
     store (R"({"usageConsent": "granted"})");
     diskChecks = 0;
-    editor->runStartupPrompts();
+    editor->prompts().runStartupPrompts();
     EXPECT_EQ (diskChecks, 1) << "no page due: straight to the disk check";
 }
 
@@ -629,18 +656,18 @@ TEST_F (BrowseEditor, TheTimerLogsGapsAndWritesTheStatusBar)
     clock += 250;
     editor->timerCallback();   // the third tick: also a slow one
     EXPECT_EQ (log.count ("[timing] mt-gap 250 ms"), 1);
-    EXPECT_EQ (editor->getStatusPanel().getStatusText(), "Ready");
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getStatusText(), "Ready");
 
     processor->audition().setAuditionOutputTarget (1, false);
-    editor->showStatusNotice ("Copied");
+    editor->statusBar().showStatusNotice ("Copied");
     for (int i = 0; i < 3; ++i)
         editor->timerCallback();
-    EXPECT_EQ (editor->getStatusPanel().getStatusText(), "No Receiver plugins connected");
-    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "Copied");
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getStatusText(), "No Receiver plugins connected");
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "Copied");
     clock += 8000;
     for (int i = 0; i < 3; ++i)
         editor->timerCallback();
-    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty()) << "notices last 8 s";
+    EXPECT_TRUE (editor->statusBar().getStatusPanel().getNoticeText().isEmpty()) << "notices last 8 s";
 }
 
 TEST_F (BrowseEditor, AStackCellShortenedBeforeTheWindowOpenedIsNotToldOneAfterIsToldOnce)
@@ -655,25 +682,25 @@ TEST_F (BrowseEditor, AStackCellShortenedBeforeTheWindowOpenedIsNotToldOneAfterI
 
     auto editor = open();
     slowTick (*editor);
-    EXPECT_FALSE (editor->getStatusPanel().getNoticeText().contains ("Cell shortened"));
+    EXPECT_FALSE (editor->statusBar().getStatusPanel().getNoticeText().contains ("Cell shortened"));
 
     snapshot->sourceNoteCount = 6000;
     processor->stack().publishClipToSlot (0, *snapshot);
     slowTick (*editor);
-    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "Cell shortened: it has 6000 notes, only the first 4096 play.");
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "Cell shortened: it has 6000 notes, only the first 4096 play.");
     clock += 7990;
     slowTick (*editor);
-    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().startsWith ("Cell shortened"));
+    EXPECT_TRUE (editor->statusBar().getStatusPanel().getNoticeText().startsWith ("Cell shortened"));
     clock += 10;
     slowTick (*editor);
-    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty()) << "told once, for 8 s";
+    EXPECT_TRUE (editor->statusBar().getStatusPanel().getNoticeText().isEmpty()) << "told once, for 8 s";
 }
 
 TEST_F (BrowseEditor, TheListGalaxySwitchEndsTheSearchRowAndTheListSideHidesNothing)
 {
     auto editor = openOnDesktop (1200, 800);
-    auto& strip = editor->getCenterTabStrip();
-    const auto& search = editor->getSearchBox();
+    auto& strip = editor->fileList().getCenterTabStrip();
+    const auto& search = editor->search().getSearchBox();
     ASSERT_TRUE (strip.isVisible());
     EXPECT_EQ (strip.getY(), search.getY());
     EXPECT_EQ (strip.getHeight(), search.getHeight());
@@ -681,8 +708,8 @@ TEST_F (BrowseEditor, TheListGalaxySwitchEndsTheSearchRowAndTheListSideHidesNoth
     EXPECT_EQ (strip.getWidth(), 16 + CenterTabStrip::getTabWidth (0) + CenterTabStrip::getTabWidth (1) + 2);
     EXPECT_TRUE (strip.isGalaxyAvailable());
     EXPECT_EQ (strip.getActiveIndex(), 0);
-    ASSERT_NE (editor->getGalaxyRenderer(), nullptr);
-    EXPECT_FALSE (editor->getGalaxyRenderer()->isVisible());
+    ASSERT_NE (editor->galaxy().getGalaxyRenderer(), nullptr);
+    EXPECT_FALSE (editor->galaxy().getGalaxyRenderer()->isVisible());
 
     // The view switch saves and logs a change only, and the Galaxy side
     // shows neither the result tabs nor the banner.
@@ -692,23 +719,23 @@ TEST_F (BrowseEditor, TheListGalaxySwitchEndsTheSearchRowAndTheListSideHidesNoth
     EXPECT_EQ (strip.getActiveIndex(), 1);
     EXPECT_EQ (log.count ("ui: view -> galaxy"), 1);
     EXPECT_EQ (BrowseSettings::getBrowseCenterTab (settings), 1);
-    EXPECT_FALSE (editor->getBrowseTabStrip().isVisible());
-    EXPECT_FALSE (editor->getStatusBanner().isVisible());
-    EXPECT_FALSE (editor->getFileTable().isVisible());
+    EXPECT_FALSE (editor->fileList().getBrowseTabStrip().isVisible());
+    EXPECT_FALSE (editor->fileList().getStatusBanner().isVisible());
+    EXPECT_FALSE (editor->table().getFileTable().isVisible());
     // The map takes the list's place, below a search row of 58.
-    EXPECT_TRUE (editor->getGalaxyRenderer()->isVisible());
-    EXPECT_EQ (editor->getGalaxyRenderer()->getBounds(), editor->getFileTable().getBounds());
-    EXPECT_EQ (editor->getGalaxyRenderer()->getY(), search.getY() - 4 + 58);
+    EXPECT_TRUE (editor->galaxy().getGalaxyRenderer()->isVisible());
+    EXPECT_EQ (editor->galaxy().getGalaxyRenderer()->getBounds(), editor->table().getFileTable().getBounds());
+    EXPECT_EQ (editor->galaxy().getGalaxyRenderer()->getY(), search.getY() - 4 + 58);
 
     strip.onTabSelected (0);
-    EXPECT_FALSE (editor->getGalaxyRenderer()->isVisible());
+    EXPECT_FALSE (editor->galaxy().getGalaxyRenderer()->isVisible());
     EXPECT_EQ (log.count ("ui: view -> list"), 1);
     EXPECT_EQ (BrowseSettings::getBrowseCenterTab (settings), 0);
-    EXPECT_TRUE (editor->getBrowseTabStrip().isVisible());
-    EXPECT_TRUE (editor->getStatusBanner().isVisible());
-    EXPECT_TRUE (editor->getFileTable().isVisible());
-    EXPECT_EQ (editor->getBrowseTabStrip().getY(), search.getBottom() + 4);
-    EXPECT_EQ (editor->getStatusBanner().getY(), editor->getBrowseTabStrip().getBottom());
+    EXPECT_TRUE (editor->fileList().getBrowseTabStrip().isVisible());
+    EXPECT_TRUE (editor->fileList().getStatusBanner().isVisible());
+    EXPECT_TRUE (editor->table().getFileTable().isVisible());
+    EXPECT_EQ (editor->fileList().getBrowseTabStrip().getY(), search.getBottom() + 4);
+    EXPECT_EQ (editor->fileList().getStatusBanner().getY(), editor->fileList().getBrowseTabStrip().getBottom());
 }
 
 TEST_F (BrowseEditor, AScanThatCouldNotReachFoldersOrPathsSaysSoInTheStatusNotice)
@@ -720,7 +747,7 @@ TEST_F (BrowseEditor, AScanThatCouldNotReachFoldersOrPathsSaysSoInTheStatusNotic
     c.success = true;
     processor->library().onScanCompleted (c);
     tick();
-    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty()) << "nothing skipped, nothing to say";
+    EXPECT_TRUE (editor->statusBar().getStatusPanel().getNoticeText().isEmpty()) << "nothing skipped, nothing to say";
 
     using Kind = MidiFileWalkProblem::Kind;
     const struct
@@ -745,7 +772,7 @@ TEST_F (BrowseEditor, AScanThatCouldNotReachFoldersOrPathsSaysSoInTheStatusNotic
         c.skipped = scan.skipped;
         processor->library().onScanCompleted (c);
         tick();
-        EXPECT_EQ (editor->getStatusPanel().getNoticeText(), scan.notice);
+        EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), scan.notice);
     }
 
     editor.reset();
@@ -771,7 +798,7 @@ TEST_F (BrowseEditor, AScanShowsCancelWithinOneSlowTick)
     }
 
     auto editor = open();
-    EXPECT_FALSE (editor->getScanCancelButton().isVisible());
+    EXPECT_FALSE (editor->statusBar().getScanCancelButton().isVisible());
     const auto added = processor->library().addWatchedFolder (folder);
     ASSERT_GT (added.folderId, 0) << added.message;
     ASSERT_TRUE (processor->library().startLibraryScan (folder, added.folderId));
@@ -780,27 +807,27 @@ TEST_F (BrowseEditor, AScanShowsCancelWithinOneSlowTick)
 
     for (int i = 0; i < 3; ++i)   // 60 ms of ticks
         editor->timerCallback();
-    EXPECT_TRUE (editor->getScanCancelButton().isVisible());
-    EXPECT_EQ (editor->getStatusPanel().getRightInset(), 100);
+    EXPECT_TRUE (editor->statusBar().getScanCancelButton().isVisible());
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getRightInset(), 100);
 
-    editor->getScanCancelButton().triggerClick();
+    editor->statusBar().getScanCancelButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return ! processor->library().isLibraryScanning(); }, 60000));
     ASSERT_TRUE (pumpUntil ([&] {
         for (int i = 0; i < 3; ++i)
             editor->timerCallback();
-        return ! editor->getScanCancelButton().isVisible();
+        return ! editor->statusBar().getScanCancelButton().isVisible();
     }, 60000));
-    EXPECT_EQ (editor->getStatusPanel().getRightInset(), 0);
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getRightInset(), 0);
 }
 
 TEST_F (BrowseEditor, SidebarSectionsNeverShutTogetherAndTheirStateIsSaved)
 {
     auto editor = open();
-    editor->toggleSectionCollapsed (true);
-    EXPECT_TRUE (editor->areCollectionsCollapsed());
-    editor->toggleSectionCollapsed (false);   // folders shut: collections open again
-    EXPECT_TRUE (editor->areFoldersCollapsed());
-    EXPECT_FALSE (editor->areCollectionsCollapsed());
+    editor->sidebar().toggleSectionCollapsed (true);
+    EXPECT_TRUE (editor->sidebar().areCollectionsCollapsed());
+    editor->sidebar().toggleSectionCollapsed (false);   // folders shut: collections open again
+    EXPECT_TRUE (editor->sidebar().areFoldersCollapsed());
+    EXPECT_FALSE (editor->sidebar().areCollectionsCollapsed());
     EXPECT_FALSE (BrowseSettings::getCollectionsCollapsed (settings));
     EXPECT_TRUE (BrowseSettings::getFoldersCollapsed (settings));
 }
@@ -813,52 +840,52 @@ TEST_F (BrowseEditor, DragBarsAreBoundedByTheContentAndSavedWhenTheyEnd)
     const std::pair<int, int> sectionDrags[] { { -10000, 900 }, { 10000, 100 }, { 0, 400 }, { 99, 200 } };
     for (const auto& [delta, permille] : sectionDrags)
     {
-        editor->beginSectionDrag();
-        editor->dragSection (delta);
-        EXPECT_EQ (editor->getCollectionsSplitPermille(), permille) << delta;
-        editor->dragSection (0);   // back to where the drag started
+        editor->sidebar().beginSectionDrag();
+        editor->sidebar().dragSection (delta);
+        EXPECT_EQ (editor->sidebar().getCollectionsSplitPermille(), permille) << delta;
+        editor->sidebar().dragSection (0);   // back to where the drag started
     }
-    editor->beginSectionDrag();
-    editor->dragSection (99);   // 99 of the 494 px the two sections share
-    editor->endSectionDrag();
+    editor->sidebar().beginSectionDrag();
+    editor->sidebar().dragSection (99);   // 99 of the 494 px the two sections share
+    editor->sidebar().endSectionDrag();
     EXPECT_EQ (BrowseSettings::getCollectionsSplitPermille (settings), 200);
 
-    editor->setInspectorWidth (600);
-    editor->beginSidebarDrag();
-    editor->dragSidebar (5000);
-    EXPECT_EQ (editor->getLeftPanelWidth(), 410) << "the browser keeps 330 and the drawer 260";
-    EXPECT_EQ (editor->getInspectorWidth(), 330);
-    editor->dragSidebar (-5000);
-    EXPECT_EQ (editor->getLeftPanelWidth(), 120);
-    editor->endSidebarDrag();
+    editor->inspector().setInspectorWidth (600);
+    editor->sidebar().beginSidebarDrag();
+    editor->sidebar().dragSidebar (5000);
+    EXPECT_EQ (editor->sidebar().getLeftPanelWidth(), 410) << "the browser keeps 330 and the drawer 260";
+    EXPECT_EQ (editor->inspector().getInspectorWidth(), 330);
+    editor->sidebar().dragSidebar (-5000);
+    EXPECT_EQ (editor->sidebar().getLeftPanelWidth(), 120);
+    editor->sidebar().endSidebarDrag();
     EXPECT_EQ (BrowseSettings::getLeftPanelWidth (settings), 120);
 
     editor->setUiScale (2.0f);
     contentOf (*editor).setSize (1000, 620);
-    editor->beginInspectorDrag();
+    editor->inspector().beginInspectorDrag();
     const int start = editor->getInspectorLaidOutWidth();
-    editor->dragInspector (103);   // 51.5 logical pixels
-    EXPECT_EQ (editor->getInspectorWidth(), start + 52);
-    editor->dragInspector (-5000);
-    EXPECT_EQ (editor->getInspectorWidth(), 330);
-    editor->endInspectorDrag();
+    editor->inspector().dragInspector (103);   // 51.5 logical pixels
+    EXPECT_EQ (editor->inspector().getInspectorWidth(), start + 52);
+    editor->inspector().dragInspector (-5000);
+    EXPECT_EQ (editor->inspector().getInspectorWidth(), 330);
+    editor->inspector().endInspectorDrag();
     EXPECT_EQ (BrowseSettings::getInspectorWidth (settings), 330);
 }
 
 TEST_F (BrowseEditor, DrawerTabsAreChosenAndMovedNotSwapped)
 {
     auto editor = open();
-    editor->selectDrawerTab (14);
-    EXPECT_EQ (editor->getDrawerActiveTab(), 9);
+    editor->drawer().selectDrawerTab (14);
+    EXPECT_EQ (editor->drawer().getDrawerActiveTab(), 9);
     EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 9);
 
-    editor->moveDrawerTab (0, 3);
-    EXPECT_EQ (editor->getDrawerTabOrder(), (std::array<int, 10> { 1, 9, 2, 0, 8, 7, 3, 4, 6, 5 }));
-    editor->moveDrawerTab (12, 0);
-    EXPECT_EQ (editor->getDrawerTabOrder(), (std::array<int, 10> { 5, 1, 9, 2, 0, 8, 7, 3, 4, 6 }));
-    EXPECT_EQ (BrowseSettings::getDrawerTabOrder (settings), editor->getDrawerTabOrder());
-    editor->moveDrawerTab (4, 4);
-    EXPECT_EQ (BrowseSettings::getDrawerTabOrder (settings), editor->getDrawerTabOrder());
+    editor->drawer().moveDrawerTab (0, 3);
+    EXPECT_EQ (editor->drawer().getDrawerTabOrder(), (std::array<int, 10> { 1, 9, 2, 0, 8, 7, 3, 4, 6, 5 }));
+    editor->drawer().moveDrawerTab (12, 0);
+    EXPECT_EQ (editor->drawer().getDrawerTabOrder(), (std::array<int, 10> { 5, 1, 9, 2, 0, 8, 7, 3, 4, 6 }));
+    EXPECT_EQ (BrowseSettings::getDrawerTabOrder (settings), editor->drawer().getDrawerTabOrder());
+    editor->drawer().moveDrawerTab (4, 4);
+    EXPECT_EQ (BrowseSettings::getDrawerTabOrder (settings), editor->drawer().getDrawerTabOrder());
 }
 
 namespace
@@ -894,7 +921,7 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
     for (const auto& c : cases)
     {
         recorder.events.clear();
-        editor->chooseOutputTarget (c.kind, c.uuid, c.namesOne);
+        editor->header().chooseOutputTarget (c.kind, c.uuid, c.namesOne);
         EXPECT_EQ (processor->audition().getAuditionOutputTarget(), c.target) << c.kind;
         ASSERT_EQ (recorder.events.size(), 1u);
         EXPECT_EQ (recorder.events[0].name, "output.mode.set");
@@ -903,21 +930,21 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
     }
 
     recorder.events.clear();
-    editor->chooseOutputTarget (7, {}, false);
+    editor->header().chooseOutputTarget (7, {}, false);
     EXPECT_TRUE (recorder.events.empty());
     EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 1);
 
     // An entry naming one Receiver chooses it; "Remove" forgets it again.
     processor->audition().setAuditionOutputTarget (2, false);
-    editor->chooseOutputTarget (2, "u-2", true);
+    editor->header().chooseOutputTarget (2, "u-2", true);
     EXPECT_EQ (processor->routing().getAuditionReceiverUuid(), "u-2");
     EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 1);
     ASSERT_EQ (recorder.events.size(), 1u);
     EXPECT_EQ (recorder.events[0].values, (juce::StringArray { "receiver", "u-2" }));
-    editor->chooseOutputTarget (2, "u-3", false);
+    editor->header().chooseOutputTarget (2, "u-3", false);
     EXPECT_EQ (processor->routing().getAuditionReceiverUuid(), "u-2") << "an entry naming none keeps the chosen one";
 
-    editor->forgetOutputReceiver();
+    editor->header().forgetOutputReceiver();
     EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 2) << "the plug-in falls back to its own track";
     EXPECT_TRUE (processor->routing().getAuditionReceiverUuid().isEmpty());
     editor.reset();
@@ -925,8 +952,8 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
     seams.forceStandalone = true;
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
     auto standalone = open();
-    standalone->chooseOutputTarget (2, {}, false);
-    standalone->forgetOutputReceiver();
+    standalone->header().chooseOutputTarget (2, {}, false);
+    standalone->header().forgetOutputReceiver();
     EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0) << "the standalone program falls back to the synthesiser";
     ASSERT_FALSE (recorder.events.empty());
     EXPECT_EQ (recorder.events.back().values, juce::StringArray ("receiver"));
@@ -938,10 +965,10 @@ TEST_F (BrowseEditor, TheHeaderShowsTheOutputChoiceForTheStandaloneProgramAndThe
     seams.forceStandalone = true;
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
     auto standalone = open();
-    EXPECT_EQ (standalone->getDawCaption().getText(), "No Receivers detected");
-    EXPECT_EQ (standalone->getDawSetupButton().getButtonText(), "DAW setup");
-    ASSERT_EQ (standalone->getOutputPreviewPicker().getItems().size(), 1u) << "no track of its own to play on";
-    EXPECT_EQ (standalone->getOutputPreviewPicker().getItems()[0].label, "GM");
+    EXPECT_EQ (standalone->header().getDawCaption().getText(), "No Receivers detected");
+    EXPECT_EQ (standalone->header().getDawSetupButton().getButtonText(), "DAW setup");
+    ASSERT_EQ (standalone->header().getOutputPreviewPicker().getItems().size(), 1u) << "no track of its own to play on";
+    EXPECT_EQ (standalone->header().getOutputPreviewPicker().getItems()[0].label, "GM");
     standalone.reset();
 
     seams.forceStandalone = false;
@@ -949,32 +976,32 @@ TEST_F (BrowseEditor, TheHeaderShowsTheOutputChoiceForTheStandaloneProgramAndThe
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
     processor->audition().follow().setDawSyncEnabled (false);
     auto editor = open();
-    EXPECT_EQ (editor->getDawCaption().getText(), "Qtractor" + dot + "0 Receivers" + dot + "No sync");
-    EXPECT_EQ (editor->getDawSetupButton().getButtonText(), "Qtractor setup");
-    EXPECT_EQ (editor->getOutputPreviewPicker().getItems().size(), 2u);
+    EXPECT_EQ (editor->header().getDawCaption().getText(), "Qtractor" + dot + "0 Receivers" + dot + "No sync");
+    EXPECT_EQ (editor->header().getDawSetupButton().getButtonText(), "Qtractor setup");
+    EXPECT_EQ (editor->header().getOutputPreviewPicker().getItems().size(), 2u);
 
     // A chosen Receiver that has gone stays chosen, shown and not choosable.
     processor->routing().setAuditionReceiverUuid ("gone");
     processor->audition().setAuditionOutputTarget (1, false);
-    editor->refreshOutputChoices();
-    const auto& picker = editor->getOutputPreviewPicker();
+    editor->header().refreshOutputChoices();
+    const auto& picker = editor->header().getOutputPreviewPicker();
     ASSERT_EQ (picker.getItems().size(), 3u);
     EXPECT_EQ (picker.getItems()[2].label, "Receiver (offline)");
     EXPECT_FALSE (picker.getItems()[2].online);
     EXPECT_EQ (picker.getSelectedIndex(), 2);
 
-    editor->chooseOutputProgram (0, false);
+    editor->header().chooseOutputProgram (0, false);
     EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0);
     EXPECT_EQ (picker.getChipLabel(), "001 - Acoustic Grand Piano");
-    EXPECT_EQ (editor->getOutputCaption().getText(), "File preview: Internal Synth (GM)");
-    editor->chooseOutputProgram (-1, true);
+    EXPECT_EQ (editor->header().getOutputCaption().getText(), "File preview: Internal Synth (GM)");
+    editor->header().chooseOutputProgram (-1, true);
     EXPECT_EQ (picker.getChipLabel(), "Drums");
     EXPECT_EQ (processor->audition().getAuditionGmProgram(), 0) << "the drum kit leaves the program alone";
 
     // The DAW setup panel's Receiver without a uuid changes nothing.
-    editor->setOutputTarget (2, {});
+    editor->header().setOutputTarget (2, {});
     EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0);
-    editor->setOutputTarget (0, {});
+    editor->header().setOutputTarget (0, {});
     EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 2);
     EXPECT_EQ (picker.getSelectedIndex(), 1);
 }
@@ -982,22 +1009,22 @@ TEST_F (BrowseEditor, TheHeaderShowsTheOutputChoiceForTheStandaloneProgramAndThe
 TEST_F (BrowseEditor, TheOutputChoiceIsRebuiltOnlyWhenSomethingShownChanged)
 {
     auto editor = open();
-    editor->getDawCaption().setText ("untouched", juce::dontSendNotification);
-    editor->refreshOutputChoices();
-    EXPECT_EQ (editor->getDawCaption().getText(), "untouched") << "nothing changed: nothing is rebuilt";
+    editor->header().getDawCaption().setText ("untouched", juce::dontSendNotification);
+    editor->header().refreshOutputChoices();
+    EXPECT_EQ (editor->header().getDawCaption().getText(), "untouched") << "nothing changed: nothing is rebuilt";
 
     processor->audition().setAuditionGmProgram (5);
-    editor->refreshOutputChoices();
-    EXPECT_NE (editor->getDawCaption().getText(), "untouched");
-    EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "006 - Electric Piano 2");
+    editor->header().refreshOutputChoices();
+    EXPECT_NE (editor->header().getDawCaption().getText(), "untouched");
+    EXPECT_EQ (editor->header().getOutputPreviewPicker().getChipLabel(), "006 - Electric Piano 2");
 }
 
 TEST_F (BrowseEditor, HeaderSeparatorsFrameTheOutputChoiceAndTheSetupButtonCarriesTheGear)
 {
     auto editor = open();
     editor->setSize (1400, 800);
-    auto& left = editor->getHeaderSeparator (0);
-    auto& mid = editor->getHeaderSeparator (1);
+    auto& left = editor->header().getHeaderSeparator (0);
+    auto& mid = editor->header().getHeaderSeparator (1);
     for (auto* sep : { &left, &mid })
     {
         EXPECT_TRUE (sep->isVisible());
@@ -1008,14 +1035,14 @@ TEST_F (BrowseEditor, HeaderSeparatorsFrameTheOutputChoiceAndTheSetupButtonCarri
         EXPECT_FALSE (self) << "clicks pass through";
     }
     // Left to right: version, separator, picker, separator, setup button, status.
-    const auto& picker = editor->getOutputPreviewPicker();
-    const auto& button = editor->getDawSetupButton();
+    const auto& picker = editor->header().getOutputPreviewPicker();
+    const auto& button = editor->header().getDawSetupButton();
     EXPECT_LT (left.getRight(), picker.getX());
     EXPECT_LT (picker.getRight(), mid.getX());
     EXPECT_LT (mid.getRight(), button.getX());
-    EXPECT_LE (button.getRight(), editor->getDawCaption().getX());
-    EXPECT_EQ (editor->getOutputCaption().getX(), picker.getX()) << "the caption stands above the picker";
-    EXPECT_LT (editor->getOutputCaption().getBottom(), picker.getY());
+    EXPECT_LE (button.getRight(), editor->header().getDawCaption().getX());
+    EXPECT_EQ (editor->header().getOutputCaption().getX(), picker.getX()) << "the caption stands above the picker";
+    EXPECT_LT (editor->header().getOutputCaption().getBottom(), picker.getY());
 
     const auto image = left.createComponentSnapshot (left.getLocalBounds());
     const auto pixel = image.getPixelAt (0, 16);
@@ -1029,7 +1056,7 @@ TEST_F (BrowseEditor, TheDawSetupButtonHandsTheCallOutAStateWhoseHooksActOnThePr
 {
     std::vector<DawSetupState> shown;
     seams.hostText = [] { return juce::String ("/opt/bitwig-studio/bitwig-studio"); };
-    seams.dawSetupPanel = [&shown] (const DawSetupState& s) { shown.push_back (s); };
+    seams.header.dawSetupPanel = [&shown] (const DawSetupState& s) { shown.push_back (s); };
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
     auto& follow = processor->audition().follow();
     follow.setDawSyncEnabled (false);
@@ -1038,7 +1065,7 @@ TEST_F (BrowseEditor, TheDawSetupButtonHandsTheCallOutAStateWhoseHooksActOnThePr
     processor->audition().setPlaybackQuantization (1);
     auto editor = open();
 
-    editor->getDawSetupButton().triggerClick();
+    editor->header().getDawSetupButton().triggerClick();
     corvane::test::deliverPendingMessages();
     ASSERT_EQ (shown.size(), 1u);
     const auto& state = shown[0];
@@ -1062,13 +1089,13 @@ TEST_F (BrowseEditor, TheDawSetupButtonHandsTheCallOutAStateWhoseHooksActOnThePr
     EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0);
 
     // "Open MidiStack" opens the drawer on its first tab once the click is over.
-    editor->setDrawerCollapsed (true);
-    editor->selectDrawerTab (3);
+    editor->drawer().setDrawerCollapsed (true);
+    editor->drawer().selectDrawerTab (3);
     hooks.onOpenMidiStack();
-    EXPECT_EQ (editor->getDrawerActiveTab(), 3);
+    EXPECT_EQ (editor->drawer().getDrawerActiveTab(), 3);
     corvane::test::deliverPendingMessages();
-    EXPECT_EQ (editor->getDrawerActiveTab(), 0);
-    EXPECT_FALSE (editor->isDrawerCollapsed());
+    EXPECT_EQ (editor->drawer().getDrawerActiveTab(), 0);
+    EXPECT_FALSE (editor->drawer().isDrawerCollapsed());
     EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 0);
     EXPECT_FALSE (BrowseSettings::getDrawerCollapsed (settings));
 
@@ -1109,24 +1136,24 @@ TEST_F (BrowseEditor, ANewOutputReplaysThePlayingFileOnlyWhereItsOwnSoundChanges
     clip.program = 12;
     processor->audition().setAuditionPlayer (std::move (player));
     auto editor = open();
-    EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "Auto (013 - Marimba)") << "what plays names the automatic program";
+    EXPECT_EQ (editor->header().getOutputPreviewPicker().getChipLabel(), "Auto (013 - Marimba)") << "what plays names the automatic program";
 
     // The host's track plays the file's own sound already: nothing restarts.
-    editor->setOutputTarget (0, {});
-    EXPECT_EQ (editor->getPlayingFileId(), -1);
+    editor->header().setOutputTarget (0, {});
+    EXPECT_EQ (editor->header().getPlayingFileId(), -1);
     // The synthesiser with the file's own programs plays it again.
-    editor->setOutputTarget (1, {});
-    EXPECT_EQ (editor->getPlayingFileId(), 42);
+    editor->header().setOutputTarget (1, {});
+    EXPECT_EQ (editor->header().getPlayingFileId(), 42);
 
-    editor->stopAll();
-    EXPECT_EQ (editor->getPlayingFileId(), -1);
+    editor->header().stopAll();
+    EXPECT_EQ (editor->header().getPlayingFileId(), -1);
 
     // A clip sent to the drums follows every change of output.
     clip.drumRouted = true;
-    editor->setOutputTarget (0, {});
-    EXPECT_EQ (editor->getPlayingFileId(), 42);
-    editor->refreshOutputChoices();
-    EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "Auto (Drums)");
+    editor->header().setOutputTarget (0, {});
+    EXPECT_EQ (editor->header().getPlayingFileId(), 42);
+    editor->header().refreshOutputChoices();
+    EXPECT_EQ (editor->header().getOutputPreviewPicker().getChipLabel(), "Auto (Drums)");
 }
 
 TEST_F (BrowseEditor, StopAllStopsTheAuditionAndAsksTheHostOutputForItsControllerReset)
@@ -1156,7 +1183,7 @@ TEST_F (BrowseEditor, StopAllStopsTheAuditionAndAsksTheHostOutputForItsControlle
     midi.clear();
 
     const auto panicsBefore = processor->audioState().diagnostics.panicCount.load();
-    editor->getStopAllButton().onClick();
+    editor->header().getStopAllButton().onClick();
     processor->processBlock (buffer, midi);
     EXPECT_FALSE (processor->audition().getPlaybackState().playing);
     EXPECT_EQ (processor->audioState().diagnostics.panicCount.load(), panicsBefore + 1);
@@ -1170,20 +1197,20 @@ TEST_F (BrowseEditor, AnUpdateNoticeIsShownOnceAndAnAnsweredVersionNeverAgain)
     auto editor = open();
     ASSERT_TRUE (processor->notifications().onUpdateAvailable != nullptr);
     processor->notifications().onUpdateAvailable ("2.3.0");
-    auto* notice = editor->getUpdateNotice();
+    auto* notice = editor->prompts().getUpdateNotice();
     ASSERT_NE (notice, nullptr);
     EXPECT_TRUE (notice->isVisible());
     EXPECT_EQ (notice->getBounds().getCentre(), editor->getLocalBounds().getCentre());
     EXPECT_EQ (log.count ("Update notice shown: bounds="), 1);
 
-    editor->showUpdateNotice ("2.4.0");
-    EXPECT_EQ (editor->getUpdateNotice(), notice) << "one notice at a time";
+    editor->prompts().showUpdateNotice ("2.4.0");
+    EXPECT_EQ (editor->prompts().getUpdateNotice(), notice) << "one notice at a time";
 
     notice->getNotNowButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getUpdateNotice() == nullptr; }));
     EXPECT_EQ (settings.getDismissedUpdateVersion(), "2.3.0");
-    editor->showUpdateNotice ("2.3.0");
-    EXPECT_EQ (editor->getUpdateNotice(), nullptr) << "an answered version is not offered again";
+    editor->prompts().showUpdateNotice ("2.3.0");
+    EXPECT_EQ (editor->prompts().getUpdateNotice(), nullptr) << "an answered version is not offered again";
 
     editor.reset();
     EXPECT_TRUE (processor->notifications().onUpdateAvailable == nullptr) << "the closed window takes its callback back";
@@ -1197,14 +1224,14 @@ TEST_F (BrowseEditor, AnUpdateNoticeWaitsWhileAModalOverlayIsOpen)
     editor->addAndMakeVisible (overlay);
     overlay.enterModalState (false);
 
-    editor->showUpdateNotice ("3.0.0");
-    ASSERT_NE (editor->getUpdateNotice(), nullptr);
-    EXPECT_FALSE (editor->getUpdateNotice()->isVisible());
+    editor->prompts().showUpdateNotice ("3.0.0");
+    ASSERT_NE (editor->prompts().getUpdateNotice(), nullptr);
+    EXPECT_FALSE (editor->prompts().getUpdateNotice()->isVisible());
     EXPECT_EQ (log.count ("Update notice deferred (modal open)"), 1);
 
     overlay.exitModalState (0);
     editor->timerCallback();
-    EXPECT_TRUE (editor->getUpdateNotice()->isVisible());
+    EXPECT_TRUE (editor->prompts().getUpdateNotice()->isVisible());
     editor->removeChildComponent (&overlay);
     editor->removeFromDesktop();
 }
@@ -1212,7 +1239,7 @@ TEST_F (BrowseEditor, AnUpdateNoticeWaitsWhileAModalOverlayIsOpen)
 TEST_F (BrowseEditor, ASpaceTypedIntoTheSearchBoxIsText)
 {
     auto editor = openOnDesktop();
-    auto& box = editor->getSearchBox();
+    auto& box = editor->search().getSearchBox();
     box.grabKeyboardFocus();
     if (! box.hasKeyboardFocus (true))
         GTEST_SKIP() << "the X server gave no keyboard focus";
@@ -1221,7 +1248,7 @@ TEST_F (BrowseEditor, ASpaceTypedIntoTheSearchBoxIsText)
     ASSERT_NE (editor->getPeer(), nullptr);
     editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' '));
     EXPECT_EQ (box.getText(), "kick ");
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getSearchText() == "kick "; }, 2000)) << "the box reports its text later";
+    EXPECT_TRUE (pumpUntil ([&] { return editor->search().getSearchText() == "kick "; }, 2000)) << "the box reports its text later";
     editor->removeFromDesktop();
 }
 
@@ -1238,28 +1265,28 @@ TEST_F (BrowseEditor, TypingWaitsForReturnUnlessLiveTypingIsOn)
         store (c.json);
         auto editor = open();
         ActivityRecorder recorder;
-        auto& box = editor->getSearchBox();
+        auto& box = editor->search().getSearchBox();
         box.setText ("bass", juce::dontSendNotification);
-        editor->onSearchTextChanged();
-        EXPECT_EQ (editor->getSearchText(), "bass");
-        EXPECT_EQ (editor->isSearchPending(), c.pendingAfterTyping) << c.json;
+        editor->search().onSearchTextChanged();
+        EXPECT_EQ (editor->search().getSearchText(), "bass");
+        EXPECT_EQ (editor->search().isSearchPending(), c.pendingAfterTyping) << c.json;
 
         box.setText ("bass tempo:>120", juce::dontSendNotification);
-        editor->onSearchSubmitted();
-        EXPECT_EQ (editor->getSearchText(), "bass tempo:>120");
-        EXPECT_FALSE (editor->isSearchPending());
+        editor->search().onSearchSubmitted();
+        EXPECT_EQ (editor->search().getSearchText(), "bass tempo:>120");
+        EXPECT_FALSE (editor->search().isSearchPending());
         ASSERT_EQ (recorder.events.size(), 1u) << "typing records nothing, Return records the run";
         EXPECT_EQ (recorder.events[0].name, "search.run");
         EXPECT_EQ (recorder.events[0].keys, juce::StringArray ("query"));
         EXPECT_EQ (recorder.events[0].values, juce::StringArray ("bass tempo:>120"));
 
         box.clear();
-        editor->onSearchSubmitted();
+        editor->search().onSearchSubmitted();
         EXPECT_EQ (recorder.events.size(), 1u) << "an empty search is no run";
 
-        editor->clearSearch();
+        editor->search().clearSearch();
         EXPECT_TRUE (box.isEmpty());
-        EXPECT_TRUE (editor->getSearchText().isEmpty());
+        EXPECT_TRUE (editor->search().getSearchText().isEmpty());
     }
 }
 
@@ -1269,6 +1296,6 @@ TEST_F (BrowseEditor, CancelStopsTheScanAndTheBackgroundJob)
     auto state = processor->library().getBackfillState();
     ASSERT_NE (state, nullptr);
     state->cancelRequested = false;
-    editor->getScanCancelButton().triggerClick();
+    editor->statusBar().getScanCancelButton().triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return state->cancelRequested.load(); }, 2000));
 }

@@ -27,6 +27,16 @@
 #include "ui/harmony/keyshift/KeyShiftPanel.h"
 
 #include "support/ListedFilesWindow.h"
+#include "foundation/CorvaneSettings.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/audition/InspectorHost.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/browser/drawer/TransformTools.h"
+#include "ui/browser/galaxy/GalaxyHost.h"
+#include "ui/browser/listarea/FileActions.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/inspector/actions/FileContextMenu.h"
+#include "ui/widgets/controls/PillToggle.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +93,10 @@ protected:
         // The window reads the clock the test moves; nothing else opens.
         CorvaneBrowseEditor::Seams seams;
         seams.clockMs = [this] { return nowMs; };
-        seams.openSettings = [] {};
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.openSettings = [] {};
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
 
         addFile (music().getChildFile ("Groove 01 120bpm.mid"), quarters (10, 36), { "drums" });
@@ -132,7 +142,7 @@ protected:
     {
         corvane::test::master::runBlock (*processor);
         const auto state = processor->audition().getPlaybackState();
-        return state.active && state.dbId == editor->getSelectedFileId();
+        return state.active && state.dbId == editor->fileList().getSelectedFileId();
     }
 
     /** Drives the timer the way the 20 ms ticks would, on the test's clock. */
@@ -151,9 +161,9 @@ protected:
         shift.targetRootChosen = true;
         processor->transforms().setKeyShiftSettings (shift);
         processor->transforms().noteRemoteKeyShiftChange();
-        for (int tick = 0; tick < 3 && editor->getKeyShiftPanel()->getTargetRoot() != shift.targetRoot; ++tick)
+        for (int tick = 0; tick < 3 && editor->transforms().getKeyShiftPanel()->getTargetRoot() != shift.targetRoot; ++tick)
             tickAt (nowMs + 20.0);
-        ASSERT_EQ (editor->getKeyShiftPanel()->getTargetRoot(), shift.targetRoot);
+        ASSERT_EQ (editor->transforms().getKeyShiftPanel()->getTargetRoot(), shift.targetRoot);
     }
 
     double nowMs = 1000.0;
@@ -199,17 +209,17 @@ TEST_F (TransformTools, EachToolsSwitchRecordsItsEventAndHearsThePlayingFileWith
         Heard off, on;
     };
     const Tool tools[] = {
-        { 3, "transform.keyshift.enable", "Lead C.mid", [&] { return (juce::Component*) editor->getKeyShiftPanel(); },
-          [&]() -> PillToggle& { return editor->getKeyShiftPanel()->getEnableToggle(); },
+        { 3, "transform.keyshift.enable", "Lead C.mid", [&] { return (juce::Component*) editor->transforms().getKeyShiftPanel(); },
+          [&]() -> PillToggle& { return editor->transforms().getKeyShiftPanel()->getEnableToggle(); },
           [&] { return transforms.getKeyShiftSettings().enabled; }, { { 60, 100 } }, { { 62, 100 } } },
-        { 4, "transform.chordfit.enable", "Lead C Sharp.mid", [&] { return (juce::Component*) editor->getChordFitPanel(); },
-          [&]() -> PillToggle& { return editor->getChordFitPanel()->getEnableToggle(); },
+        { 4, "transform.chordfit.enable", "Lead C Sharp.mid", [&] { return (juce::Component*) editor->transforms().getChordFitPanel(); },
+          [&]() -> PillToggle& { return editor->transforms().getChordFitPanel()->getEnableToggle(); },
           [&] { return transforms.getChordFitSettings().enabled; }, { { 61, 100 } }, { { 60, 100 } } },
-        { 5, "transform.drummap.enable", "Groove 01 120bpm.mid", [&] { return (juce::Component*) editor->getDrumMapPanel(); },
-          [&]() -> PillToggle& { return editor->getDrumMapPanel()->getEnableToggle(); },
+        { 5, "transform.drummap.enable", "Groove 01 120bpm.mid", [&] { return (juce::Component*) editor->transforms().getDrumMapPanel(); },
+          [&]() -> PillToggle& { return editor->transforms().getDrumMapPanel()->getEnableToggle(); },
           [&] { return transforms.getDrumMapSettings().enabled; }, { { 36, 100 } }, { { 38, 100 } } },
-        { 6, "transform.groove.enable", "Groove 01 120bpm.mid", [&] { return (juce::Component*) editor->getGroovePanel(); },
-          [&]() -> PillToggle& { return editor->getGroovePanel()->getEnableToggle(); },
+        { 6, "transform.groove.enable", "Groove 01 120bpm.mid", [&] { return (juce::Component*) editor->transforms().getGroovePanel(); },
+          [&]() -> PillToggle& { return editor->transforms().getGroovePanel()->getEnableToggle(); },
           [&] { return transforms.getGrooveSettingsCopy().enabled; }, { { 36, 100 } }, { { 36, 50 } } },
     };
 
@@ -218,17 +228,17 @@ TEST_F (TransformTools, EachToolsSwitchRecordsItsEventAndHearsThePlayingFileWith
         SCOPED_TRACE (tool.event);
         select (tool.file);
         if (! selectedFilePlays())
-            editor->toggleFilePreview (editor->getSelectedFileId());
+            editor->audition().toggleFilePreview (editor->fileList().getSelectedFileId());
         ASSERT_EQ (notesAndVelocitiesHeard(), tool.off);
 
-        editor->selectDrawerTab (tool.tab);
+        editor->drawer().selectDrawerTab (tool.tab);
         auto* panel = tool.panel();
         ASSERT_NE (panel, nullptr);
         EXPECT_TRUE (panel->isVisible());
-        EXPECT_EQ (panel->getY(), editor->getDrawerTabs().getBottom());
+        EXPECT_EQ (panel->getY(), editor->drawer().getDrawerTabs().getBottom());
 
         RecordedEvents recorded;
-        const int version = editor->getTransformVersion();
+        const int version = editor->audition().getTransformVersion();
         tool.pill().triggerClick();
         deliverPendingMessages();
         EXPECT_TRUE (tool.processorOn());
@@ -236,7 +246,7 @@ TEST_F (TransformTools, EachToolsSwitchRecordsItsEventAndHearsThePlayingFileWith
         ASSERT_FALSE (recorded.events.empty());
         EXPECT_EQ (recorded.events.back().name, tool.event);
         EXPECT_EQ (recorded.events.back().values, juce::StringArray ("1"));
-        EXPECT_GT (editor->getTransformVersion(), version);
+        EXPECT_GT (editor->audition().getTransformVersion(), version);
         EXPECT_EQ (notesAndVelocitiesHeard(), tool.on) << "heard again with the transform";
 
         // Off again, the file is heard as it is, and the next tool starts clean.
@@ -246,8 +256,8 @@ TEST_F (TransformTools, EachToolsSwitchRecordsItsEventAndHearsThePlayingFileWith
         EXPECT_EQ (notesAndVelocitiesHeard(), tool.off);
     }
     // Only one tool panel shows at a time.
-    EXPECT_FALSE (editor->getKeyShiftPanel()->isVisible());
-    EXPECT_TRUE (editor->getGroovePanel()->isVisible());
+    EXPECT_FALSE (editor->transforms().getKeyShiftPanel()->isVisible());
+    EXPECT_TRUE (editor->transforms().getGroovePanel()->isVisible());
 }
 
 TEST_F (TransformTools, SwitchingTheDrumMapOnTheToolRestartsThePlayingFileWithTheMapping)
@@ -260,18 +270,18 @@ TEST_F (TransformTools, SwitchingTheDrumMapOnTheToolRestartsThePlayingFileWithTh
     map.enabled = false;
     map.mapping = DrumMapProcessor::makeDrumMapData ({ { 36, "Kick", 38, "Snare", "" } });
     processor->transforms().setDrumMapSettings (map);
-    editor->toggleFilePreview (editor->getSelectedFileId());
+    editor->audition().toggleFilePreview (editor->fileList().getSelectedFileId());
     ASSERT_EQ (notesHeard(), std::set<int> { 36 });
 
-    editor->getDrumMapPanel()->getEnableToggle().triggerClick();
+    editor->transforms().getDrumMapPanel()->getEnableToggle().triggerClick();
     deliverPendingMessages();
     EXPECT_EQ (notesHeard(), std::set<int> { 38 });
-    EXPECT_TRUE (editor->getDrumMapPanel()->isDrumMapEnabled());
+    EXPECT_TRUE (editor->transforms().getDrumMapPanel()->isDrumMapEnabled());
 
     // The inspector's chip switches it off again, and the tool follows.
-    editor->getInspector().onDrumMapToggled (false);
-    EXPECT_FALSE (editor->getDrumMapPanel()->isDrumMapEnabled());
-    EXPECT_FALSE (editor->getDrumMapPanel()->getEnableToggle().getToggleState());
+    editor->inspector().getInspector().onDrumMapToggled (false);
+    EXPECT_FALSE (editor->transforms().getDrumMapPanel()->isDrumMapEnabled());
+    EXPECT_FALSE (editor->transforms().getDrumMapPanel()->getEnableToggle().getToggleState());
     EXPECT_EQ (notesHeard(), std::set<int> { 36 });
 }
 
@@ -279,8 +289,8 @@ TEST_F (TransformTools, ARemoteKeyShiftOrGrooveEditReloadsTheOpenPanelOnlyWhenIt
 {
     openWindow (3);
     auto& transforms = processor->transforms();
-    auto* keyShift = editor->getKeyShiftPanel();
-    auto* groove = editor->getGroovePanel();
+    auto* keyShift = editor->transforms().getKeyShiftPanel();
+    auto* groove = editor->transforms().getGroovePanel();
     ASSERT_NE (keyShift, nullptr);
     ASSERT_NE (groove, nullptr);
 
@@ -294,11 +304,11 @@ TEST_F (TransformTools, ARemoteKeyShiftOrGrooveEditReloadsTheOpenPanelOnlyWhenIt
 
     // A change the window made itself carries no remote count: the panels
     // keep what they show, and nothing keyed on the transforms is redone.
-    const int version = editor->getTransformVersion();
-    editor->reloadPanelsAfterRemoteEdits();
+    const int version = editor->audition().getTransformVersion();
+    editor->transforms().reloadPanelsAfterRemoteEdits();
     EXPECT_NE (keyShift->getTargetRoot(), 7);
     EXPECT_NE (groove->getKnob (swingKnob).getValue(), 42);
-    EXPECT_EQ (editor->getTransformVersion(), version);
+    EXPECT_EQ (editor->audition().getTransformVersion(), version);
 
     transforms.noteRemoteKeyShiftChange();
     transforms.noteRemoteGrooveChange();
@@ -309,32 +319,32 @@ TEST_F (TransformTools, ARemoteKeyShiftOrGrooveEditReloadsTheOpenPanelOnlyWhenIt
     EXPECT_EQ (groove->getKnob (swingKnob).getValue(), 42);
     // The inspector's picture, the Split cards and the DAW's arm are keyed on
     // the version: they are redone with the remote settings.
-    EXPECT_GT (editor->getTransformVersion(), version);
+    EXPECT_GT (editor->audition().getTransformVersion(), version);
 }
 
 TEST_F (TransformTools, TheToolsKeepTheSelectionThroughARefreshAndTakeAFileChosenOutsideTheRows)
 {
     openWindow (6);
     select ("Lead C.mid");
-    auto* groove = editor->getGroovePanel();
-    auto* keyShift = editor->getKeyShiftPanel();
+    auto* groove = editor->transforms().getGroovePanel();
+    auto* keyShift = editor->transforms().getKeyShiftPanel();
     ASSERT_EQ (groove->getSourcePath(), paths[1]);
     ASSERT_EQ (keyShift->getSourceRoot(), 0);
 
     // A live search's refresh empties the rows before it reads them again;
     // the selection stands and the tools keep their file throughout.
-    editor->refreshFiles();
-    ASSERT_EQ (editor->getActiveModel()->getNumRows(), 0);
+    editor->fileList().refreshFiles();
+    ASSERT_EQ (editor->fileList().getActiveModel()->getNumRows(), 0);
     EXPECT_EQ (groove->getSourcePath(), paths[1]);
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getActiveModel()->getNumRows() == paths.size(); }, 30000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().getActiveModel()->getNumRows() == paths.size(); }, 30000));
     EXPECT_EQ (groove->getSourcePath(), paths[1]);
 
     // A file in D entered since the list was read, picked on the map.
     addFile (music().getChildFile ("Lead D.mid"), quarters (1, 62), { "melody", "D" });
     const auto outside = ids.back();
-    ASSERT_TRUE (editor->getActiveModel()->findRowsForFile (outside).empty());
-    editor->galaxyPointClicked (outside);
-    ASSERT_EQ (editor->getSelectedFileId(), outside);
+    ASSERT_TRUE (editor->fileList().getActiveModel()->findRowsForFile (outside).empty());
+    editor->galaxy().galaxyPointClicked (outside);
+    ASSERT_EQ (editor->fileList().getSelectedFileId(), outside);
     EXPECT_EQ (groove->getSourcePath(), paths[4]);
     EXPECT_EQ (keyShift->getSourceRoot(), 2);
     EXPECT_EQ (processor->transforms().getKeyShiftSettings().sourceRoot, 2) << "not the previous file's key";
@@ -350,17 +360,17 @@ TEST_F (TransformTools, ChordFitsLastReferenceComesBackTheFirstTimeItsTabIsChose
     openWindow (0);
     deliverPendingMessages();
     EXPECT_TRUE (reference().isEmpty()) << "not before the tab is chosen";
-    editor->selectDrawerTab (4);
+    editor->drawer().selectDrawerTab (4);
     EXPECT_EQ (reference(), paths[2]);
-    EXPECT_EQ (editor->getChordFitPanel()->getReferencePath(), paths[2]);
+    EXPECT_EQ (editor->transforms().getChordFitPanel()->getReferencePath(), paths[2]);
 
     // Lost again, it stays lost: the tab chosen a second time loads nothing.
     auto chordFit = transforms.getChordFitSettings();
     chordFit.referenceFile.clear();
     chordFit.chordData = nullptr;
     transforms.setChordFitSettings (chordFit);
-    editor->selectDrawerTab (0);
-    editor->selectDrawerTab (4);
+    editor->drawer().selectDrawerTab (0);
+    editor->drawer().selectDrawerTab (4);
     EXPECT_TRUE (reference().isEmpty());
 
     // A window that opens on the tab (restored from the settings) loads it
@@ -369,7 +379,7 @@ TEST_F (TransformTools, ChordFitsLastReferenceComesBackTheFirstTimeItsTabIsChose
     ASSERT_EQ (BrowseSettings::getDrawerActiveTab (settings), 4);
     editor = std::make_unique<CorvaneBrowseEditor> (*processor);
     editor->setSize (1280, 800);
-    EXPECT_TRUE (editor->getChordFitPanel()->isVisible());
+    EXPECT_TRUE (editor->transforms().getChordFitPanel()->isVisible());
     EXPECT_TRUE (reference().isEmpty());
     deliverPendingMessages();
     EXPECT_EQ (reference(), paths[2]);
@@ -378,8 +388,8 @@ TEST_F (TransformTools, ChordFitsLastReferenceComesBackTheFirstTimeItsTabIsChose
 TEST_F (TransformTools, ChordFitAndDrumMapRefreshesPutOffWhileHiddenRunOnTheSlowTick)
 {
     const std::pair<int, std::function<bool()>> tools[] = {
-        { 4, [&] { return editor->getChordFitPanel()->isRefreshPending(); } },
-        { 5, [&] { return editor->getDrumMapPanel()->isRefreshPending(); } },
+        { 4, [&] { return editor->transforms().getChordFitPanel()->isRefreshPending(); } },
+        { 5, [&] { return editor->transforms().getDrumMapPanel()->isRefreshPending(); } },
     };
     for (const auto& [tab, pending] : tools)
     {
@@ -406,7 +416,7 @@ TEST_F (TransformTools, TheDrumMapsCreationDialogCoversTheWindowAfterAResize)
 {
     openWindow (5);
     select ("Groove 01 120bpm.mid");
-    auto* panel = editor->getDrumMapPanel();
+    auto* panel = editor->transforms().getDrumMapPanel();
     panel->openCreateMappingOverlay();
     auto* overlay = panel->getCreateOverlay();
     ASSERT_NE (overlay, nullptr);
@@ -422,24 +432,24 @@ TEST_F (TransformTools, UseAsChordFitReferenceFromTheFileMenuLoadsTheFilesChords
     openWindow (0);
     const auto chords = paths[2];
     FileMenuEntry entry { 3, chords, "Chords.mid", "chords", {}, 120 };
-    editor->handleFileMenuResult (FileMenuIds::useAsChordFitReference, { entry }, {});
-    auto* panel = editor->getChordFitPanel();
+    editor->fileActions().handleFileMenuResult (FileMenuIds::useAsChordFitReference, { entry }, {});
+    auto* panel = editor->transforms().getChordFitPanel();
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getReferencePath(), chords);
     ASSERT_NE (panel->getChordData(), nullptr);
     EXPECT_FALSE (panel->getChordData()->chords.empty());
     EXPECT_EQ (processor->transforms().getChordFitSettings().referenceFile, chords);
     // The tab strip names it.
-    EXPECT_TRUE (editor->getDrawerTabs().getChordFitStatus().endsWith ("Chords"));
+    EXPECT_TRUE (editor->drawer().getDrawerTabs().getChordFitStatus().endsWith ("Chords"));
 }
 
 TEST_F (TransformTools, ABurstOfGrooveEditsIsHeardOnceAfterTheDebounce)
 {
     openWindow (6);
     select ("Groove 01 120bpm.mid");
-    auto* panel = editor->getGroovePanel();
+    auto* panel = editor->transforms().getGroovePanel();
     ASSERT_NE (panel, nullptr);
-    editor->toggleFilePreview (editor->getSelectedFileId());
+    editor->audition().toggleFilePreview (editor->fileList().getSelectedFileId());
     ASSERT_EQ (notesHeard(), std::set<int> { 36 });
     // A kick-to-snare map switched on behind the audition's back shows when
     // the playing file is heard again with the full chain.
@@ -455,13 +465,13 @@ TEST_F (TransformTools, ABurstOfGrooveEditsIsHeardOnceAfterTheDebounce)
         tickAt (t);
         nowMs = t;
         panel->onGrooveChanged();
-        EXPECT_TRUE (editor->isGrooveRefreshPending());
+        EXPECT_TRUE (editor->inspector().isGrooveRefreshPending());
     }
     tickAt (1240.0);
-    EXPECT_TRUE (editor->isGrooveRefreshPending());
+    EXPECT_TRUE (editor->inspector().isGrooveRefreshPending());
     EXPECT_EQ (notesHeard(), std::set<int> { 36 }) << "not heard again during the burst";
     tickAt (1250.0);
-    EXPECT_FALSE (editor->isGrooveRefreshPending());
+    EXPECT_FALSE (editor->inspector().isGrooveRefreshPending());
     EXPECT_EQ (notesHeard(), std::set<int> { 38 });
 
 }

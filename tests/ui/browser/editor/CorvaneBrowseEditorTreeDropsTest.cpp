@@ -15,6 +15,8 @@
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "ui/browser/listarea/FileActions.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +31,9 @@ protected:
     BrowseTreeDrops()
     {
         CorvaneLog::ensureLogger();
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor = makeSettledLibraryProcessor();
         processor->updateCheck().setUpdateVersionFileUrl (
@@ -59,24 +61,24 @@ protected:
 
 TEST_F (BrowseTreeDrops, AFileListDragOfMidiFilesArmsTheTreeUntilItEnds)
 {
-    auto* tree = editor->getFolderDropTree();
+    auto* tree = editor->sidebar().getFolderDropTree();
     ASSERT_NE (tree, nullptr);
     EXPECT_TRUE (tree->onFilesDropped != nullptr && tree->getWatchedRoots != nullptr && tree->onMouseActivity != nullptr);
 
-    editor->dragOperationStarted (details (makeDragPayload ("/m/notes.txt", 3)));
+    editor->fileActions().dragOperationStarted (details (makeDragPayload ("/m/notes.txt", 3)));
     EXPECT_FALSE (tree->isInternalDragActive()) << "no MIDI file, nothing to follow";
 
-    editor->dragOperationStarted (details (makeDragPayload ({ "/m/notes.txt", "/m/Take.KAR" }, { 3, 4 })));
+    editor->fileActions().dragOperationStarted (details (makeDragPayload ({ "/m/notes.txt", "/m/Take.KAR" }, { 3, 4 })));
     EXPECT_TRUE (tree->isInternalDragActive());
     EXPECT_TRUE (tree->isDropHoverActive());
-    editor->dragOperationEnded (details (makeDragPayload ("/m/Take.KAR", 4)));
+    editor->fileActions().dragOperationEnded (details (makeDragPayload ("/m/Take.KAR", 4)));
     EXPECT_FALSE (tree->isInternalDragActive());
     EXPECT_FALSE (tree->isDropHoverActive());
 }
 
 TEST_F (BrowseTreeDrops, APayloadOnAFolderBringsEachMidiFileWithItsOwnId)
 {
-    auto* tree = editor->getFolderDropTree();
+    auto* tree = editor->sidebar().getFolderDropTree();
     ASSERT_NE (tree, nullptr);
     juce::StringArray gotPaths;
     std::vector<juce::int64> gotIds;
@@ -91,20 +93,20 @@ TEST_F (BrowseTreeDrops, APayloadOnAFolderBringsEachMidiFileWithItsOwnId)
 
     // "dbIds" is shorter than "paths": the last file has no id.
     const auto payload = makeDragPayload ({ "/m/a.mid", "/m/notes.txt", "/m/B.MID" }, { 5, 6 });
-    editor->dropMidiPayloadOnFolder (details (payload), target.getFullPathName());
+    editor->sidebar().dropMidiPayloadOnFolder (details (payload), target.getFullPathName());
     EXPECT_EQ (gotPaths, (juce::StringArray { "/m/a.mid", "/m/B.MID" }));
     EXPECT_EQ (gotIds, (std::vector<juce::int64> { 5, -1 }));
     EXPECT_EQ (gotTargets, (juce::StringArray { target.getFullPathName() + " copy" }));
 
-    editor->dropMidiPayloadOnFolder (details (payload), target.getChildFile ("gone").getFullPathName());
-    editor->dropMidiPayloadOnFolder (details (makeDragPayload ("/m/notes.txt", 6)), target.getFullPathName());
+    editor->sidebar().dropMidiPayloadOnFolder (details (payload), target.getChildFile ("gone").getFullPathName());
+    editor->sidebar().dropMidiPayloadOnFolder (details (makeDragPayload ("/m/notes.txt", 6)), target.getFullPathName());
     EXPECT_EQ (gotTargets.size(), 1) << "a missing folder or a payload without MIDI files drops nothing";
 }
 TEST_F (BrowseTreeDrops, AFileListPayloadLetGoOverAFolderRowReachesTheDrop)
 {
-    auto* tree = editor->getFolderDropTree();
+    auto* tree = editor->sidebar().getFolderDropTree();
     ASSERT_NE (tree, nullptr);
-    editor->onFoldersAdded ({ target.getFullPathName() });
+    editor->sidebar().onFoldersAdded ({ target.getFullPathName() });
     auto* row = findFolderNodeByPath (tree->getRootItem(), target.getFullPathName());
     ASSERT_NE (row, nullptr);
     const int y = row->getItemPosition (true).getCentreY();

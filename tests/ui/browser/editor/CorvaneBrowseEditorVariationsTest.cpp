@@ -12,6 +12,10 @@
 #include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 #include "ui/variations/panel/VariationsPanel.h"
+#include "library/database/CorvaneDatabase.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/drawer/Drawer.h"
+#include "ui/browser/drawer/VariationTools.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +42,22 @@ TEST_F (VariationsWindow, TheVariationsTabShowsThePanelBelowTheStripAndOtherTabs
     editor->addToDesktop (0);
     editor->setSize (1200, 800);
     editor->setVisible (true);
-    auto* panel = editor->getVariationsPanel();
+    auto* panel = editor->variationTools().getVariationsPanel();
     ASSERT_NE (panel, nullptr);
 
-    editor->selectDrawerTab (1);
+    editor->drawer().selectDrawerTab (1);
     EXPECT_TRUE (panel->isVisible());
-    const auto strip = editor->getDrawerTabs().getBounds();
+    const auto strip = editor->drawer().getDrawerTabs().getBounds();
     EXPECT_EQ (panel->getY(), strip.getBottom());
     EXPECT_EQ (panel->getX(), strip.getX());
     EXPECT_GT (panel->getHeight(), 150);
     EXPECT_EQ (panel->getSourceHeader().getTitle(), "No file selected");
 
-    editor->selectDrawerTab (2);
+    editor->drawer().selectDrawerTab (2);
     EXPECT_FALSE (panel->isVisible());
 
-    editor->selectDrawerTab (1);
-    editor->setDrawerCollapsed (true);
+    editor->drawer().selectDrawerTab (1);
+    editor->drawer().setDrawerCollapsed (true);
     EXPECT_FALSE (panel->isVisible());
     editor.reset();
 }
@@ -62,7 +66,7 @@ TEST_F (VariationsWindow, ThePlaybackFanOutEndsTheSourcePreviewWhenItsClipStops)
 {
     auto editor = std::make_unique<CorvaneBrowseEditor> (*processor);
     processor->prepareToPlay (48000.0, 512);
-    auto* panel = editor->getVariationsPanel();
+    auto* panel = editor->variationTools().getVariationsPanel();
     ASSERT_NE (panel, nullptr);
     const auto file = home.home().getChildFile ("source.mid");
     ASSERT_TRUE (corvane::test::writeBeatsFile (file, 8));
@@ -76,12 +80,12 @@ TEST_F (VariationsWindow, ThePlaybackFanOutEndsTheSourcePreviewWhenItsClipStops)
     panel->getSourceHeader().onPlayClicked();
     corvane::test::master::runBlock (*processor);
     ASSERT_TRUE (processor->audition().getPlaybackState().playing);
-    editor->updatePanelsPlaybackState();
+    editor->audition().updatePanelsPlaybackState();
     EXPECT_TRUE (panel->isSourcePreviewing());
 
     processor->audition().stopPlayback();
     corvane::test::master::runBlock (*processor);
-    editor->updatePanelsPlaybackState();
+    editor->audition().updatePanelsPlaybackState();
     EXPECT_FALSE (panel->isSourcePreviewing());
     editor.reset();
     processor->releaseResources();

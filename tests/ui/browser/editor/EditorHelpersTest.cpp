@@ -3,7 +3,7 @@
 // single-flight pass.
 
 #include "ui/browser/editor/BrowseInputRules.h"
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/services/StartupPromptQueue.h"
 #include "ui/browser/editor/UiScaleSteps.h"

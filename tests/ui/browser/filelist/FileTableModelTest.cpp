@@ -2,10 +2,13 @@
 
 #include "ui/browser/data/NotePatternCache.h"
 #include "ui/browser/look/UiLanguage.h"
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/filelist/FileTableRows.h"
 #include "ui/widgets/WidgetTestSupport.h"
+#include "analysis/plans/Random.h"
+#include "analysis/read/NotePattern.h"
+#include "foundation/userdata/MidiStackModel.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,7 @@
 
 namespace file_table_model_test
 {
-using Model = CorvaneBrowseEditor::FileTableModel;
+using Model = FileTableModel;
 using Row = Model::Row;
 namespace Column = BrowseTableColumns;
 

@@ -6,9 +6,9 @@
 
 namespace corvane::test
 {
-inline CorvaneBrowseEditor::FileTableModel::Row makeTableRow (juce::int64 id)
+inline FileTableModel::Row makeTableRow (juce::int64 id)
 {
-    CorvaneBrowseEditor::FileTableModel::Row row;
+    FileTableModel::Row row;
     row.id = id;
     row.fileName = "file" + juce::String (id) + ".mid";
     row.filePath = "/music/file" + juce::String (id) + ".mid";

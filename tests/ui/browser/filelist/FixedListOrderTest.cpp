@@ -1,6 +1,6 @@
 #include "ui/browser/filelist/FixedListOrder.h"
 
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,10 @@
 #include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "analysis/harmony/KeyShiftSettings.h"
+#include "analysis/rhythm/GrooveSettings.h"
+#include "analysis/transform/TransformChain.h"
+#include "library/database/CorvaneDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +40,6 @@ TEST (BrowserHeuristics, SplitPartKeyShiftFollowsThePartsKey)
     {
         TransformChain chain;
         chain.semitones = 14;
-        chain.transposeDrums = true;
-        chain.transposeDrumsSet = true;
         chain.keyShift.enabled = c.enabled;
         chain.keyShift.algorithm = c.algorithm;
         chain.keyShift.sourceRoot = 5;
@@ -51,7 +53,6 @@ TEST (BrowserHeuristics, SplitPartKeyShiftFollowsThePartsKey)
         applySourceKeyToKeyShift (out, chain, c.keyText, c.forceOff);
 
         EXPECT_EQ (out.semitones, 0) << c.name;
-        EXPECT_FALSE (out.transposeDrums || out.transposeDrumsSet) << c.name;
         EXPECT_EQ (out.keyShift.enabled, c.expectEnabled) << c.name;
         EXPECT_EQ (out.keyShift.sourceKeyKnown, c.expectKnown) << c.name;
         EXPECT_EQ (out.keyShift.sourceRoot, c.expectRoot) << c.name;
@@ -110,7 +111,7 @@ TEST (BrowserHeuristics, GrooveSummaryAndUiScale)
 
 TEST (BrowserHeuristics, TransposeChainFromTheTableRowsShiftsAndExtraOctaves)
 {
-    CorvaneBrowseEditor::FileTableModel model;
+    FileTableModel model;
     const auto rowOf = [] (juce::int64 id, int octave, int semitone) {
         CorvaneDatabase::BrowseRow row;
         row.id = id;
@@ -135,11 +136,9 @@ TEST (BrowserHeuristics, TransposeChainFromTheTableRowsShiftsAndExtraOctaves)
     {
         TransformChain out;
         out.semitones = 100;
-        out.transposeDrumsSet = true;
         out.keyShift.enabled = true;
         makeTransposeChain (out, model, c.id, c.extraOctaves);
         EXPECT_EQ (out.semitones, c.semitones) << c.id << " " << c.extraOctaves;
-        EXPECT_FALSE (out.transposeDrumsSet) << "the chain only transposes";
         EXPECT_FALSE (out.keyShift.enabled);
     }
 }

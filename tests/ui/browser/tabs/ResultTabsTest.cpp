@@ -20,6 +20,21 @@
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "foundation/userdata/SavedBrowseTab.h"
+#include "library/database/CorvaneDatabase.h"
+#include "library/database/rules/BrowseColumnFilters.h"
+#include "library/database/rules/FlexibleCollection.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/filelist/FileListQueryPools.h"
+#include "ui/browser/filters/ColumnFilterBar.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/WindowPrompts.h"
+#include "ui/browser/search/SearchBar.h"
+#include "ui/browser/sidebar/counts/SidebarCounts.h"
+#include "ui/inspector/strips/StatusBanner.h"
 
 #include <sqlite3.h>
 
@@ -134,7 +149,7 @@ void makeFilesPlayable (std::initializer_list<juce::int64> ids)
 std::vector<juce::int64> idsOfRows (CorvaneBrowseEditor& editor)
 {
     std::vector<juce::int64> ids;
-    auto* model = editor.getActiveModel();
+    auto* model = editor.fileList().getActiveModel();
     for (int row = 0; row < model->getNumRows(); ++row)
         if (auto* r = model->getRow (row))
             ids.push_back (r->id);
@@ -165,8 +180,8 @@ protected:
     static bool waitForRows (CorvaneBrowseEditor& editor, juce::int64 rows)
     {
         return pumpUntil ([&] {
-            auto* model = editor.getActiveModel();
-            return model != nullptr && model->totalRows == rows && ! editor.getActiveEngine()->isRunning();
+            auto* model = editor.fileList().getActiveModel();
+            return model != nullptr && model->totalRows == rows && ! editor.fileList().getActiveEngine()->isRunning();
         });
     }
 
@@ -181,36 +196,36 @@ TEST_F (ResultTabsWindow, TheWindowOpensOnAllFilesAndCountsThem)
 {
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    EXPECT_EQ (editor->getNumTabs(), 1);
-    EXPECT_EQ (editor->getStatusBanner().getCountsText (false), "40 files in \"All Files\"");
-    EXPECT_EQ (editor->getActiveModel()->getRow (0)->fileName, "file 00000");
+    EXPECT_EQ (editor->fileList().getNumTabs(), 1);
+    EXPECT_EQ (editor->fileList().getStatusBanner().getCountsText (false), "40 files in \"All Files\"");
+    EXPECT_EQ (editor->fileList().getActiveModel()->getRow (0)->fileName, "file 00000");
 }
 
 TEST_F (ResultTabsWindow, ClosingTheActiveFirstOfThreeActivatesTheOldSecondAtIndexZero)
 {
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    editor->openCollectionInNewTab (collection (ActiveCollection::favorites));
-    editor->openCollectionInNewTab (collection (ActiveCollection::unrated));
-    auto* second = editor->getTab (1);
-    editor->switchToTab (0);
+    editor->fileList().openCollectionInNewTab (collection (ActiveCollection::favorites));
+    editor->fileList().openCollectionInNewTab (collection (ActiveCollection::unrated));
+    auto* second = editor->fileList().getTab (1);
+    editor->fileList().switchToTab (0);
 
-    editor->closeTab (0);
+    editor->fileList().closeTab (0);
 
-    ASSERT_EQ (editor->getNumTabs(), 2);
-    EXPECT_EQ (editor->getActiveTabIndex(), 0);
-    EXPECT_EQ (editor->getTab (0), second);
-    ASSERT_EQ (editor->getActiveCollections().size(), 1u);
-    EXPECT_EQ (editor->getActiveCollections()[0].kind, (int) ActiveCollection::favorites);
+    ASSERT_EQ (editor->fileList().getNumTabs(), 2);
+    EXPECT_EQ (editor->fileList().getActiveTabIndex(), 0);
+    EXPECT_EQ (editor->fileList().getTab (0), second);
+    ASSERT_EQ (editor->fileList().getActiveCollections().size(), 1u);
+    EXPECT_EQ (editor->fileList().getActiveCollections()[0].kind, (int) ActiveCollection::favorites);
 
     // The only tab left of the active one closes: the same tab stays active, one lower.
-    editor->switchToTab (1);
-    auto* active = editor->getTab (1);
-    editor->closeTab (0);
-    EXPECT_EQ (editor->getActiveTabIndex(), 0);
-    EXPECT_EQ (editor->getTab (0), active);
-    editor->closeTab (0);
-    EXPECT_EQ (editor->getNumTabs(), 1) << "the last tab never closes";
+    editor->fileList().switchToTab (1);
+    auto* active = editor->fileList().getTab (1);
+    editor->fileList().closeTab (0);
+    EXPECT_EQ (editor->fileList().getActiveTabIndex(), 0);
+    EXPECT_EQ (editor->fileList().getTab (0), active);
+    editor->fileList().closeTab (0);
+    EXPECT_EQ (editor->fileList().getNumTabs(), 1) << "the last tab never closes";
 }
 
 TEST_F (ResultTabsWindow, SwitchingBackShowsTheRowsScrollAndSelectionWithoutAQuery)
@@ -218,25 +233,25 @@ TEST_F (ResultTabsWindow, SwitchingBackShowsTheRowsScrollAndSelectionWithoutAQue
     auto editor = open();
     editor->setSize (900, 700);
     ASSERT_TRUE (waitForRows (*editor, 40));
-    auto& table = editor->getFileTable();
+    auto& table = editor->table().getFileTable();
     table.getViewport()->setViewPosition (0, 5 * table.getRowHeight());
     table.selectRow (7);
-    editor->onFileSelected (editor->getActiveModel()->getRow (7)->id);
-    const auto selected = editor->getSelectedFileId();
-    auto* firstModel = editor->getActiveModel();
+    editor->fileList().onFileSelected (editor->fileList().getActiveModel()->getRow (7)->id);
+    const auto selected = editor->fileList().getSelectedFileId();
+    auto* firstModel = editor->fileList().getActiveModel();
 
-    editor->openCollectionInNewTab (ActiveCollection {});
+    editor->fileList().openCollectionInNewTab (ActiveCollection {});
     ASSERT_TRUE (waitForRows (*editor, 40));
-    const int generationBefore = editor->getTab (0)->engine->getGeneration();
+    const int generationBefore = editor->fileList().getTab (0)->engine->getGeneration();
 
     corvane::test::ScopedLogCapture log;
-    editor->switchToTab (0);
+    editor->fileList().switchToTab (0);
 
-    EXPECT_EQ (editor->getActiveModel(), firstModel) << "the tab's own model comes back";
-    EXPECT_EQ (editor->getActiveEngine()->getGeneration(), generationBefore);
-    EXPECT_FALSE (editor->getActiveEngine()->isRunning()) << "no pass for a tab that has its rows";
+    EXPECT_EQ (editor->fileList().getActiveModel(), firstModel) << "the tab's own model comes back";
+    EXPECT_EQ (editor->fileList().getActiveEngine()->getGeneration(), generationBefore);
+    EXPECT_FALSE (editor->fileList().getActiveEngine()->isRunning()) << "no pass for a tab that has its rows";
     EXPECT_EQ (log.count ("file-list query: pass start"), 0);
-    EXPECT_EQ (editor->getSelectedFileId(), selected);
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), selected);
     EXPECT_EQ (table.getSelectedRow(), 7);
     EXPECT_EQ (table.getViewport()->getViewPositionY(), 5 * table.getRowHeight());
 }
@@ -245,38 +260,38 @@ TEST_F (ResultTabsWindow, TabsSortedDifferentlyShowTheirOwnRowsWithoutAQueryAndR
 {
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    auto& header = editor->getFileTable().getHeader();
-    editor->openCollectionInNewTab (ActiveCollection {});
+    auto& header = editor->table().getFileTable().getHeader();
+    editor->fileList().openCollectionInNewTab (ActiveCollection {});
     ASSERT_TRUE (waitForRows (*editor, 40));
     // The header tells its listeners on a later message, as a click does.
     header.setSortColumnId (2, false);
-    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isSortForwards(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->fileList().isSortForwards(); }));
     ASSERT_TRUE (waitForRows (*editor, 40));
-    ASSERT_EQ (editor->getActiveModel()->getRow (0)->fileName, "file 00039");
+    ASSERT_EQ (editor->fileList().getActiveModel()->getRow (0)->fileName, "file 00039");
 
     corvane::test::ScopedLogCapture log;
     for (const int tab : { 0, 1, 0 })
     {
-        editor->switchToTab (tab);
+        editor->fileList().switchToTab (tab);
         corvane::test::deliverPendingMessages();
-        const auto* first = editor->getActiveModel()->getRow (0);
+        const auto* first = editor->fileList().getActiveModel()->getRow (0);
         ASSERT_NE (first, nullptr) << "tab " << tab << " lost its rows";
         EXPECT_EQ (first->fileName, tab == 0 ? "file 00000" : "file 00039");
-        EXPECT_EQ (editor->isSortForwards(), tab == 0);
+        EXPECT_EQ (editor->fileList().isSortForwards(), tab == 0);
         EXPECT_EQ (header.isSortedForwards(), tab == 0);
     }
     EXPECT_EQ (log.count ("file-list query: pass start"), 0) << "both tabs kept their rows";
-    EXPECT_TRUE (editor->getTab (1)->engine != nullptr && ! editor->getTab (1)->engine->isRunning());
+    EXPECT_TRUE (editor->fileList().getTab (1)->engine != nullptr && ! editor->fileList().getTab (1)->engine->isRunning());
 
     // A first press on Rating sorts highest first; the next one turns it.
     header.setSortColumnId (8, true);
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getSortColumnId() == 8; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().getSortColumnId() == 8; }));
     corvane::test::deliverPendingMessages();
-    EXPECT_FALSE (editor->isSortForwards());
+    EXPECT_FALSE (editor->fileList().isSortForwards());
     EXPECT_FALSE (header.isSortedForwards());
     header.setSortColumnId (8, true);
-    ASSERT_TRUE (pumpUntil ([&] { return editor->isSortForwards(); }));
-    EXPECT_EQ (editor->getSortColumnId(), 8);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().isSortForwards(); }));
+    EXPECT_EQ (editor->fileList().getSortColumnId(), 8);
 }
 
 TEST_F (ResultTabsWindow, ABusyLibraryKeepsEachTabsOwnRowsAcrossRefreshesUntilAPassEnds)
@@ -286,44 +301,44 @@ TEST_F (ResultTabsWindow, ABusyLibraryKeepsEachTabsOwnRowsAcrossRefreshesUntilAP
     LibraryLock lock (*processor, *editor);
 
     // Two refreshes before the first has any result: the rows before both come back.
-    editor->refreshFiles();
-    editor->refreshFiles();
+    editor->fileList().refreshFiles();
+    editor->fileList().refreshFiles();
     // Until a pass has a result the count is unknown, not 0.
-    EXPECT_EQ (editor->getStatusBanner().getCountsText (false),
+    EXPECT_EQ (editor->fileList().getStatusBanner().getCountsText (false),
                juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6 files in \"All Files\" (counting...)")));
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getActiveModel()->getNumRows() == 40; }, 10000))
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().getActiveModel()->getNumRows() == 40; }, 10000))
         << "the busy pass shows an empty list";
-    EXPECT_EQ (editor->getStatusBanner().getCountsText (false), "40 files in \"All Files\"");
+    EXPECT_EQ (editor->fileList().getStatusBanner().getCountsText (false), "40 files in \"All Files\"");
 
     // A new tab whose pass finds the library busy shows none of them.
     corvane::test::ScopedLogCapture log;
-    editor->openCollectionInNewTab (collection (ActiveCollection::favorites));
-    const auto generation = juce::String (editor->getActiveEngine()->getGeneration());
+    editor->fileList().openCollectionInNewTab (collection (ActiveCollection::favorites));
+    const auto generation = juce::String (editor->fileList().getActiveEngine()->getGeneration());
     ASSERT_TRUE (pumpUntil ([&] { return log.count ("(gen " + generation + ")") > 1; }, 10000));
     corvane::test::deliverPendingMessages();
-    EXPECT_EQ (editor->getActiveModel()->getNumRows(), 0);
-    EXPECT_EQ (editor->getStatusBanner().getCountsText (false),
+    EXPECT_EQ (editor->fileList().getActiveModel()->getNumRows(), 0);
+    EXPECT_EQ (editor->fileList().getStatusBanner().getCountsText (false),
                juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6 files in \"Favorites\" (counting...)")))
         << "a pass that has not finished claims no count";
 
     lock.release();
-    editor->switchToTab (0);
+    editor->fileList().switchToTab (0);
     // The kept rows are a plain list; the finished pass's rows are its pages.
-    auto* model = editor->getActiveModel();
+    auto* model = editor->fileList().getActiveModel();
     ASSERT_TRUE (pumpUntil ([&] { return model->loadedRows.empty() && model->totalRows == 40
-                                         && ! editor->getActiveEngine()->isRunning(); }));
-    EXPECT_EQ (editor->getActiveModel()->getRow (0)->fileName, "file 00000");
+                                         && ! editor->fileList().getActiveEngine()->isRunning(); }));
+    EXPECT_EQ (editor->fileList().getActiveModel()->getRow (0)->fileName, "file 00000");
 }
 
 TEST_F (ResultTabsWindow, AFinishedPassWithoutMatchesCountsZeroAndNotAsCounting)
 {
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    editor->getSearchBox().setText ("nothing matches this", juce::dontSendNotification);
-    editor->onSearchSubmitted();
+    editor->search().getSearchBox().setText ("nothing matches this", juce::dontSendNotification);
+    editor->search().onSearchSubmitted();
     ASSERT_TRUE (waitForRows (*editor, 0));
     corvane::test::deliverPendingMessages();
-    EXPECT_EQ (editor->getStatusBanner().getCountsText (false),
+    EXPECT_EQ (editor->fileList().getStatusBanner().getCountsText (false),
                juce::String (juce::CharPointer_UTF8 ("0 results for \"nothing matches this\" \xc2\xb7 in All Files (global)")));
 }
 
@@ -331,19 +346,19 @@ TEST_F (ResultTabsWindow, ATabShownWhileItsInterruptedPassIsEndingLoadsWhenThatP
 {
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    editor->openCollectionInNewTab (ActiveCollection {});
+    editor->fileList().openCollectionInNewTab (ActiveCollection {});
     ASSERT_TRUE (waitForRows (*editor, 40));
-    editor->openCollectionInNewTab (ActiveCollection {});
+    editor->fileList().openCollectionInNewTab (ActiveCollection {});
     ASSERT_TRUE (waitForRows (*editor, 40));
     {
-        PoolBlocker blocked (editor->getQueryPools().getPassPool(), FileListQueryPools::passThreads);
-        editor->switchToTab (1);
-        editor->refreshFiles();    // its pass waits for a thread
-        editor->switchToTab (0);   // the tab left keeps its pass
-        editor->switchToTab (2);   // which this switch interrupts
-        editor->switchToTab (1);   // shown before that pass has ended
-        EXPECT_TRUE (editor->getActiveEngine()->isRunning());
-        EXPECT_EQ (editor->getActiveModel()->getNumRows(), 0);
+        PoolBlocker blocked (editor->fileList().getQueryPools().getPassPool(), FileListQueryPools::passThreads);
+        editor->fileList().switchToTab (1);
+        editor->fileList().refreshFiles();    // its pass waits for a thread
+        editor->fileList().switchToTab (0);   // the tab left keeps its pass
+        editor->fileList().switchToTab (2);   // which this switch interrupts
+        editor->fileList().switchToTab (1);   // shown before that pass has ended
+        EXPECT_TRUE (editor->fileList().getActiveEngine()->isRunning());
+        EXPECT_EQ (editor->fileList().getActiveModel()->getNumRows(), 0);
     }
     EXPECT_TRUE (waitForRows (*editor, 40)) << "the tab loads once the interrupted pass ended";
 }
@@ -359,7 +374,7 @@ TEST_F (ResultTabsWindow, ASimilarListRefreshKeepsTheFilteredRowsInItsSort)
     }
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    auto similar = CorvaneBrowseEditor::TabState::create();
+    auto similar = TabState::create();
     similar->similarityActive = true;
     similar->similarityResultIds = { 1, 2, 3, 5 };
     similar->similarityScores = { { 1, 1.0f }, { 2, 0.3f }, { 3, 0.9f }, { 5, 0.6f } };
@@ -367,12 +382,12 @@ TEST_F (ResultTabsWindow, ASimilarListRefreshKeepsTheFilteredRowsInItsSort)
     similar->sortColumnId = 10;
     similar->sortForwards = false;
     similar->columnFilters.rating.values = { 2 };
-    editor->addTab (similar);
+    editor->fileList().addTab (similar);
 
     EXPECT_EQ (idsOfRows (*editor), (std::vector<juce::int64> { 3, 5, 2 }));
-    EXPECT_EQ (editor->getActiveModel()->totalRows, 3);
-    EXPECT_TRUE (editor->getFileTable().getHeader().isColumnVisible (10));
-    editor->saveTabs();
+    EXPECT_EQ (editor->fileList().getActiveModel()->totalRows, 3);
+    EXPECT_TRUE (editor->table().getFileTable().getHeader().isColumnVisible (10));
+    editor->fileList().saveTabs();
     EXPECT_EQ (similar->similarityResultIds, (std::vector<juce::int64> { 3, 5, 2, 1 })) << "a hidden file stays listed";
 }
 
@@ -382,16 +397,16 @@ TEST_F (ResultTabsWindow, ASimilarListIsNotFilledByAQueryTheEngineStillOwed)
     ASSERT_TRUE (waitForRows (*editor, 40));
     corvane::test::ScopedLogCapture log;
     {
-        PoolBlocker blocked (editor->getQueryPools().getPassPool(), FileListQueryPools::passThreads);
-        editor->refreshFiles();   // waits for a thread
-        editor->refreshFiles();   // owed once that pass ends
-        editor->createFindSimilarList (1, 0);
+        PoolBlocker blocked (editor->fileList().getQueryPools().getPassPool(), FileListQueryPools::passThreads);
+        editor->fileList().refreshFiles();   // waits for a thread
+        editor->fileList().refreshFiles();   // owed once that pass ends
+        editor->fileList().createFindSimilarList (1, 0);
     }
-    ASSERT_TRUE (pumpUntil ([&] { return ! editor->getActiveEngine()->isRunning(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->fileList().getActiveEngine()->isRunning(); }));
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (log.count ("pass done"), 0);
     EXPECT_EQ (idsOfRows (*editor).front(), 1);
-    EXPECT_LT (editor->getActiveModel()->totalRows, 40);
+    EXPECT_LT (editor->fileList().getActiveModel()->totalRows, 40);
 }
 
 TEST_F (ResultTabsWindow, ASwitchPutsTheTabsSelectionBackWithoutSelectingAnything)
@@ -399,12 +414,12 @@ TEST_F (ResultTabsWindow, ASwitchPutsTheTabsSelectionBackWithoutSelectingAnythin
     BrowseSettings::setAutoPlayEnabled (settings, true);
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    editor->openCollectionInNewTab (ActiveCollection {});
+    editor->fileList().openCollectionInNewTab (ActiveCollection {});
     ASSERT_TRUE (waitForRows (*editor, 40));
-    editor->switchToTab (0);
+    editor->fileList().switchToTab (0);
 
     // The tab left had a file selected, one to reveal and a row waiting for its page.
-    auto* second = editor->getTab (1);
+    auto* second = editor->fileList().getTab (1);
     const auto selected = second->model->getRow (3)->id;
     const auto reveal = second->model->getRow (20)->id;
     second->selectedFileId = selected;
@@ -412,15 +427,15 @@ TEST_F (ResultTabsWindow, ASwitchPutsTheTabsSelectionBackWithoutSelectingAnythin
     second->pendingSelectionRow = 12;
 
     corvane::test::ScopedLogCapture log;
-    editor->switchToTab (1);
-    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 3);
-    EXPECT_EQ (editor->getSelectedFileId(), selected);
-    EXPECT_EQ (editor->getPendingRevealId(), reveal);
+    editor->fileList().switchToTab (1);
+    EXPECT_EQ (editor->table().getFileTable().getSelectedRow(), 3);
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), selected);
+    EXPECT_EQ (editor->fileList().getPendingRevealId(), reveal);
     EXPECT_EQ (log.count ("Selected file: "), 0);
     EXPECT_EQ (log.count ("Audition"), 0) << "auto-play is for a file the user selects";
     EXPECT_EQ (BrowseSettings::getLastBrowseFileId (settings), 0);
 
-    editor->switchToTab (0);
+    editor->fileList().switchToTab (0);
     EXPECT_EQ (second->pendingSelectionRow, 12);
     EXPECT_EQ (second->pendingRevealId, reveal);
 }
@@ -441,7 +456,7 @@ TEST_F (ResultTabsWindow, APlayButtonTogglesItsFileWhichStaysSelectedWhenARefres
     };
     // As the button reports a click: select on the press, the audio runs on
     // while it is held, select and play on the release.
-    auto* model = editor->getActiveModel();
+    auto* model = editor->fileList().getActiveModel();
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
     const auto clickPlay = [&] (int row) {
         const auto id = model->getRow (row)->id;
@@ -455,16 +470,16 @@ TEST_F (ResultTabsWindow, APlayButtonTogglesItsFileWhichStaysSelectedWhenARefres
     EXPECT_EQ (clickPlay (0), 1);
     // While a library file plays, the press's selection already plays the next one.
     EXPECT_EQ (clickPlay (1), 2);
-    EXPECT_EQ (editor->getSelectedFileId(), 2);
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), 2);
 
-    editor->getSearchBox().setText ("00003", juce::sendNotification);
-    editor->onSearchSubmitted();
+    editor->search().getSearchBox().setText ("00003", juce::sendNotification);
+    editor->search().onSearchSubmitted();
     ASSERT_TRUE (waitForRows (*editor, 1));
-    EXPECT_EQ (editor->getSelectedFileId(), 2) << "the playing file stays selected";
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), 2) << "the playing file stays selected";
 
-    editor->clearSearch();
+    editor->search().clearSearch();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 1);
+    EXPECT_EQ (editor->table().getFileTable().getSelectedRow(), 1);
     EXPECT_EQ (clickPlay (1), -1) << "its button stops the file that sounds";
     processor->releaseResources();
 }
@@ -475,12 +490,12 @@ TEST_F (ResultTabsWindow, SavedTabsComeBackAfterARestart)
         auto editor = open();
         ASSERT_TRUE (waitForRows (*editor, 40));
         // A normal tab sorted by Sim% cannot be sorted that way without its list.
-        auto simSorted = CorvaneBrowseEditor::TabState::create();
+        auto simSorted = TabState::create();
         simSorted->sortColumnId = 10;
         simSorted->sortForwards = false;
-        editor->addTab (simSorted);
+        editor->fileList().addTab (simSorted);
         // A random set keeps its ids, scores and counts.
-        auto randomSet = CorvaneBrowseEditor::TabState::create();
+        auto randomSet = TabState::create();
         randomSet->similarityActive = randomSet->similarityIsRandomSet = randomSet->similarityPreserveOrder = true;
         randomSet->similarityResultIds = { 3, 1, 2 };
         randomSet->similarityScores = { { 3, 1.0f }, { 1, 0.5f }, { 2, 0.25f } };
@@ -488,24 +503,24 @@ TEST_F (ResultTabsWindow, SavedTabsComeBackAfterARestart)
         randomSet->randomSetDrums = 1;
         randomSet->randomSetBass = 1;
         randomSet->randomSetKey = "C";
-        editor->addTab (randomSet);
+        editor->fileList().addTab (randomSet);
     }
 
     auto editor = open();
-    ASSERT_EQ (editor->getNumTabs(), 3);
-    EXPECT_EQ (editor->getActiveTabIndex(), 2);
-    auto* simSorted = editor->getTab (1);
+    ASSERT_EQ (editor->fileList().getNumTabs(), 3);
+    EXPECT_EQ (editor->fileList().getActiveTabIndex(), 2);
+    auto* simSorted = editor->fileList().getTab (1);
     EXPECT_EQ (simSorted->sortColumnId, 2);
     EXPECT_TRUE (simSorted->sortForwards);
 
-    EXPECT_TRUE (editor->isSimilarityActive());
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getActiveModel()->getNumRows() == 3; }));
+    EXPECT_TRUE (editor->fileList().isSimilarityActive());
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().getActiveModel()->getNumRows() == 3; }));
     std::vector<juce::int64> ids;
     for (int row = 0; row < 3; ++row)
-        ids.push_back (editor->getActiveModel()->getRow (row)->id);
+        ids.push_back (editor->fileList().getActiveModel()->getRow (row)->id);
     EXPECT_EQ (ids, (std::vector<juce::int64> { 3, 1, 2 }));
-    editor->switchToTab (0);
-    auto* restored = editor->getTab (2);
+    editor->fileList().switchToTab (0);
+    auto* restored = editor->fileList().getTab (2);
     EXPECT_EQ (restored->similarityScores.at (1), 0.5f);
     EXPECT_EQ (restored->similarityScores.at (2), 0.25f);
     EXPECT_EQ (restored->randomSetDrums, 1);
@@ -531,11 +546,11 @@ TEST_F (ResultTabsWindow, ARestoredTabKeepsItsCaptionWhenActivated)
     BrowseSettings::saveBrowseTabs (settings, { all, twoFolders });
 
     auto editor = open();
-    const auto restored = editor->getTab (1)->caption;
-    editor->switchToTab (1);
-    EXPECT_EQ (editor->getTab (1)->caption, restored);
-    EXPECT_TRUE (editor->getStatusBanner().getCountsText (false).contains ("\"" + restored + "\""))
-        << "the banner names the scope as the tab does: " << editor->getStatusBanner().getCountsText (false);
+    const auto restored = editor->fileList().getTab (1)->caption;
+    editor->fileList().switchToTab (1);
+    EXPECT_EQ (editor->fileList().getTab (1)->caption, restored);
+    EXPECT_TRUE (editor->fileList().getStatusBanner().getCountsText (false).contains ("\"" + restored + "\""))
+        << "the banner names the scope as the tab does: " << editor->fileList().getStatusBanner().getCountsText (false);
 }
 
 TEST_F (ResultTabsWindow, ATabsOwnFiltersWinOverTheGlobalOnes)
@@ -551,20 +566,20 @@ TEST_F (ResultTabsWindow, ATabsOwnFiltersWinOverTheGlobalOnes)
     BrowseSettings::saveBrowseTabs (settings, { withOwn, withoutOwn });
 
     auto editor = open();
-    EXPECT_EQ (editor->getColumnFilters().rating.values, (std::set<int> { 2 }));
-    EXPECT_EQ (editor->getTab (1)->columnFilters.rating.values, (std::set<int> { 5 }));
+    EXPECT_EQ (editor->filters().getColumnFilters().rating.values, (std::set<int> { 2 }));
+    EXPECT_EQ (editor->fileList().getTab (1)->columnFilters.rating.values, (std::set<int> { 5 }));
 }
 
 TEST_F (ResultTabsWindow, AQuiescedWindowLoadsItsListAgainAtResume)
 {
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    editor->getLibraryBarrier().quiesceLibraryHandles();
-    editor->refreshFiles();
-    EXPECT_FALSE (editor->getActiveEngine()->isRunning()) << "nothing opens the library while it is swapped";
-    EXPECT_EQ (editor->getActiveModel()->totalRows, 0);
+    editor->prompts().getLibraryBarrier().quiesceLibraryHandles();
+    editor->fileList().refreshFiles();
+    EXPECT_FALSE (editor->fileList().getActiveEngine()->isRunning()) << "nothing opens the library while it is swapped";
+    EXPECT_EQ (editor->fileList().getActiveModel()->totalRows, 0);
 
-    editor->getLibraryBarrier().resumeLibraryHandles();
+    editor->prompts().getLibraryBarrier().resumeLibraryHandles();
     EXPECT_TRUE (waitForRows (*editor, 40));
 }
 
@@ -575,12 +590,12 @@ TEST_F (ResultTabsWindow, AFinishedPassIsLoggedOnceWithItsTotalAndStampsTheListA
 
     corvane::test::ScopedLogCapture log;
     const auto refreshed = juce::Time::getMillisecondCounterHiRes();
-    editor->refreshFiles();
+    editor->fileList().refreshFiles();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    const auto generation = juce::String (editor->getActiveEngine()->getGeneration());
+    const auto generation = juce::String (editor->fileList().getActiveEngine()->getGeneration());
     EXPECT_EQ (log.count ("file-list query: pass done"), 1) << "one line per pass";
     EXPECT_EQ (log.count ("file-list query: pass done (gen " + generation + ") total 40 in "), 1);
-    EXPECT_GE (editor->getForegroundListActivityTime(), refreshed) << "the pass's start and end are list activity";
+    EXPECT_GE (editor->table().getForegroundListActivityTime(), refreshed) << "the pass's start and end are list activity";
 }
 
 TEST_F (ResultTabsWindow, ASmartCollectionWithoutItsMembershipIsQueuedFirstForItsBuild)
@@ -603,11 +618,11 @@ TEST_F (ResultTabsWindow, ASmartCollectionWithoutItsMembershipIsQueuedFirstForIt
     ASSERT_TRUE (waitForRows (*editor, 40));
     FlexibleCollection other;
     other.id = "other";
-    editor->queueMembershipBuild (77, other, "key of other", false);
-    editor->openCollectionInNewTab (collection (ActiveCollection::flexible, "rhythm"));
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getMembershipBuildQueue().size() == 2; }));
+    editor->counts().queueMembershipBuild (77, other, "key of other", false);
+    editor->fileList().openCollectionInNewTab (collection (ActiveCollection::flexible, "rhythm"));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->counts().getMembershipBuildQueue().size() == 2; }));
 
-    auto queue = editor->getMembershipBuildQueue();
+    auto queue = editor->counts().getMembershipBuildQueue();
     const auto first = queue.popFront();
     EXPECT_EQ (first.collection.id, "rhythm");
     EXPECT_GT (first.collectionRef, 0);
@@ -615,23 +630,23 @@ TEST_F (ResultTabsWindow, ASmartCollectionWithoutItsMembershipIsQueuedFirstForIt
     EXPECT_EQ (queue.popFront().collectionRef, 77);
 
     // The builds come later: nothing is asked for a reference or key that cannot name one.
-    editor->queueMembershipBuild (0, other, "k", true);
-    editor->queueMembershipBuild (78, other, {}, true);
-    EXPECT_EQ (editor->getMembershipBuildQueue().size(), 2u);
+    editor->counts().queueMembershipBuild (0, other, "k", true);
+    editor->counts().queueMembershipBuild (78, other, {}, true);
+    EXPECT_EQ (editor->counts().getMembershipBuildQueue().size(), 2u);
 }
 
 TEST_F (ResultTabsWindow, TheBannersClearGivesTheTabItsQueryBack)
 {
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    editor->createFindSimilarList (1, 0);
-    ASSERT_TRUE (editor->isSimilarityActive());
-    EXPECT_EQ (editor->getStatusBanner().getMode(), StatusBanner::Mode::similar);
+    editor->fileList().createFindSimilarList (1, 0);
+    ASSERT_TRUE (editor->fileList().isSimilarityActive());
+    EXPECT_EQ (editor->fileList().getStatusBanner().getMode(), StatusBanner::Mode::similar);
 
-    editor->getStatusBanner().onClear();
-    EXPECT_FALSE (editor->isSimilarityActive());
+    editor->fileList().getStatusBanner().onClear();
+    EXPECT_FALSE (editor->fileList().isSimilarityActive());
     EXPECT_TRUE (waitForRows (*editor, 40));
-    EXPECT_EQ (editor->getStatusBanner().getMode(), StatusBanner::Mode::counts);
+    EXPECT_EQ (editor->fileList().getStatusBanner().getMode(), StatusBanner::Mode::counts);
 }
 
 //==============================================================================

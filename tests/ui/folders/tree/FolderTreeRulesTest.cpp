@@ -73,13 +73,17 @@ TEST (FolderTreeRules, ASelectionLosesFoldersOutsideEveryRootAndIdsNoRootCarries
     EXPECT_FALSE (pruneSelection (selection, { "/music/Songs" }, { 1 }));
 }
 
-TEST (FolderTreeRules, TheSignatureNamesEveryRootByIdAndPathInOrder)
+TEST (FolderTreeRules, TheRootIdentityNamesEveryRootByIdAndPathInOrder)
 {
     CorvaneDatabase::WatchedFolder a, b;
     a.id = 3;
     a.folderPath = "/m/a";
     b.id = 12;
     b.folderPath = "/m/b";
-    EXPECT_EQ (folderSignature ({ a, b }), "3|/m/a\n12|/m/b");
-    EXPECT_NE (folderSignature ({ b, a }), folderSignature ({ a, b }));
+    const RootIdentity expected { { 3, "/m/a" }, { 12, "/m/b" } };
+    EXPECT_EQ (rootIdentity ({ a, b }), expected);
+    EXPECT_NE (rootIdentity ({ b, a }), rootIdentity ({ a, b }));
+    auto moved = b;
+    moved.folderPath = "/m/c";
+    EXPECT_NE (rootIdentity ({ a, moved }), rootIdentity ({ a, b }));
 }

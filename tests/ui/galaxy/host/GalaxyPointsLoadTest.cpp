@@ -266,6 +266,12 @@ TEST (GalaxyDrumKind, FileNameTokensDecideTheKind)
     for (const auto& c : cases)
         EXPECT_EQ (juce::String (c.kind), drumKindFromFileName (c.path)) << c.path;
 
+    // Lowered as juce::String lowers, past ASCII too; a name longer than the
+    // fast split's buffer; a path that ends in its separator has no name.
+    EXPECT_EQ (juce::String ("drums:clap"), drumKindFromFileName (juce::CharPointer_UTF8 ("/x/\xc3\x87a_CP.mid")));
+    EXPECT_EQ (juce::String ("drums:snare"), drumKindFromFileName ("/x/" + juce::String::repeatedString ("a", 600) + " SD.mid"));
+    EXPECT_EQ (juce::String ("drums:loop"), drumKindFromFileName ("/x/kick/"));
+
     EXPECT_TRUE (fileNameHasToken ("/x/a__b.mid", ""));
     EXPECT_FALSE (fileNameHasToken ("/x/ab.mid", ""));
 }
@@ -287,3 +293,110 @@ TEST_F (GalaxyPointsLoad, DrumFolderPrefixesAreEnabledDrumFoldersAndSubfoldersWi
     prefixes.sort (false);
     EXPECT_EQ (juce::StringArray ({ "/lib/Drums/", "/lib/Keys/Perc/" }), prefixes);
 }
+
+namespace galaxy_points_load_parts
+{
+// A layout of 60,000 files, large enough to be read in parts: files of every
+// category in drum and other folders, keys, tempos and genres that repeat,
+// the layout rows stored out of file order (their table order is the order
+// of the points), a gap in the table's rowids and an older layout between
+// them.
+class LargeLayout : public LibraryFixture
+{
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        addFolder ("/lib/d0", true);
+        exec ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+              "INSERT INTO midi_files (file_name, file_path, date_added, midi_classification, track_count, duration, "
+              "tempo, rating, key, genre) "
+              "SELECT 'f' || i || '.mid', '/lib/d' || (i % 5) || '/' || (CASE i % 4 WHEN 0 THEN 'Kick_' WHEN 1 THEN 'OH-' "
+              "ELSE 'Take ' END) || i || '.mid', 1, "
+              "(CASE i % 6 WHEN 0 THEN 'drums' WHEN 1 THEN 'bass' WHEN 2 THEN 'pad;melody' WHEN 3 THEN 'chord' "
+              "WHEN 4 THEN 'drums;bass;chord;melody' ELSE '' END), i % 5, 4 + i % 40, 60 + i % 97, i % 6, "
+              "(CASE i % 3 WHEN 0 THEN 'C major' WHEN 1 THEN 'A minor' ELSE '' END), "
+              "(CASE i % 4 WHEN 0 THEN 'House' WHEN 1 THEN 'Trap' WHEN 2 THEN 'Lo-Fi;Jazz' ELSE '' END) FROM n");
+        exec ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+              "INSERT INTO galaxy_layout (file_id, layout_version, x, y, earth_x, earth_y) "
+              "SELECT i, 7, (i * 37 % 1000) / 1000.0, (i * 91 % 1000) / 1000.0, "
+              "CASE WHEN i % 3 = 0 THEN (i % 100) / 100.0 END, CASE WHEN i % 3 = 0 THEN (i % 77) / 77.0 END "
+              "FROM n ORDER BY (i * 7919) % 60000");
+        exec ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+              "INSERT INTO galaxy_layout (file_id, layout_version, x, y) SELECT i * 3, 6, 0.5, 0.5 FROM n");
+        exec ("DELETE FROM galaxy_layout WHERE rowid BETWEEN 20000 AND 24000");
+        exec ("INSERT INTO galaxy_layout_meta (layout_version, vector_count, method, earth_grid_size) VALUES (7, 60000, 'umap', 310)");
+    }
+
+    GalaxyLoadResult load (int threads, std::function<void()> partsRead = {})
+    {
+        GalaxyLoadRequest request;
+        request.libraryPath = path;
+        request.generation = 1;
+        request.maxThreads = threads;
+        request.partsRead = std::move (partsRead);
+        return loadGalaxyPoints (request);
+    }
+};
+
+void expectSameLoad (const GalaxyLoadResult& expected, const GalaxyLoadResult& actual)
+{
+    ASSERT_EQ (actual.outcome, GalaxyLoadResult::Outcome::loaded);
+    EXPECT_EQ (actual.layoutVersion, expected.layoutVersion);
+    EXPECT_EQ (actual.gridSize, expected.gridSize);
+    ASSERT_EQ (actual.pointCount, expected.pointCount);
+    ASSERT_EQ (actual.points->size(), expected.points->size());
+    for (size_t i = 0; i < expected.points->size(); ++i)
+    {
+        const auto& a = (*expected.points)[i];
+        const auto& b = (*actual.points)[i];
+        const bool same = a.fileId == b.fileId && a.x == b.x && a.y == b.y && a.gridX == b.gridX && a.gridY == b.gridY
+                          && a.colour == b.colour && a.drumKindColour == b.drumKindColour && a.category == b.category
+                          && a.drumKind == b.drumKind && a.keyText == b.keyText && a.bpm == b.bpm && a.rating == b.rating
+                          && a.genres == b.genres;
+        ASSERT_TRUE (same) << "point " << i << " (file " << a.fileId << " against " << b.fileId << ")";
+    }
+    ASSERT_EQ (actual.meta->size(), expected.meta->size());
+    for (const auto& [id, m] : *expected.meta)
+    {
+        const auto found = actual.meta->find (id);
+        ASSERT_TRUE (found != actual.meta->end()) << id;
+        EXPECT_TRUE (found->second.name == m.name && found->second.detail == m.detail && found->second.path == m.path
+                     && found->second.rating == m.rating)
+            << "meta of " << id;
+    }
+}
+
+TEST_F (LargeLayout, ALayoutReadAndBuiltInPartsIsTheOneReadingsPointsInItsOrder)
+{
+    const auto once = load (1);
+    ASSERT_EQ (once.outcome, GalaxyLoadResult::Outcome::loaded);
+    EXPECT_EQ (once.pointCount, 60000 - 4001);
+    EXPECT_EQ (once.layoutVersion, 7);
+    for (const int threads : { 2, 3, 4 })
+    {
+        SCOPED_TRACE (threads);
+        expectSameLoad (once, load (threads));
+    }
+}
+
+TEST_F (LargeLayout, ACommitWhileThePartsAreReadMakesTheLoadReadOnceMore)
+{
+    // Another connection changes a rating between the parts' reading and the
+    // check: the parts may mix the states before and after it, so the load
+    // must give what one reading after the commit gives.
+    const auto id = (*load (1).points)[12345].fileId;
+    CorvaneDatabase writer;
+    ASSERT_TRUE (writer.open (path));
+    const auto changed = load (3, [&] {
+        writer.withConnection ([&] (sqlite3* c) {
+            const auto sql = "UPDATE midi_files SET rating = 5, genre = 'Changed' WHERE id = " + juce::String (id);
+            ASSERT_EQ (sqlite3_exec (c, sql.toRawUTF8(), nullptr, nullptr, nullptr), SQLITE_OK);
+        });
+    });
+    const auto after = load (1);
+    expectSameLoad (after, changed);
+    EXPECT_EQ (changed.meta->at (id).rating, 5);
+    EXPECT_EQ (changed.meta->at (id).detail.fromLastOccurrenceOf (" | ", false, false), "Changed");
+}
+} // namespace galaxy_points_load_parts

@@ -27,6 +27,15 @@ struct Preview : PanelFixture
         return p;
     }
 
+    /** A chain that moves the file's kick (36) to `note`: the drum map acts
+        on a drum file, which a semitone shift leaves where it is. */
+    void mapKickTo (int note)
+    {
+        chain.drumMap.enabled = true;
+        chain.drumMap.octaveEquivalence = false;
+        chain.drumMap.lookup = { { 36, { note } } };
+    }
+
     std::vector<juce::String> markerIds()
     {
         std::vector<juce::String> ids;
@@ -45,7 +54,7 @@ TEST (GroovePanelPreview, ShowsTheSourceAndRebuildsOnlyWhenTheTransformsMoveOn)
     EXPECT_EQ (panel.getPreviewKey(), f.beat.getFullPathName() + "|1");
     EXPECT_EQ (f.markerIds(), std::vector<juce::String> ({ "play", "expand", "drag" }));
 
-    f.chain.semitones = 5;   // a new chain under the same generation: not rebuilt
+    f.mapKickTo (41);   // a new chain under the same generation: not rebuilt
     panel.refreshPreviewIfStale (false);
     EXPECT_EQ (panel.getPreviewPattern()->notes[0].noteNumber, 36);
     f.generation = 2;
@@ -53,7 +62,7 @@ TEST (GroovePanelPreview, ShowsTheSourceAndRebuildsOnlyWhenTheTransformsMoveOn)
     EXPECT_EQ (panel.getPreviewPattern()->notes[0].noteNumber, 41);
 
     // Switching the groove clears the key, so the next refresh rebuilds.
-    f.chain.semitones = 7;
+    f.mapKickTo (43);
     panel.setGrooveEnabled (true);
     EXPECT_EQ (panel.getPreviewKey(), "");
     panel.refreshPreviewIfStale (false);
@@ -80,14 +89,14 @@ TEST (GroovePanelPreview, AHiddenPanelCatchesUpAtTheWindowsNextTickOnceItShows)
           [] (Preview& f)
           {
               f.host.settings.grooveTemplate = PanelFixture::lateTemplate();
-              f.chain.semitones = 5;   // the window's chain now carries it; same generation
+              f.mapKickTo (41);   // the window's chain now carries it; same generation
               f.panel->syncFromProcessorAndRepaint();
           },
           4, 41 },
         { "the transforms moving on",
           [] (Preview& f)
           {
-              f.chain.semitones = 5;
+              f.mapKickTo (41);
               f.generation = 2;
               f.panel->refreshPreviewIfStale (false);
           },
@@ -186,7 +195,7 @@ TEST (GroovePanelPreview, CollapsingNamesTheFileAndExpandingRebuilds)
     EXPECT_EQ (panel.getPreviewHeader().getSecondaryText(), "Beat.mid");
     EXPECT_TRUE (panel.getThumbnail().getBounds().isEmpty());
 
-    f.chain.semitones = 2;   // same generation: only the forced rebuild shows it
+    f.mapKickTo (38);   // same generation: only the forced rebuild shows it
     panel.getPreviewHeader().onToggle();
     EXPECT_EQ (panel.getPreviewHeader().getSecondaryText(), "");
     EXPECT_EQ (panel.getThumbnail().getHeight(), 88);
@@ -314,7 +323,7 @@ TEST (GroovePanelPreview, DragOutWritesTheRenderedFileIntoThePrivateDragFolder)
     for (const auto* e : *midi.getTrack (0))
         if (e->message.isNoteOn() && firstNote < 0)
             firstNote = e->message.getNoteNumber();
-    EXPECT_EQ (firstNote, 48) << "the file as the chain renders it (an all-drums file follows the shift)";
+    EXPECT_EQ (firstNote, 36) << "the file as the chain renders it: an octave up, the kick stays a kick";
     const auto exports = events.named ("file.export.drag");
     ASSERT_EQ (exports.size(), 1u);
     EXPECT_EQ (RecordedEvents::value (exports[0], "surface"), "groove");

@@ -9,6 +9,7 @@
 #include "foundation/CorvaneActivity.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "support/LogCapture.h"
+#include "ui/widgets/WidgetTestSupport.h"
 
 #include <regex>
 
@@ -253,6 +254,64 @@ TEST (DrumMapPanelFiles, SaveSaveAsAndChoosingAMapping)
     choose ("Mine.csv");
     EXPECT_EQ (panel.getActiveMappingFileName(), "Mine.csv");
     EXPECT_EQ (events.count, 1);
+}
+
+/** The texts of the chooser's open list, section headings in brackets. */
+juce::StringArray listedTexts (juce::ComboBox& chooser)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (*chooser.getRootMenu()); it.next();)
+    {
+        const auto& item = it.getItem();
+        texts.add (item.isSectionHeader ? "[" + item.text + "]" : item.text);
+    }
+    return texts;
+}
+
+TEST (DrumMapPanelFiles, TheChooserShowsTheInstalledPresetsAndLeadsFromOneToANewMapping)
+{
+    juce::File gm;
+    ShownPanel shown ([&gm] (FakeDrumMapHost&, CorvaneSettings&)
+    {
+        gm = writePreset ("Standard_GeneralMIDI.csv", { { 36, "Bass Drum 1", -1, "", "" }, { 38, "Acoustic Snare", -1, "", "" } });
+    });
+    auto& panel = *shown.panel;
+    auto& chooser = panel.getMappingChooser();
+
+    // A first start: no mapping yet, but the list is not "(no choices)".
+    EXPECT_EQ (listedTexts (chooser), juce::StringArray ({ "[Presets]", "Standard_GeneralMIDI" }));
+
+    // A preset opens the creation dialog with it as the source; the chooser
+    // stays on the active mapping (none) and no file is written yet.
+    chooser.setSelectedItemIndex (0, juce::sendNotificationSync);
+    auto* overlay = panel.getCreateOverlay();
+    ASSERT_NE (overlay, nullptr);
+    auto& card = overlay->getContainer();
+    EXPECT_EQ (card.sourcePresetChooser.getText(), "Standard_GeneralMIDI");
+    EXPECT_EQ (card.sourcePreview.notes, (std::set<int> { 36, 38 })) << "its preview shows at once";
+    EXPECT_EQ (card.targetPresetChooser.getSelectedItemIndex(), 0);
+    EXPECT_EQ (chooser.getSelectedId(), 0);
+    EXPECT_TRUE (panel.getActiveMappingFileName().isEmpty());
+    EXPECT_TRUE (DrumMappingFiles::csvFilesIn (mappingsFolder()).isEmpty());
+
+    // The mapping made from it is listed above the presets.
+    panel.createMappingFromOverlay (1, { gm.getFullPathName() }, {}, 1, 1);
+    const auto made = panel.getActiveMappingFileName();
+    EXPECT_EQ (made, "Standard_GeneralMIDI_to_Standard_GeneralMIDI.csv");
+    EXPECT_EQ (listedTexts (chooser), juce::StringArray (made, "[Presets]", "Standard_GeneralMIDI"));
+    EXPECT_EQ (chooser.getText(), made);
+
+    // Neither a mapping nor a preset: the one thing to do.
+    mappingsFolder().getChildFile (made).deleteFile();
+    gm.deleteFile();
+    panel.refreshMappingList();
+    EXPECT_EQ (listedTexts (chooser), juce::StringArray ({ "+ Create New Mapping" }));
+    overlay->exitModalState (0);
+    ASSERT_TRUE (widget_test::pumpUntil ([&panel] { return panel.getCreateOverlay() == nullptr; }));
+    chooser.setSelectedItemIndex (0, juce::sendNotificationSync);
+    ASSERT_NE (panel.getCreateOverlay(), nullptr);
+    EXPECT_EQ (panel.getCreateOverlay()->getContainer().sourcePresetChooser.getText(), "(empty)");
+    EXPECT_EQ (chooser.getSelectedId(), 0);
 }
 
 TEST (DrumMapPanelFiles, RenameAndDeleteActOnBareNamesAndSayWhatWentWrong)

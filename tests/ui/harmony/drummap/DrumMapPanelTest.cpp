@@ -172,6 +172,36 @@ TEST (DrumMapPanel, ARowKeyboardWritesTheTargetSoundsTheKeyAndGoesQuietWithThePa
     EXPECT_EQ (host.stores, stores);
 }
 
+TEST (DrumMapPanel, ANoteChosenOnTheKeyboardBringsTheNameOfItsSound)
+{
+    ShownPanel shown;
+    auto& panel = *shown.panel;
+    panel.setRows ({ { 36, "Kick", 35, "Big Kick", "" }, { 38, "Snare", 40, "Rim", "" } });
+    const auto targetName = [&panel] (size_t row) { return panel.getRows()[row].targetInst; };
+
+    auto target = panel.makeNoteKeyboard (1, false);
+    ASSERT_NE (target, nullptr);
+    clickKey (*target, 43);
+    EXPECT_EQ (targetName (1), "High Floor Tom") << "not \"Rim\", the sound of 40";
+    clickKey (*target, 35);
+    EXPECT_EQ (targetName (1), "Big Kick") << "the mapping's own word for 35";
+    ASSERT_NE (shown.host.stored.mapping, nullptr);
+    EXPECT_EQ (shown.host.stored.mapping->rows[1].targetInst, "Big Kick") << "the processor has it too";
+    target.reset();
+
+    // The key the row already has keeps a name the user gave it.
+    panel.setRows ({ { 36, "Kick", 35, "Big Kick", "" }, { 38, "Snare", 35, "Mine", "" } });
+    target = panel.makeNoteKeyboard (1, false);
+    clickKey (*target, 35);
+    EXPECT_EQ (targetName (1), "Mine");
+    target.reset();
+
+    auto source = panel.makeNoteKeyboard (1, true);
+    clickKey (*source, 36);
+    EXPECT_EQ (panel.getRows()[1].sourceInst, "Kick");
+    EXPECT_EQ (targetName (1), "Mine") << "the other side keeps its name";
+}
+
 TEST (DrumMapPanel, StatusDotsPlayButtonsAndDeletingARowFollowTheWholeMapping)
 {
     ShownPanel shown;

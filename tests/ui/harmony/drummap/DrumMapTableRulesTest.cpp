@@ -1,4 +1,5 @@
-// The drum-map table's rules: sorting, the shown rows, note texts, status dots.
+// The drum-map table's rules: sorting, the shown rows, note texts, status dots
+// and the name a row takes with a new note.
 
 #include "ui/harmony/drummap/table/DrumMapTableRules.h"
 
@@ -70,5 +71,37 @@ TEST (DrumMapTableRules, ShownRowsAndNoteTexts)
     EXPECT_EQ (drumMapNoteCellText (0), "0 C-2");
     EXPECT_EQ (drumMapNoteCellText (-1), "-");
     EXPECT_EQ (drumMapNoteCellText (128), "-");
+}
+
+TEST (DrumMapTableRules, ANewNoteTakesTheNameOfItsOwnSound)
+{
+    struct Case
+    {
+        std::vector<DrumMapRow> rows;
+        size_t edited;
+        bool sourceSide;
+        int note;
+        const char* expected;
+    };
+    const std::vector<DrumMapRow> blanks { { 40, "-", 40, "  ", "" }, { 40, "Rim", 45, "", "" } };
+    const Case cases[] = {
+        // Another row's word for the note on the edited side, the first one.
+        { sampleRows(), 2, false, 44, "Pedal" },
+        { sampleRows(), 0, false, 44, "pedal" },      // not its own old name
+        { sampleRows(), 0, true, 36, "Kick" },
+        { sampleRows(), 1, true, 36, "kick 2" },
+        // No other row names it: the General MIDI sound, if there is one.
+        { sampleRows(), 1, false, 36, "Bass Drum 1" }, // source names do not count for a target
+        { sampleRows(), 2, false, 40, "Electric Snare" },
+        { sampleRows(), 2, false, 100, "" },
+        { sampleRows(), 2, false, -1, "" },           // unmapped names no sound
+        // Blank and "-" names name nothing.
+        { blanks, 1, false, 40, "Electric Snare" },
+        { blanks, 1, true, 40, "Electric Snare" },
+        { blanks, 0, true, 40, "Rim" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (drumMapNameForNewNote (c.rows, c.edited, c.sourceSide, c.note), juce::String (c.expected))
+            << "row " << c.edited << (c.sourceSide ? " source " : " target ") << c.note;
 }
 } // namespace DrumMapTableRulesTest

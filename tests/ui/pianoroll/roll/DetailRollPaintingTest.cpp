@@ -73,6 +73,44 @@ TEST (DetailRollPainting, NoteLandsInItsRowAtItsBeat)
     EXPECT_GT (topRowChanges, 0);
 }
 
+TEST (DetailRollPainting, AShiftMovesPitchedNotesAndLeavesDrumsInTheirRows)
+{
+    // Pitch 60 on channel 1 over beats 0..2, a kick (36) on channel 10 over
+    // beats 4..6, an octave up: 128 rows of 4 px, 400 px of time area.
+    NotePattern::Note kick { 4.0, 2.0, 36, 127, 0 };
+    kick.channel = 10;
+    NotePattern::Note pitched { 0.0, 2.0, 60, 127, 0 };
+    pitched.channel = 1;
+    const auto canvasOf = [] (std::vector<NotePattern::Note> notes)
+    {
+        auto canvas = std::make_unique<DetailPianoRollOverlay::RollCanvas>();
+        canvas->setPattern (roll_test::patternOf (std::move (notes), 8.0));
+        canvas->setKeyColumnWidth (40);
+        canvas->setBounds (0, 0, 440, 512);
+        canvas->setTimeView (0.0, 8.0);
+        canvas->setTransposeSemitones (12);
+        return canvas;
+    };
+    const auto without = widget_test::renderComponent (*canvasOf ({}));
+    const auto with = widget_test::renderComponent (*canvasOf ({ pitched, kick }));
+
+    // Changed pixels in the row of a pitch over beats [from, to).
+    const auto changedInRow = [&] (int pitch, double from, double to)
+    {
+        const int rowTop = 512 - (pitch + 1) * 4;
+        int changed = 0;
+        for (int x = 40 + DetailRoll::beatToX (from, 8.0, 0.0, 8.0, 400) + 2;
+             x < 40 + DetailRoll::beatToX (to, 8.0, 0.0, 8.0, 400) - 2; ++x)
+            for (int y = rowTop + 1; y < rowTop + 3; ++y)
+                changed += with.getPixelAt (x, y) != without.getPixelAt (x, y) ? 1 : 0;
+        return changed;
+    };
+    EXPECT_GT (changedInRow (72, 0.0, 2.0), 0) << "the pitched note an octave up";
+    EXPECT_EQ (changedInRow (60, 0.0, 2.0), 0);
+    EXPECT_GT (changedInRow (36, 4.0, 6.0), 0) << "the kick where it sounds";
+    EXPECT_EQ (changedInRow (48, 4.0, 6.0), 0) << "not drawn as a tom";
+}
+
 TEST (DetailRollPainting, PlayheadAndVelocityLaneFollowTheState)
 {
     auto pattern = roll_test::patternOf ({ { 4.0, 1.0, 60, 127, 0 }, { 12.0, 1.0, 62, 32, 0 }, { 12.0, 1.0, 64, 16, 0 },

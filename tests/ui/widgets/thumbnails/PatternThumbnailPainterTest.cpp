@@ -288,6 +288,45 @@ TEST (PatternThumbnailPainter, BarLabelsKeepTwentySixPixelsApart)
         EXPECT_EQ (barLabelStep (c.length, c.beatsPerBar, c.width, 26), c.step) << c.length << " " << c.width;
 }
 
+TEST (PatternThumbnailPainter, SectionLabelsThatWouldMeetAreLeftOutNotDrawnOverEachOther)
+{
+    using Section = PatternThumbnailStyle::Section;
+    const juce::Rectangle<int> area { 10, 5, 400, 60 };   // 16 beats: 100 px a bar
+    const auto placed = [&] (const std::vector<Section>& sections)
+    {
+        std::vector<size_t> shown;
+        for (const auto& p : layoutSectionLabels (area, 16.0, sections))
+            shown.push_back (p.section);
+        return shown;
+    };
+
+    // Two chords found in one bar both cover it: the first keeps the label.
+    const std::vector<Section> sameBar { { 0, 4, "E", 0 }, { 0, 4, "F#", 1 }, { 4, 8, "A", 2 } };
+    EXPECT_EQ (placed (sameBar), (std::vector<size_t> { 0, 2 }));
+
+    // A longer chord from the same bar line: its pill, centred further on,
+    // would still cover the first; the chord after both shows.
+    const std::vector<Section> across { { 0, 4, "C#m7b5", 0 }, { 0, 6, "Fmaj7", 1 }, { 8, 12, "G", 2 } };
+    EXPECT_EQ (placed (across), (std::vector<size_t> { 0, 2 }));
+
+    // Side by side, each label shows as long as it fits its own section.
+    const std::vector<Section> row { { 0, 4, "Am", 0 }, { 4, 8, "F", 1 }, { 8, 8.4, "Gsus4", 2 }, { 8.4, 16, "E7", 3 } };
+    EXPECT_EQ (placed (row), (std::vector<size_t> { 0, 1, 3 }));
+
+    // Whatever the sections, no two pills overlap or come within 2 px.
+    std::vector<Section> crowded;
+    for (int i = 0; i < 24; ++i)
+        crowded.push_back ({ i * 0.5, i * 0.5 + 1.0 + (i % 4), "C#m" + juce::String (i % 7), i });
+    const auto pills = layoutSectionLabels (area, 16.0, crowded);
+    ASSERT_GE (pills.size(), 4u);
+    for (size_t i = 0; i < pills.size(); ++i)
+    {
+        EXPECT_TRUE (area.contains (pills[i].pill));
+        for (size_t j = i + 1; j < pills.size(); ++j)
+            EXPECT_FALSE (pills[i].pill.expanded (2, 0).intersects (pills[j].pill)) << pills[i].section << " and " << pills[j].section;
+    }
+}
+
 TEST (PatternThumbnailPainter, CornerBadgeNeedsRoom)
 {
     juce::Image image (juce::Image::ARGB, 40, 40, true);

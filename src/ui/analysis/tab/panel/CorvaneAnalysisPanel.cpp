@@ -139,6 +139,7 @@ void CorvaneAnalysisPanel::resetForNewFile()
     if (similarCancel != nullptr)
         similarCancel->store (true);
     similarViewport.setViewPosition (0, 0);
+    reportNotice.clear();
 
     applyViewOptions();
     resized();
@@ -315,6 +316,11 @@ void CorvaneAnalysisPanel::exportReportFile (bool saveToFile)
     {
         const auto folder = reportsFolder ? reportsFolder() : AnalysisTextReport::defaultFolder();
         const auto saved = AnalysisTextReport::save (selectedFile, report, folder, juce::Time::getCurrentTime());
+        // Said on screen as well: the file manager may not open, and the
+        // folder is a fallback the user would not guess.
+        reportNotice = saved != juce::File() ? juce::translate ("Saved to:") + " " + saved.getFullPathName()
+                                             : juce::translate ("Save failed") + ": " + folder.getFullPathName();
+        repaint();
         if (saved != juce::File())
             host.revealInFileManager (saved.getFullPathName());
         return;

@@ -160,8 +160,11 @@ public:
     void openDetailRoll();
     void dragFileOut();
     /** The copy chip: copies the text report, or with saveToFile writes it
-        into the reports folder and shows it in the file manager. */
+        into the reports folder, says where under the Overview ("Saved to:
+        <path>", or "Save failed: <folder>") until another file is selected,
+        and shows it in the file manager. */
     void exportReportFile (bool saveToFile);
+    const juce::String& getReportNotice() const noexcept { return reportNotice; }
     /** Where saved reports go (a seam for tests; default the reports folder). */
     std::function<juce::File()> reportsFolder;
 
@@ -268,6 +271,7 @@ private:
     juce::Rectangle<int> copyButtonBounds;
     bool copyButtonHovered = false;
     AnalysisCopyState copyState = AnalysisCopyState::idle;
+    juce::String reportNotice;
 
     StyledButton helpButton { "?", StyledButton::subtle };
     HelpCardOverlay helpCard;

@@ -117,7 +117,20 @@ void CorvaneAnalysisPanel::paint (juce::Graphics& g)
 
     switch (subtab)
     {
-        case overviewTab: copyButtonBounds = AnalysisOverviewView::paint (g, contentArea, viewState()); break;
+        case overviewTab:
+        {
+            // Where the last saved report went, on the Overview's last line.
+            const int noticeHeight = reportNotice.isNotEmpty() ? std::min (contentArea.getHeight(), 16) : 0;
+            copyButtonBounds = AnalysisOverviewView::paint (g, contentArea.withTrimmedBottom (noticeHeight), viewState());
+            if (noticeHeight > 0)
+            {
+                g.setColour (juce::Colour (0xff8a8a8a));
+                g.setFont (makeUiFont (10.0f, juce::Font::plain));
+                g.drawText (reportNotice, contentArea.withTop (contentArea.getBottom() - noticeHeight),
+                            juce::Justification::centredLeft, true);
+            }
+            break;
+        }
         case grooveTab:
             AnalysisGrooveView::paint (g, contentArea, grooveStripBounds.getHeight(), viewState());
             break;

@@ -52,6 +52,36 @@ void DrumMapPanel::refreshMappingList()
     for (int i = 0; i < mappingFiles.size(); ++i)
         if (const auto name = mappingFiles[i].getFileName(); name.isNotEmpty())
             mappingChooser.addItem (name, i + 1);
+
+    // A first start has no mapping yet but the kit presets: the list shows
+    // them, each a way into the creation dialog, rather than "(no choices)".
+    presetFiles = DrumMappingCreation::listPresetFiles (folder.getChildFile ("presets"));
+    if (! presetFiles.isEmpty())
+    {
+        mappingChooser.addSectionHeading (juce::translate ("Presets"));
+        for (int j = 0; j < presetFiles.size(); ++j)
+            mappingChooser.addItem (DrumMappingCreation::presetName (presetFiles[j]), firstPresetItemId + j);
+    }
+    if (mappingChooser.getNumItems() == 0)
+        mappingChooser.addItem (juce::translate ("+ Create New Mapping"), createItemId);
+}
+
+void DrumMapPanel::chooseMappingItem (int itemId)
+{
+    if (itemId == createItemId || itemId >= firstPresetItemId)
+    {
+        const auto preset = itemId >= firstPresetItemId ? presetFiles[itemId - firstPresetItemId] : juce::File();
+        selectActiveMapping();
+        openCreateMappingOverlay (preset);
+        return;
+    }
+    const auto index = itemId - 1;
+    if (! juce::isPositiveAndBelow (index, mappingFiles.size()))
+        return;
+    const auto file = mappingFiles[index];
+    BrowseSettings::setBrowseDrumMapSelectedMapping (settings, file.getFileName());
+    enableIfDisabled();
+    loadMappingFile (file, true);
 }
 
 void DrumMapPanel::selectActiveMapping()

@@ -1,10 +1,11 @@
 // The note keyboard of a drum-map row, opened from its "Source Note" or
 // "Target Note" cell in a call-out box: every key clicked sounds on the drum
-// channel and goes into the row at once.
+// channel and goes into the row at once, with the name of its sound.
 
 #include "ui/harmony/drummap/DrumMapPanel.h"
 
 #include "ui/harmony/drummap/keyboard/PianoKeyboardSelectorPanel.h"
+#include "ui/harmony/drummap/table/DrumMapTableRules.h"
 
 std::unique_ptr<PianoKeyboardSelectorPanel> DrumMapPanel::makeNoteKeyboard (int displayRow, bool isSource)
 {
@@ -25,7 +26,12 @@ std::unique_ptr<PianoKeyboardSelectorPanel> DrumMapPanel::makeNoteKeyboard (int 
         if (flag->load() || panel == nullptr || rowIndex < 0 || rowIndex >= (int) panel->rows.size())
             return;
         auto& chosen = panel->rows[(size_t) rowIndex];
-        (isSource ? chosen.sourceNote : chosen.targetNote) = note;
+        auto& rowNote = isSource ? chosen.sourceNote : chosen.targetNote;
+        // A row's name names the sound of its note: a new note takes its own
+        // sound's name (none for unmapped, the "-" key); the same key keeps it.
+        if (rowNote != note)
+            (isSource ? chosen.sourceInst : chosen.targetInst) = drumMapNameForNewNote (panel->rows, (size_t) rowIndex, isSource, note);
+        rowNote = note;
         panel->applyMappingToProcessor (true);
         panel->refreshTable();
     };

@@ -1,6 +1,7 @@
 #include "ui/harmony/drummap/keyboard/PianoKeyboardSelectorPanel.h"
 
 #include "analysis/drums/DrumMapProcessor.h"
+#include "ui/harmony/drummap/table/DrumMapTableRules.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
 #include <cmath>
@@ -71,8 +72,8 @@ void PianoKeyboardSelectorPanel::rebuildKeyLabels()
     for (const auto& row : *rows)
     {
         const auto note = isSource ? row.sourceNote : row.targetNote;
-        const auto name = (isSource ? row.sourceInst : row.targetInst).trim();
-        if (! isKeyboardNote (note) || keyLabels[(size_t) note].name.isNotEmpty() || name.isEmpty() || name == "-")
+        const auto name = drumMapRowSoundName (row, isSource);
+        if (! isKeyboardNote (note) || keyLabels[(size_t) note].name.isNotEmpty() || name.isEmpty())
             continue;
         keyLabels[(size_t) note] = { name, (int) drumKitClass (name) };
     }

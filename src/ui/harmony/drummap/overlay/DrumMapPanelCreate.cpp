@@ -10,7 +10,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "ui/harmony/drummap/overlay/DrumMappingCreation.h"
 
-void DrumMapPanel::openCreateMappingOverlay()
+void DrumMapPanel::openCreateMappingOverlay (const juce::File& sourcePreset)
 {
     const auto presets = DrumMappingCreation::listPresetFiles (mappingFolder().getChildFile ("presets"));
     juce::StringArray presetPaths, presetNames { juce::translate ("(empty)") };
@@ -47,6 +47,8 @@ void DrumMapPanel::openCreateMappingOverlay()
     {
         container.targetPreview.showPreset (presetPaths, container.targetPresetChooser.getSelectedItemIndex());
     };
+    if (const auto index = presetPaths.indexOf (sourcePreset.getFullPathName()); sourcePreset != juce::File() && index >= 0)
+        container.sourcePresetChooser.setSelectedItemIndex (index + 1, juce::sendNotificationSync);
 
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     juce::Component::SafePointer<CreateMappingOverlay> safeOverlay (&overlay);

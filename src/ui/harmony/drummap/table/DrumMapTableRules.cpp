@@ -61,3 +61,23 @@ juce::uint32 drumMapStatusColour (const std::vector<DrumMapRow>& rows, size_t in
     const auto sharing = std::count_if (rows.begin(), rows.end(), [target] (const DrumMapRow& r) { return r.targetNote == target; });
     return sharing >= 2 ? DrumMapStatusColours::sharedTarget : DrumMapStatusColours::valid;
 }
+
+juce::String drumMapRowSoundName (const DrumMapRow& row, bool sourceSide)
+{
+    const auto name = (sourceSide ? row.sourceInst : row.targetInst).trim();
+    return name == "-" ? juce::String() : name;
+}
+
+juce::String drumMapNameForNewNote (const std::vector<DrumMapRow>& rows, size_t editedRow, bool sourceSide, int note)
+{
+    if (note < 0 || note > 127)
+        return {};
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (i == editedRow || (sourceSide ? rows[i].sourceNote : rows[i].targetNote) != note)
+            continue;
+        if (const auto name = drumMapRowSoundName (rows[i], sourceSide); name.isNotEmpty())
+            return name;
+    }
+    return gmDrumNameForNote (note);
+}

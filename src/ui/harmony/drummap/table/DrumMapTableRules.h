@@ -2,7 +2,8 @@
 
 // The drum-map table's rules that need no component: its column ids, how
 // rows sort, which rows the "Hide unused notes" view shows, what a note cell
-// reads and the colour of a row's status dot. Pure functions.
+// reads, the colour of a row's status dot and the name a row's sound takes
+// when its note changes. Pure functions.
 
 #include "analysis/drums/DrumMapProcessor.h"
 
@@ -50,3 +51,13 @@ juce::String drumMapNoteCellText (int note);
 /** Red for an unmapped row, yellow when another row of the whole mapping
     has the same target, else green. */
 juce::uint32 drumMapStatusColour (const std::vector<DrumMapRow>& rows, size_t index);
+
+/** The row's name for its note on one side, trimmed; empty when the name is
+    blank or "-", which names no sound. */
+juce::String drumMapRowSoundName (const DrumMapRow& row, bool sourceSide);
+
+/** The name row `editedRow` takes on one side when its note there becomes
+    `note`: what the first other row calls that note on that side (the kit's
+    own word for the sound), else the General MIDI drum name, empty outside
+    35..81 and for an unmapped target (-1). */
+juce::String drumMapNameForNewNote (const std::vector<DrumMapRow>& rows, size_t editedRow, bool sourceSide, int note);

@@ -160,6 +160,13 @@ void SettingsLibraryTab::onLibraryReportFinished (juce::Component::SafePointer<S
     {
         tab->reportButton.setEnabled (true);
         tab->reportButton.setButtonText (juce::translate ("Run"));
+        // The row says where the page went: the browser may not open it, and
+        // the folder may be a fallback the user would not guess.
+        if (page != juce::File())
+        {
+            const auto outcome = ok ? juce::translate ("Saved to:") + " " : juce::translate ("Save failed") + ": ";
+            tab->reportRow.setDescription (outcome + page.getFullPathName());
+        }
     }
     if (ok)
     {

@@ -42,7 +42,9 @@ public:
 
     /** Asks before it writes a report ("Generate" / "Cancel"). */
     void confirmLibraryReport();
-    /** Starts the report and shows "Generating..." on the button until it ends. */
+    /** Starts the report and shows "Generating..." on the button until it
+        ends; then the row's description says where the page was written
+        ("Saved to: <path>", or "Save failed: <path>"). */
     void generateLibraryReport();
 
     static constexpr int contentHeight = 528;

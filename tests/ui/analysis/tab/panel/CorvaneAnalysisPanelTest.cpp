@@ -142,6 +142,19 @@ struct AnalysisPanelFixture : ::testing::Test
         return image;
     }
 
+    /** A shown panel whose analysis of fileA is in and painted, so the copy
+        chip has its place. */
+    std::unique_ptr<CorvaneAnalysisPanel> analysedPanelOfFileA()
+    {
+        auto panel = makePanel (760, 640);
+        panel->setActive (true);
+        panel->setSelectedFile (recordOf (fileA));
+        held.release = true;
+        EXPECT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }));
+        render (*panel);
+        return panel;
+    }
+
     static void click (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         c.mouseDown (mouseAt (c, p.toFloat(), mods));
@@ -421,12 +434,7 @@ TEST_F (AnalysisPanelFixture, HelpShowsTheAnalysisPageUntilThePanelHides)
 
 TEST_F (AnalysisPanelFixture, CopyChipSaysWhetherTheClipboardTookTheReport)
 {
-    auto panel = makePanel (760, 640);
-    panel->setActive (true);
-    panel->setSelectedFile (recordOf (fileA));
-    held.release = true;
-    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }));
-    render (*panel);
+    auto panel = analysedPanelOfFileA();
     const auto chip = panel->getCopyButtonBounds();
     ASSERT_FALSE (chip.isEmpty());
 
@@ -452,6 +460,40 @@ TEST_F (AnalysisPanelFixture, CopyChipSaysWhetherTheClipboardTookTheReport)
     click (*panel, panel->getSubtabBounds (1).getCentre());
     render (*panel);
     EXPECT_TRUE (panel->getCopyButtonBounds().isEmpty());
+}
+
+TEST_F (AnalysisPanelFixture, ASavedReportSaysWhereItWent)
+{
+    auto panel = analysedPanelOfFileA();
+    ASSERT_FALSE (panel->getCopyButtonBounds().isEmpty());
+    const auto chip = panel->getCopyButtonBounds().getCentre();
+    const auto altClick = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    EXPECT_TRUE (panel->getReportNotice().isEmpty());
+
+    // No Downloads and no Desktop: the report goes into a Downloads folder
+    // made for it, not the home folder, and the panel says so.
+    const auto downloads = home.home().getChildFile ("Downloads");
+    ASSERT_FALSE (downloads.exists());
+    click (*panel, chip, altClick);
+    ASSERT_EQ (host.revealed.size(), 1);
+    const juce::File saved (host.revealed[0]);
+    EXPECT_EQ (saved.getParentDirectory(), downloads);
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (panel->getReportNotice(), "Saved to: " + saved.getFullPathName());
+
+    // The notice takes the Overview's last line: the chip stays where it was.
+    render (*panel);
+    EXPECT_EQ (panel->getCopyButtonBounds().getCentre(), chip);
+
+    // A folder it cannot write in is named too.
+    const auto gone = home.home().getChildFile ("gone");
+    panel->reportsFolder = [gone] { return gone; };
+    click (*panel, chip, altClick);
+    EXPECT_EQ (host.revealed.size(), 1) << "nothing to show";
+    EXPECT_EQ (panel->getReportNotice(), "Save failed: " + gone.getFullPathName());
+
+    panel->setSelectedFile (recordOf (fileB));
+    EXPECT_TRUE (panel->getReportNotice().isEmpty()) << "another file, another report";
 }
 
 TEST_F (AnalysisPanelFixture, CopyChipReturnsToItsLabelAfterTheDelay)

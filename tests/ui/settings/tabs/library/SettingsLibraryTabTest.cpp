@@ -55,6 +55,16 @@ struct LibraryTabWindow
         return *tab;
     }
 
+    /** An empty library database in the home folder. */
+    juce::File makeLibrary() const
+    {
+        const auto database = home.home().getChildFile ("db").getChildFile ("Corvane_Library.db");
+        CorvaneDatabase db;
+        EXPECT_TRUE (database.getParentDirectory().createDirectory());
+        EXPECT_TRUE (db.open (database.getFullPathName()));
+        return database;
+    }
+
     juce::var stored (const char* key) const { return CorvaneSettings (folder).load()[juce::Identifier (key)]; }
     juce::String settingsText() const { return folder.getChildFile ("settings.json").loadFileAsString(); }
 
@@ -176,12 +186,8 @@ TEST (SettingsLibraryTab, RunAsksAndCancelLeavesTheButtonAlone)
 TEST (SettingsLibraryTab, AReportOfARealLibraryIsOpenedEvenAfterTheTabHasGone)
 {
     LibraryTabWindow w;
-    const auto database = w.home.home().getChildFile ("db").getChildFile ("Corvane_Library.db");
-    ASSERT_TRUE (database.getParentDirectory().createDirectory());
-    {
-        CorvaneDatabase db;
-        ASSERT_TRUE (db.open (database.getFullPathName()));
-    }
+    const auto database = w.makeLibrary();
+    ASSERT_TRUE (database.existsAsFile());
     auto& tab = w.open (database);
     const int widthBefore = tab.getReportButton().getWidth();
     tab.generateLibraryReport();
@@ -193,6 +199,43 @@ TEST (SettingsLibraryTab, AReportOfARealLibraryIsOpenedEvenAfterTheTabHasGone)
     ASSERT_TRUE (pumpUntil ([&] { return w.opened.size() == 1; }));
     EXPECT_EQ (w.opened[0], w.reports.getChildFile ("Corvane_Library_Report_2026-01-15.html"));
     EXPECT_TRUE (w.opened[0].existsAsFile());
+}
+
+TEST (SettingsLibraryTab, TheReportRowSaysWhereThePageWasWritten)
+{
+    LibraryTabWindow w;
+    const auto database = w.makeLibrary();
+    ASSERT_TRUE (database.existsAsFile());
+    // The real reports folder in a home with neither Downloads nor Desktop.
+    ASSERT_TRUE (w.reports.deleteRecursively());
+    w.environment.reportsFolder = nullptr;
+    w.runner = std::make_unique<LibraryReport> (w.environment);
+    auto& tab = w.open (database);
+    const auto& row = tab.getRow (4);
+    EXPECT_EQ (row.getDescription(), "HTML report of your library - counts, key/tempo, genres.");
+
+    tab.generateLibraryReport();
+    ASSERT_TRUE (pumpUntil ([&] { return w.opened.size() == 1; }));
+    const auto page = w.reports.getChildFile ("Corvane_Library_Report_2026-01-15.html");
+    EXPECT_EQ (w.opened[0], page) << "into a Downloads folder made for it, not the home folder";
+    EXPECT_TRUE (page.existsAsFile());
+    EXPECT_EQ (row.getDescription(), "Saved to: " + page.getFullPathName());
+
+    w.tab.reset();
+
+    // A page that cannot be written is named as well: a plain file stands
+    // where the reports folder should be.
+    const auto blocked = w.home.home().getChildFile ("blocked");
+    ASSERT_TRUE (blocked.replaceWithText ("not a folder"));
+    w.environment.reportsFolder = [blocked] { return blocked; };
+    w.runner = std::make_unique<LibraryReport> (w.environment);
+    auto& failing = w.open (database);
+    failing.generateLibraryReport();
+    ASSERT_TRUE (pumpUntil ([&] { return w.dialog() != nullptr; }));
+    EXPECT_EQ (failing.getRow (4).getDescription(),
+               "Save failed: " + blocked.getChildFile ("Corvane_Library_Report_2026-01-15.html").getFullPathName());
+    w.dialog()->getFirstButton().triggerClick();
+    pumpUntil ([&] { return w.dialog() == nullptr; });
 }
 
 TEST (SettingsLibraryTab, AFailedReportSaysSoAndFreesTheButton)

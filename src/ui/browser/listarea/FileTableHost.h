@@ -1,0 +1,135 @@
+#pragma once
+
+// FileTableHost: the browser column's file table. It owns the table and
+// listens to its header (the header's state is saved on each change), the
+// note-pattern cache the rows' thumbnails come from, and the ratings and
+// notes sent to the library that have not settled yet. It installs every
+// table model's callbacks: a click, an edit, a drag or a page wanted on a
+// row becomes a processor call or a step of the audition, the file actions
+// or the file list area. The tabs' engines report their pages and passes
+// here; each acts on screen only for the active tab. The rows and the tabs
+// themselves are the file list area's. Message thread only; the cache loads
+// patterns on its own thread and posts them back.
+
+#include "ui/browser/editor/WindowContext.h"
+#include "library/database/CorvaneDatabase.h"
+#include "ui/browser/data/NotePatternCache.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/inspector/output/PendingRowEdits.h"
+
+class FileListQueryEngine;
+class FileTableModel;
+struct TabState;
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class FileTableHost : public juce::TableHeaderComponent::Listener
+{
+private:
+    /** A press on a row's cell: what sounded when it began and what the
+        selection it made started, which decide what its Play button does. */
+    struct CellPress
+    {
+        juce::int64 soundingAtPress = -1;
+        juce::int64 startedBySelection = 0;
+    };
+
+public:
+    explicit FileTableHost (WindowContext& context);
+    ~FileTableHost() override;
+
+    void buildFileTable();
+    /** The table model's user actions; its page requests go to the tab's
+        engine while the tab lives. */
+    void installFileTableCallbacks (FileTableModel& model, std::weak_ptr<TabState> tab = {});
+
+    // The file table's header.
+    void tableColumnsChanged (juce::TableHeaderComponent*) override;
+    void tableColumnsResized (juce::TableHeaderComponent*) override;
+    void tableSortOrderChanged (juce::TableHeaderComponent*) override;
+    void tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged) override;
+
+    // Edits shown in every tab's rows before the library confirms them.
+    /** The library stored a rating: its overlay is settled and the counts it
+        changes (Favorites, Unrated) are taken again. */
+    void onRatingStored (juce::int64 fileId, int stars);
+    void setFileRatingInRows (juce::int64 fileId, int stars);
+    void setFileNotesInRows (juce::int64 fileId, const juce::String& text);
+    /** Ratings and notes sent to the library but not settled yet win over what a page read. */
+    void applyPendingEditsToRows (std::vector<CorvaneDatabase::BrowseRow>& rows) const;
+    void commitFileNotes (juce::int64 fileId, const juce::String& text);
+    void changeFileShift (FileTableModel& model, juce::int64 fileId, int value, bool octave);
+
+    // A tab engine's notices (createResultTab installs them); each acts on
+    // the screen only for the active tab.
+    void handlePageLoaded (TabState& tab, int page, std::vector<CorvaneDatabase::BrowseRow> rows);
+    void handlePageFailed (TabState& tab, int page);
+    void handlePassStarting (TabState& tab, bool slowLoadExpected);
+    void handlePassSlow (TabState& tab);
+    void handlePassIdle (TabState& tab);
+
+    // Library changes and decoded patterns.
+    /** After the library changed: background tabs drop their rows, the
+        active one is queried again. */
+    void resetBackgroundTabs();
+    void onNotePatternReady();
+
+    // Every tab's model and engine, the active tab's from the file list area.
+    std::vector<FileTableModel*> allTableModels() const;
+    FileTableModel* modelOfTab (TabState& tab) const;
+    FileListQueryEngine* engineOfTab (TabState& tab) const;
+    bool areTransformsActive() const;
+
+    juce::TableListBox& getFileTable() noexcept { return fileTable; }
+    NotePatternCache& getNoteCache() noexcept { return noteCache; }
+    /** Ratings and notes sent to the library and not settled yet. */
+    PendingRowEdits& getPendingEdits() noexcept { return pendingEdits; }
+    /** Ratings and notes whose write the library has not answered yet. */
+    size_t getPendingEditCount() const noexcept { return pendingEdits.ratings.size() + pendingEdits.notes.size(); }
+    /** The time of the active tab's last file-list activity (pass start,
+        slow read, pass end). */
+    double getForegroundListActivityTime() const noexcept { return foregroundListActivityTime; }
+    const juce::String& getSelectedFileInfoText() const noexcept { return selectedFileInfoText; }
+
+    // Set from outside: the file list area marks the press whose selection
+    // started an audition and raises restoringHeader while it sets the
+    // header itself (a tab's sort, the similarity column), so that no change
+    // is saved or taken as the user's; the window records the registry's
+    // change counter at open and compares it on its slow tick.
+    std::optional<CellPress> cellPress;
+    PendingRowEdits pendingEdits;   // ratings and notes sent to the library and not settled yet
+    bool restoringHeader = false;
+    juce::uint32 registryChangeCounterSeen = 0;
+
+private:
+    WindowContext& ctx;
+
+    // Clicks, menus and drags on the rows.
+    /** The library file the audition plays now, or -1. */
+    juce::int64 soundingLibraryFile();
+    /** A Play button's release: stops its file when it sounded at the press;
+        otherwise the file plays (unless the press's selection started it)
+        and stays the selected file through refreshes. */
+    void playFromPlayButton (juce::int64 fileId, std::optional<CellPress> press);
+    void handlePlayClick (juce::int64 fileId, juce::ModifierKeys mods);
+    void handleSortRequest (int columnId, bool forwards);
+    void handleRowContextMenu (FileTableModel& model, int row, juce::Point<int> screenPosition);
+    void collectSetTypeTargets (FileTableModel& model, int row, juce::Rectangle<int> bounds);
+    void openSetTypeMenu();
+    void dragSelectedRows (FileTableModel& model, int row);
+    std::vector<CorvaneDatabase::BrowseRow> collectSelectedRows (FileTableModel& model);
+    void requestTablePage (TabState& tab, int page);
+    void saveTableHeaderState();
+
+    NotePatternCache noteCache;
+    std::vector<CorvaneDatabase::BrowseRow> setTypeTargets;       // between a type-cell press and its menu
+    juce::Rectangle<int> setTypeBounds;
+    juce::String setTypeText;
+    juce::String selectedFileInfoText;
+    int rememberedGmProgram = -1;
+    double foregroundListActivityTime = 0.0;
+    juce::TableListBox fileTable;
+    int draggingColumnId = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (FileTableHost)
+};
