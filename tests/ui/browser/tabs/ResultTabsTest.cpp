@@ -100,7 +100,7 @@ struct LibraryLock
     LibraryLock (CorvaneMasterProcessor& processor, CorvaneBrowseEditor& window)
     {
         processor.library().closeLibraryForLegacyImport();
-        window.getQueryPools().closePageConnection();
+        window.fileList().getQueryPools().closePageConnection();
         const auto path = getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName();
         EXPECT_EQ (sqlite3_open (path.toRawUTF8(), &holder), SQLITE_OK);
         EXPECT_EQ (sqlite3_exec (holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM midi_files;",
