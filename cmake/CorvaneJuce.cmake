@@ -31,6 +31,9 @@ set(CORVANE_JUCE_CONFIG_DEFINES
     JUCE_USE_CURL=1
     JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
     JUCE_PLUGINHOST_VST3=1
+    # The standalone's audio device can be a JACK server's (JUCE loads
+    # libjack at run time), for machines where JACK holds the sound card.
+    JUCE_JACK=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
@@ -53,3 +56,12 @@ set_target_properties(corvane_juce PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
+
+# Sanitizer builds: JUCE 7.0.5 has two faults of its own that many tests
+# reach (scripts/ubsan.supp names them). A suppression only works on a
+# recoverable check, so these two kinds of check, and only in JUCE, are
+# compiled recoverable; scripts/corvane sanitize runs with halt_on_error=1,
+# so any other finding of these kinds in JUCE still stops its test.
+if(CORVANE_SANITIZE)
+    target_compile_options(corvane_juce PRIVATE -fsanitize-recover=bounds,shift-base)
+endif()

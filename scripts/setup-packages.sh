@@ -8,7 +8,9 @@
 # the user's JACK 2, or a later install of JACK 2 would remove
 # libfluidsynth-dev. So the JACK development package that matches the JACK
 # library already here is installed first, by name, and no install may
-# remove a package.
+# remove a package. The commands that run the tests also install the JACK
+# server the tests start (install_test_packages): the one that speaks to
+# that same library.
 
 setup_packages=(
   build-essential cmake ninja-build pkg-config ccache
@@ -19,6 +21,12 @@ setup_packages=(
   xvfb xauth x11-utils imagemagick
   fonts-ipafont-gothic
   python3-onnx
+)
+
+# What only the tests need besides: a real browser, in which a test renders
+# the library report page and reads what its charts drew.
+test_packages=(
+  chromium
 )
 
 # The two ways this file reaches the system; the test replaces both.
@@ -92,12 +100,27 @@ simulated_removals() {
   printf '%s\n' "$out" | sed -n 's/^Remv \([^ ]*\) .*/\1/p'
 }
 
-# install_missing: installs the packages of setup_packages that are missing,
-# the JACK development package first. Stops, installing nothing, when apt
-# would have to remove a package.
+# installs_without_removals ARGS...: whether apt can install ARGS removing
+# nothing; says why not (apt's answer, or what would go) when it cannot.
+installs_without_removals() {
+  local removals
+  if ! removals="$(simulated_removals "$@")"; then
+    echo "corvane: apt cannot install $* (its answer is above); nothing was installed" >&2
+    return 1
+  fi
+  if [ -n "$removals" ]; then
+    echo "corvane: installing $* would remove:" $removals >&2
+    echo "corvane: nothing was installed; resolve the conflict by hand, then run again" >&2
+    return 1
+  fi
+}
+
+# install_missing [PACKAGES...]: installs the packages of setup_packages (and
+# those named) that are missing, the JACK development package first. Stops,
+# installing nothing, when apt would have to remove a package.
 install_missing() {
   local missing=() p
-  for p in "${setup_packages[@]}"; do
+  for p in "${setup_packages[@]}" "$@"; do
     package_installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -116,20 +139,50 @@ install_missing() {
     package_installed "$choice" || jack=("$choice")
   fi
 
-  local removals
-  if ! removals="$(simulated_removals "${jack[@]}" "${missing[@]}")"; then
-    echo "corvane: apt cannot install ${jack[*]} ${missing[*]} (its answer is above); nothing was installed" >&2
-    return 1
-  fi
-  if [ -n "$removals" ]; then
-    echo "corvane: installing ${jack[*]} ${missing[*]} would remove:" $removals >&2
-    echo "corvane: nothing was installed; resolve the conflict by hand, then run again" >&2
-    return 1
-  fi
+  installs_without_removals "${jack[@]}" "${missing[@]}" || return 1
 
   if [ ${#jack[@]} -gt 0 ]; then
     echo "corvane: installing ${jack[0]} first, to match the JACK library here"
     apt_install "${jack[@]}" || return 1
   fi
   apt_install "${missing[@]}"
+}
+
+# jack_server_package: the JACK server for the JACK library here, printed:
+#   an installed server (jackd2 or jackd1) stays: each depends on its own
+#   library, so it is the one that matches;
+#   JACK 2's library (libjack-jackd2-0) or PipeWire's JACK: jackd2;
+#   JACK 1's library (libjack0): jackd1.
+# Prints nothing and fails when no JACK library is installed.
+jack_server_package() {
+  local p
+  for p in jackd2 jackd1; do
+    package_installed "$p" && { echo "$p"; return 0; }
+  done
+  if package_installed libjack-jackd2-0 || package_installed pipewire-jack; then
+    echo jackd2
+    return 0
+  fi
+  if package_installed libjack0; then
+    echo jackd1
+    return 0
+  fi
+  return 1
+}
+
+# install_test_packages: after install_missing, the JACK server the tests
+# start (a dummy one of their own), matching the JACK library the build
+# links. Stops, installing nothing, when apt would remove a package.
+install_test_packages() {
+  local server
+  if ! server="$(jack_server_package)"; then
+    echo "corvane: no JACK library is installed, so no JACK server matches it; run the set-up again" >&2
+    return 1
+  fi
+  package_installed "$server" && return 0
+
+  echo "corvane: installing $server, the JACK server of the JACK library here, for the tests"
+  apt_get update -q || return 1
+  installs_without_removals "$server" || return 1
+  apt_install "$server"
 }

@@ -29,6 +29,8 @@
 //                      most 1.3 on 8 cores)
 
 #include "analysis/harmony/KeyDetection.h"
+#include "analysis/similarity/GenreManager.h"
+#include "foundation/CorvaneSettings.h"
 #include "analysis/read/MidiFileSummary.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "analysis/read/TempoMap.h"
@@ -205,12 +207,20 @@ void ScanIntoFreshLibrary (benchmark::State& state)
     useHomeBelow (root);
     const auto songs = makeFolderOfSongs (root.getChildFile ("songs"), fileCount);
     const auto files = songs.findChildFiles (juce::File::findFiles, true, "*.mid");
-    const int threads = juce::jmax (juce::SystemStats::getNumCpus() - 1, 1);
+    // As many as the scanner's parse pool: the cores this process may use
+    // (taskset narrows them), all but one.
+    const int threads = LibraryScanner::parsePoolThreadCount();
+
+    // Every path matches genres with the tables a user's settings give (the
+    // default catalogue in this fresh home), as library_scan reads them: the
+    // matching is analysis the tool does, not overhead of it.
+    GenreManager genres;
+    genres.loadFromVar (CorvaneSettings().getGenres());
+    const auto tables = buildGenreMatchTables (genres.getEnabledGenres());
 
     for (auto _ : state)
     {
         const std::vector<juce::File> list (files.begin(), files.end());
-        const GenreMatchTables tables;
         const double bare = filesPerSecondOn (list, threads, [&] (const juce::File& f) { describe (f, tables); });
         const double checked = filesPerSecondOn (list, threads, [&] (const juce::File& f)
         {
@@ -224,15 +234,19 @@ void ScanIntoFreshLibrary (benchmark::State& state)
             setup.addWatchedFolder (songs.getFullPathName(), "songs");
         }
 
+        // From the request to its end; the scanner's own closing (its
+        // connection's optimise at destruction) is no part of the scan.
         TimingLineCatcher catcher;
-        const auto start = juce::Time::getMillisecondCounterHiRes();
+        double seconds = 0.0;
         {
             LibraryScanner scanner (databaseFile);
+            scanner.setGenreMatchTables (tables);
+            const auto start = juce::Time::getMillisecondCounterHiRes();
             scanner.requestScanFolder (songs.getFullPathName(), 1, 0, 0);
             while (scanner.isRunning())
                 juce::Thread::sleep (1);
+            seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         }
-        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 
         const double scan = (double) files.size() / seconds;
         state.SetIterationTime (seconds);

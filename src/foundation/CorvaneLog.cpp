@@ -25,9 +25,18 @@ juce::String SingleLevelLogger::headerLine() const
          + " | " + juce::SystemStats::getOperatingSystemName() + "\n";
 }
 
+void SingleLevelLogger::setLineObserver (std::function<void (const juce::String&)> observer)
+{
+    const juce::ScopedLock sl (lock);
+    lineObserver = std::move (observer);
+}
+
 void SingleLevelLogger::logMessage (const juce::String& message)
 {
     const juce::ScopedLock sl (lock);
+
+    if (lineObserver)
+        lineObserver (message);
 
     if (logFile == juce::File())
         return;

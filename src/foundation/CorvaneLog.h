@@ -20,6 +20,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace CorvaneLog
@@ -44,6 +45,13 @@ public:
         a line that cannot be written is dropped. Any thread. */
     void logMessage (const juce::String& message) override;
 
+    /** Hands each later line's message (without its time stamp) to the
+        observer too, before the line is written; none when empty. For the
+        tests' log captures, which so never swap JUCE's logger while other
+        threads log; the programs set none. The observer must not log. Any
+        thread. */
+    void setLineObserver (std::function<void (const juce::String&)> observer);
+
     const juce::File& getLogFile() const noexcept { return logFile; }
 
 private:
@@ -52,6 +60,7 @@ private:
     juce::File logFile;
     juce::CriticalSection lock;
     bool headerWritten = false;
+    std::function<void (const juce::String&)> lineObserver;
 };
 
 /** Creates the process-wide logger once (thread-safe) and returns it. It stays

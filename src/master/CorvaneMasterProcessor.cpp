@@ -469,6 +469,8 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // 8. Publish the host transport.
     a.hostTransport.publish (host);
     a.hostPosition = host.ppqValid ? host.ppq : 0.0;
+    a.hostBlockEndPpq = a.hostPosition + host.blockBeats;
+    a.blockSamples = n;
     if (host.timeSigValid)
     {
         a.numerator = host.numerator;

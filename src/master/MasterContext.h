@@ -21,6 +21,7 @@
 // processor.
 
 #include "master/audio/ProcessorAudioState.h"
+#include "master/library/ScanCompletionDialog.h"
 #include "master/routing/RegistryHandle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -59,6 +60,10 @@ struct MasterNotifications
     /** A finished scan left files out that the user would not otherwise
         hear of (MasterLibrary::scanSkipsNotice). */
     std::function<void (const juce::String&)> onScanNotice;
+    /** A finished request the user is told of in a dialog (a scan refused
+        for disk space, Recent cleared, an optimisation's outcome); only
+        while a window is open to show it. */
+    std::function<void (const ScanCompletionDialog&)> onScanCompletionDialog;
 
     // The MIDI controller's browser actions (MasterController): an action
     // from PrevFile to SemitoneUp, a column to fill, and the cell (row -1: the

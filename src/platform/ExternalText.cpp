@@ -1,5 +1,6 @@
 #include "platform/ExternalText.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -82,6 +83,14 @@ bool ExternalText::isValidUtf8 (const void* bytes, size_t size) noexcept
 
     while (p < end)
     {
+        // Eight ASCII bytes at a time: most text read from a library is ASCII.
+        std::uint64_t eight = 0;
+        if (end - p >= 8 && (std::memcpy (&eight, p, 8), (eight & 0x8080808080808080u) == 0))
+        {
+            p += 8;
+            continue;
+        }
+
         const Byte lead = *p;
         if (lead < 0x80)
         {

@@ -70,7 +70,9 @@ RevealOutcome revealInFileManager (const juce::String& path, const FileManagerPr
         return RevealOutcome::fileSelected;
 
     const auto folder = target.isDirectory() ? target : nearestExistingFolder (target.getParentDirectory());
-    if (folder == juce::File() || ! openWithDesktop (folder.getFullPathName(), programs.opener))
+    // xdg-open starts even where no file manager is installed and only its
+    // exit status says so: wait for it, so the failure can be told.
+    if (folder == juce::File() || ! openWithDesktopAndWait (folder.getFullPathName(), programs.openerWaitMs, programs.opener))
         return RevealOutcome::failed;
     return RevealOutcome::folderOpened;
 }

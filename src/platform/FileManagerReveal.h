@@ -19,13 +19,16 @@ struct FileManagerPrograms
     juce::String opener = "xdg-open";
     /** How long the D-Bus call may take before the folder is opened instead. */
     int dbusTimeoutMs = 5000;
+    /** How long xdg-open may take to say it found no application; one still
+        running after that counts as having opened the folder. */
+    int openerWaitMs = 5000;
 };
 
 enum class RevealOutcome
 {
     fileSelected,   // the file manager showed the file
     folderOpened,   // the folder (or the nearest existing parent) was opened
-    failed          // empty path, or neither program could be started
+    failed          // empty path, or neither program could show it (no file manager)
 };
 
 /** "file:///..." with everything but letters, digits, "-._~/" escaped. */

@@ -423,6 +423,14 @@ int SessionRegistry::pushLiveEventsRealTime (int slot, int expectedEpoch, const 
     return LiveEventRing::pushBlockRealTime (s.liveRing, events, numEvents, blockStamp);
 }
 
+uint32_t SessionRegistry::getLiveRingWriteCounterRealTime (int slot) const noexcept
+{
+    auto* img = image();
+    if (img == nullptr || ! detail::isReceiverSlotIndex (slot))
+        return 0;
+    return shared::load (img->receivers[slot].liveRing.writeCounter);
+}
+
 LiveEventRing::DrainResult SessionRegistry::drainLiveEventsRealTime (int slot, LiveRingEntry* out, uint64_t* stamps,
                                                                      uint64_t* stampInForce) noexcept
 {

@@ -337,6 +337,10 @@ public:
     int pushLiveEventsRealTime (int slot, int expectedEpoch, const corvane::registry::LiveRingEntry* events,
                                 int numEvents, uint64_t blockStamp = 0) noexcept;
 
+    /** The slot's ring write counter: the sequence number the next stored
+        entry takes (0 when unavailable). */
+    uint32_t getLiveRingWriteCounterRealTime (int slot) const noexcept;
+
     /** Consumer, once per audio block (`out`, and `stamps` when given, have
         room for 256 entries; see LiveEventRing::drainRealTime). */
     corvane::registry::LiveEventRing::DrainResult drainLiveEventsRealTime (int slot, corvane::registry::LiveRingEntry* out,

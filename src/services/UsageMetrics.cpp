@@ -57,7 +57,9 @@ private:
     digits. */
 juce::int64 usageTextInt64 (const juce::String& text)
 {
-    auto p = text.trim().getCharPointer();
+    // The pointer walks the trimmed copy, so that copy must outlive the walk.
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+')
         ++p;

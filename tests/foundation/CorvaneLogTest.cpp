@@ -1,6 +1,7 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -230,4 +231,32 @@ TEST (CorvaneLog, theProcessLoggerIsInstalledOnceAndWritesToThePluginLog)
     EXPECT_TRUE (text.contains (" " + marker + "\n"));
     EXPECT_TRUE (text.contains (" " + marker + " via JUCE\n"));
     EXPECT_EQ (text.indexOf (headerStart), text.lastIndexOf (headerStart));
+}
+
+TEST (CorvaneLog, aLogCaptureHearsLinesWithoutReplacingTheProcessLogger)
+{
+    // Other threads read JUCE's logger pointer to log while a test captures:
+    // a capture that swapped it would race them. It listens instead, and the
+    // lines it hears still reach the log file.
+    auto& logger = CorvaneLog::ensureLogger();
+    const auto marker = "captured " + juce::String (juce::Time::currentTimeMillis());
+    {
+        corvane::test::ScopedLogCapture outer;
+        corvane::test::ScopedLogCapture inner;
+        EXPECT_EQ (juce::Logger::getCurrentLogger(), &logger);
+        CorvaneLog::log (marker);
+        juce::Logger::writeToLog (marker + " via JUCE");
+        EXPECT_EQ (inner.lines(), (std::vector<juce::String> { marker, marker + " via JUCE" }));
+        EXPECT_TRUE (outer.lines().empty()) << "the newest capture takes the line";
+    }
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), &logger);
+
+    corvane::test::ScopedLogCapture later;
+    CorvaneLog::log (marker + " later");
+    EXPECT_EQ (later.lines(), (std::vector<juce::String> { marker + " later" }));
+
+    const auto text = logger.getLogFile().loadFileAsString();
+    EXPECT_TRUE (text.contains (" " + marker + "\n"));
+    EXPECT_TRUE (text.contains (" " + marker + " via JUCE\n"));
+    EXPECT_TRUE (text.contains (" " + marker + " later\n"));
 }

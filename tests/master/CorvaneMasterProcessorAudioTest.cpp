@@ -12,6 +12,7 @@
 #include "registry/SessionRegistry.h"
 #include "registry/SharedWord.h"
 #include "support/CountedAllocations.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
@@ -366,6 +367,92 @@ TEST (MasterAudioCallback, changingTheReceiverTargetFlushesTheNotesHeldOnTheOldO
     EXPECT_TRUE (sawNoteOff);
 }
 
+// What the callback counts of the stack's synthesiser route, its clock and
+// the notes it sends to Receivers reaches the log through the state query's
+// diagnostics flush.
+TEST (MasterAudioCallback, theStackRouteClockAndReceiverNoteCountersReachTheDiagnosticsFlush)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& registry = p.registry().ensureSessionRegistry();
+    corvane::test::ScopedLogCapture log;
+    auto text = [&log] {
+        juce::StringArray all;
+        for (const auto& line : log.lines())
+            all.add (line);
+        return all.joinIntoString ("\n");
+    };
+    p.audition().getPlaybackState();
+
+    // A note of the audition to a Receiver while the host plays.
+    auto& ring = registry.image()->receivers[4].liveRing;
+    const auto written = corvane::registry::shared::load (ring.writeCounter);
+    const int epoch = registry.getSlotEpochRealTime (4);
+    p.audition().setAuditionOutputTarget (1, false);
+    p.routing().setAuditionReceiverTarget ({ 4, epoch });
+    rig.player->eventsPerBlock = { juce::MidiMessage::noteOn (3, 64, (juce::uint8) 90) };
+    rig.playHead.set (true, 2.0);
+    runBlock (p);
+    runBlock (p);   // only the first note after the host started is recorded
+    p.audition().getPlaybackState();
+    EXPECT_EQ (log.count ("[REC-DIAG][NOTE-TX] ringSeq=" + juce::String (written + 1) + " slot=4 epoch=" + juce::String (epoch)
+                          + " status=0x92 ch=3 note=64 vel=90 rawOffset=0 sourceBlock=512 sr=48000.0 "
+                            "hostPpq=2.000000..2.021333"),
+               1)
+        << text();
+    EXPECT_EQ (log.count ("[REC-DIAG][NOTE-TX]"), 1);
+
+    // Row 1 on the built-in synthesiser, which is not open: its events are
+    // handed over and counted as waiting for the warm-up.
+    rig.player->eventsPerBlock.clear();
+    p.audition().setAuditionOutputTarget (0, false);
+    rig.playHead.set (false, 2.0);
+    auto clip = std::make_unique<RowSnapshot>();
+    clip->resetToEmpty();
+    clip->serial = 500;
+    clip->cellId = 2;
+    clip->playable = 1;
+    clip->midiChannel = 1;
+    clip->length = 4.0;
+    clip->noteCount = 16;
+    for (int i = 0; i < 16; ++i)
+        clip->notes[i] = { i * 0.25, 0.1, 48 + i, 100, 1, 0 };
+    p.stack().publishClipToSlot (1, *clip);
+    p.routing().setRowRouting (1, false, true);
+    p.audioState().setInternalTransportRunning (true);
+    log.clear();
+    for (int block = 0; block < 200; ++block)
+        runBlock (p);
+    p.audition().getPlaybackState();
+    const auto& rec = p.audition().getAuditionDiagnosticsRecord();
+    const int blocks = rec.gridScheduledBlocks.load();
+    const int events = rec.gridScheduledEvents.load();
+    // 200 blocks of 512 samples at 120 BPM are 4.27 quarter notes: the
+    // four-beat clip plays once through (16 notes on and 16 off) and a
+    // little more. Its events lie a tenth of a beat or more apart, so each
+    // block hands over at most one.
+    EXPECT_GE (events, 33);
+    EXPECT_LE (events, 35);
+    EXPECT_EQ (blocks, events);
+    EXPECT_EQ (rec.gridWarmupHeld.load(), blocks);
+    EXPECT_EQ (log.count ("[GridGM] activeRows=1 scheduledBlocks="), 1) << text();
+    EXPECT_EQ (log.count ("[GridClock] outTarget=2 systemSynth=0 hasPos=1 hostPlaying=0 hostStopped=1 "
+                          "useInternalClock=1 heldWarmup="),
+               1)
+        << text();
+
+    // The row leaves the synthesiser: the next flush says so, with the totals.
+    p.routing().setRowRouting (1, false, false);
+    runBlock (p);
+    log.clear();
+    p.audition().getPlaybackState();
+    EXPECT_EQ (log.count ("[GridGM] activeRows=0 scheduledBlocks=" + juce::String (blocks) + " scheduledEvents="
+                          + juce::String (events) + " warmupHeld=" + juce::String (blocks)),
+               1)
+        << text();
+    p.audioState().setInternalTransportRunning (false);
+}
+
 TEST (MasterAudioCallback, hostPanicSilencesEveryChannelAtTheLastSample)
 {
     Rig rig;
@@ -481,6 +568,8 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
     };
     rig.processor->routing().setRowRouting (2, true, false);
     rig.processor->routing().setRowReceiverTargets (2, { { 7, registry.getSlotEpochRealTime (7) } });
+    // Row 1 plays on the built-in synthesiser, whose route the block counts.
+    rig.processor->routing().setRowRouting (1, false, true);
     rig.processor->audioState().setInternalTransportRunning (true);
 
     juce::AudioBuffer<float> audio (2, 512);

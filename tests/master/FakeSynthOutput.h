@@ -4,7 +4,8 @@
 // for processor suites that do not listen to it (the real device, FluidSynth
 // on an audio output, can take seconds to open on a loaded test machine,
 // longer than the synthesiser's worker is given to stop when the processor
-// goes), and one that records what reaches it.
+// goes), and one that records what reaches it; and one whose device opens
+// only when the test lets it.
 
 #include "master/audition/MasterAudition.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -64,6 +65,26 @@ public:
 
 private:
     std::shared_ptr<Shared> shared;
+    bool opened = false;
+};
+
+/** The synthesiser's device, which opens only while the test lets it (no
+    JACK server, no ALSA default, until the flag is set). */
+class SwitchedSynthOutput final : public SystemSynthEngine::Output
+{
+public:
+    explicit SwitchedSynthOutput (std::shared_ptr<bool> opensNow) : opens (std::move (opensNow)) {}
+    std::vector<SystemSynthEngine::DeviceInfo> listDevices() override
+    {
+        return { { SystemSynthEngine::synthDeviceName, "switched-synth" } };
+    }
+    bool open (const juce::String&) override { return opened = *opens; }
+    bool isOpen() const override { return opened; }
+    void send (const juce::MidiMessage&) override {}
+    void close() override { opened = false; }
+
+private:
+    std::shared_ptr<bool> opens;
     bool opened = false;
 };
 

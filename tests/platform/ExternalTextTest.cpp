@@ -75,6 +75,30 @@ TEST (ExternalText, EveryMalformedSequenceIsReadAsLatin1OneCodePointPerByte)
     EXPECT_EQ (textOf ({ 'C', 'a', 'f', 0xe9 }), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")));
 }
 
+TEST (ExternalText, ASequenceAmidLongAsciiTextGetsTheVerdictItGetsAlone)
+{
+    // Long ASCII runs are checked several bytes at a time: a sequence at any
+    // place of such a run, and ASCII after it, must not change the verdict.
+    const auto check = [] (const Bytes& sequence, bool valid) {
+        for (size_t before = 0; before <= 17; ++before)
+            for (const size_t after : std::initializer_list<size_t> { 0, 3, 8, 11 })
+            {
+                Bytes text (before, 'x');
+                text.insert (text.end(), sequence.begin(), sequence.end());
+                text.insert (text.end(), after, 'y');
+                EXPECT_EQ (ExternalText::isValidUtf8 (text.data(), text.size()), valid)
+                    << before << " bytes before, " << after << " after";
+            }
+    };
+    for (const auto& bytes : wellFormed)
+        check (bytes, true);
+    for (const auto& m : malformedUtf8)
+    {
+        SCOPED_TRACE (m.what);
+        check (m.bytes, false);
+    }
+}
+
 TEST (ExternalText, TheTextEndsAtTheFirstZeroByte)
 {
     EXPECT_EQ (textOf ({ 'a', 'b', 0, 'c' }), "ab");

@@ -88,6 +88,17 @@ TEST (FileManagerReveal, withoutAFileManagerTheFolderOpensAsOneArgument)
     EXPECT_EQ (revealInFileManager (file.getFullPathName(), programs), RevealOutcome::folderOpened);
     EXPECT_EQ (waitForLines (openOut), juce::StringArray (music.getFullPathName()));
 
+    // xdg-open with no file manager to hand the folder to exits non-zero (3
+    // or 4): the folder was not opened, and the caller must hear of it.
+    for (const int noApplication : { 3, 4 })
+    {
+        programs.opener = writeRecorder (tmp.folder, "fake-open-" + juce::String (noApplication), openOut, noApplication)
+                              .getFullPathName();
+        openOut.deleteFile();
+        EXPECT_EQ (revealInFileManager (file.getFullPathName(), programs), RevealOutcome::failed) << noApplication;
+        EXPECT_EQ (waitForLines (openOut), juce::StringArray (music.getFullPathName()));
+    }
+
     EXPECT_EQ (revealInFileManager ({}, programs), RevealOutcome::failed);
     EXPECT_EQ (revealInFileManager ("relative/x.mid", programs), RevealOutcome::failed);
 }

@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <thread>
+#include <vector>
 
 using corvane::platform::usableCpuCount;
 
@@ -30,4 +31,34 @@ TEST (UsableCpus, CountsTheCpusOfTheAffinityMaskNotOfTheMachine)
         ASSERT_EQ (sched_setaffinity (0, sizeof original, &original), 0);
         EXPECT_EQ (usableCpuCount(), CPU_COUNT (&original));
     }).join();
+}
+
+TEST (UsableCpus, aThreadKeptToSomeCoresCountsThoseOnly)
+{
+    // A thread that taskset (or a container) keeps to some of the cores sees
+    // those only; the mask is set on a thread of the test's own.
+    cpu_set_t all;
+    CPU_ZERO (&all);
+    ASSERT_EQ (::sched_getaffinity (0, sizeof (all), &all), 0);
+    EXPECT_EQ (usableCpuCount(), CPU_COUNT (&all));
+
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
+        if (CPU_ISSET (cpu, &all))
+            allowed.push_back (cpu);
+    for (size_t keep = 1; keep <= allowed.size(); ++keep)
+    {
+        int seen = 0;
+        std::thread pinned ([&]
+        {
+            cpu_set_t some;
+            CPU_ZERO (&some);
+            for (size_t i = 0; i < keep; ++i)
+                CPU_SET (allowed[i], &some);
+            if (::sched_setaffinity (0, sizeof (some), &some) == 0)
+                seen = usableCpuCount();
+        });
+        pinned.join();
+        EXPECT_EQ (seen, (int) keep);
+    }
 }

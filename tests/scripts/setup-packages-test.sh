@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The set-up's choice of JACK development package and its refusal to remove
-# packages, against a fake dpkg and a fake apt: nothing on this machine is
+# The set-up's choice of JACK development package and of the tests' JACK
+# server, and its refusal to remove packages, against a fake dpkg and a fake apt: nothing on this machine is
 # asked or changed.
 #
 #   setup-packages-test.sh CASE    runs one case (ctest runs each on its own)
@@ -51,6 +51,16 @@ fake_simulate() {
   done
   if [ -n "$dev" ] && ! package_installed "$dev" && ! is_wanted "$dev"; then
     installs+=("$dev")
+  fi
+  # A JACK server brings its own library, which conflicts with the other
+  # flavour's library and headers.
+  if is_wanted jackd2; then
+    package_installed libjack-jackd2-0 || installs+=(libjack-jackd2-0)
+    for p in libjack-dev libjack0 jackd1; do package_installed "$p" && removals+=("$p"); done
+  fi
+  if is_wanted jackd1; then
+    package_installed libjack0 || installs+=(libjack0)
+    for p in libjack-jackd2-dev libjack-jackd2-0 jackd2; do package_installed "$p" && removals+=("$p"); done
   fi
   case "$dev" in
     libjack-dev)
@@ -113,6 +123,14 @@ check() {
     echo "  want: $want"
     failures=$((failures + 1))
   fi
+}
+
+# check_names FRAGMENT MESSAGE: the message holds the fragment.
+check_names() {
+  [[ "$2" == *"$1"* ]] || {
+    echo "FAILED: the message names \"$1\": $2"
+    failures=$((failures + 1))
+  }
 }
 
 #------------------------------------------------------------------------------
@@ -191,10 +209,7 @@ case_a_removal_stops_before_any_install() {
   message="$(install_missing 2>&1 >/dev/null)"
   check "install_missing fails when apt would remove" "$?" 1
   check "nothing installed when apt would remove" "$(real_installs)" ""
-  [[ "$message" == *"would remove: users-own-package"* ]] || {
-    echo "FAILED: the message names the package: $message"
-    failures=$((failures + 1))
-  }
+  check_names "would remove: users-own-package" "$message"
 }
 
 case_nothing_missing_asks_nothing() {
@@ -239,6 +254,62 @@ EOF
   check "nothing installed when apt cannot install" "$(real_installs)" ""
 }
 
+case_test_packages_join_the_rest() {
+  # The tests' own packages (the browser) come with the rest, in the same
+  # one install, and only when asked for.
+  fresh_machine
+  fake_installed+=(libjack-jackd2-0 libjack-jackd2-dev)
+  install_missing "${test_packages[@]}" >/dev/null 2>&1
+  check "install_missing with the tests' packages" "$?" 0
+  check "the tests' packages in the same install" "$(real_installs)" \
+    "install -y -q --no-install-recommends --no-remove libfluidsynth-dev ${test_packages[*]}"
+
+  fresh_machine
+  fake_installed+=(libfluidsynth-dev libjack-jackd2-0 libjack-jackd2-dev)
+  install_missing >/dev/null 2>&1
+  check "no test package without asking" "${#apt_calls[@]}" 0
+}
+
+case_tests_get_the_jack_server_of_the_library_here() {
+  local lib server
+  for lib in libjack0:jackd1 libjack-jackd2-0:jackd2 pipewire-jack:jackd2; do
+    fresh_machine
+    fake_installed+=(libfluidsynth-dev "${lib%%:*}")
+    server="${lib#*:}"
+    check "server for ${lib%%:*}" "$(jack_server_package)" "$server"
+    install_test_packages >/dev/null 2>&1
+    check "install_test_packages succeeds with ${lib%%:*}" "$?" 0
+    check "only $server is installed with ${lib%%:*}" "$(real_installs)" \
+      "install -y -q --no-install-recommends --no-remove $server"
+  done
+
+  # An installed server is the matching one and stays; nothing is asked.
+  fresh_machine
+  fake_installed+=(libjack0 jackd1)
+  check "installed server" "$(jack_server_package)" jackd1
+  install_test_packages >/dev/null 2>&1
+  check "install_test_packages with the server there" "$?" 0
+  check "no apt-get call with the server there" "${#apt_calls[@]}" 0
+
+  # Without a JACK library there is nothing to match.
+  fresh_machine
+  install_test_packages >/dev/null 2>&1
+  check "install_test_packages without a JACK library" "$?" 1
+  check "nothing installed without a JACK library" "$(real_installs)" ""
+}
+
+case_a_server_that_would_remove_a_package_is_not_installed() {
+  fresh_machine
+  fake_installed+=(libjack0 libjack-dev)
+  fake_conflicts_with_remove=jackd1
+  fake_removed_by_it=users-own-package
+  local message
+  message="$(install_test_packages 2>&1 >/dev/null)"
+  check "install_test_packages fails when apt would remove" "$?" 1
+  check "no server installed when apt would remove" "$(real_installs)" ""
+  check_names "jackd1 would remove: users-own-package" "$message"
+}
+
 #------------------------------------------------------------------------------
 cases=(
   case_jack2_library_gets_jack2_headers
@@ -249,6 +320,9 @@ cases=(
   case_a_removal_stops_before_any_install
   case_nothing_missing_asks_nothing
   case_removals_read_from_apt_output
+  case_test_packages_join_the_rest
+  case_tests_get_the_jack_server_of_the_library_here
+  case_a_server_that_would_remove_a_package_is_not_installed
 )
 [ $# -gt 0 ] && cases=("case_$1")
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // Captures the lines written through juce::Logger while it lives, so tests can
-// assert on log output. The process logger is restored afterwards.
+// assert on log output. They are heard through the process logger
+// (CorvaneLog's, JUCE's current logger, installed by the first capture if
+// nothing did before), which goes on writing them to the log file.
 
 #include "foundation/CorvaneLog.h"
 
@@ -17,11 +19,11 @@ class ScopedLogCapture;
 
 namespace detail
 {
-// The logger a capture installs is one object that lives as long as the
-// process: a worker thread that read the current logger just before a capture
-// ended still calls into something alive, and the hand-over to the capture
-// (or to the logger from before) happens under one lock.
-class LogCaptureHub final : public juce::Logger
+// Every capture hears the lines of the process logger through one observer,
+// set once and never removed, so JUCE's logger pointer is never swapped
+// while other threads log through it. The hub lives as long as the process:
+// a line still in flight when a capture ends finds it alive.
+class LogCaptureHub final
 {
 public:
     static LogCaptureHub& get()
@@ -32,12 +34,12 @@ public:
 
     void push (ScopedLogCapture* capture)
     {
+        // Outside the hub's lock: a logging thread takes the logger's lock,
+        // then the hub's.
+        std::call_once (observing, [this] {
+            CorvaneLog::ensureLogger().setLineObserver ([this] (const juce::String& message) { take (message); });
+        });
         std::lock_guard<std::mutex> guard (lock);
-        if (juce::Logger::getCurrentLogger() != this)
-        {
-            previous = juce::Logger::getCurrentLogger();
-            juce::Logger::setCurrentLogger (this);
-        }
         captures.push_back (capture);
     }
 
@@ -45,29 +47,21 @@ public:
     {
         std::lock_guard<std::mutex> guard (lock);
         captures.erase (std::remove (captures.begin(), captures.end(), capture), captures.end());
-        if (captures.empty() && juce::Logger::getCurrentLogger() == this)
-            juce::Logger::setCurrentLogger (previous);
     }
 
 private:
-    void logMessage (const juce::String& message) override;
+    void take (const juce::String& message);
 
+    std::once_flag observing;
     std::mutex lock;
     std::vector<ScopedLogCapture*> captures;
-    juce::Logger* previous = nullptr;
 };
 } // namespace detail
 
 class ScopedLogCapture final
 {
 public:
-    ScopedLogCapture()
-    {
-        // The process logger is made first, so that the first line logged
-        // after this point cannot install it over the capture.
-        CorvaneLog::ensureLogger();
-        detail::LogCaptureHub::get().push (this);
-    }
+    ScopedLogCapture() { detail::LogCaptureHub::get().push (this); }
     ~ScopedLogCapture() { detail::LogCaptureHub::get().remove (this); }
 
     ScopedLogCapture (const ScopedLogCapture&) = delete;
@@ -110,9 +104,9 @@ private:
 };
 
 // The newest capture takes the line, as when each capture replaced the
-// logger itself. A line that arrives just after the last capture ended (its
-// writer read the logger before the hand-back) is dropped.
-inline void detail::LogCaptureHub::logMessage (const juce::String& message)
+// logger itself; the line goes to the log file as well. A line logged while
+// no capture lives is not kept.
+inline void detail::LogCaptureHub::take (const juce::String& message)
 {
     std::lock_guard<std::mutex> guard (lock);
     if (! captures.empty())

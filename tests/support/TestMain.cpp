@@ -9,6 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace corvane::test
@@ -29,6 +30,13 @@ int main (int argc, char** argv)
         ::unsetenv (name);
     ::setenv ("no_proxy", "127.0.0.1", 1);
     ::setenv ("NO_PROXY", "127.0.0.1", 1);
+
+    // The built-in synthesiser plays into a running JACK server: tests meet
+    // only the servers they start themselves (under names of their own),
+    // never the machine's, and never start one.
+    const auto noServer = "corvane-test-none-" + std::to_string (::getpid());
+    ::setenv ("JACK_DEFAULT_SERVER", noServer.c_str(), 1);
+    ::setenv ("JACK_NO_START_SERVER", "1", 1);
 
     const juce::File home { juce::String (made) };
     corvane::test::setProcessTestHome (home);

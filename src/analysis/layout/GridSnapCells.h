@@ -154,34 +154,29 @@ inline bool findFreeCellOnRing (const GridOccupancy& occupancy, GridCell home, s
 }
 
 /** The ring of radius 1 in the same order; for a home off the grid's border,
-    three reads of three bits instead of eight of one. */
+    three reads of three bits, put together in ring order so that the first
+    free cell is the lowest clear bit, instead of eight tests of one. */
 inline bool findFreeCellOnFirstRing (const GridOccupancy& occupancy, GridCell home, GridCell& found) noexcept
 {
     const auto d = occupancy.gridSize();
     if (home.column < 1 || home.row < 1 || home.column > d - 2 || home.row > d - 2)
         return findFreeCellOnRing (occupancy, home, 1, found);
 
-    const auto firstFree = [] (unsigned taken) { return (taken & 1u) == 0 ? 0 : (taken & 2u) == 0 ? 1 : (taken & 4u) == 0 ? 2 : -1; };
-    for (const auto row : { home.row - 1, home.row + 1 })
-    {
-        if (const auto offset = firstFree (occupancy.takenTriple (home.column - 1, row)); offset >= 0)
-        {
-            found = { home.column - 1 + offset, row };
-            return true;
-        }
-    }
+    // Bits 0-2 the row above, 3-5 the row below, 6 and 7 the left and the
+    // right neighbour: the order of findFreeCellOnRing.
+    const auto above = occupancy.takenTriple (home.column - 1, home.row - 1);
+    const auto below = occupancy.takenTriple (home.column - 1, home.row + 1);
     const auto middle = occupancy.takenTriple (home.column - 1, home.row);
-    if ((middle & 1u) == 0)
-    {
-        found = { home.column - 1, home.row };
-        return true;
-    }
-    if ((middle & 4u) == 0)
-    {
-        found = { home.column + 1, home.row };
-        return true;
-    }
-    return false;
+    const auto taken = above | (below << 3) | ((middle & 1u) << 6) | ((middle & 4u) << 5);
+    const auto free = ~taken & 0xffu;
+    if (free == 0)
+        return false;
+
+    static constexpr std::int8_t columnOffset[8] = { -1, 0, 1, -1, 0, 1, -1, 1 };
+    static constexpr std::int8_t rowOffset[8] = { -1, -1, -1, 1, 1, 1, 0, 0 };
+    const auto first = __builtin_ctz (free);
+    found = { home.column + columnOffset[first], home.row + rowOffset[first] };
+    return true;
 }
 
 /** How many rings around a home cell are known full (a lower bound), for

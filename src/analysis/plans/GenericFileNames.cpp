@@ -300,3 +300,50 @@ std::vector<GenericNameGroup> findGenericNameGroups (const juce::StringArray& fi
     return generic;
 }
 } // namespace CorvaneRename
+
+namespace CorvaneRename
+{
+namespace
+{
+/** A path's folder (before its last '/'; "/" for a file in "/"; the whole
+    path when it has none) and its name after that '/'. */
+std::pair<juce::String, juce::String> folderAndName (const juce::String& path)
+{
+    const int slash = path.lastIndexOfChar ('/');
+    if (slash < 0)
+        return { path, path };
+    return { slash == 0 ? juce::String ("/") : path.substring (0, slash), path.substring (slash + 1) };
+}
+} // namespace
+
+RenameInputs keepGenericNameRows (RenameInputs inputs)
+{
+    // The folders in their first row's order, each with its rows' names.
+    std::vector<std::pair<juce::String, juce::StringArray>> folders;
+    std::map<juce::String, size_t> folderIndex;
+    for (const auto& row : inputs.rows)
+    {
+        auto [folder, name] = folderAndName (row.path);
+        auto [it, added] = folderIndex.emplace (folder, folders.size());
+        if (added)
+            folders.push_back ({ folder, {} });
+        folders[it->second].second.add (name);
+    }
+
+    std::set<std::pair<juce::String, juce::String>> generic;
+    for (const auto& [folder, names] : folders)
+    {
+        const auto folderName = folderAndName (folder).second;
+        for (const auto& group : findGenericNameGroups (names, folderName))
+            for (const auto& name : group.names)
+                generic.emplace (folder, name);
+    }
+
+    std::vector<RenameInputs::Row> kept;
+    for (auto& row : inputs.rows)
+        if (generic.count (folderAndName (row.path)) > 0)
+            kept.push_back (std::move (row));
+    inputs.rows = std::move (kept);
+    return inputs;
+}
+} // namespace CorvaneRename

@@ -11,6 +11,8 @@
 //     auto groups = CorvaneRename::findGenericNameGroups (namesInFolder, folder.getFileName());
 //     for (auto& g : groups) ...  // g.key "pattern_#", g.names
 
+#include "analysis/plans/RenameInputs.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -27,6 +29,13 @@ struct GenericNameGroup
     extension), in the order their patterns first appear; none when the
     folder's own name already says what the files are. */
 std::vector<GenericNameGroup> findGenericNameGroups (const juce::StringArray& fileNames, const juce::String& folderName);
+
+/** The rows of an import's loaded inputs whose names are generic in their
+    own folder (the text of the path before its last '/'), in their order;
+    each folder is judged by its rows' names and its own name, as
+    findGenericNameGroups does. The folders' name sets and the loaded flag
+    stay as they were. */
+RenameInputs keepGenericNameRows (RenameInputs inputs);
 
 /** The name without a MIDI extension (.mid, .midi, .kar, .smf, any case). */
 juce::String stripMidiExtension (const juce::String& name);

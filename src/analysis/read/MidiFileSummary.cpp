@@ -269,19 +269,20 @@ MidiFileSummary summarise (const juce::MidiFile& fileInSeconds, std::int32_t bpm
 
     summary.trackCount = (std::int32_t) noteTracks.size();
 
-    if (duration > 0.0 && bpm > 0)
+    // With one tempo the seconds measure the file in that tempo; once the
+    // tempo or the metre changes, or a tempo stops the clock, only the metre
+    // map counts its bars, whatever the seconds say. The file's own tempo
+    // counts at its exact value; a tempo from the file name is taken as
+    // written.
+    if (timing != nullptr && timing->barsAlongMetreMap >= 0.0)
     {
-        // With one tempo the seconds measure the file in that tempo; once the
-        // tempo or the metre changes, only the metre map counts its bars.
-        // The file's own tempo counts at its exact value; a tempo from the
-        // file name is taken as written.
+        summary.bars = wholeBars (timing->barsAlongMetreMap);
+    }
+    else if (duration > 0.0 && bpm > 0)
+    {
         const bool tempoIsTheFiles = timing != nullptr && timing->exactBpm > 0.0 && bpm == timing->bpm;
         const double barTempo = tempoIsTheFiles ? timing->exactBpm : (double) bpm;
-
-        if (timing != nullptr && timing->barsAlongMetreMap >= 0.0)
-            summary.bars = wholeBars (timing->barsAlongMetreMap);
-        else
-            summary.bars = wholeBars (barTempo * duration / (beatsPerBarOf (summary.timeSigNumerator, summary.timeSigDenominator) * 60.0));
+        summary.bars = wholeBars (barTempo * duration / (beatsPerBarOf (summary.timeSigNumerator, summary.timeSigDenominator) * 60.0));
     }
 
     return summary;
@@ -316,6 +317,10 @@ std::int32_t bpmFromMidi (const juce::MidiFile& file)
 LibraryTiming findLibraryTiming (const juce::MidiFile& fileInTicks)
 {
     std::vector<TimingEvent> tempos, metres;
+    // A tempo of 0 microseconds per quarter note stops the clock: every later
+    // event lands on the same second, and the seconds no longer measure the
+    // notes. Such a file's bars are counted along its ticks.
+    bool tempoStopsTime = false;
 
     for (int t = 0; t < fileInTicks.getNumTracks(); ++t)
     {
@@ -331,6 +336,10 @@ LibraryTiming findLibraryTiming (const juce::MidiFile& fileInTicks)
             {
                 tempos.push_back ({ m.getTimeStamp(), juce::jlimit (minFileBpm, maxFileBpm, wholeBpm (secondsPerQuarter)),
                                     secondsPerQuarter });
+            }
+            else if (corvane::midimeta::isTempoEvent (m))
+            {
+                tempoStopsTime = tempoStopsTime || corvane::midimeta::metaData (m).size >= 3;
             }
             else if (corvane::midimeta::readTimeSignature (m, signature))
             {
@@ -354,7 +363,7 @@ LibraryTiming findLibraryTiming (const juce::MidiFile& fileInTicks)
         timing.exactBpm = tempos.empty() ? (double) timing.bpm : exactBpm (tempos.front().exact);
 
     // Most files keep one tempo and one metre: their notes need no second look.
-    if (! changesValue (tempos) && ! changesValue (metres))
+    if (! changesValue (tempos) && ! changesValue (metres) && ! tempoStopsTime)
         return timing;
 
     double firstNote = std::numeric_limits<double>::infinity();

@@ -46,7 +46,10 @@ struct LibraryTiming
     /** Length in bars along the file's metre map, counted in quarter notes
         from time 0 to its last channel event, before rounding; below 0 for a
         file with one tempo and one metre, or in SMPTE time, whose bars come
-        from the tempo and its length in seconds. */
+        from the tempo and its length in seconds. A tempo event of 0
+        microseconds per quarter note stops the file's clock, so a file
+        holding one has its bars counted along the metre map whatever else
+        it holds. */
     double barsAlongMetreMap = -1.0;
     /** The exact tempo behind `bpm` when the file keeps one tempo throughout
         (`bpm` is that tempo cut to whole BPM and held to 40..220); 0 when the

@@ -131,7 +131,39 @@ MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile&
                                          MidiLoadStop* stop)
 {
     midiFile = juce::MidiFile();
+
+    // Opening a FIFO or a device would block or never end; only regular files
+    // (or links to them) are read.
+    if (! corvane::platform::RegularFile::isRegularFile (file))
+        return {};
+
+    // The bytes are read once: the salvage cuts the same bytes instead of
+    // reading the file again.
+    juce::MemoryBlock block;
+    {
+        auto stream = file.createInputStream();
+        if (stream == nullptr || ! stream->openedOk())
+            return {};
+
+        const corvane::StopCheck shouldStop = stop != nullptr ? corvane::StopCheck ([stop] { return stop->stopRequested(); })
+                                                              : corvane::StopCheck();
+        if (! readBytes (*stream, block, (size_t) maxSalvageBytes, shouldStop))
+        {
+            MidiLoadResult stopped;
+            stopped.opened = true;
+            stopped.stopped = true;
+            return stopped;
+        }
+    }
+    return loadMidiBytesWithRecovery (block, file.getFullPathName(), midiFile, createMatchingNoteOffs, stop);
+}
+
+MidiLoadResult loadMidiBytesWithRecovery (juce::MemoryBlock& block, const juce::String& pathForLog,
+                                          juce::MidiFile& midiFile, bool createMatchingNoteOffs, MidiLoadStop* stop)
+{
+    midiFile = juce::MidiFile();
     MidiLoadResult result;
+    result.opened = true;
 
     const corvane::StopCheck shouldStop = stop != nullptr ? corvane::StopCheck ([stop] { return stop->stopRequested(); })
                                                           : corvane::StopCheck();
@@ -141,24 +173,6 @@ MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile&
         result.stopped = true;
         return result;
     };
-
-    // Opening a FIFO or a device would block or never end; only regular files
-    // (or links to them) are read.
-    if (! corvane::platform::RegularFile::isRegularFile (file))
-        return result;
-
-    // The bytes are read once: the salvage below cuts the same bytes instead
-    // of reading the file again.
-    juce::MemoryBlock block;
-    {
-        auto stream = file.createInputStream();
-        if (stream == nullptr || ! stream->openedOk())
-            return result;
-
-        result.opened = true;
-        if (! readBytes (*stream, block, (size_t) maxSalvageBytes, shouldStop))
-            return stopped();
-    }
 
     if (stop != nullptr && ! stop->startParsing())
         return stopped();
@@ -207,7 +221,7 @@ MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile&
     result.tracksLoaded = scan.completeTracks;
 
     juce::Logger::writeToLog ("Recovered " + juce::String (scan.completeTracks) + "/"
-                              + juce::String (scan.declaredTracks) + " tracks: " + file.getFullPathName());
+                              + juce::String (scan.declaredTracks) + " tracks: " + pathForLog);
     return result;
 }
 

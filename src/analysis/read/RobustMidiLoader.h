@@ -82,6 +82,15 @@ inline constexpr std::int64_t peekSizeLimit = 10'485'760;
 MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile& midiFile, bool createMatchingNoteOffs,
                                          MidiLoadStop* stop = nullptr);
 
+/** The same read of a file whose bytes the caller has read itself (at most
+    maxSalvageBytes of them), as loadMidiFileWithRecovery reads them:
+    `bytes` is parsed where it lies (the salvage may change it), startParsing
+    of `stop` is asked first, and `pathForLog` names the file in the salvage's
+    log line. opened is set. */
+MidiLoadResult loadMidiBytesWithRecovery (juce::MemoryBlock& bytes, const juce::String& pathForLog,
+                                          juce::MidiFile& midiFile, bool createMatchingNoteOffs,
+                                          MidiLoadStop* stop = nullptr);
+
 /** Accepts a file of 14 bytes up to (not including) 10 MiB that starts with
     "MThd", declares 1 to 64 tracks and a metrical, non-zero division. */
 MidiHeaderPeek peekMidiHeader (const juce::File& file);

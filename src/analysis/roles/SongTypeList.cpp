@@ -10,6 +10,11 @@ juce::StringArray splitTypeList (const juce::String& list)
     pieces.removeEmptyStrings();
     return pieces;
 }
+
+bool tooFewTracksOrTooShort (int trackCount, double lengthBars, double tempoBpm)
+{
+    return trackCount < 3 || (lengthBars > 0.0 && tempoBpm > 0.0 && lengthBars * 240.0 / tempoBpm < 30.0);
+}
 } // namespace
 
 bool typeListContains (const juce::String& list, const juce::String& type)
@@ -22,18 +27,28 @@ bool typeListContains (const juce::String& list, const juce::String& type)
     return false;
 }
 
+SongTypeListShape songTypeListShape (const juce::String& types)
+{
+    const auto tags = splitTypeList (types);
+    return { tags.size(), ! tags.isEmpty() && tags[0] == "drums" };
+}
+
+bool looksLikeSong (SongTypeListShape types, int trackCount, bool drumHint, double lengthBars, double tempoBpm)
+{
+    if (tooFewTracksOrTooShort (trackCount, lengthBars, tempoBpm))
+        return false;
+    if (types.typeCount >= 2)
+        return true;
+    if (types.typeCount == 0 || trackCount < 4)
+        return false;
+    return ! (types.firstIsDrums && drumHint);
+}
+
 bool looksLikeSong (const juce::String& types, int trackCount, bool drumHint, double lengthBars, double tempoBpm)
 {
-    if (trackCount < 3)
-        return false;
-    if (lengthBars > 0.0 && tempoBpm > 0.0 && lengthBars * 240.0 / tempoBpm < 30.0)
-        return false;
-    const auto tags = splitTypeList (types);
-    if (tags.size() >= 2)
-        return true;
-    if (tags.isEmpty() || trackCount < 4)
-        return false;
-    return ! (tags[0] == "drums" && drumHint);
+    // The type list is split only when the tracks and the length leave the answer open.
+    return ! tooFewTracksOrTooShort (trackCount, lengthBars, tempoBpm)
+           && looksLikeSong (songTypeListShape (types), trackCount, drumHint, lengthBars, tempoBpm);
 }
 
 juce::String addSongTagIfSong (const juce::String& types, int trackCount, bool drumHint, double lengthBars, double tempoBpm)

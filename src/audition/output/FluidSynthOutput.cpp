@@ -1,17 +1,26 @@
 #include "audition/output/FluidSynthOutput.h"
 
-FluidSynthOutput::FluidSynthOutput (juce::File font) : soundFont (std::move (font)) {}
+#include "foundation/CorvaneLog.h"
+
+namespace
+{
+void logOutput (const juce::String& text) { CorvaneLog::log ("[SystemSynth-WIN] " + text); }
+} // namespace
+
+FluidSynthOutput::FluidSynthOutput (juce::File font) : FluidSynthOutput (std::move (font), Routes {}) {}
+
+FluidSynthOutput::FluidSynthOutput (juce::File font, Routes r) : soundFont (std::move (font)), routes (r) {}
 
 FluidSynthOutput::~FluidSynthOutput() { close(); }
 
 juce::AudioIODeviceType* FluidSynthOutput::audioType()
 {
     if (type == nullptr)
-    {
         type.reset (juce::AudioIODeviceType::createAudioIODeviceType_ALSA());
-        if (type != nullptr)
-            type->scanForDevices();
-    }
+    // Scanned again on every open: ALSA's default may have come (PipeWire
+    // started) or gone since the last one.
+    if (type != nullptr)
+        type->scanForDevices();
     return type.get();
 }
 
@@ -20,9 +29,10 @@ std::vector<SystemSynthEngine::DeviceInfo> FluidSynthOutput::listDevices()
     std::vector<SystemSynthEngine::DeviceInfo> list;
     for (const auto& d : juce::MidiOutput::getAvailableDevices())
         list.push_back ({ d.name, d.identifier });
+    // The synthesiser is there wherever its SoundFont is; whether an audio
+    // output takes it is open's question, and its answer is logged.
     if (soundFont.existsAsFile())
-        if (auto* t = audioType(); t != nullptr && ! t->getDeviceNames (false).isEmpty())
-            list.push_back ({ SystemSynthEngine::synthDeviceName, synthIdentifier });
+        list.push_back ({ SystemSynthEngine::synthDeviceName, synthIdentifier });
     return list;
 }
 
@@ -31,41 +41,101 @@ bool FluidSynthOutput::open (const juce::String& identifier)
     close();
     if (identifier != synthIdentifier)
         return false;
-    auto* t = audioType();
-    if (t == nullptr)
+    juce::String jackWhy ("not tried"), alsaWhy ("not tried");
+    if (routes.jack && openJack (jackWhy))
+        return true;
+    if (routes.alsaDefault && openAlsaDefault (alsaWhy))
+        return true;
+    logOutput ("No audio output for the synthesiser: JACK: " + jackWhy + "; ALSA default: " + alsaWhy);
+    return false;
+}
+
+bool FluidSynthOutput::prepareRenderer (double sampleRate, int blockSize)
+{
+    if (! renderer.load (soundFont, sampleRate))
         return false;
-    const auto names = t->getDeviceNames (false);
-    if (names.isEmpty())
-        return false;
-    const auto name = names[juce::jmax (0, t->getDefaultDeviceIndex (false))];
-    std::unique_ptr<juce::AudioIODevice> candidate (t->createDevice (name, {}));
-    if (candidate == nullptr)
-        return false;
-    juce::BigInteger stereo;
-    stereo.setRange (0, 2, true);
-    const double rate = candidate->getCurrentSampleRate() > 0.0 ? candidate->getCurrentSampleRate() : 48000.0;
-    if (candidate->open ({}, stereo, rate, candidate->getDefaultBufferSize()).isNotEmpty())
-        return false;
-    if (! renderer.load (soundFont, candidate->getCurrentSampleRate()))
-    {
-        candidate->close();
-        return false;
-    }
-    scratchSize = juce::jmax (4096, candidate->getCurrentBufferSizeSamples());
+    scratchSize = juce::jmax (4096, blockSize);
     scratch.allocate ((size_t) scratchSize * 2, true);
-    device = std::move (candidate);
-    device->start (this);
     return true;
 }
 
+bool FluidSynthOutput::openJack (juce::String& why)
+{
+    if (! jack.open (SystemSynthEngine::synthDeviceName))
+    {
+        why = jack.why();
+        return false;
+    }
+    if (! prepareRenderer (jack.sampleRate(), 0))
+    {
+        why = "the SoundFont did not load at " + juce::String (jack.sampleRate()) + " Hz";
+        jack.close();
+        return false;
+    }
+    if (! jack.start ([this] (float* l, float* r, int n) { renderer.render (l, r, n); }))
+    {
+        why = jack.why();
+        return false;
+    }
+    const auto& ports = jack.connectedPorts();
+    logOutput ("Output: JACK client \"" + jack.clientName() + "\" at " + juce::String (jack.sampleRate(), 0) + " Hz, "
+               + (ports.isEmpty() ? juce::String ("connected to no playback port")
+                                  : "playing into " + ports.joinIntoString (", ")));
+    return true;
+}
+
+bool FluidSynthOutput::openAlsaDefault (juce::String& why)
+{
+    auto* t = audioType();
+    if (t == nullptr)
+    {
+        why = "no ALSA";
+        return false;
+    }
+    const auto names = t->getDeviceNames (false);
+    if (names.isEmpty())
+    {
+        why = "no output device";
+        return false;
+    }
+    const auto name = names[juce::jmax (0, t->getDefaultDeviceIndex (false))];
+    std::unique_ptr<juce::AudioIODevice> candidate (t->createDevice (name, {}));
+    if (candidate == nullptr)
+    {
+        why = "\"" + name + "\" could not be made";
+        return false;
+    }
+    juce::BigInteger stereo;
+    stereo.setRange (0, 2, true);
+    const double rate = candidate->getCurrentSampleRate() > 0.0 ? candidate->getCurrentSampleRate() : 48000.0;
+    if (const auto error = candidate->open ({}, stereo, rate, candidate->getDefaultBufferSize()); error.isNotEmpty())
+    {
+        why = "\"" + name + "\": " + error;
+        return false;
+    }
+    if (! prepareRenderer (candidate->getCurrentSampleRate(), candidate->getCurrentBufferSizeSamples()))
+    {
+        why = "the SoundFont did not load";
+        candidate->close();
+        return false;
+    }
+    device = std::move (candidate);
+    device->start (this);
+    logOutput ("Output: ALSA \"" + name + "\" at " + juce::String (device->getCurrentSampleRate(), 0) + " Hz");
+    return true;
+}
+
+bool FluidSynthOutput::isOpen() const { return device != nullptr || jack.isRunning(); }
+
 void FluidSynthOutput::send (const juce::MidiMessage& message)
 {
-    if (device != nullptr)
+    if (isOpen())
         renderer.handleMessage (message);
 }
 
 void FluidSynthOutput::close()
 {
+    jack.close();
     if (device != nullptr)
     {
         device->stop();

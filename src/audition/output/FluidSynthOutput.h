@@ -2,16 +2,19 @@
 
 // FluidSynthOutput: the built-in synthesiser as the system synthesiser's
 // output on Linux. It lists the system's MIDI outputs and, when the GM
-// SoundFont is installed and an audio output device exists, the built-in
-// synthesiser under SystemSynthEngine::synthDeviceName; opening that entry
-// starts FluidSynth on an audio device of its own. With no audio device
-// (a build machine) the entry is not listed, so the engine reports it as
-// not found.
+// SoundFont is installed, the built-in synthesiser under
+// SystemSynthEngine::synthDeviceName. Opening that entry starts FluidSynth
+// where the user's audio goes: into the JACK server when one runs (a studio
+// set-up, a DAW holding the sound card, PipeWire's JACK), else into ALSA's
+// default output, which PipeWire or PulseAudio serve on a desktop. When
+// neither opens, open fails with both reasons in the log, and the engine
+// reports the synthesiser as found but not opening.
 //
-// Only the engine's worker thread calls it; the audio device's callback
-// renders on the device's thread.
+// Only the engine's worker thread calls it; the audio renders on JACK's
+// process thread or the ALSA device's thread.
 
 #include "audition/output/FluidSynthRenderer.h"
+#include "audition/output/JackSynthClient.h"
 #include "audition/output/SystemSynthEngine.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -22,16 +25,29 @@ class FluidSynthOutput final : public SystemSynthEngine::Output,
 public:
     static constexpr const char* synthIdentifier = "corvane-fluidsynth-gm";
 
+    /** Which ways out open tries, in this order (tests take one away). */
+    struct Routes
+    {
+        bool jack = true;
+        bool alsaDefault = true;
+    };
+
     explicit FluidSynthOutput (juce::File soundFont = FluidSynthRenderer::defaultSoundFont());
+    FluidSynthOutput (juce::File soundFont, Routes routes);
     ~FluidSynthOutput() override;
 
     std::vector<SystemSynthEngine::DeviceInfo> listDevices() override;
     bool open (const juce::String& identifier) override;
-    bool isOpen() const override { return device != nullptr; }
+    /** False too once the JACK server that played it went away. */
+    bool isOpen() const override;
     void send (const juce::MidiMessage& message) override;
     void close() override;
 
 private:
+    bool openJack (juce::String& why);
+    bool openAlsaDefault (juce::String& why);
+    bool prepareRenderer (double sampleRate, int blockSize);
+
     void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs,
                                            int numSamples, const juce::AudioIODeviceCallbackContext&) override;
     void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
@@ -40,8 +56,10 @@ private:
     juce::AudioIODeviceType* audioType();
 
     juce::File soundFont;
+    Routes routes;
     std::unique_ptr<juce::AudioIODeviceType> type;
     std::unique_ptr<juce::AudioIODevice> device;
+    JackSynthClient jack;
     FluidSynthRenderer renderer;
     juce::HeapBlock<float> scratch;
     int scratchSize = 0;

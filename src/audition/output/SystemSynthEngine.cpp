@@ -87,9 +87,10 @@ public:
         open; whether there was any. */
     bool step()
     {
+        const bool lost = reopenLostOutput();
         const bool sent = drainFifo();
         const bool ran = runCommands();
-        bool work = sent || ran;
+        bool work = lost || sent || ran;
         if (! threadShouldExit() && openRequested.load())
         {
             if (MidiBootstrap::isReady())
@@ -105,6 +106,20 @@ public:
 
 private:
     bool engineFlagsWritable() const { return ! shuttingDown->load(); }
+
+    /** An output that closed under the engine (the JACK server it played
+        into stopped) is closed here too and opened again at once, so that
+        it finds where the sound goes now and a playing audition is neither
+        held nor posted into nothing. */
+    bool reopenLostOutput()
+    {
+        if (output == nullptr || ! engine.deviceOpen.load() || output->isOpen() || ! engineFlagsWritable())
+            return false;
+        logSystemSynth ("Output went away: " + getDeviceName() + "; opening it again");
+        closeDevice();
+        openRequested = true;
+        return true;
+    }
 
     bool drainFifo()
     {
@@ -398,19 +413,24 @@ void SystemSynthEngine::requestOpen()
     openRequestedOnce = true;
     if (worker == nullptr || isReady())
         return;
-    if (! worker->openRequested.exchange (true))
-    {
-        MidiBootstrap::ensure();
-        worker->enqueueCommand ({ openCommand, 0, 0.0f });
-    }
+    raiseOpenRequest();
 }
 
 void SystemSynthEngine::requestReopen()
 {
     if (worker == nullptr)
         return;
+    raiseOpenRequest();
+}
+
+void SystemSynthEngine::raiseOpenRequest()
+{
     if (! worker->openRequested.exchange (true))
     {
+        // A failure reported before this request is no answer to it: until
+        // the worker has tried again, auditions wait as for any open, and
+        // the window does not take the old failure for the new press's.
+        openFailed = false;
         MidiBootstrap::ensure();
         worker->enqueueCommand ({ openCommand, 0, 0.0f });
     }

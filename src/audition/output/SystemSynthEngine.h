@@ -96,7 +96,7 @@ public:
         synthesiser nothing has played through leaves the machine's audio
         output alone. */
     bool wasOpenRequested() const noexcept { return openRequestedOnce.load(); }
-    /** True once an open sequence failed and no later one began. */
+    /** True once an open sequence failed and no later one was asked for. */
     bool hasOpenFailed() const noexcept { return openFailed.load(); }
     void postRenderBuffer (const juce::MidiBuffer& buffer) noexcept;
     /** The programs of the stack rows that play on the synthesiser, by
@@ -121,6 +121,7 @@ public:
     class MidiOutWorker;
 
 private:
+    void raiseOpenRequest();
     bool postSlot (juce::uint8 length, juce::uint8 b0, juce::uint8 b1, juce::uint8 b2) noexcept;
     int freeSlots() const noexcept;
     void postProgramTriple (int channel) noexcept;

@@ -198,13 +198,8 @@ bool CorvaneDatabase::open (const juce::String& newPath)
     connection = handle;
     identity = readFileIdentity (path);
 
-    for (auto& step : buildMigrationSteps())
+    if (! runMigrationSteps())
     {
-        if (step.run())
-            continue;
-        if (lastError.isEmpty())
-            lastError = juce::String (step.name) + " failed: " + getLastErrorMessage();
-        juce::Logger::writeToLog ("DB open failed: " + lastError);
         close();
         return false;
     }
@@ -251,6 +246,12 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath, const CheckedSc
     connection = handle;
     identity = readFileIdentity (path);
 
+    // Before the first statement: another process may hold the lock right
+    // now (creating the library, switching it to WAL), and even the pragmas
+    // below read the schema. A flag installed before the open covers the
+    // open's own reads and waits.
+    applyQueryCancelFlag();
+
     // A reader's sorts (the whole list of a large library, a page in an order
     // no index gives) keep their rows packed in one buffer of up to the
     // cache size and spill to a temporary file only beyond it, about a
@@ -273,15 +274,17 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath, const CheckedSc
         return false;
     }
 
-    sqlite3_busy_timeout (connection, readOnlyBusyTimeoutMs);
-    // A flag installed before the open covers the open's own reads.
-    if (cancelFlag != nullptr)
-        applyQueryCancelFlag();
-
     if (! registerSqlFunctions())
     {
         if (lastError.isEmpty())
             lastError = "custom function registration failed: " + getLastErrorMessage();
+        close();
+        return false;
+    }
+
+    if (! waitForSchemaBeingCreated())
+    {
+        juce::Logger::writeToLog ("DB openReadOnly failed: " + lastError);
         close();
         return false;
     }
@@ -404,6 +407,46 @@ bool CorvaneDatabase::runScalarInt (const char* sql, juce::int64& result)
         return false;
     result = s.columnInt64 (0);
     return true;
+}
+
+bool CorvaneDatabase::hasNoSchema()
+{
+    juce::int64 objects = 0;
+    return runScalarInt ("SELECT COUNT(*) FROM sqlite_master", objects) && objects == 0;
+}
+
+bool CorvaneDatabase::waitForSchemaBeingCreated()
+{
+    // The process creating the library builds its schema in one transaction
+    // (runMigrationSteps), so a schema is either whole or not there. A file
+    // that cannot be read is left to the checks that follow, which say why.
+    static constexpr int pauseMs = 20;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + readOnlyBusyTimeoutMs;
+    for (;;)
+    {
+        juce::int64 objects = 0;
+        if (! runScalarInt ("SELECT COUNT(*) FROM sqlite_master", objects))
+        {
+            // A writer held the file for the whole busy wait: the open says
+            // so now, as a busy library, instead of waiting as long again in
+            // each check that follows.
+            const auto message = getLastErrorMessage();
+            if (message.containsIgnoreCase ("locked") || message.containsIgnoreCase ("busy"))
+            {
+                lastError = "read-only open: " + message;
+                return false;
+            }
+            return true;
+        }
+        if (objects != 0)
+            return true;
+        if (isQueryCancelled (this) != 0 || juce::Time::getMillisecondCounterHiRes() >= deadline)
+        {
+            lastError = "library is being created";
+            return false;
+        }
+        juce::Thread::sleep (pauseMs);
+    }
 }
 
 int CorvaneDatabase::runChunkedWrite (const char* sql, const std::vector<juce::int64>& ids, int value)

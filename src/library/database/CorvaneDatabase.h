@@ -11,7 +11,10 @@
 //   rests on WAL, the busy timeout (30000 ms read-write, 5000 ms read-only),
 //   BEGIN IMMEDIATE write transactions and their retries. An open sets the
 //   busy timeout before its first statement: other processes may be opening
-//   the same new library at the same moment.
+//   the same new library at the same moment. A new library's schema is built
+//   in one transaction, so another process sees all of it or none; a
+//   read-only open that finds none waits for it, as for a lock, and
+//   answers "library is being created" when it does not come.
 // - States: closed (new, after a failed open) and open. open() reaches "open"
 //   only after all 21 migration steps passed; every failure of either open
 //   leaves the object closed with lastError set and the path kept. Opening an
@@ -256,7 +259,10 @@ public:
     bool open (const juce::String& path);
 
     /** Read-only open of an existing file (CorvaneMCP's queries): no folder,
-        no file, no migration; only the schema sanity check, which is skipped
+        no file, no migration. A file without a schema yet (another process
+        is creating the library) is waited for within the busy time-out,
+        then refused with "library is being created". Then only the schema
+        sanity check, which is skipped
         when the file and its schema cookie are still those of
         alreadyChecked (a caller that opens the same library again and
         again passes what getCheckedSchema gave it last time). */
@@ -498,6 +504,10 @@ public:
         scan, which getGalaxyLayoutPoints returns), read as it reads them:
         several connections can each read a part of the table. */
     std::vector<GalaxyLayoutPoint> getGalaxyLayoutPointsInRowidRange (juce::int64 firstRowid, juce::int64 lastRowid);
+    /** The same rows handed to `row` one at a time as they are read, never
+        gathered (`row` may move their texts out). */
+    void forEachGalaxyLayoutPointInRowidRange (juce::int64 firstRowid, juce::int64 lastRowid,
+                                               const std::function<void (GalaxyLayoutPoint&)>& row);
     /** The first and last rowid of galaxy_layout; {0, -1} when it is empty
         or on failure. */
     std::pair<juce::int64, juce::int64> getGalaxyLayoutRowidRange();
@@ -637,6 +647,46 @@ public:
         bool active = false;
     };
 
+    /** A scan's records staged for one write. The staging runs outside any
+        transaction on the library (a temporary table of this connection, no
+        lock), so a scan stages each record as its analysis ends; the
+        folder's transaction then writes them all with three statements
+        (writeStagedScanRecords) where one record at a time takes three each,
+        and holds the library's write lock that much shorter. One staging per
+        connection at a time, on the connection's own thread. */
+    class ScanStaging
+    {
+    public:
+        explicit ScanStaging (CorvaneDatabase& db);
+        ~ScanStaging();
+
+        ScanStaging (const ScanStaging&) = delete;
+        ScanStaging& operator= (const ScanStaging&) = delete;
+
+        /** Stages a record to be written at `order` (the write keeps the
+            order), with its Galaxy vector when withGalaxyVector. A record
+            that cannot be staged, or whose own write would fail (no path, no
+            vector), leaves the staging unusable: the caller then writes
+            record by record, as it would have without one. */
+        void add (const ScannedFileRecord& record, bool withGalaxyVector, juce::int64 order);
+
+        int size() const noexcept { return staged; }
+        bool isUsable() const noexcept { return usable; }
+
+    private:
+        CorvaneDatabase& db;
+        sqlite3_stmt* insert = nullptr;
+        int staged = 0;
+        bool usable = false;
+    };
+
+    /** Inside the caller's transaction: every staged row upserted as
+        upsertMidiFile does, in order, then their fingerprints and vectors as
+        storeFingerprint and storeGalaxyVector do, with version 0 where the
+        row keeps a manual key or classification. False when any of them was
+        not written; the caller rolls back. */
+    bool writeStagedScanRecords (const ScanStaging& staging);
+
     /** Inserts or refreshes a scanned file, keeping every value the user set
         by hand. The id, or 0 when nothing was written. */
     juce::int64 upsertMidiFile (const ScannedFileRecord& record, bool* keyIsManual = nullptr,
@@ -690,6 +740,9 @@ public:
     bool removeDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath);
     juce::StringArray getDrumSubfolderPaths (juce::int64 folderId);
     juce::StringArray getAllDrumSubfolderPaths();
+    /** The paths of the enabled watched folders marked as drum folders, in
+        getWatchedFolders' order, without counting their files. */
+    juce::StringArray getEnabledDrumFolderPaths();
     /** How many of sampleSize files, spread over the folder in id order,
         exist below newRootPath. */
     RelocationProbeResult sampleRelocationProbe (juce::int64 folderId, const juce::String& newRootPath, int sampleSize);
@@ -992,7 +1045,8 @@ private:
     /** The layout points of the rows the WHERE text picks (with ?1 and ?2
         bound to the rowids when lastRowid >= firstRowid), through the
         fallback forms of the query. */
-    std::vector<GalaxyLayoutPoint> readGalaxyLayoutPoints (const char* rowsWanted, juce::int64 firstRowid, juce::int64 lastRowid);
+    void readGalaxyLayoutPoints (const char* rowsWanted, juce::int64 firstRowid, juce::int64 lastRowid,
+                                 const std::function<void (GalaxyLayoutPoint&)>& row);
 
     //==============================================================================
     // Connection (CorvaneDatabase.cpp)
@@ -1006,6 +1060,11 @@ private:
         plain busy time-out back without one. */
     void applyQueryCancelFlag();
     bool runScalarInt (const char* sql, juce::int64& result);
+    /** Waits while the file has no schema at all, within the read-only busy
+        time-out. False, with lastError saying which, when it still has none
+        ("library is being created") or a writer held it locked throughout;
+        a file unreadable for another reason is left to the checks after. */
+    bool waitForSchemaBeingCreated();
 
     //==============================================================================
     // SQL functions (CorvaneDatabaseFunctions.cpp)
@@ -1014,6 +1073,9 @@ private:
     //==============================================================================
     // Schema and migration steps (CorvaneDatabaseSchema.cpp)
     std::vector<MigrationStep> buildMigrationSteps();
+    /** Runs the steps in order; a new library's are one transaction. */
+    bool runMigrationSteps();
+    bool hasNoSchema();
     bool stepConfigureConnection();
     bool stepFtsShape();
     bool stepCreateSchema();
@@ -1064,6 +1126,13 @@ private:
     /** getCollectionMemberIds that also says whether the list is complete. */
     bool readCollectionMemberIds (const FlexibleCollection& collection, std::vector<juce::int64>& ids);
 
+    /** A fingerprint's three blobs as the fingerprint table stores them. */
+    struct FingerprintBlobs
+    {
+        std::vector<juce::uint8> melody, rhythm, chords;
+    };
+    static FingerprintBlobs fingerprintBlobs (const MidiFingerprint& fingerprint);
+
     //==============================================================================
     // Statements reused within one write batch (CorvaneDatabaseScanner.cpp)
     enum class WriteStatement { upsert, upsertReadBack, fingerprint, galaxyVector, count };
@@ -1078,6 +1147,7 @@ private:
 
     //==============================================================================
     std::unique_ptr<WriteBatchStatements> writeBatch;   // set while a ScopedWriteBatch is active
+    bool stagingActive = false;                          // a ScanStaging is alive on this connection
     sqlite3* connection = nullptr;
     juce::String path;
     FileIdentity identity;

@@ -210,6 +210,19 @@ juce::StringArray CorvaneDatabase::getDrumSubfolderPaths (juce::int64 folderId)
     return paths;
 }
 
+juce::StringArray CorvaneDatabase::getEnabledDrumFolderPaths()
+{
+    juce::StringArray paths;
+    ScopedStatement s (connection,
+                       "SELECT folder_path FROM watched_folders WHERE enabled = 1 AND COALESCE(is_drum, 0) != 0 "
+                       "ORDER BY display_order, display_name, folder_path");
+    if (! s)
+        return paths;
+    while (s.step() == SQLITE_ROW)
+        paths.add (s.columnText (0));
+    return paths;
+}
+
 juce::StringArray CorvaneDatabase::getAllDrumSubfolderPaths()
 {
     juce::StringArray paths;

@@ -145,27 +145,25 @@ std::vector<CorvaneDatabase::GalaxyPointVector> CorvaneDatabase::getGalaxyLayout
     return points;
 }
 
-std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::readGalaxyLayoutPoints (const char* rowsWanted,
-                                                                                       juce::int64 firstRowid,
-                                                                                       juce::int64 lastRowid)
+void CorvaneDatabase::readGalaxyLayoutPoints (const char* rowsWanted, juce::int64 firstRowid, juce::int64 lastRowid,
+                                              const std::function<void (GalaxyLayoutPoint&)>& row)
 {
-    std::vector<GalaxyLayoutPoint> points;
     if (connection == nullptr)
-        return points;
+        return;
 
     // Older files may lack the earth columns, or even the file metadata; each
-    // fallback asks for less and fills the rest with neutral values.
+    // fallback asks for less and fills the rest with neutral values. A NULL
+    // (no joined file) reads as an empty text or 0, as the columns are read
+    // below: the statement leaves it as it is, a few steps less a row.
     struct Attempt { const char* columns; bool joined; const char* failureLine; };
     const Attempt attempts[] = {
-        { "gl.file_id, gl.x, gl.y, gl.layout_version, COALESCE(mf.midi_classification, ''), "
-          "COALESCE(mf.track_count, 0), COALESCE(mf.file_path, ''), COALESCE(mf.key, ''), COALESCE(mf.tempo, 0), "
-          "COALESCE(mf.rating, 0), gl.earth_x, gl.earth_y, COALESCE(mf.genre, ''), COALESCE(mf.duration, 0.0)",
+        { "gl.file_id, gl.x, gl.y, gl.layout_version, mf.midi_classification, mf.track_count, mf.file_path, mf.key, "
+          "mf.tempo, mf.rating, gl.earth_x, gl.earth_y, mf.genre, mf.duration",
           true, "DB galaxy layout metadata fallback: primary prepare failed: " },
-        { "gl.file_id, gl.x, gl.y, gl.layout_version, COALESCE(mf.midi_classification, ''), "
-          "COALESCE(mf.track_count, 0), COALESCE(mf.file_path, ''), COALESCE(mf.key, ''), COALESCE(mf.tempo, 0), "
-          "COALESCE(mf.rating, 0), NULL, NULL, COALESCE(mf.genre, ''), COALESCE(mf.duration, 0.0)",
+        { "gl.file_id, gl.x, gl.y, gl.layout_version, mf.midi_classification, mf.track_count, mf.file_path, mf.key, "
+          "mf.tempo, mf.rating, NULL, NULL, mf.genre, mf.duration",
           true, "DB galaxy layout metadata fallback: reduced prepare failed: " },
-        { "gl.file_id, gl.x, gl.y, gl.layout_version, '', 0, '', '', 0, 0, NULL, NULL, '', 0.0",
+        { "gl.file_id, gl.x, gl.y, gl.layout_version, NULL, 0, NULL, NULL, 0, 0, NULL, NULL, NULL, 0.0",
           false, "DB galaxy layout metadata fallback: raw prepare failed: " },
     };
 
@@ -198,40 +196,60 @@ std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::readGalaxyLayou
             point.key = keys.columnText (statement.get(), 7);
             point.tempo = statement.columnInt (8);
             point.rating = statement.columnInt (9);
-            point.earthX = statement.columnIsNull (10) ? 0.0f : (float) statement.columnDouble (10);
-            point.earthY = statement.columnIsNull (11) ? 0.0f : (float) statement.columnDouble (11);
+            point.earthX = (float) statement.columnDouble (10);   // NULL reads as 0
+            point.earthY = (float) statement.columnDouble (11);
             point.genre = genres.columnText (statement.get(), 12);
             point.duration = statement.columnDouble (13);
-            points.push_back (std::move (point));
+            row (point);
         }
-        return points;
+        return;
     }
-    return points;
 }
 
 std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayoutPoints()
 {
-    return readGalaxyLayoutPoints ("gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)", 0, -1);
+    std::vector<GalaxyLayoutPoint> points;
+    readGalaxyLayoutPoints ("gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)", 0, -1,
+                            [&points] (GalaxyLayoutPoint& point) { points.push_back (std::move (point)); });
+    return points;
 }
 
 std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayoutPointsInRowidRange (juce::int64 firstRowid,
                                                                                                  juce::int64 lastRowid)
 {
+    std::vector<GalaxyLayoutPoint> points;
+    forEachGalaxyLayoutPointInRowidRange (firstRowid, lastRowid,
+                                          [&points] (GalaxyLayoutPoint& point) { points.push_back (std::move (point)); });
+    return points;
+}
+
+void CorvaneDatabase::forEachGalaxyLayoutPointInRowidRange (juce::int64 firstRowid, juce::int64 lastRowid,
+                                                            const std::function<void (GalaxyLayoutPoint&)>& row)
+{
     if (lastRowid < firstRowid)
-        return {};
+        return;
     // A rowid range is a range of the table's own b-tree: read in rowid
     // order, which is the order of the whole table's scan.
-    return readGalaxyLayoutPoints ("gl.rowid BETWEEN ?1 AND ?2 ORDER BY gl.rowid", firstRowid, lastRowid);
+    readGalaxyLayoutPoints ("gl.rowid BETWEEN ?1 AND ?2 ORDER BY gl.rowid", firstRowid, lastRowid, row);
 }
 
 std::pair<juce::int64, juce::int64> CorvaneDatabase::getGalaxyLayoutRowidRange()
 {
     if (connection == nullptr)
         return { 0, -1 };
-    ScopedStatement statement (connection, "SELECT MIN(rowid), MAX(rowid) FROM galaxy_layout");
-    if (! statement || statement.step() != SQLITE_ROW || statement.columnIsNull (0))
+    // Two statements: SQLite finds a lone MIN or MAX of the rowid at one end
+    // of the b-tree, but both in one statement scan the whole table.
+    const auto end = [this] (const char* sql, juce::int64& rowid) {
+        ScopedStatement statement (connection, sql);
+        if (! statement || statement.step() != SQLITE_ROW || statement.columnIsNull (0))
+            return false;
+        rowid = statement.columnInt64 (0);
+        return true;
+    };
+    juce::int64 first = 0, last = 0;
+    if (! end ("SELECT MIN(rowid) FROM galaxy_layout", first) || ! end ("SELECT MAX(rowid) FROM galaxy_layout", last))
         return { 0, -1 };
-    return { statement.columnInt64 (0), statement.columnInt64 (1) };
+    return { first, last };
 }
 
 juce::int64 CorvaneDatabase::getDataVersion()

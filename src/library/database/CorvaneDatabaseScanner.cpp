@@ -11,6 +11,7 @@
 
 #include "library/database/CorvaneDatabase.h"
 
+#include "library/database/rules/GalaxyBlobCodec.h"
 #include "library/database/rules/PathKeys.h"
 
 namespace
@@ -21,35 +22,83 @@ juce::int64 nowMs()
     return juce::Time::currentTimeMillis();
 }
 
+// The columns a scan writes, in the order of the upsert's parameters.
+#define CORVANE_SCANNED_COLUMNS                                                                                    \
+    "file_name, file_path, watched_folder_id, relative_path, key, duration, tempo, note_count, track_count, "     \
+    "file_size, last_modified, midi_classification, instruments_data, genre, genre_source, date_added, "          \
+    "time_signature, key_source, classification_source, key_unsure"
+
 // A value the user set by hand ('manual' source) survives a rescan; the
 // user's own columns (rating, description, offsets, play history, date added)
 // are never assigned here.
+#define CORVANE_SCANNED_CONFLICT                                                                                   \
+    " ON CONFLICT(file_path) DO UPDATE SET "                                                                      \
+    "time_signature = excluded.time_signature, "                                                                  \
+    "file_name = excluded.file_name, "                                                                            \
+    "watched_folder_id = excluded.watched_folder_id, "                                                            \
+    "relative_path = excluded.relative_path, "                                                                    \
+    "duration = excluded.duration, "                                                                              \
+    "tempo = excluded.tempo, "                                                                                    \
+    "note_count = excluded.note_count, "                                                                          \
+    "track_count = excluded.track_count, "                                                                        \
+    "file_size = excluded.file_size, "                                                                            \
+    "last_modified = excluded.last_modified, "                                                                    \
+    "instruments_data = excluded.instruments_data, "                                                              \
+    "key = CASE WHEN midi_files.key_source = 'manual' THEN midi_files.key ELSE excluded.key END, "                \
+    "key_source = CASE WHEN midi_files.key_source = 'manual' THEN 'manual' ELSE excluded.key_source END, "        \
+    "key_unsure = CASE WHEN midi_files.key_source = 'manual' THEN midi_files.key_unsure ELSE excluded.key_unsure END, " \
+    "midi_classification = CASE WHEN midi_files.classification_source = 'manual' "                                \
+    "THEN midi_files.midi_classification ELSE excluded.midi_classification END, "                                 \
+    "classification_source = CASE WHEN midi_files.classification_source = 'manual' "                              \
+    "THEN 'manual' ELSE excluded.classification_source END, "                                                     \
+    "genre = CASE WHEN midi_files.genre_source = 'manual' THEN midi_files.genre ELSE excluded.genre END, "        \
+    "genre_source = CASE WHEN midi_files.genre_source = 'manual' THEN 'manual' ELSE excluded.genre_source END"
+
 const char* const upsertSql =
-    "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, key, duration, tempo, "
-    "note_count, track_count, file_size, last_modified, midi_classification, instruments_data, genre, "
-    "genre_source, date_added, time_signature, key_source, classification_source, key_unsure) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20) "
-    "ON CONFLICT(file_path) DO UPDATE SET "
-    "time_signature = excluded.time_signature, "
-    "file_name = excluded.file_name, "
-    "watched_folder_id = excluded.watched_folder_id, "
-    "relative_path = excluded.relative_path, "
-    "duration = excluded.duration, "
-    "tempo = excluded.tempo, "
-    "note_count = excluded.note_count, "
-    "track_count = excluded.track_count, "
-    "file_size = excluded.file_size, "
-    "last_modified = excluded.last_modified, "
-    "instruments_data = excluded.instruments_data, "
-    "key = CASE WHEN midi_files.key_source = 'manual' THEN midi_files.key ELSE excluded.key END, "
-    "key_source = CASE WHEN midi_files.key_source = 'manual' THEN 'manual' ELSE excluded.key_source END, "
-    "key_unsure = CASE WHEN midi_files.key_source = 'manual' THEN midi_files.key_unsure ELSE excluded.key_unsure END, "
-    "midi_classification = CASE WHEN midi_files.classification_source = 'manual' "
-    "THEN midi_files.midi_classification ELSE excluded.midi_classification END, "
-    "classification_source = CASE WHEN midi_files.classification_source = 'manual' "
-    "THEN 'manual' ELSE excluded.classification_source END, "
-    "genre = CASE WHEN midi_files.genre_source = 'manual' THEN midi_files.genre ELSE excluded.genre END, "
-    "genre_source = CASE WHEN midi_files.genre_source = 'manual' THEN 'manual' ELSE excluded.genre_source END";
+    "INSERT INTO midi_files (" CORVANE_SCANNED_COLUMNS ") "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)"
+    CORVANE_SCANNED_CONFLICT;
+
+// The staged records of a scan: the row's columns, then what is stored under
+// its id. In this connection's temporary database, which no other connection
+// sees and which takes no lock on the library.
+const char* const stagingTableSql =
+    "CREATE TEMP TABLE IF NOT EXISTS corvane_scan_staging ("
+    "ord INTEGER PRIMARY KEY, " CORVANE_SCANNED_COLUMNS ", "
+    "fp_version, melody_intervals, rhythm_onsets, chord_degrees, chord_count, articulation_score, "
+    "has_vector, vector_version, vector, snippet_offset, quality)";
+
+const char* const stageRowSql =
+    "INSERT INTO temp.corvane_scan_staging VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+    "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32)";
+
+// Data derived from a scanned value that the upsert did not take (the row
+// keeps a manual key or classification) is stored stale, version 0, and
+// recomputed from the row later, as storeScannedSimilarity does per record.
+#define CORVANE_STALE_OR(column)                                                                                   \
+    "CASE WHEN m.key_source = 'manual' OR m.classification_source = 'manual' THEN 0 ELSE t." column " END"
+
+const char* const writeStagedRowsSql =
+    "INSERT INTO midi_files (" CORVANE_SCANNED_COLUMNS ") SELECT " CORVANE_SCANNED_COLUMNS
+    " FROM temp.corvane_scan_staging WHERE true ORDER BY ord" CORVANE_SCANNED_CONFLICT;
+
+const char* const writeStagedFingerprintsSql =
+    "INSERT OR REPLACE INTO midi_fingerprints (file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, "
+    "chord_degrees, chord_count, articulation_score) SELECT m.id, " CORVANE_STALE_OR ("fp_version")
+    ", t.melody_intervals, t.rhythm_onsets, 1, t.chord_degrees, t.chord_count, t.articulation_score "
+    "FROM temp.corvane_scan_staging t JOIN midi_files m ON m.file_path = t.file_path ORDER BY t.ord";
+
+// An update never lowers the quality, as in storeGalaxyVector.
+const char* const writeStagedVectorsSql =
+    "INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality) SELECT m.id, "
+    CORVANE_STALE_OR ("vector_version") ", t.vector, t.snippet_offset, t.quality "
+    "FROM temp.corvane_scan_staging t JOIN midi_files m ON m.file_path = t.file_path WHERE t.has_vector ORDER BY t.ord "
+    "ON CONFLICT(file_id) DO UPDATE SET version = excluded.version, vector = excluded.vector, "
+    "snippet_offset = excluded.snippet_offset, quality = MAX(quality, excluded.quality)";
+
+#undef CORVANE_STALE_OR
+#undef CORVANE_SCANNED_CONFLICT
+#undef CORVANE_SCANNED_COLUMNS
 
 /** Full path name of an absolute path; other text as given (juce::File
     accepts absolute paths only). */
@@ -116,6 +165,93 @@ ScopedStatement CorvaneDatabase::writeStatement (WriteStatement kind, const char
     if (statement == nullptr)
         statement = prepareStatement (connection, sql);
     return ScopedStatement (ScopedStatement::Borrow {}, statement);
+}
+
+CorvaneDatabase::ScanStaging::ScanStaging (CorvaneDatabase& database) : db (database)
+{
+    // A second staging on one connection would share the first one's table.
+    if (db.connection == nullptr || db.stagingActive)
+        return;
+    if (sqlite3_exec (db.connection, stagingTableSql, nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    insert = prepareStatement (db.connection, stageRowSql);
+    usable = insert != nullptr;
+    db.stagingActive = usable;
+}
+
+CorvaneDatabase::ScanStaging::~ScanStaging()
+{
+    if (insert == nullptr)
+        return;
+    finalizeStatement (insert);
+    if (db.connection != nullptr)
+        sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr);
+    db.stagingActive = false;
+}
+
+void CorvaneDatabase::ScanStaging::add (const ScannedFileRecord& r, bool withGalaxyVector, juce::int64 order)
+{
+    if (! usable)
+        return;
+    // What would make the record's own write fail fails the staging: the
+    // caller's record-by-record write then fails exactly as it would have.
+    if (r.filePath.isEmpty() || (withGalaxyVector && r.galaxyVector.vector.empty()))
+    {
+        usable = false;
+        return;
+    }
+
+    ScopedStatement s (ScopedStatement::Borrow {}, insert);
+    const auto blobs = fingerprintBlobs (r.fingerprint);
+    s.bind (1, order).bind (2, r.fileName).bind (3, r.filePath).bind (4, r.watchedFolderId).bind (5, r.relativePath)
+     .bind (6, r.key).bind (7, r.duration).bind (8, r.tempo).bind (9, r.noteCount).bind (10, r.trackCount)
+     .bind (11, r.fileSize).bind (12, r.lastModified).bind (13, r.midiClassification).bind (14, r.instrumentsData)
+     .bind (15, r.genre).bind (16, r.genreSource).bind (17, nowMs());
+    if (r.timeSignature.isEmpty())
+        s.bindNull (18);
+    else
+        s.bind (18, r.timeSignature);
+    s.bind (19, r.keySource).bind (20, r.classificationSource).bind (21, r.keyUnsure ? 1 : 0)
+     .bind (22, (int) r.fingerprint.version).bind (23, blobs.melody).bind (24, blobs.rhythm).bind (25, blobs.chords)
+     .bind (26, (int) r.fingerprint.chordCount).bind (27, (int) r.fingerprint.articulationScore)
+     .bind (28, withGalaxyVector ? 1 : 0).bind (29, (int) r.galaxyVector.version);
+    if (withGalaxyVector)
+        s.bind (30, GalaxyBlobCodec::encodeFloats (r.galaxyVector.vector));
+    else
+        s.bindNull (30);
+    s.bind (31, (double) r.galaxyVector.snippetOffset).bind (32, (int) r.galaxyVector.quality);
+    if (s.step() != SQLITE_DONE)
+    {
+        usable = false;
+        return;
+    }
+    ++staged;
+}
+
+bool CorvaneDatabase::writeStagedScanRecords (const ScanStaging& staging)
+{
+    if (connection == nullptr || ! staging.isUsable())
+        return false;
+    if (staging.size() == 0)
+        return true;
+
+    // Each statement must have written every staged row (every vector-bearing
+    // one for the vectors); anything less leaves the transaction to be rolled
+    // back.
+    juce::int64 withVectors = 0;
+    if (! runScalarInt ("SELECT COUNT(*) FROM temp.corvane_scan_staging WHERE has_vector", withVectors))
+        return false;
+    auto writesAll = [this] (const char* sql, const char* what, juce::int64 rows)
+    {
+        if (sqlite3_exec (connection, sql, nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes64 (connection) == rows)
+            return true;
+        juce::Logger::writeToLog (juce::String ("DB staged ") + what + " write failed: " + getLastErrorMessage());
+        return false;
+    };
+    return writesAll (writeStagedRowsSql, "midi file", staging.size())
+        && writesAll (writeStagedFingerprintsSql, "fingerprint", staging.size())
+        && writesAll (writeStagedVectorsSql, "galaxy vector", withVectors);
 }
 
 juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* keyIsManual, bool* classificationIsManual)

@@ -3,9 +3,12 @@
 // The file has no version number. Each step inspects the schema (columns,
 // objects, pragmas) and does only what is missing, so all 22 run at every open:
 // on a new file they build the current schema, on a file of any older layout
-// they complete it, and on an up-to-date file they change nothing. DDL commits
-// statement by statement, so a step that fails part-way leaves what it did,
-// and the next open carries on from there.
+// they complete it, and on an up-to-date file they change nothing. On a file
+// with a schema, DDL commits statement by statement, so a step that fails
+// part-way leaves what it did, and the next open carries on from there. A
+// file without one (a new library) is built in one transaction
+// (runMigrationSteps): readers in other processes never see half a schema,
+// and a failure leaves the file as empty as it was.
 //
 // Several processes may open a new library at the same moment (a DAW loading
 // two Radudes, CorvaneMCP started beside one): between one step's look and its
@@ -319,6 +322,49 @@ std::vector<CorvaneDatabase::MigrationStep> CorvaneDatabase::buildMigrationSteps
 }
 
 //==============================================================================
+bool CorvaneDatabase::runMigrationSteps()
+{
+    auto steps = buildMigrationSteps();
+    auto failed = [this] (const char* name)
+    {
+        if (lastError.isEmpty())
+            lastError = juce::String (name) + " failed: " + getLastErrorMessage();
+        juce::Logger::writeToLog ("DB open failed: " + lastError);
+        return false;
+    };
+
+    // The first step sets up the connection (WAL, busy time-out, foreign
+    // keys), which a transaction would not allow.
+    if (! steps.front().run())
+        return failed (steps.front().name);
+
+    // A new library gets its whole schema in one transaction: another process
+    // opening it meanwhile sees all of it or none (and a reader waits for
+    // it), never half of it. Another process building it at the same moment
+    // holds the write lock until it is done; the steps then find everything
+    // there and change nothing. An existing library's steps commit one by
+    // one as before.
+    const bool building = hasNoSchema();
+    if (building && ! execSqlLogged ("BEGIN IMMEDIATE"))
+        return failed ("create schema");
+
+    for (size_t i = 1; i < steps.size(); ++i)
+    {
+        if (steps[i].run())
+            continue;
+        if (building)
+            rollback();
+        return failed (steps[i].name);
+    }
+
+    if (building && ! commit())
+    {
+        rollback();
+        return failed ("create schema");
+    }
+    return true;
+}
+
 bool CorvaneDatabase::stepConfigureConnection()
 {
     if (connection == nullptr)

@@ -19,14 +19,18 @@ std::vector<juce::uint8> bytesOf (const std::vector<Byte>& values)
 
 } // namespace
 
+CorvaneDatabase::FingerprintBlobs CorvaneDatabase::fingerprintBlobs (const MidiFingerprint& fingerprint)
+{
+    return { bytesOf (fingerprint.melodyIntervals), GalaxyBlobCodec::encodeRhythm (fingerprint.rhythmOnsets),
+             bytesOf (fingerprint.chordDegrees) };
+}
+
 bool CorvaneDatabase::storeFingerprint (const MidiFingerprint& fingerprint)
 {
     if (connection == nullptr || fingerprint.fileId <= 0)
         return false;
 
-    const auto melody = bytesOf (fingerprint.melodyIntervals);
-    const auto rhythm = GalaxyBlobCodec::encodeRhythm (fingerprint.rhythmOnsets);
-    const auto chords = bytesOf (fingerprint.chordDegrees);
+    const auto blobs = fingerprintBlobs (fingerprint);
 
     auto statement = writeStatement (WriteStatement::fingerprint,
         "INSERT OR REPLACE INTO midi_fingerprints (file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, "
@@ -36,10 +40,10 @@ bool CorvaneDatabase::storeFingerprint (const MidiFingerprint& fingerprint)
 
     statement.bind (1, (juce::int64) fingerprint.fileId)
              .bind (2, (int) fingerprint.version)
-             .bind (3, melody)
-             .bind (4, rhythm)
+             .bind (3, blobs.melody)
+             .bind (4, blobs.rhythm)
              .bind (5, 1)
-             .bind (6, chords)
+             .bind (6, blobs.chords)
              .bind (7, (int) fingerprint.chordCount)
              .bind (8, (int) fingerprint.articulationScore);
 

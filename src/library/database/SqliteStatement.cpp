@@ -3,6 +3,8 @@
 #include "library/database/rules/GalaxyBlobCodec.h"
 #include "platform/ExternalText.h"
 
+#include <cstring>
+
 sqlite3_stmt* prepareStatement (sqlite3* connection, const char* sql)
 {
     if (connection == nullptr)
@@ -103,12 +105,13 @@ std::vector<juce::int64> ScopedStatement::readInt64Column()
 juce::String columnText (sqlite3_stmt* statement, int column)
 {
     // Stored text is UTF-8 when Corvane wrote it, but a value written by
-    // another tool, or a blob read as text, may hold any bytes.
-    const auto* text = sqlite3_column_text (statement, column);
-    const int length = sqlite3_column_bytes (statement, column);
-    if (text == nullptr || length <= 0)
+    // another tool, or a blob read as text, may hold any bytes. The text
+    // ends at its first zero byte (SQLite ends every text it gives with
+    // one), so strlen finds its end without asking for its length.
+    const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
+    if (text == nullptr)
         return {};
-    return corvane::platform::ExternalText::fromBytes (text, (size_t) length);
+    return corvane::platform::ExternalText::fromBytes (text, std::strlen (text));
 }
 
 juce::String argumentText (sqlite3_value* value)

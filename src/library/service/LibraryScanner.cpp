@@ -1,6 +1,7 @@
 #include "library/service/LibraryScanner.h"
 
 #include "foundation/ScopedTimingLog.h"
+#include "platform/UsableCpus.h"
 
 #include <juce_events/juce_events.h>
 
@@ -42,7 +43,7 @@ LibraryScanner::LibraryScanner (const juce::File& file, Seams seamsToUse)
       databaseFile (file),
       seams (std::move (seamsToUse)),
       parsePool (parsePoolThreadCount()),
-      backgroundPool (juce::jmax (juce::SystemStats::getNumCpus() / 4, 1))
+      backgroundPool (juce::jmax (corvane::platform::usableCpuCount() / 4, 1))
 {
 }
 

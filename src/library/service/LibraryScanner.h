@@ -288,17 +288,28 @@ public:
 
     /** The folder's batch in one transaction (3 attempts, 25 and 50 ms apart),
         else record by record; records that still fail are appended to
-        deferred. Leaves no transaction open. */
+        deferred. Leaves no transaction open. The records are written from
+        `staged` when it holds exactly them, added then updated, in order (a
+        pass stages them while it analyses); else they are staged first. */
     static BatchWriteResult writeBatchWithFallback (CorvaneDatabase& db, const std::vector<ScannedFileRecord>& added,
                                                     const std::vector<ScannedFileRecord>& updated,
                                                     const ScanFolderState& plan, juce::int64 watchedFolderId,
                                                     std::vector<DeferredWrite>* deferred, const CancelCheck& cancel,
-                                                    const ScanPassCallbacks& callbacks, BatchWriteTiming* timing);
+                                                    const ScanPassCallbacks& callbacks, BatchWriteTiming* timing,
+                                                    const CorvaneDatabase::ScanStaging* staged = nullptr);
 
+    /** One attempt of the whole batch; the records come from `staged` when
+        it is given and usable, else they are written one by one. */
     static bool commitBatch (CorvaneDatabase& db, const std::vector<ScannedFileRecord>& added,
                              const std::vector<ScannedFileRecord>& updated, const ScanFolderState& plan,
                              juce::int64 watchedFolderId, bool deletesAllowed, const ScanPassCallbacks& callbacks,
-                             juce::int32& deletedCount);
+                             juce::int32& deletedCount, const CorvaneDatabase::ScanStaging* staged = nullptr);
+
+    /** Stages a record of a pass's batch at its place (see ScanStaging). */
+    static void stageRecord (CorvaneDatabase::ScanStaging& staging, const ScannedFileRecord& record, juce::int64 order)
+    {
+        staging.add (record, record.hasGalaxyVector, order);
+    }
 
     /** The row, then its fingerprint and vector (version 0 when the row
         keeps a manual key or classification). No transaction of its own. */
@@ -395,7 +406,8 @@ private:
     juce::int32 analyseFilesInPool (const std::vector<juce::String>& paths, const juce::String& root,
                                     juce::int64 folderId, const std::vector<juce::String>& drumPrefixes,
                                     const GenreMatchTables& tables, std::vector<ScannedFileRecord>& results,
-                                    int& doneBase, int total, bool useBackgroundPool, ScanSharedState& shared);
+                                    int& doneBase, int total, bool useBackgroundPool, ScanSharedState& shared,
+                                    CorvaneDatabase::ScanStaging& staging, juce::int64 orderBase);
     bool checkHardFloor (ScanPassResult& refusal);
     bool checkDiskEstimate (juce::int64 galaxyRows, const juce::File& databaseFolder, juce::int64 adds,
                             juce::int64 updates, juce::int64 deletes, ScanPassResult& refusal);

@@ -16,6 +16,7 @@
 #include "analysis/similarity/MidiFingerprint.h"
 #include "library/database/CorruptedFilesLog.h"
 #include "library/service/FileStamps.h"
+#include "library/service/ReadMemoryBudget.h"
 #include "library/service/ScannedRoles.h"
 #include "platform/SystemError.h"
 
@@ -47,6 +48,20 @@ juce::String tooLargeReason (juce::int64 size)
 bool isGone (int systemError)
 {
     return systemError == ENOENT || systemError == ENOTDIR;
+}
+
+/** The path relative to the root, as juce::File::getRelativePathFrom gives
+    it. A file found below the root (every file of a scan) needs only its
+    path cut: JUCE's own call asks the file system whether the root is a
+    file, once for every file of the pass. */
+juce::String relativePathBelow (const juce::String& path, juce::String root, const juce::File& file)
+{
+    while (root.length() > 1 && root.endsWithChar ('/'))
+        root = root.dropLastCharacters (1);
+    if (root.length() > 1 && path.length() > root.length() + 1 && path.startsWith (root)
+        && path[root.length()] == '/' && ! path.endsWithChar ('/'))
+        return path.substring (root.length() + 1);
+    return file.getRelativePathFrom (juce::File (root));
 }
 
 constexpr int eventsCheckedForTimes = 10;
@@ -181,15 +196,26 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
         case NameVerdict::tooLarge:         return refuse (tooLargeReason (nameCheck.size));
     }
 
-    // The stamp of the content about to be read. Taken after the read, a file
+    // A file that would hold much memory while it is read and described waits
+    // until it fits beside the others in flight; the memory is counted as
+    // held until this call returns, when the parsed file has been freed.
+    auto& memory = reads.memory != nullptr ? *reads.memory : corvane::readMemoryBudget();
+    const auto admission = memory.admit (nameCheck.size, reads.cancelled);
+    if (! admission)
+        return std::nullopt;   // the pass was cancelled while this file waited
+
+    // The stamp of the content about to be read: the name check's look at
+    // the file, before any wait for memory. Taken after the read, a file
     // that is rewritten meanwhile would be stored with the new stamp and the
-    // old content, and the next scan would never look at it again.
-    const auto sizeAtRead = corvane::platform::fileSizeBytes (path);
-    const auto modifiedAtRead = corvane::platform::fileModificationTimeMs (path);
+    // old content, and the next scan would never look at it again; taken
+    // early, such a file is only read once more.
+    const auto sizeAtRead = nameCheck.size;
+    const auto modifiedAtRead = nameCheck.modifiedMs;
 
     // A refusal of what was read is remembered with these stamps, so the
-    // file is not read again until it changes. A read that failed for a
-    // passing reason is not (out of time on a busy machine or a slow share,
+    // file is not read again until it changes; that includes a file that
+    // took more work than it is allowed, which it will take at every try. A
+    // read that failed for a passing reason is not (a slow share, a cancel,
     // out of memory): remembering it would keep a sound file out of the
     // library until it was touched.
     auto refuseContent = [&] (const juce::String& reason, bool remember = true)
@@ -206,6 +232,8 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
         return refuseContent (reasonTruncated);
     if (read.file == nullptr)
     {
+        if (read.failure == corvane::TimedReadFailure::timedOut && reads.cancelled && reads.cancelled())
+            return std::nullopt;   // given up for the pass's cancel: nothing is wrong with the file
         if (nameCheck.verdict == NameVerdict::tooSmall)
             return refuseContent (reasonFormat, ! read.transient);
         return refuseContent (read.failure == corvane::TimedReadFailure::invalidHeader ? reasonHeader : reasonRead,
@@ -220,45 +248,56 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
         return std::nullopt;
     }
 
-    // The analysis keeps to the read's deadline: a file that parses in time
-    // but costs minutes to describe must not hold the scan either. It is
-    // refused as a read that timed out, so the pass does not try it again.
-    // Each step is linear in the file's events; the deadline is looked at
-    // between them and, inside the conversion to seconds, every few
-    // thousand events.
-    const auto pastDeadline = [&] { return corvane::timedReadNowMs (reads) >= read.deadlineMs; };
+    // The description keeps to an allowance of work of its own
+    // (describeAllowanceMs): a file that parses in time but would cost
+    // minutes to describe must not hold the scan either. It is refused as a
+    // read that took too long, and remembered as such, so no later pass
+    // tries it again until it changes. Each step is linear in the file's
+    // events; the work is looked at between them and, inside the conversion
+    // to seconds, every few thousand events. A cancel stops it the same way
+    // but records nothing: the pass is ending.
+    const corvane::WorkMeter describing (reads.workClockMs);
+    const auto describeAllowance = corvane::describeAllowanceMs (read);
+    const auto wasCancelled = [&reads] { return reads.cancelled && reads.cancelled(); };
+    const auto pastDeadline = [&] { return wasCancelled() || describing.hasReached (describeAllowance); };
+    auto refuseOverrun = [&]
+    {
+        if (! wasCancelled())
+            refuseContent (reasonRead);
+        return std::nullopt;
+    };
 
     const auto fileName = file.getFileName();
     const auto baseName = file.getFileNameWithoutExtension();
 
     if (pastDeadline())
-        return refuse (reasonRead);
+        return refuseOverrun();
     const double trackTempo = firstTrackTempo (midi);
     const auto timing = findLibraryTiming (midi);   // still in ticks
     auto tempo = bpmFromFileName (fileName);
     if (tempo == 0)
         tempo = timing.bpm;
     if (pastDeadline())
-        return refuse (reasonRead);
+        return refuseOverrun();
     const auto detectedKey = detectKey (midi);
     const auto noteTracks = collectTracksWithNotes (midi);
     const auto mergedKey = mergeDetectedAndNamedKey (detectedKey, fileName);
     if (pastDeadline())
-        return refuse (reasonRead);
+        return refuseOverrun();
     const auto fingerprint = extractMidiFingerprint (midi, mergedKey.text); // still in ticks
 
     if (pastDeadline() || ! corvane::convertTicksToSeconds (midi, pastDeadline))
-        return refuse (reasonRead);
+        return refuseOverrun();
     const auto summary = computeFileSummary (midi, tempo, detectedKey.text, timing);
     const auto instruments = collectInstrumentNames (midi, baseName, noteTracks);
     if (pastDeadline())
-        return refuse (reasonRead);
+        return refuseOverrun();
     const auto classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), path);
 
     ScannedFileRecord record;
     record.fileName = fileName;
     record.filePath = path;
-    record.relativePath = file.getRelativePathFrom (juce::File (root));
+    record.relativePath = relativePathBelow (path, root, file);
     record.key = mergedKey.text;
     record.watchedFolderId = watchedFolderId;
     record.duration = summary.bars;
@@ -300,11 +339,11 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     // none outside the deadline. A salvaged file is read again the Galaxy's
     // own way, and that read stops at the deadline too.
     if (pastDeadline())
-        return refuse (reasonRead);
+        return refuseOverrun();
     const auto features = read.wholeFileParse ? buildGalaxyVectorFromParsedFile (midi, fingerprint, info)
                                               : buildGalaxyVector (file, fingerprint, info, pastDeadline);
     if (! read.wholeFileParse && pastDeadline())
-        return refuse (reasonRead);
+        return refuseOverrun();
 
     record.galaxyVector.fileId = 0;
     record.galaxyVector.version = CorvaneDatabase::currentSimilarityVersion;

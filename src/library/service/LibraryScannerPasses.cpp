@@ -11,9 +11,12 @@
 #include "library/service/ScanDiskEstimate.h"
 #include "platform/files/ConfiguredMounts.h"
 #include "platform/files/FreeSpace.h"
+#include "platform/UsableCpus.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -250,26 +253,45 @@ struct AnalysisCounts
     int finished = 0;
 };
 
+/** Where the records of one list go as they are made: a staging for the
+    folder's batch write (see CorvaneDatabase::ScanStaging), at the list's
+    place in the batch. */
+struct RecordStaging
+{
+    CorvaneDatabase::ScanStaging* staging = nullptr;
+    juce::int64 orderBase = 0;   // the batch position of the list's first path
+};
+
 /** Analyses the paths on the pool, one job per file, and waits until all are
     done or cancel holds (then queued jobs are removed and running ones
     awaited). Records are appended in the order of paths, whatever order the
-    jobs finish in, so row ids follow the walk. onFileDone gets the number
-    of files finished so far, on the pool's threads. */
+    jobs finish in, so row ids follow the walk. While it waits, the calling
+    thread (the owner of the staging's connection) stages each record as
+    its job ends, so the folder's write finds them staged; the pool has one
+    thread fewer than the cores, which leaves that thread a core of its
+    own. onFileDone gets the number of files finished so far, on the pool's
+    threads. */
+constexpr size_t recordsPerHandOver = 16;
+
 AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::String>& paths, const AnalysisJobs& jobs,
                               std::vector<LibraryScanner::ScannedFileRecord>& results,
-                              const LibraryScanner::CancelCheck& cancel, const std::function<void (int)>& onFileDone)
+                              const LibraryScanner::CancelCheck& cancel, const std::function<void (int)>& onFileDone,
+                              const RecordStaging& staging = {})
 {
     if (paths.empty())
         return {};
 
     std::vector<std::optional<LibraryScanner::ScannedFileRecord>> slots (paths.size());
-    juce::WaitableEvent done;
-    std::atomic<int> outstanding { (int) paths.size() };
+    std::mutex finishedLock;
+    std::condition_variable jobEnded;
+    std::vector<size_t> finishedSlots;   // guarded by finishedLock
+    size_t listed = 0;                   // jobs that listed their slot; guarded by finishedLock
     std::atomic<int> failed { 0 };
     std::atomic<int> finished { 0 };
 
     // The jobs refer to this frame: it is left only after every job ended or
-    // was removed (below). Each job writes its own slot.
+    // was removed (below). Each job writes its own slot, which the calling
+    // thread reads only once the job has listed it as finished.
     for (size_t i = 0; i < paths.size(); ++i)
     {
         pool.addJob ([&, i]
@@ -283,13 +305,36 @@ AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::St
             const int n = ++finished;
             if (onFileDone)
                 onFileDone (n);
-            if (--outstanding == 0)
-                done.signal();
+            // Told under the lock: once the caller has seen the last job
+            // end it leaves this frame, and no job touches it after that.
+            // The caller is woken for a handful of records at a time (and
+            // for the last): woken for each, it would take a thread switch
+            // a file from the analysis.
+            const std::lock_guard<std::mutex> guard (finishedLock);
+            finishedSlots.push_back (i);
+            ++listed;
+            if (finishedSlots.size() >= recordsPerHandOver || listed == paths.size())
+                jobEnded.notify_one();
         });
     }
 
-    while (! cancel() && ! done.wait (50))
+    size_t seen = 0;
+    std::vector<size_t> ready;
+    while (seen < paths.size() && ! cancel())
     {
+        {
+            std::unique_lock<std::mutex> guard (finishedLock);
+            jobEnded.wait_for (guard, std::chrono::milliseconds (50), [&]
+            {
+                return finishedSlots.size() >= recordsPerHandOver || listed == paths.size();
+            });
+            ready.swap (finishedSlots);
+        }
+        for (const auto i : ready)
+            if (staging.staging != nullptr && slots[i])
+                LibraryScanner::stageRecord (*staging.staging, *slots[i], staging.orderBase + (juce::int64) i);
+        seen += ready.size();
+        ready.clear();
     }
 
     if (cancel())
@@ -437,20 +482,26 @@ bool LibraryScanner::checkDiskEstimate (juce::int64 galaxyRows, const juce::File
 //==============================================================================
 int LibraryScanner::parsePoolThreadCount()
 {
-    return juce::jmax (juce::SystemStats::getNumCpus() - 1, 1);
+    return juce::jmax (corvane::platform::usableCpuCount() - 1, 1);
 }
 
 juce::int32 LibraryScanner::analyseFilesInPool (const std::vector<juce::String>& paths, const juce::String& root,
                                                 juce::int64 folderId, const std::vector<juce::String>& drumPrefixes,
                                                 const GenreMatchTables& tables,
                                                 std::vector<ScannedFileRecord>& results, int& doneBase, int total,
-                                                bool useBackgroundPool, ScanSharedState& shared)
+                                                bool useBackgroundPool, ScanSharedState& shared,
+                                                CorvaneDatabase::ScanStaging& staging, juce::int64 orderBase)
 {
     const int base = doneBase;
+    // A cancel also ends the waits of the reads in flight (for memory, for
+    // a reader) and stops their work, so the pass winds down at once.
+    auto reads = seams.reads;
+    reads.cancelled = cancelCheck();
     const auto counts = analyseOnPool (useBackgroundPool ? backgroundPool : parsePool, paths,
-                                       { root, folderId, drumPrefixes, tables, shared, seams.reads }, results,
+                                       { root, folderId, drumPrefixes, tables, shared, reads }, results,
                                        cancelCheck(),
-                                       [this, base, total] (int n) { reportProgress (base + n, total, ScanPhase::scanning, false); });
+                                       [this, base, total] (int n) { reportProgress (base + n, total, ScanPhase::scanning, false); },
+                                       { &staging, orderBase });
     if (! isCancelled())
         doneBase += counts.finished;
     return counts.failed;
@@ -526,15 +577,17 @@ LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
 
         result.failed += reportKnownRefusals (plan, shared);
         std::vector<ScannedFileRecord> newRecords, changedRecords;
+        CorvaneDatabase::ScanStaging staging (*scannerDb);
         const auto failedNew = analyseFilesInPool (plan.toAdd, folder.folderPath, folder.id, drumPrefixes, tables,
-                                                   newRecords, doneBase, total, false, shared);
+                                                   newRecords, doneBase, total, false, shared, staging, 0);
         const auto failedChanged = analyseFilesInPool (plan.toUpdate, folder.folderPath, folder.id, drumPrefixes,
-                                                       tables, changedRecords, doneBase, total, false, shared);
+                                                       tables, changedRecords, doneBase, total, false, shared, staging,
+                                                       (juce::int64) plan.toAdd.size());
         if (isCancelled())
             return cancelledKeepingCommitted();
 
         const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folder.id,
-                                                     &deferred, cancel, {}, nullptr);
+                                                     &deferred, cancel, {}, nullptr, &staging);
         rememberRefusals (*scannerDb, folder.id, plan, shared);
         result.scanned += written.written;
         result.added += written.added;
@@ -628,12 +681,14 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
     int doneBase = 0;
     const bool useBackgroundPool = source == 1;
     std::vector<ScannedFileRecord> newRecords, changedRecords;
+    CorvaneDatabase::ScanStaging staging (*scannerDb);
     const auto failedNew = analyseFilesInPool (plan.toAdd, root, folderId, drumPrefixes, tables, newRecords, doneBase,
-                                               total, useBackgroundPool, shared);
+                                               total, useBackgroundPool, shared, staging, 0);
     if (isCancelled())
         return cancelledResult();
     const auto failedChanged = analyseFilesInPool (plan.toUpdate, root, folderId, drumPrefixes, tables, changedRecords,
-                                                   doneBase, total, useBackgroundPool, shared);
+                                                   doneBase, total, useBackgroundPool, shared, staging,
+                                                   (juce::int64) plan.toAdd.size());
     if (isCancelled())
         return cancelledResult();
     const auto parseMs = nowMs() - parseStart;
@@ -641,7 +696,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
     BatchWriteTiming timing;
     std::vector<DeferredWrite> deferred;
     const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folderId, &deferred,
-                                                 cancel, {}, &timing);
+                                                 cancel, {}, &timing, &staging);
     rememberRefusals (*scannerDb, folderId, plan, shared);
     result.scanned = written.written;
     result.added = written.added;
@@ -724,19 +779,21 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPassNow (CorvaneDatabas
     result.failed += reportKnownRefusals (plan, failedFiles);
 
     std::vector<ScannedFileRecord> newRecords, changedRecords;
+    CorvaneDatabase::ScanStaging staging (db);
     if (! plan.toAdd.empty() || ! plan.toUpdate.empty())
     {
         const auto listedBefore = (size_t) countCorruptFiles (failedFiles);
         juce::ThreadPool workers (work.analysisThreads > 0 ? work.analysisThreads : parsePoolThreadCount());
         const AnalysisJobs jobs { root, folderId, drumFolderPrefixes, tables, failedFiles, work.reads };
-        result.failed += analyseOnPool (workers, plan.toAdd, jobs, newRecords, never, {}).failed;
-        result.failed += analyseOnPool (workers, plan.toUpdate, jobs, changedRecords, never, {}).failed;
+        result.failed += analyseOnPool (workers, plan.toAdd, jobs, newRecords, never, {}, { &staging, 0 }).failed;
+        result.failed += analyseOnPool (workers, plan.toUpdate, jobs, changedRecords, never, {},
+                                        { &staging, (juce::int64) plan.toAdd.size() }).failed;
         listInPlanOrder (failedFiles, listedBefore, plan);
     }
 
     std::vector<DeferredWrite> deferred;
     const auto written = writeBatchWithFallback (db, newRecords, changedRecords, plan, folderId, &deferred, never, {},
-                                                 nullptr);
+                                                 nullptr, &staging);
     rememberRefusals (db, folderId, plan, failedFiles);
     result.scanned = written.written;
     result.added = written.added;

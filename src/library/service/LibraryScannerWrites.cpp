@@ -10,6 +10,7 @@
 #include "library/service/MidiFileWalk.h"
 #include "platform/files/NetworkPath.h"
 
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -126,7 +127,7 @@ bool LibraryScanner::writeRecordInTransaction (CorvaneDatabase& db, const Scanne
 bool LibraryScanner::commitBatch (CorvaneDatabase& db, const std::vector<ScannedFileRecord>& added,
                                   const std::vector<ScannedFileRecord>& updated, const ScanFolderState& plan,
                                   juce::int64 watchedFolderId, bool deletesAllowed, const ScanPassCallbacks& callbacks,
-                                  juce::int32& deletedCount)
+                                  juce::int32& deletedCount, const CorvaneDatabase::ScanStaging* staged)
 {
     deletedCount = 0;
     if (! db.beginImmediate())
@@ -138,6 +139,14 @@ bool LibraryScanner::commitBatch (CorvaneDatabase& db, const std::vector<Scanned
         return false;
     };
 
+    if (staged != nullptr && staged->isUsable())
+    {
+        // The staged records in three statements: the transaction holds the
+        // write lock for the writes alone, not for three statements a file.
+        if (! db.writeStagedScanRecords (*staged))
+            return rollBack();
+    }
+    else
     {
         // One preparation of each write statement for the whole folder.
         const CorvaneDatabase::ScopedWriteBatch batch (db);
@@ -169,7 +178,8 @@ bool LibraryScanner::commitBatch (CorvaneDatabase& db, const std::vector<Scanned
 LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
     CorvaneDatabase& db, const std::vector<ScannedFileRecord>& added, const std::vector<ScannedFileRecord>& updated,
     const ScanFolderState& plan, juce::int64 watchedFolderId, std::vector<DeferredWrite>* deferred,
-    const CancelCheck& cancelFunction, const ScanPassCallbacks& callbacks, BatchWriteTiming* timingOut)
+    const CancelCheck& cancelFunction, const ScanPassCallbacks& callbacks, BatchWriteTiming* timingOut,
+    const CorvaneDatabase::ScanStaging* staged)
 {
     BatchWriteTiming privateTiming;
     auto& timing = timingOut != nullptr ? *timingOut : privateTiming;
@@ -179,13 +189,33 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
     const bool deletesAllowed = applyDeleteGuard (plan.root, plan.knownCount, plan.knownPaths, plan.toDelete, callbacks,
                                                   plan.watchedRoots);
 
+    // The records are staged outside the transaction (a pass has staged them
+    // already while it analysed): the batch then writes them in three
+    // statements. A staging that does not hold exactly these records is
+    // not used.
+    const auto records = (int) (added.size() + updated.size());
+    std::optional<CorvaneDatabase::ScanStaging> ownStaging;
+    if (staged == nullptr || staged->size() != records)
+    {
+        staged = nullptr;
+        if (records > 0)
+        {
+            ownStaging.emplace (db);
+            juce::int64 order = 0;
+            for (const auto* list : { &added, &updated })
+                for (const auto& record : *list)
+                    stageRecord (*ownStaging, record, order++);
+            staged = &*ownStaging;
+        }
+    }
+
     BatchWriteResult result;
     bool committed = false;
     for (int attempt = 1; attempt <= batchAttempts && ! committed; ++attempt)
     {
         timing.attempts = attempt;
         juce::int32 deleted = 0;
-        if (commitBatch (db, added, updated, plan, watchedFolderId, deletesAllowed, callbacks, deleted))
+        if (commitBatch (db, added, updated, plan, watchedFolderId, deletesAllowed, callbacks, deleted, staged))
         {
             committed = true;
             result.added = (juce::int32) added.size();

@@ -1,5 +1,7 @@
 #include "library/service/MidiReaderPool.h"
 
+#include "platform/UsableCpus.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -184,10 +186,16 @@ int MidiReaderPool::getStuckThreadCount() const
     return shared->stuckThreads;
 }
 
+bool MidiReaderPool::canServe() const
+{
+    std::lock_guard<std::mutex> guard (shared->lock);
+    return shared->liveThreads - shared->stuckThreads > 0;
+}
+
 MidiReaderPool& readerPool()
 {
     // Never destroyed: reads may still hang in its threads at exit.
-    static auto* pool = new MidiReaderPool (MidiReaderPool::defaultBaseThreadCount (juce::SystemStats::getNumCpus()),
+    static auto* pool = new MidiReaderPool (MidiReaderPool::defaultBaseThreadCount (platform::usableCpuCount()),
                                             MidiReaderPool::defaultMaxReplacementThreads);
     return *pool;
 }

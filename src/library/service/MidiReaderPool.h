@@ -61,6 +61,11 @@ public:
     int getLiveThreadCount() const;
     int getStuckThreadCount() const;
 
+    /** False while every thread the pool has is stuck in an abandoned job
+        and it may start no more: a queued job then waits for a stuck read
+        to return. */
+    bool canServe() const;
+
     /** clamp (cores - 1, 2, 8): 1 to 3 cores give 2 threads, 9 or more 8. */
     static int defaultBaseThreadCount (int numCpus);
 

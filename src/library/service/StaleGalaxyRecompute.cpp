@@ -5,6 +5,8 @@
 #include "library/service/FileStamps.h"
 #include "library/service/GalaxyLayoutDriver.h"
 #include "library/service/LibraryScanner.h"
+#include "library/service/ReadMemoryBudget.h"
+#include "platform/UsableCpus.h"
 
 #include <atomic>
 #include <mutex>
@@ -47,6 +49,12 @@ std::optional<Recomputed> recomputeRow (const CorvaneDatabase::FileRecord& row,
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
         return std::nullopt;
     if (! lastModifiedMatches (row.lastModified, corvane::platform::fileModificationTimeMs (path)))
+        return std::nullopt;
+
+    // Read and described under the same memory budget as a scan's files.
+    auto& memory = reads.memory != nullptr ? *reads.memory : corvane::readMemoryBudget();
+    const auto admission = memory.admit (corvane::platform::fileSizeBytes (path), reads.cancelled);
+    if (! admission)
         return std::nullopt;
 
     juce::String error;
@@ -120,7 +128,9 @@ int recomputeStaleGalaxy (CorvaneDatabase& db, const std::function<bool()>& canc
         log ("[Galaxy] WARNING orphan sweep failed -- parentless rows remain");
 
     const auto drumPrefixes = LibraryScanner::collectDrumFolderPrefixes (db);
-    juce::ThreadPool pool (juce::jlimit (2, 8, juce::SystemStats::getNumCpus() - 2));
+    auto rowReads = reads;
+    rowReads.cancelled = cancel;
+    juce::ThreadPool pool (juce::jlimit (2, 8, corvane::platform::usableCpuCount() - 2));
 
     const int total = progress && db.isOpen() ? db.countStaleGalaxyVectors() : 0;
     std::atomic<int> done { 0 };
@@ -158,7 +168,7 @@ int recomputeStaleGalaxy (CorvaneDatabase& db, const std::function<bool()>& canc
                 {
                     if (! cancel())
                     {
-                        if (auto result = recomputeRow (row, drumPrefixes, reads))
+                        if (auto result = recomputeRow (row, drumPrefixes, rowReads))
                         {
                             std::lock_guard<std::mutex> guard (batch.lock);
                             batch.results.push_back (std::move (*result));

@@ -1,7 +1,7 @@
 #pragma once
 
-// Reading a MIDI file for the library: cheap checks first, then a parse with
-// a deadline, then a check of the first event times.
+// Reading a MIDI file for the library: cheap checks first, then a parse
+// within an allowed time, then a check of the first event times.
 //
 //     if (hasMidiExtension (file))
 //     {
@@ -10,16 +10,33 @@
 //     }
 //
 // A file on a stalled network share, or one that makes the parser hang, must
-// not hold a scan: the header walk and the parse run on the reader pool
-// (MidiReaderPool.h) while the calling thread waits until the deadline (5 s,
-// 10 s on a network file system). Waiting in the pool's queue counts against
-// the deadline. A read that overruns is stopped: a parse is stopped within a
-// bounded number of steps and the waiter returns only once its memory is
-// free, so a scan of many huge files holds at most one parse per reader; a
-// read blocked in the file system cannot be interrupted, is left to the pool
-// as stuck and stops before parsing once its read returns. A job given up
-// as a reader took it does not open the file; a load that throws fails the
-// read as an unparsable file would.
+// not hold a scan, and a file that is merely expensive must not be refused
+// because the machine was busy. A read that could wait on the file system
+// (a network or FUSE file system, bytes not in the page cache) is done on
+// the reader pool (MidiReaderPool.h) while the calling thread waits; one
+// that cannot (a local disk's file whose bytes are all cached, read with
+// RWF_NOWAIT) is done on the calling thread. The file is read into memory
+// once, its chunks walked there, and the parse, which only computes, runs on
+// the calling thread. The read's allowed time (5 s, 10 s on a network file
+// system) is counted in two ways, neither of which a stall of the whole
+// process (a debugger, a suspended session, a loaded machine) uses up:
+//   - work: the CPU time of the reading and the parse. A parse that has
+//     worked its allowed time stops itself within a bounded number of
+//     steps, with its memory freed. Such a file costs that much on every
+//     try, so its refusal may be remembered (transient is false).
+//   - waiting on what is outside the process: the wall-clock time a pool's
+//     job spends in the file system, and time in the pool's queue while
+//     every reader thread is stuck in such a wait. A read blocked in the
+//     file system cannot be interrupted: it is left to the pool as stuck
+//     and stops once its read returns. Such a refusal says nothing about
+//     the file (transient).
+// Waiting in the queue behind other reads, or for the memory budget
+// (ReadMemoryBudget.h), counts in neither. What the scanner does with the
+// file after the read keeps to an allowance of work of its own
+// (describeAllowanceMs). A job given up as a reader took it does not open
+// the file; a load that throws fails the read as an unparsable file would.
+// A load seam (tests) reads and parses on the reader pool, as a stalled
+// share would hold it there.
 //
 // All functions are safe on any thread and never throw.
 
@@ -34,6 +51,8 @@
 
 namespace corvane
 {
+class ReadMemoryBudget;
+
 /** Deadlines and seams of a timed read; the defaults are the real ones. */
 struct TimedReadSettings
 {
@@ -43,11 +62,25 @@ struct TimedReadSettings
     /** Empty: the mount's file-system type decides (platform NetworkPath). */
     std::function<bool (const juce::String& fullPath)> isNetworkPath;
 
-    /** Monotonic milliseconds; empty: the steady clock. */
+    /** Monotonic milliseconds; empty: the steady clock. Times the waits on
+        the file system and on a pool whose threads are all stuck. */
     std::function<double()> steadyClockMs;
+
+    /** Milliseconds of work done by the calling thread; empty: its CPU time
+        (platform ThreadCpuTime). Called on the reader thread for the parse
+        and on the scanning thread for the analysis after it. */
+    std::function<double()> workClockMs;
+
+    /** Asked while a read waits (for memory, for its job): once it holds,
+        the read gives up as soon as it can. Empty: never. */
+    std::function<bool()> cancelled;
 
     /** Null: the process-wide readerPool(). */
     MidiReaderPool* pool = nullptr;
+
+    /** Null: the process-wide readMemoryBudget(), through which the scanner
+        admits each file before it reads it. */
+    ReadMemoryBudget* memory = nullptr;
 
     /** Empty: loadMidiFileWithRecovery (matching note-offs on). Tests put a
         read here that hangs the way a stalled share does, or pass the stop
@@ -84,31 +117,63 @@ struct TimedMidiRead
         file again. False for a salvaged file and for a load seam's read. */
     bool wholeFileParse = false;
 
-    /** The failure says nothing about the file: the read ran out of time, or
-        the load gave up on its own (out of memory, say). Another try may
-        well read it, so such a refusal is not remembered. */
+    /** The failure says nothing about the file: the read waited out its
+        time on the file system or the pool, was cancelled, or the load gave
+        up on its own (out of memory, say). Another try may well read it, so
+        such a refusal is not remembered. A read that worked its allowed
+        time is not transient. */
     bool transient = false;
 
-    /** When the read had to be done, on the settings' clock (timedReadNowMs).
-        What the scanner does with the file afterwards keeps to the same
-        deadline: one file may not hold a scan longer, whatever it costs. */
-    double deadlineMs = 0.0;
+    /** The work the read's job did (workClockMs on the reader thread) and
+        the work it was allowed. */
+    double workMs = 0.0;
+    double allowedWorkMs = 0.0;
 };
 
 /** The time on the settings' clock (steadyClockMs, else the steady clock). */
 double timedReadNowMs (const TimedReadSettings& settings);
 
+/** The work the calling thread does from the meter's making on, on a work
+    clock (empty: the thread's CPU time). Reading a thread's CPU time is a
+    system call, and a scan asks about every file many times, so with the
+    real clock hasReached reads it only once as much wall-clock time has
+    passed as is asked about: a thread cannot have worked longer than
+    that. Use it on the thread that made it. */
+class WorkMeter
+{
+public:
+    explicit WorkMeter (std::function<double()> workClock = {});
+
+    double workMs() const;
+    bool hasReached (double ms) const;
+
+private:
+    std::function<double()> clock;
+    double startWork = 0.0;
+    double startWall = 0.0;
+};
+
+/** Describing a file after its read (key, fingerprint, roles, Galaxy rows)
+    is linear in its events, as the parse is, and costs a few times the
+    parse. It may take this much work: the read's allowed time, or
+    describeWorkPerParseWork times what the parse took, whichever is more.
+    A file that parsed in time gets in however large; one whose description
+    runs away from its parse (many tempo changes once made it quadratic) is
+    stopped. */
+inline constexpr double describeWorkPerParseWork = 4.0;
+double describeAllowanceMs (const TimedMidiRead& read);
+
 /** The allowed time for a path under the settings. */
 int allowedReadTimeMs (const juce::String& fullPath, const TimedReadSettings& settings);
 
-/** Parses the file on the reader pool with a deadline. Returns the file, or
+/** Parses the file on the reader pool within its allowed time. Returns the file, or
     null with error "Invalid MIDI file format", "File read timed out", or the
     system's words when the file could not be opened. */
 std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error,
                                                          const TimedReadSettings& settings = {});
 
 /** The scanner's read: the header walk and then the parse, both on the
-    reader pool and both within one deadline. */
+    reader pool and both within one allowed time. */
 TimedMidiRead readCheckedMidiFileWithTimeout (const juce::File& file, const TimedReadSettings& settings = {});
 
 /** What the name and the file system say about a file before it is opened. */
@@ -127,6 +192,7 @@ struct MidiFileNameCheck
     Verdict verdict = Verdict::ok;
     int systemError = 0;
     juce::int64 size = 0;
+    juce::int64 modifiedMs = 0;   // last-write time in ms since 1970, from the same look
 };
 
 /** Judges the name (on its bytes) and a stat of the path; nothing is opened,
@@ -159,6 +225,10 @@ struct MidiHeaderCheck
     the scanner calls it through readCheckedMidiFileWithTimeout. */
 MidiHeaderCheck checkMidiHeader (const juce::File& file);
 bool hasMidiHeader (const juce::File& file);
+
+/** The same walk over a whole file's bytes already in memory (the timed
+    read reads a file once and walks what it read). Never unreadable. */
+MidiHeaderCheck checkMidiHeaderOfBytes (const void* data, size_t size);
 
 /** Largest file the scanner parses (50 MiB) and the smallest (a bare header). */
 inline constexpr juce::int64 maxScannableMidiBytes = 52'428'800;

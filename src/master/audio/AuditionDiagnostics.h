@@ -2,12 +2,27 @@
 
 // What the audio callback records about auditions and the stack's
 // synthesiser route, and what the message thread last wrote of it. The audio
-// thread may not write to the log, so it keeps these relaxed atomic words;
+// thread may not write to the log, so it keeps these relaxed atomic words
+// (in the processor's audio state, ProcessorAudioState::auditionRecord);
 // MasterAudition::flushAuditionDiagnostics writes a line for each group that
 // changed since the last flush. A group may be read in the middle of an
 // update: its line then mixes two blocks and the next change writes again.
 // The transport-start alignment, domain switch, panic and GhostMop counters
 // live in AudioDiagnostics (master/audio/ProcessorAudioState.h).
+//
+// What the groups count, every block:
+// - the synthesiser route: the stack rows routed to the built-in
+//   synthesiser whose clip plays (a change writes the line), the blocks in
+//   which rows handed it events and those events in all, and the blocks in
+//   which rows handed it events while it was still opening (they do not
+//   sound: the synthesiser drops what comes before it is ready);
+// - the clock the stack runs on: the audition's route (0 direct, 1 via a
+//   Receiver, 2 the synthesiser), whether the synthesiser is ready, the
+//   host's position and transport, whether the internal clock runs the
+//   rows, whether rows waited for the synthesiser, and the position fed to
+//   the rows;
+// - the first note of a batch sent to a Receiver after the host started
+//   playing: where it went in the Receiver's ring and in the block.
 
 #include <juce_core/juce_core.h>
 

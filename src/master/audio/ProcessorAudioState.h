@@ -8,6 +8,7 @@
 // but for the message thread's last reads of the two transports, which only
 // the message thread touches.
 
+#include "master/audio/AuditionDiagnostics.h"
 #include "master/audio/SameSampleNoteOffRepair.h"
 #include "master/audio/TransportSnapshot.h"
 #include "midistack/TripleBufferSlot.h"
@@ -227,6 +228,8 @@ struct ProcessorAudioState
     double prevHostPosition = 0.0;
     int prevInternal = -1;   // -1 before the first block
     double hostPosition = 0.0;
+    double hostBlockEndPpq = 0.0;   // hostPosition plus the block's length in quarter notes
+    int blockSamples = 0;
     double effectivePosition = 0.0;
     int32_t numerator = 4, denominator = 4;
     TripleBufferSlot<TransportSnapshot> hostTransport, effectiveTransport;
@@ -319,6 +322,7 @@ struct ProcessorAudioState
     std::array<int, 16> programCache {};
     bool programCacheValid = false;
     bool rowOnSynthThisBlock = false;
+    int synthRowsPlaying = 0;   // rows on the synthesiser whose clip plays, this block
     int tailCounter = 0;
     bool previewRouteActive = false;
     HeldNoteTable streamHeld;
@@ -329,6 +333,7 @@ struct ProcessorAudioState
     std::atomic<bool> previewRouteResetRequest { false };
 
     AudioDiagnostics diagnostics;
+    AuditionDiagnosticsRecord auditionRecord;
 
 private:
     TransportSnapshot lastHostTransportRead, lastEffectiveTransportRead;   // message thread

@@ -38,6 +38,7 @@ public:
     MidiOutputSink& getPreviewSink() noexcept { return *previewSink; }
     /** Null until initAuditionOutputs made them. */
     SystemSynthEngine* systemSynthOrNull() noexcept { return systemSynth.get(); }
+    const SystemSynthEngine* systemSynthOrNull() const noexcept { return systemSynth.get(); }
     MidiOutputSink* previewSinkOrNull() noexcept { return previewSink.get(); }
     const MidiOutputSink* previewSinkOrNull() const noexcept { return previewSink.get(); }
 

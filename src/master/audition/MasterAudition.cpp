@@ -110,6 +110,16 @@ int MasterAudition::getOutputRoute() const noexcept
     return target == 1 ? 1 : (target == 2 ? 0 : 2);
 }
 
+MasterAudition::BuiltInSound MasterAudition::getBuiltInSound() const noexcept
+{
+    const auto* synth = auditionOutputs.systemSynthOrNull();
+    if (getOutputRoute() != 2 || auditionGoesToPreviewDeviceRealTime() || synth == nullptr)
+        return BuiltInSound::notInUse;
+    if (synth->isReady())
+        return BuiltInSound::ready;
+    return synth->hasOpenFailed() ? BuiltInSound::unavailable : BuiltInSound::opening;
+}
+
 void MasterAudition::setAuditionGmProgram (int program)
 {
     const int p = juce::jlimit (-1, 127, program);
@@ -343,11 +353,13 @@ void MasterAudition::logFilePlayedEvent (const juce::String& targetText, const j
 
 
 //==============================================================================
+AuditionDiagnosticsRecord& MasterAudition::getAuditionDiagnosticsRecord() noexcept { return ctx.audio.auditionRecord; }
+
 void MasterAudition::flushAuditionDiagnostics()
 {
     auto& written = diagnosticsWritten;
     const auto& diag = ctx.audio.diagnostics;
-    const auto& rec = auditionDiagnostics;
+    const auto& rec = ctx.audio.auditionRecord;
     constexpr auto relaxed = std::memory_order_relaxed;
 
     synth().flushDiagnostics();

@@ -82,6 +82,19 @@ public:
     void setAuditionOutputTargetAndSave (int target) { setAuditionOutputTarget (target, true); }
     /** The target in route numbering: 0 direct, 1 via a Receiver, 2 synthesiser. */
     int getOutputRoute() const noexcept;
+
+    /** What the built-in synthesiser means for a file preview now: not its
+        way out (another output, or a preview MIDI device takes it), opening
+        (what plays waits for it), ready, or unavailable (its open failed:
+        nothing would be heard). Any thread. */
+    enum class BuiltInSound
+    {
+        notInUse,
+        opening,
+        ready,
+        unavailable
+    };
+    BuiltInSound getBuiltInSound() const noexcept;
     /** Where live and preview notes go while no preview device takes them:
         with the audition when it goes to the host or to a resolved Receiver
         that plays no staged clip, else to the built-in synthesiser. */
@@ -167,7 +180,7 @@ public:
     PlaybackState getPlaybackState();
     void flushAuditionDiagnostics();
     /** Audio thread writes, the flush reads (tests write it as the audio thread would). */
-    AuditionDiagnosticsRecord& getAuditionDiagnosticsRecord() noexcept { return auditionDiagnostics; }
+    AuditionDiagnosticsRecord& getAuditionDiagnosticsRecord() noexcept;
 
     juce::String getCurrentAuditionPath() const { return currentAuditionPath; }
     juce::int64 getCurrentAuditionDbId() const noexcept { return currentAuditionDbId; }
@@ -293,6 +306,8 @@ public:
     static constexpr int synthTailBlocks = 24;
 
 private:
+    /** The block's stack-route and clock diagnostics (AuditionDiagnostics.h). */
+    void recordStackRouteRealTime (int renderMode) noexcept;
     void applyAuditionOutputTarget (int target, bool persist, bool wakeSynth);
     /** A preview or live note that will sound on the synthesiser opens it. */
     void wakeSynthForPreviewNote() noexcept;
@@ -350,7 +365,6 @@ private:
     std::atomic<int> synthTestRememberedTarget { 0 };
     bool synthTestRememberedLooping = true;
 
-    AuditionDiagnosticsRecord auditionDiagnostics;
     AuditionDiagnosticsMemory diagnosticsWritten;
 
     // Last: it reaches the audition's members through its reference.

@@ -284,6 +284,36 @@ void MasterAudition::renderSynthOutputRealTime (int renderMode) noexcept
 
     if (streamToSynth || silenceSynth || a.rowOnSynthThisBlock || a.tailCounter > 0)
         synth().postRenderBuffer (post);
+    recordStackRouteRealTime (renderMode);
+}
+
+void MasterAudition::recordStackRouteRealTime (int renderMode) noexcept
+{
+    auto& a = ctx.audio;
+    auto& rec = a.auditionRecord;
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    // Rows hand the synthesiser their events whenever they have some (the
+    // tail keeps it fed); before it is ready it drops them.
+    const bool synthReady = synth().isReady();
+    const int rowEvents = a.synthRowsBuffer.getNumEvents();
+    const bool heldForWarmup = rowEvents > 0 && ! synthReady && ! synth().hasOpenFailed();
+    rec.gridActiveRows.store (a.synthRowsPlaying, relaxed);
+    if (rowEvents > 0)
+    {
+        rec.gridScheduledBlocks.fetch_add (1, relaxed);
+        rec.gridScheduledEvents.fetch_add (rowEvents, relaxed);
+    }
+    if (heldForWarmup)
+        rec.gridWarmupHeld.fetch_add (1, relaxed);
+
+    rec.clockOutputRoute.store (renderMode, relaxed);
+    rec.clockSynthReady.store (synthReady, relaxed);
+    rec.clockHostPositionValid.store (a.prevHostHadPosition, relaxed);
+    rec.clockHostPlaying.store (a.prevHostPlaying, relaxed);
+    rec.clockInternal.store (a.prevInternal == 1, relaxed);
+    rec.clockWarmupHeld.store (heldForWarmup, relaxed);
+    rec.clockFedPpq.store (a.currentStackPosition, relaxed);
 }
 
 void MasterAudition::trackStreamNotesRealTime (const juce::MidiBuffer& stream) noexcept

@@ -115,6 +115,11 @@ public:
     void setFileDescriptionFailedCallback (std::function<void (juce::int64, const juce::String&)> fn) { onFileDescriptionFailed = std::move (fn); }
     void setFileOctaveStoredCallback (std::function<void (juce::int64)> fn) { onFileOctaveStored = std::move (fn); }
     void setFileSemitoneStoredCallback (std::function<void (juce::int64)> fn) { onFileSemitoneStored = std::move (fn); }
+    /** A single-file offset write that did not change its row (the file is
+        gone from the library, or the write failed): the window shows what
+        the library holds instead of what it sent. */
+    void setFileOctaveFailedCallback (std::function<void (juce::int64)> fn) { onFileOctaveFailed = std::move (fn); }
+    void setFileSemitoneFailedCallback (std::function<void (juce::int64)> fn) { onFileSemitoneFailed = std::move (fn); }
 
 private:
     void launchDrumFolderEdit (const char* openFailedLog, const char* postFailedLog,
@@ -130,6 +135,7 @@ private:
     std::function<void (juce::int64, int)> onFileRatingStored, onFileRatingFailed;
     std::function<void (juce::int64, const juce::String&)> onFileDescriptionStored, onFileDescriptionFailed;
     std::function<void (juce::int64)> onFileOctaveStored, onFileSemitoneStored;
+    std::function<void (juce::int64)> onFileOctaveFailed, onFileSemitoneFailed;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryEdits)
 };

@@ -149,6 +149,8 @@ void LibraryEdits::launchOffsetWrite (const char* name, const char* openFailedLo
                 if (! stored)
                 {
                     CorvaneLog::log (writeFailed + juce::String (dbId));
+                    if (auto& failed = octave ? edits->onFileOctaveFailed : edits->onFileSemitoneFailed; failed != nullptr)
+                        failed (dbId);
                     return;
                 }
                 auto& callback = octave ? edits->onFileOctaveStored : edits->onFileSemitoneStored;

@@ -30,12 +30,14 @@
 #include "library/service/LibraryWorkerThreads.h"
 #include "master/library/BatchRenameRunner.h"
 #include "master/library/LibraryEdits.h"
+#include "master/library/ScanCompletionDialog.h"
 #include "services/LegacyImportRunner.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -116,6 +118,10 @@ public:
     //==========================================================================
     // Watched folders and the user's scanner requests.
 
+    /** status 0 added (folderId: the new folder), 1 already watched
+        (folderId: that folder), 2 inside a watched folder (folderId: the
+        one that holds it), 3 holds a watched folder, 4 not a folder or not
+        added, 5 the library is not ready. */
     struct AddFolderResult
     {
         juce::int32 status = 4;
@@ -149,6 +155,10 @@ public:
     /** What a scan could not reach (folders it could not list, paths too
         long to open), for the window's status notice; empty when nothing. */
     static juce::String scanSkipsNotice (const LibraryScanner::Completion& completion);
+    /** The dialog a completion asks for: the user's scan refused for disk
+        space (a background scan is only logged), Recent cleared, or any
+        optimisation's outcome; none for everything else. */
+    static std::optional<ScanCompletionDialog> dialogForCompletion (const LibraryScanner::Completion& completion);
     void backgroundScanTick();
     void checkGenerationsFolder();
     /** Any thread: the user did something with the library now. */
@@ -242,7 +252,9 @@ public:
     /** The job both run: the query on the job's connection. */
     void runLibraryQueryAsync (std::function<RenameInputs (CorvaneDatabase&)> query, RenameInputsCompletion completion);
 
-    /** Copies a generated variation into the generations session folder. */
+    /** Copies a generated variation into the generations session folder and
+        has the library scan it in: as part of the generations root, or of
+        the watched folder that holds the root. */
     bool saveVariationToLibrary (const juce::String& sourcePath, const juce::String& name);
     GenerationsManager& getGenerationsManager() noexcept { return *generationsManager; }
 
@@ -290,6 +302,8 @@ public:
 
 private:
     void releaseMaintenanceWhenIdle();
+    /** An audition, a stack row or the host's transport plays. */
+    bool isSomethingPlaying() const;
     /** True, and logged as "<request>: batch rename running, skipped", while a
         batch rename runs. */
     bool refusedDuringBatchRename (const char* request) const;

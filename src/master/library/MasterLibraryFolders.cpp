@@ -63,7 +63,7 @@ MasterLibrary::AddFolderResult MasterLibrary::addWatchedFolder (const juce::File
         if (path == other)
             return { 1, watched.id, "This folder is already watched." };
         if (isInsideFolder (path, other))
-            return { 2, 0, "This folder is already inside a watched folder." };
+            return { 2, watched.id, "This folder is already inside a watched folder." };
         if (isInsideFolder (other, path))
             return { 3, 0, "This folder contains an existing watched folder." };
     }

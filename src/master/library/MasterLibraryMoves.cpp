@@ -60,9 +60,12 @@ bool MasterLibrary::saveVariationToLibrary (const juce::String& sourcePath, cons
         return false;
     }
 
+    // The root is watched, or lies inside a watched folder (Music/...): the
+    // session folder is scanned as part of that folder, so the saved file
+    // is in the library at once rather than at some later full scan.
     const auto root = generationsManager->getRootFolder();
     const auto added = addWatchedFolder (root);
-    if (added.status == 1)
+    if (added.status == 1 || added.status == 2)
         startLibraryScan (session, added.folderId);
     else if (added.status != 0)
         CorvaneLog::log ("saveVariationToLibrary: root not auto-scanned (status " + juce::String (added.status)

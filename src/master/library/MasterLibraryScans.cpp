@@ -18,6 +18,8 @@
 #include "foundation/CorvaneSettings.h"
 #include "library/service/FolderSignature.h"
 #include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
+#include "master/stack/MasterStack.h"
 #include "registry/SessionRegistry.h"
 
 namespace
@@ -70,6 +72,42 @@ juce::String MasterLibrary::scanSkipsNotice (const LibraryScanner::Completion& c
     if (! c.skipped.empty())
         text << ": " << c.skipped.front().path << (c.skipped.size() > 1 ? " ..." : "");
     return text;
+}
+
+std::optional<ScanCompletionDialog> MasterLibrary::dialogForCompletion (const LibraryScanner::Completion& c)
+{
+    using Kind = LibraryScanner::RequestKind;
+    using Dialog = ScanCompletionDialog::Kind;
+    ScanCompletionDialog dialog;
+    if (c.outcome == LibraryScanner::ScanOutcome::refusedDiskSpace && c.source == 0)
+    {
+        dialog.kind = Dialog::diskFull;
+        dialog.needBytes = c.needBytes;
+        dialog.freeBytes = c.freeBytes;
+        return dialog;
+    }
+    if (c.kind == Kind::clearRecent)
+    {
+        // A failed clearing is recorded as an error event, not shown.
+        if (! c.success)
+            return std::nullopt;
+        dialog.kind = Dialog::recentCleared;
+        return dialog;
+    }
+    if (c.kind != Kind::vacuum)
+        return std::nullopt;
+
+    dialog.sizeBefore = c.sizeBefore;
+    dialog.sizeAfter = c.sizeAfter;
+    if (c.success && c.sizeBefore - c.sizeAfter > 0)
+        dialog.kind = Dialog::optimised;
+    else if (c.vacuumStatus == LibraryScanner::VacuumStatus::integrityFailed)
+        dialog.kind = Dialog::integrityIssue;
+    else if (c.vacuumStatus == LibraryScanner::VacuumStatus::libraryLocked)
+        dialog.kind = Dialog::libraryLocked;
+    else
+        dialog.kind = Dialog::notCompacted;
+    return dialog;
 }
 
 //==============================================================================
@@ -160,13 +198,21 @@ void MasterLibrary::onScanCompleted (const LibraryScanner::Completion& c)
     if (c.outcome == LibraryScanner::ScanOutcome::refusedDiskSpace && c.source != 0)
         CorvaneLog::log ("DiskGuard: background scan refused (insufficient disk) need=" + juce::String (c.needBytes)
                          + " free=" + juce::String (c.freeBytes));
-    // The user's disk-space, Recent-cleared and optimisation dialogs are shown
-    // over the browser editor by the common message dialog, which arrives
-    // with the browser.
+    if (c.kind == Kind::vacuum && c.vacuumStatus == LibraryScanner::VacuumStatus::integrityFailed && c.message.isNotEmpty())
+        CorvaneLog::log ("DB optimize: aborted on integrity finding: " + c.message);
+    // Without a window the outcome stays in the log and the events.
+    if (const auto dialog = dialogForCompletion (c); dialog.has_value() && ctx.notifications.onScanCompletionDialog != nullptr)
+        ctx.notifications.onScanCompletionDialog (*dialog);
 
     scanProgressDone.exchange (0);
     scanProgressTotal.exchange (0);
     scanProgressPhase.exchange (0);
+}
+
+bool MasterLibrary::isSomethingPlaying() const
+{
+    return ctx.audition().getAuditionPlayer().getPlaybackState().playing || ctx.stack().isStackPlaybackActive()
+           || ctx.audio.isHostPlaying();
 }
 
 //==============================================================================
@@ -195,9 +241,10 @@ void MasterLibrary::backgroundScanTick()
     if (scanner->isRunning())
         return;
 
-    // Auditions and stack rows report their playing state once the audition
-    // and MidiStack engines drive them; the host's transport does already.
-    if (ctx.audio.isHostPlaying())
+    // A scan would compete with what the user listens to: an audition, a
+    // stack row or the host's transport. Each playing tick counts as
+    // activity, so the cycle waits ten idle minutes after the last sound.
+    if (isSomethingPlaying())
     {
         noteLibraryActivity();
         return;

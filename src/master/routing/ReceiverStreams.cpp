@@ -52,10 +52,35 @@ void ReceiverStreams::pushBatchRealTime (ReceiverTarget target, const corvane::r
                 {
                     audio.firstNoteLogged = true;
                     audio.diagnostics.firstNoteRecords.fetch_add (1);
+                    // The whole batch went in, so the note sits n - i entries
+                    // before the ring's write counter.
+                    const auto ringSequence = registry->getLiveRingWriteCounterRealTime (target.slot) - (uint32_t) (n - i);
+                    recordNoteSentRealTime (target, entries[done + i], ringSequence);
                     break;
                 }
         }
     }
+}
+
+void ReceiverStreams::recordNoteSentRealTime (ReceiverTarget target, const corvane::registry::LiveRingEntry& entry,
+                                              uint32_t ringSequence) noexcept
+{
+    auto& rec = audio.auditionRecord;
+    constexpr auto relaxed = std::memory_order_relaxed;
+    rec.noteTxRingSequence.store ((juce::int64) ringSequence, relaxed);
+    rec.noteTxSlot.store (target.slot, relaxed);
+    rec.noteTxEpoch.store (target.epoch, relaxed);
+    rec.noteTxStatus.store (entry.bytes[0], relaxed);
+    rec.noteTxChannel.store ((entry.bytes[0] & 0x0f) + 1, relaxed);
+    rec.noteTxNote.store (entry.bytes[1], relaxed);
+    rec.noteTxVelocity.store (entry.bytes[2], relaxed);
+    rec.noteTxRawOffset.store (entry.sampleOffset, relaxed);
+    rec.noteTxSourceBlock.store (audio.blockSamples, relaxed);
+    rec.noteTxSampleRate.store (audio.sampleRate, relaxed);
+    rec.noteTxHostStartPpq.store (audio.hostPosition, relaxed);
+    rec.noteTxHostEndPpq.store (audio.hostBlockEndPpq, relaxed);
+    // The count moves last: the flush that sees it reads this note.
+    rec.noteTxChangeCount.fetch_add (1, std::memory_order_release);
 }
 
 void ReceiverStreams::advanceStreamRealTime (ReceiverTarget target) noexcept

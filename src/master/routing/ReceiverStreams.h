@@ -36,6 +36,9 @@ public:
 
 private:
     void pushBatchRealTime (ReceiverTarget target, const corvane::registry::LiveRingEntry* entries, int count) noexcept;
+    /** The first note sent after the host started, for the diagnostics flush. */
+    void recordNoteSentRealTime (ReceiverTarget target, const corvane::registry::LiveRingEntry& entry,
+                                 uint32_t ringSequence) noexcept;
     /** An empty push: the stream generation moves on. */
     void advanceStreamRealTime (ReceiverTarget target) noexcept;
     int buildFlushEntries (const HeldNoteTable& held) noexcept;

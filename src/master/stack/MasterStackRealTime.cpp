@@ -148,6 +148,7 @@ void MasterStack::renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool i
         a.rowsUnionBuffer.addEvents (b, 0, -1, 0);
 
     // 22. Routing.
+    a.synthRowsPlaying = 0;
     for (int r = 0; r < numStackRows; ++r)
     {
         auto& out = a.rowBuffers[(size_t) r];
@@ -191,6 +192,9 @@ void MasterStack::renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool i
             streams.flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
             a.prevRowTargets[(size_t) r].clear();
             a.rowOnSynthThisBlock = true;
+            if (const auto& copy = clipSlots[(size_t) r].audioCopy();
+                copy.serial != 0 && copy.playable != 0 && copy.silenced == 0)
+                ++a.synthRowsPlaying;
             for (const auto event : out)
             {
                 if (event.samplePosition < 0 || event.samplePosition >= juce::jmax (1, n))

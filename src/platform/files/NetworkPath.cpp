@@ -31,6 +31,8 @@ constexpr juce::int64 networkTypes[] = {
     0x013111A8,  // IBRIX
 };
 constexpr juce::int64 fuseType = 0x65735546;
+constexpr juce::int64 tmpfsType = 0x01021994;
+constexpr juce::int64 ramfsType = 0x858458f6;
 
 // The mount-table names of the same file systems.
 const char* const networkTypeNames[] = { "nfs", "nfs4", "smbfs", "cifs", "smb3", "ncpfs", "coda", "afs",
@@ -135,7 +137,7 @@ struct MountTypeCache
     static constexpr double tableLifetimeMs = 2000.0;
 
     std::mutex lock;
-    std::map<std::string, bool> networkByMount;
+    std::map<std::string, juce::int64> typeByMount;   // statfs f_type of each mount point probed
     std::shared_ptr<const MountTable> mounts;
     juce::String mountInfoText;
     double mountsReadAtMs = 0.0;
@@ -273,7 +275,11 @@ NetworkPath::Mount NetworkPath::findMount (const juce::String& mountInfoText, co
     return { juce::String::fromUTF8 (mount->point.c_str()), juce::String::fromUTF8 (mount->type.c_str()) };
 }
 
-bool NetworkPath::isNetworkPath (const juce::String& path)
+namespace
+{
+/** The mount holding the path, with its statfs f_type (probed once per
+    mount, then cached); false when it could not be learnt. */
+bool mountTypeOf (const juce::String& path, std::string& mountType, juce::int64& fsType)
 {
     if (! path.startsWithChar ('/'))
         return false;
@@ -281,13 +287,16 @@ bool NetworkPath::isNetworkPath (const juce::String& path)
     const auto mounts = currentMounts();
     const auto* mount = longestMountOf (*mounts, path.toStdString());
     const std::string mountPoint = mount != nullptr ? mount->point : "/";
-    const std::string mountType = mount != nullptr ? mount->type : "";
+    mountType = mount != nullptr ? mount->type : "";
 
     {
         std::lock_guard<std::mutex> guard (cache().lock);
-        auto found = cache().networkByMount.find (mountPoint);
-        if (found != cache().networkByMount.end())
-            return found->second;
+        auto found = cache().typeByMount.find (mountPoint);
+        if (found != cache().typeByMount.end())
+        {
+            fsType = found->second;
+            return true;
+        }
     }
 
     // The probe runs outside the lock: it can block on a stalled server, and
@@ -303,10 +312,32 @@ bool NetworkPath::isNetworkPath (const juce::String& path)
     if (! probed)
         return false; // not cached: the next call may learn more
 
-    const bool network = isNetworkFileSystemType ((juce::int64) (juce::uint32) info.f_type,
-                                                  juce::String::fromUTF8 (mountType.c_str()));
+    fsType = (juce::int64) (juce::uint32) info.f_type;
     std::lock_guard<std::mutex> guard (cache().lock);
-    cache().networkByMount[mountPoint] = network;
-    return network;
+    cache().typeByMount[mountPoint] = fsType;
+    return true;
+}
+} // namespace
+
+bool NetworkPath::isNetworkPath (const juce::String& path)
+{
+    std::string mountType;
+    juce::int64 fsType = 0;
+    return mountTypeOf (path, mountType, fsType)
+        && isNetworkFileSystemType (fsType, juce::String::fromUTF8 (mountType.c_str()));
+}
+
+bool NetworkPath::isKernelLocalPath (const juce::String& path)
+{
+    std::string mountType;
+    juce::int64 fsType = 0;
+    return mountTypeOf (path, mountType, fsType) && fsType != fuseType
+        && ! isNetworkFileSystemType (fsType, juce::String::fromUTF8 (mountType.c_str()));
+}
+bool NetworkPath::isMemoryPath (const juce::String& path)
+{
+    std::string mountType;
+    juce::int64 fsType = 0;
+    return mountTypeOf (path, mountType, fsType) && (fsType == tmpfsType || fsType == ramfsType);
 }
 } // namespace corvane::platform

@@ -25,6 +25,16 @@ struct NetworkPath
         ones, for relative or empty paths and when nothing can be learnt. */
     static bool isNetworkPath (const juce::String& path);
 
+    /** True for an absolute path on a file system the kernel serves itself
+        from a local device or memory: neither a network one nor any FUSE
+        mount, whose daemon an open must wait for. Such a file, once its
+        bytes are in the page cache, reads without waiting on anything. */
+    static bool isKernelLocalPath (const juce::String& path);
+
+    /** True for an absolute path on a file system held in memory (tmpfs,
+        ramfs): reading it never waits for a device. */
+    static bool isMemoryPath (const juce::String& path);
+
     /** Whether a statfs f_type names a network file system. FUSE counts as
         network unless the mount table calls it "fuseblk" (a local disk) or
         "fuse.portal" (the desktop's document portal over local files). */

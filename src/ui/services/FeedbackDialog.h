@@ -15,6 +15,7 @@
 #include "services/FeedbackSender.h"
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 #include "ui/widgets/overlays/ModalOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -53,10 +54,10 @@ public:
     using DelayedCall = std::function<void (int delayMs, std::function<void()> call)>;
 
     /** How the pause between the thank-you and the closing is waited out:
-        juce::Timer::callAfterDelay unless changed. Tests keep the call and run
-        it themselves, to see the dialog stay open until its pause is over
-        without waiting for a timer on a machine whose load they do not
-        control. */
+        the dialog's own delayed calls (dropped with it) unless changed.
+        Tests keep the call and run it themselves, to see the dialog stay
+        open until its pause is over without waiting for a timer on a
+        machine whose load they do not control. */
     void setDelayedCall (DelayedCall call) { delayedCall = std::move (call); }
 
     void paint (juce::Graphics& g) override;
@@ -90,8 +91,9 @@ private:
     StyledButton sendButton { "Send", StyledButton::primary };
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<FeedbackSender> sender;
-    DelayedCall delayedCall = [] (int delayMs, std::function<void()> call)
-    { juce::Timer::callAfterDelay (delayMs, std::move (call)); };
+    DelayedCalls ownDelayedCalls;
+    DelayedCall delayedCall = [this] (int delayMs, std::function<void()> call)
+    { ownDelayedCalls.callAfter (delayMs, std::move (call)); };
     bool sending = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FeedbackDialog)

@@ -123,4 +123,45 @@ TEST (GenericFileNames, Groups)
     ASSERT_EQ (groups.size(), 1u);
     EXPECT_EQ (groups[0].names, series ("Pattern_", 1, 8, 4));
 }
+TEST (GenericFileNames, AnImportKeepsTheRowsGenericInTheirOwnFolder)
+{
+    RenameInputs inputs;
+    inputs.loaded = true;
+    inputs.namesByFolder["/m/Imports"] = { "on disk.mid" };
+    auto addRows = [&] (const juce::String& folder, const juce::StringArray& names) {
+        for (const auto& name : names)
+        {
+            RenameInputs::Row row;
+            row.id = (juce::int64) inputs.rows.size() + 1;
+            row.path = folder + "/" + name;
+            inputs.rows.push_back (row);
+        }
+    };
+    // Interleaved folders: each is judged alone, the kept rows keep their order.
+    addRows ("/m/Imports", series ("Track ", 1, 3));
+    addRows ("/m/Other", series ("Track ", 1, 5));
+    addRows ("/m/Imports", plus (series ("Track ", 4, 6), { "New MIDI File.mid" }));
+    addRows ("/m/Bass Loops", series ("Take ", 1, 6));   // the folder says what they are
+    addRows ("/m/Few", series ("Take ", 1, 4));          // too few to be a series
+    RenameInputs::Row rootFile;
+    rootFile.path = "/Track 9.mid";
+    inputs.rows.push_back (rootFile);
+
+    const auto kept = keepGenericNameRows (inputs);
+    juce::StringArray paths;
+    for (const auto& row : kept.rows)
+        paths.add (row.path);
+    juce::StringArray expected;
+    for (const auto& name : series ("Track ", 1, 3))
+        expected.add ("/m/Imports/" + name);
+    for (const auto& name : series ("Track ", 1, 5))
+        expected.add ("/m/Other/" + name);
+    for (const auto& name : series ("Track ", 4, 6))
+        expected.add ("/m/Imports/" + name);
+    EXPECT_EQ (paths, expected);
+    EXPECT_TRUE (kept.loaded);
+    EXPECT_EQ (kept.namesByFolder, inputs.namesByFolder);
+
+    EXPECT_TRUE (keepGenericNameRows ({}).rows.empty());
+}
 } // namespace GenericFileNamesTest

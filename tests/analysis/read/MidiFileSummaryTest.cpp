@@ -249,6 +249,40 @@ TEST (LibraryTiming, BarsCountWithTheFilesExactTempoWhileTheListedTempoIsWhole)
     EXPECT_EQ (librarySummary (named, 64).bars, 161.0) << "324 x 64 / 128.985 = 160.8";
 }
 
+TEST (LibraryTiming, ATempoOfZeroMicrosecondsLeavesTheBarsToTheNotes)
+{
+    // 0 microseconds per quarter note stops the clock: the notes after it
+    // all fall on one second, yet the file still has their length in bars.
+    const auto zeroTempo = [] (double tick) { return juce::MidiMessage::tempoMetaEvent (0).withTimeStamp (tick); };
+    const auto withEvents = [] (std::initializer_list<juce::MidiMessage> events)
+    {
+        juce::MidiMessageSequence s;
+        for (const auto& e : events)
+            s.addEvent (e);
+        return s;
+    };
+    struct Case
+    {
+        const char* what;
+        juce::MidiFile file;
+        double bars;
+    };
+    const Case cases[] {
+        { "16 notes after a zero tempo", fileOf ({ withEvents ({ zeroTempo (0) }), quarterNotes (0, 16 * 480) }), 4 },
+        { "a zero tempo after two bars at 100",
+          fileOf ({ withEvents ({ tempo (100), zeroTempo (2 * 1920) }), quarterNotes (0, 16 * 480) }), 4 },
+        { "a zero tempo beside a 3/4 metre",
+          fileOf ({ withEvents ({ zeroTempo (0), timeSignature (3, 4) }), quarterNotes (0, 12 * 480) }), 4 },
+        { "a zero tempo and no notes", fileOf ({ withEvents ({ zeroTempo (0) }) }), 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto summary = librarySummary (c.file);
+        EXPECT_EQ (summary.bars, c.bars) << c.what;
+        EXPECT_GE (summary.bpm, minFileBpm) << c.what;
+    }
+}
+
 TEST (LibraryTiming, WithoutAStretchOfNotesTheFirstEventsInTrackOrderHold)
 {
     const auto noNotes = fileOf ({ conductor ({ { 960, 90, 3 } }), conductor ({ { 0, 150, 6, 8 } }) });

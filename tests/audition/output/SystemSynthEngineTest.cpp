@@ -5,6 +5,7 @@
 
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "audition/output/SynthTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,33 +67,8 @@ private:
     std::shared_ptr<Shared> shared;
 };
 
-/** The MIDI service counts as created for the test's lifetime. */
-struct ReadyMidiService
-{
-    ReadyMidiService() { CorvaneLog::ensureLogger(); }   // installed before a test captures the log
-    MidiBootstrap::Holder holder;
-    struct Deliver
-    {
-        Deliver()
-        {
-            for (int i = 0; i < 100 && ! MidiBootstrap::isReady(); ++i)
-                juce::dispatchNextMessageOnSystemQueue (true);
-        }
-    } deliver;
-};
-
-template <typename Predicate>
-bool waitFor (Predicate p, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! p())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep (2);
-    }
-    return true;
-}
+using corvane::test::synth::ReadyMidiService;
+using corvane::test::synth::waitFor;
 
 struct Rig
 {
@@ -158,6 +134,41 @@ TEST (SystemSynthEngine, aLaterOpenAttemptHoldsAuditionsAgainUntilItEnds)
     EXPECT_EQ (log.count ("[SystemSynth-WIN] Open failed: auditions no longer wait for the synthesiser"), 1);
 }
 
+TEST (SystemSynthEngine, aNewOpenRequestTakesBackAnEarlierFailureBeforeTheWorkerTriesAgain)
+{
+    // The window reads the failure to say that nothing is heard: a press
+    // that asks again must not be answered by the failure of the one before.
+    ReadyMidiService service;
+    auto shared = std::make_shared<FakeOutput::Shared>();
+    shared->devices = { { SystemSynthEngine::synthDeviceName, "s" } };
+    shared->opens = false;
+    SystemSynthEngine engine (std::make_unique<FakeOutput> (shared), SystemSynthEngine::WorkerThread::steppedByCaller);
+    engine.requestOpen();
+    while (engine.serviceStep())
+    {
+    }
+    ASSERT_TRUE (engine.hasOpenFailed());
+
+    engine.requestOpen();
+    EXPECT_FALSE (engine.hasOpenFailed()) << "asked again, not yet tried";
+    while (engine.serviceStep())
+    {
+    }
+    EXPECT_TRUE (engine.hasOpenFailed());
+
+    engine.requestReopen();
+    EXPECT_FALSE (engine.hasOpenFailed());
+    {
+        std::lock_guard<std::mutex> g (shared->lock);
+        shared->opens = true;
+    }
+    while (engine.serviceStep())
+    {
+    }
+    EXPECT_TRUE (engine.isReady());
+    EXPECT_FALSE (engine.hasOpenFailed());
+}
+
 TEST (SystemSynthEngine, aListedSynthesiserThatWillNotOpenIsNamed)
 {
     Rig rig ({ { "Port A", "a" }, { juce::String ("My ") + SystemSynthEngine::synthDeviceName, "s" } });
@@ -166,6 +177,39 @@ TEST (SystemSynthEngine, aListedSynthesiserThatWillNotOpenIsNamed)
     rig.engine->requestOpen();
     ASSERT_TRUE (waitFor ([&] { return rig.engine->hasOpenFailed(); }));
     EXPECT_TRUE (log.contains ("[SystemSynth-WIN] MS GS Wavetable Synth found but would not open: My Corvane GM Synth"));
+}
+
+TEST (SystemSynthEngine, anOutputThatClosesUnderItIsOpenedAgainAtOnceOrReportedAsFailed)
+{
+    // As when the JACK server the synthesiser plays into stops: the output
+    // closes without the engine asking. A playing audition must neither be
+    // held for good nor posted into nothing.
+    for (const bool opensAgain : { true, false })
+    {
+        Rig rig (std::vector<SystemSynthEngine::DeviceInfo> { { SystemSynthEngine::synthDeviceName, "s" } });
+        corvane::test::ScopedLogCapture log;
+        rig.engine->requestOpen();
+        ASSERT_TRUE (waitFor ([&] { return rig.engine->isReady(); }));
+        {
+            std::lock_guard<std::mutex> g (rig.shared->lock);
+            rig.shared->open = false;
+            rig.shared->opens = opensAgain;
+        }
+        ASSERT_TRUE (waitFor ([&] { return log.contains ("[SystemSynth-WIN] Output went away: Corvane GM Synth; opening it again"); }))
+            << opensAgain;
+        if (opensAgain)
+        {
+            EXPECT_TRUE (waitFor ([&] { return rig.engine->isReady(); }));
+            EXPECT_EQ (log.count ("[SystemSynth-WIN] Opened: Corvane GM Synth"), 2) << "the first open and the second";
+        }
+        else
+        {
+            EXPECT_TRUE (waitFor ([&] { return rig.engine->hasOpenFailed(); }));
+            EXPECT_FALSE (rig.engine->isReady());
+            EXPECT_FALSE (rig.engine->isOpen());
+        }
+        EXPECT_EQ (log.count ("Output went away"), 1) << opensAgain;
+    }
 }
 
 TEST (SystemSynthEngine, openingWarmsTheProgramsAndSetsTheVolumeOnEveryChannel)

@@ -105,6 +105,67 @@ TEST (CorvaneDatabaseAcrossProcesses, OpensOfANewLibraryWaitWhileAnotherProcessH
     EXPECT_TRUE (holder.waitForLine ("released").has_value());
 }
 
+TEST (CorvaneDatabaseAcrossProcesses, ReadersOfANewLibraryThatOthersAreCreatingNeverFail)
+{
+    // Two processes create the library while two others open it read-only
+    // as soon as the file exists (CorvaneMCP's queries beside a Radude and a
+    // scan starting): the readers wait for the locks and for the schema, and
+    // none of them fails or reads half a schema.
+    auto writers = startOpeners (2);
+    Children readers;
+    for (int i = 0; i < 2; ++i)
+    {
+        readers.push_back (std::make_unique<DatabaseChildProcess> ("open-read-only-on-request", juce::StringArray()));
+        ASSERT_TRUE (readers.back()->started() && readers.back()->waitForLine ("ready"));
+    }
+    const auto base = newFolder ("readers-of-new");
+
+    juce::StringArray failures;
+    for (int round = 0; round < 20; ++round)
+    {
+        const auto path = base.getChildFile ("round-" + juce::String (round)).getChildFile ("Corvane_Library.db").getFullPathName();
+        for (auto& reader : readers)
+            reader->sendLine (path + "\tuntil-found");
+        for (auto& writer : writers)
+            writer->sendLine (path);
+        for (size_t i = 0; i < writers.size(); ++i)
+            if (const auto outcome = writers[i]->waitForLine ("opened"); ! outcome || ! outcome->startsWith ("1 "))
+                failures.add ("round " + juce::String (round) + " writer " + juce::String ((int) i) + ": " + outcome.value_or ("no answer"));
+        for (size_t i = 0; i < readers.size(); ++i)
+            if (const auto outcome = readers[i]->waitForLine ("opened"); ! outcome || ! outcome->startsWith ("1 "))
+                failures.add ("round " + juce::String (round) + " reader " + juce::String ((int) i) + ": " + outcome.value_or ("no answer"));
+    }
+    EXPECT_TRUE (failures.isEmpty()) << failures.joinIntoString ("\n");
+}
+
+TEST (CorvaneDatabaseAcrossProcesses, AReadOnlyOpenWaitsForASchemaBeingCreatedAndSaysSoWhenItDoesNotCome)
+{
+    // Another process builds the schema in one transaction and holds it open
+    // until told to commit.
+    const auto folder = newFolder ("schema-being-created");
+    const auto path = folder.getChildFile ("Corvane_Library.db").getFullPathName();
+    const auto marker = folder.getChildFile ("committing").getFullPathName();
+    DatabaseChildProcess creator ("create-schema-slowly",
+                                  { path, folder.getChildFile ("model/Corvane_Library.db").getFullPathName(), marker });
+    ASSERT_EQ (creator.waitForLine ("creating"), juce::String ("1"));
+
+    DatabaseChildProcess reader ("open-read-only-on-request", {});
+    ASSERT_TRUE (reader.waitForLine ("ready").has_value());
+
+    // While it stays uncommitted, a reader waits out its busy time-out and
+    // says what is going on instead of naming a missing table.
+    reader.sendLine (path);
+    EXPECT_EQ (reader.waitForLine ("opened"), juce::String ("0 library is being created"));
+
+    // A reader already waiting when the schema is committed opens it whole.
+    reader.sendLine (path);
+    juce::Thread::sleep (300);
+    creator.closeInput();
+    EXPECT_EQ (reader.waitForLine ("opened"), juce::String ("1 "));
+    EXPECT_TRUE (juce::File (marker).exists());
+    EXPECT_EQ (creator.wait(), 0);
+}
+
 //==============================================================================
 // Two processes edit the stored genre lists of the same 3,000 files at once;
 // no edit may undo the other's. The parent starts both on each unit of their

@@ -303,3 +303,155 @@ TEST (CorvaneDatabaseScanner, AWriteBatchGivesEveryRowItsOwnValuesAndSurvivesFai
     EXPECT_FALSE (log.contains ("DB close failed"));
     EXPECT_EQ (scalarOn (db, "SELECT COUNT(*) FROM midi_files"), "5");
 }
+
+//==============================================================================
+namespace corvane_database_scanner_test
+{
+/** Everything a scan stores, row by row in id order: the file rows (the
+    times the database stamps left out), fingerprints, vectors, and what the
+    full-text index finds. */
+std::vector<std::string> storedScanRows (CorvaneDatabase& db)
+{
+    std::vector<std::string> rows;
+    db.withConnection ([&] (sqlite3* c) {
+        for (const auto* sql : {
+                 "SELECT id || '|' || file_name || '|' || file_path || '|' || watched_folder_id || '|' || quote(relative_path) "
+                 "|| '|' || quote(key) || '|' || duration || '|' || tempo || '|' || note_count || '|' || track_count || '|' "
+                 "|| file_size || '|' || last_modified || '|' || quote(midi_classification) || '|' || quote(instruments_data) "
+                 "|| '|' || quote(genre) || '|' || genre_source || '|' || quote(time_signature) || '|' || key_source || '|' "
+                 "|| classification_source || '|' || key_unsure || '|' || rating FROM midi_files ORDER BY id",
+                 "SELECT file_id || '|' || version || '|' || quote(melody_intervals) || '|' || quote(rhythm_onsets) || '|' "
+                 "|| rhythm_codec || '|' || quote(chord_degrees) || '|' || chord_count || '|' || articulation_score "
+                 "FROM midi_fingerprints ORDER BY file_id",
+                 "SELECT file_id || '|' || version || '|' || quote(vector) || '|' || snippet_offset || '|' || quality "
+                 "FROM galaxy_vectors ORDER BY file_id",
+                 "SELECT 'fts ' || rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'lead OR Bass' ORDER BY rowid" })
+        {
+            for (auto& row : RawDb::column (c, sql))
+                rows.push_back (row);
+        }
+    });
+    return rows;
+}
+} // namespace corvane_database_scanner_test
+
+TEST (CorvaneDatabaseScanner, StagedRecordsAreStoredExactlyAsRecordByRecordWritesStoreThem)
+{
+    using corvane_database_scanner_test::storedScanRows;
+
+    // The same start in two libraries: a row whose key the user set (its
+    // data is stored stale) with a vector of high quality (never lowered),
+    // and a row whose classification the user set.
+    auto prepare = [] (CorvaneDatabase& db)
+    {
+        const auto folder = db.addWatchedFolder ("/music", "music");
+        const auto keyed = db.upsertMidiFile (fullScan (folder));
+        db.storeGalaxyVector ({ keyed, 2, std::vector<float> (58, 0.5f), 2.0f, 3 });
+        auto classified = scannedFile ("/music/lead 2.mid", folder);
+        db.upsertMidiFile (classified);
+        execOn (db, "UPDATE midi_files SET key = 'A min', key_source = 'manual' WHERE file_path = '/music/a.mid'");
+        execOn (db, "UPDATE midi_files SET midi_classification = 'pad', classification_source = 'manual', rating = 3 "
+                    "WHERE file_path = '/music/lead 2.mid'");
+        return folder;
+    };
+
+    struct Write
+    {
+        ScannedFileRecord record;
+        bool withVector;
+    };
+    auto writesFor = [] (juce::int64 folder)
+    {
+        std::vector<Write> writes;
+        for (int i = 0; i < 4; ++i)
+        {
+            auto r = fullScan (folder);
+            r.filePath = i == 0 ? "/music/a.mid" : i == 1 ? "/music/lead 2.mid" : "/music/new " + juce::String (i) + ".mid";
+            r.fileName = r.filePath.fromLastOccurrenceOf ("/", false, false);
+            r.instrumentsData = i % 2 == 0 ? "Bass" : "";
+            r.timeSignature = i == 3 ? juce::String() : juce::String ("6/8");
+            r.fingerprint.version = 2;
+            r.fingerprint.melodyIntervals = { (juce::int8) i, -3 };
+            r.fingerprint.rhythmOnsets = { 0.5f, 0.25f * (float) i };
+            r.fingerprint.chordDegrees = { 1, (juce::uint8) i };
+            r.fingerprint.chordCount = (juce::uint8) i;
+            r.galaxyVector = { 0, 2, std::vector<float> (58, 0.1f * (float) i), 0.5f, i };
+            writes.push_back ({ r, i != 2 });
+        }
+        return writes;
+    };
+
+    // One record at a time, as a scan without a staging writes them.
+    OpenLibrary byRecord;
+    {
+        const auto folder = prepare (byRecord.db);
+        ASSERT_TRUE (byRecord.db.beginImmediate());
+        for (const auto& w : writesFor (folder))
+        {
+            bool keyManual = false, classificationManual = false;
+            const auto id = byRecord.db.upsertMidiFile (w.record, &keyManual, &classificationManual);
+            ASSERT_GT (id, 0);
+            auto fingerprint = w.record.fingerprint;
+            fingerprint.fileId = id;
+            if (keyManual || classificationManual)
+                fingerprint.version = 0;
+            ASSERT_TRUE (byRecord.db.storeFingerprint (fingerprint));
+            if (w.withVector)
+            {
+                auto vector = w.record.galaxyVector;
+                vector.fileId = id;
+                if (keyManual || classificationManual)
+                    vector.version = 0;
+                ASSERT_TRUE (byRecord.db.storeGalaxyVector (vector));
+            }
+        }
+        ASSERT_TRUE (byRecord.db.commit());
+    }
+
+    // Staged first, then written in one go.
+    OpenLibrary staged;
+    {
+        const auto folder = prepare (staged.db);
+        CorvaneDatabase::ScanStaging staging (staged.db);
+        juce::int64 order = 0;
+        for (const auto& w : writesFor (folder))
+            staging.add (w.record, w.withVector, order++);
+        ASSERT_TRUE (staging.isUsable());
+        ASSERT_EQ (staging.size(), 4);
+        ASSERT_TRUE (staged.db.beginImmediate());
+        ASSERT_TRUE (staged.db.writeStagedScanRecords (staging));
+        ASSERT_TRUE (staged.db.commit());
+    }
+
+    const auto expected = storedScanRows (byRecord.db);
+    ASSERT_EQ (expected.size(), 4u + 4u + 3u + 3u) << "4 rows and fingerprints, 3 vectors, 3 found by the index";
+    EXPECT_EQ (storedScanRows (staged.db), expected);
+    EXPECT_EQ (scalarOn (staged.db, "SELECT COUNT(*) FROM temp.corvane_scan_staging"), "0") << "the staging is emptied";
+}
+
+TEST (CorvaneDatabaseScanner, AStagingThatCannotHoldARecordIsNotUsedAndOneAtATimePerConnection)
+{
+    OpenLibrary lib;
+    const auto folder = lib.db.addWatchedFolder ("/music", "music");
+
+    // A record whose own write would fail (no path, or a vector asked for
+    // but empty) makes the staging unusable: its writer falls back to one
+    // record at a time, which reports that record's failure.
+    for (const bool emptyPath : { true, false })
+    {
+        CorvaneDatabase::ScanStaging staging (lib.db);
+        auto record = fullScan (folder);
+        if (emptyPath)
+            record.filePath = {};
+        staging.add (fullScan (folder), false, 0);
+        staging.add (record, ! emptyPath, 1);
+        EXPECT_FALSE (staging.isUsable());
+        EXPECT_FALSE (lib.db.writeStagedScanRecords (staging));
+    }
+
+    // A second staging on a connection with one alive would share its table.
+    CorvaneDatabase::ScanStaging first (lib.db);
+    CorvaneDatabase::ScanStaging second (lib.db);
+    EXPECT_TRUE (first.isUsable());
+    EXPECT_FALSE (second.isUsable());
+}

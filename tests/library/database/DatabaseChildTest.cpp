@@ -57,6 +57,66 @@ void openOnRequest()
     }
 }
 
+/** Opens the library read-only at every path the parent sends, one line
+    each, and reports "1 " or "0 " followed by the open's last error, as
+    openOnRequest does. A line may end in a tab and "until-found": the
+    reader then tries again while its open finds no file, for up to 10 s,
+    so that it meets a library that another process is creating. */
+void openReadOnlyOnRequest()
+{
+    reportToParent ("ready");
+    while (const auto line = readLineFromParent())
+    {
+        const auto path = line->upToFirstOccurrenceOf ("\t", false, false);
+        const bool untilFound = line->fromFirstOccurrenceOf ("\t", false, false) == "until-found";
+        CorvaneDatabase db;
+        bool opened = db.openReadOnly (path);
+        for (int tries = 0; untilFound && ! opened && db.getLastError().startsWith ("database file not found") && tries < 10000; ++tries)
+        {
+            juce::Thread::sleep (1);
+            opened = db.openReadOnly (path);
+        }
+        reportToParent ("opened", juce::String (opened ? 1 : 0) + " " + db.getLastError());
+    }
+}
+
+/** Builds a library's whole schema at args[0] in one transaction, as a new
+    library's first open does, from the schema of a library made at args[1],
+    and keeps the transaction open until the parent closes its input. Before
+    it commits it creates the marker file args[2]. */
+void createSchemaSlowly (const juce::StringArray& args)
+{
+    juce::StringArray schema;
+    {
+        CorvaneDatabase model;
+        if (! model.open (args[1]))
+            return reportToParent ("creating", "0 model: " + model.getLastError());
+        model.withConnection ([&] (sqlite3* c)
+        {
+            sqlite3_stmt* s = nullptr;
+            // The full-text table makes its own shadow tables.
+            sqlite3_prepare_v2 (c, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                                   "AND name NOT LIKE 'midi_files_fts_%' ORDER BY rowid", -1, &s, nullptr);
+            while (s != nullptr && sqlite3_step (s) == SQLITE_ROW)
+                schema.add (juce::String::fromUTF8 ((const char*) sqlite3_column_text (s, 0)));
+            sqlite3_finalize (s);
+        });
+    }
+
+    juce::File (args[0]).getParentDirectory().createDirectory();
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2 (args[0].toRawUTF8(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK
+              && sqlite3_exec (db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK
+              && sqlite3_exec (db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const auto& sql : schema)
+        ok = ok && sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    reportToParent ("creating", ok ? "1" : juce::String ("0 ") + sqlite3_errmsg (db));
+    waitForParentToCloseInput();
+    juce::File (args[2]).create();
+    sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close (db);
+}
+
 /** Creates the file at args[0] when missing and holds SQLite's write lock on
     it for args[1] milliseconds, as any writer in another process may, then
     creates the marker file args[2] and only after it releases the lock: an
@@ -137,6 +197,10 @@ TEST (DatabaseChild, DISABLED_Main)
         importLibrary (args);
     else if (role == "open-on-request")
         openOnRequest();
+    else if (role == "open-read-only-on-request")
+        openReadOnlyOnRequest();
+    else if (role == "create-schema-slowly")
+        createSchemaSlowly (args);
     else if (role == "hold-write-lock")
         holdWriteLock (args);
     else if (role == "edit-genres")

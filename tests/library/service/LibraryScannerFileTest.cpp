@@ -251,6 +251,18 @@ TEST (ScannedFileAnalysis, aCountInOrSetUpBarDoesNotSetTheListedTempoMetreOrBars
     }
 }
 
+TEST (ScannedFileAnalysis, aTempoOfZeroMicrosecondsStillGivesTheFileItsBars)
+{
+    const auto root = freshFolder();
+    const auto file = writeSong (root, "frozen.mid",
+                                 songWithConductor ({ juce::MidiMessage::tempoMetaEvent (0).withTimeStamp (0) }, 16 * 480));
+    const auto record = LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, nullptr);
+    ASSERT_TRUE (record.has_value());
+    EXPECT_EQ (record->noteCount, 16);
+    EXPECT_EQ (record->duration, 4.0);
+    EXPECT_EQ (record->timeSignature, "4/4");
+}
+
 TEST (ScannedFileAnalysis, aFilesAnalysisGrowsLinearlyWithItsTempoAndMetreChanges)
 {
     const auto root = freshFolder();
@@ -267,13 +279,14 @@ TEST (ScannedFileAnalysis, aFilesAnalysisGrowsLinearlyWithItsTempoAndMetreChange
 
 namespace
 {
-/** Reads whose clock is the work done on the scanning thread: it stands
-    still while the pool parses, and the analysis after the read moves it. */
+/** Reads whose work clock is the work counted on the scanning thread: it
+    stands still while the pool parses (the parse counts as no work), and
+    the analysis after the read moves it. */
 corvane::TimedReadSettings readsTimedByWork (const corvane::WorkCount& work)
 {
     corvane::TimedReadSettings reads;
     reads.isNetworkPath = [] (const juce::String&) { return false; };
-    reads.steadyClockMs = [&work] { return (double) work.steps() / 1000.0; };
+    reads.workClockMs = [&work] { return (double) work.steps() / 1000.0; };
     return reads;
 }
 } // namespace
@@ -305,28 +318,42 @@ TEST (ScannedFileAnalysis, theAnalysisAfterTheReadKeepsToTheReadsDeadline)
     EXPECT_TRUE (LibraryScanner::isKnownFailedPath (shared, file.getFullPathName()));
 }
 
-TEST (ScannedFileAnalysis, aReadThatRanOutOfTimeIsRefusedButNotRememberedAsRefused)
+TEST (ScannedFileAnalysis, aFileThatCostsTooMuchWorkIsRememberedAsRefusedButOneThatWaitedIsNot)
 {
-    // Remembered refusals are not read again until the file changes; a read
-    // that timed out says nothing about the file, so it must be tried again.
+    // Remembered refusals are not read again until the file changes. A file
+    // whose parse works past its allowed time will do so at every try, so it
+    // is remembered with the rest; a read that waited out its time on the
+    // file system says nothing about the file, so it must be tried again.
     const auto folder = freshFolder();
-    const auto slow = writeMidi (folder, "slow.mid", simpleSong());
+    const auto costly = writeMidi (folder, "costly.mid", simpleSong());
+    const auto stalled = writeMidi (folder, "stalled.mid", simpleSong());
     const auto unparsable = writeFile (folder, "broken.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), oneNoteTrack() }));
 
-    // The clock jumps past the deadline while the slow file is parsing; the
-    // parse then waits for the stop that the given-up read sends.
-    std::atomic<double> nowMs { 0.0 };
+    // The work clock jumps past the allowed time while the costly file
+    // parses; the wall clock runs on while the stalled file's job is still
+    // in the file system.
+    std::atomic<double> workMs { 0.0 }, nowMs { 0.0 };
     corvane::TimedReadSettings reads;
+    reads.localTimeoutMs = 200;
     reads.isNetworkPath = [] (const juce::String&) { return false; };
+    reads.workClockMs = [&workMs] { return workMs.load(); };
     reads.steadyClockMs = [&nowMs] { return nowMs.load(); };
     reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop& stop)
     {
-        if (file == slow)
+        if (file == stalled)
         {
-            // Parsing from here on, so a read given up stops it.
-            if (! stop.startParsing())
-                return false;
-            nowMs = 1.0e9;
+            while (! stop.stopRequested())
+            {
+                nowMs = nowMs + 1.0;
+                std::this_thread::yield();
+            }
+            return false;
+        }
+        if (! stop.startParsing())
+            return false;
+        if (file == costly)
+        {
+            workMs = workMs + 1.0e9;
             while (! stop.stopRequested())
                 std::this_thread::yield();
             return false;
@@ -335,15 +362,20 @@ TEST (ScannedFileAnalysis, aReadThatRanOutOfTimeIsRefusedButNotRememberedAsRefus
     };
 
     ScanSharedState shared;
-    for (const auto& file : { slow, unparsable })
+    for (const auto& file : { costly, stalled, unparsable })
         EXPECT_FALSE (LibraryScanner::analyseFile (file, folder.getFullPathName(), 1, {}, {}, &shared, reads).has_value())
             << file.getFileName();
 
+    const juce::String reason ("Failed to parse MIDI data (timeout or corrupted)");
     const auto entries = LibraryScanner::snapshotCorruptFiles (shared);
-    ASSERT_EQ (entries.size(), 2u);
-    EXPECT_EQ (entries[0], std::make_pair (slow.getFullPathName(), juce::String ("Failed to parse MIDI data (timeout or corrupted)")));
-    ASSERT_EQ (shared.refusedReads.size(), 1u);
-    EXPECT_EQ (shared.refusedReads[0].filePath, unparsable.getFullPathName());
+    ASSERT_EQ (entries.size(), 3u);
+    EXPECT_EQ (entries[0], std::make_pair (costly.getFullPathName(), reason));
+    EXPECT_EQ (entries[1], std::make_pair (stalled.getFullPathName(), reason));
+    ASSERT_EQ (shared.refusedReads.size(), 2u);
+    EXPECT_EQ (shared.refusedReads[0].filePath, costly.getFullPathName());
+    EXPECT_EQ (shared.refusedReads[0].fileSize, costly.getSize());
+    EXPECT_EQ (shared.refusedReads[0].reason, reason);
+    EXPECT_EQ (shared.refusedReads[1].filePath, unparsable.getFullPathName());
 }
 
 TEST (ScannedFileAnalysis, aSalvagedFilesSecondReadKeepsToTheReadsDeadline)
@@ -357,8 +389,16 @@ TEST (ScannedFileAnalysis, aSalvagedFilesSecondReadKeepsToTheReadsDeadline)
     events.insert (events.end(), { 0x00, 0xff, 0x2f, 0x00 });
     const auto file = writeFile (root, "stray bytes.mid", concat ({ headerChunk (1, 1, 480), chunk ("MTrk", events), { 1, 2, 3 } }));
 
+    // The parse runs on the reader pool through the load seam, so the work
+    // counted here is the description's alone: a salvaged file's description
+    // may take four times its parse, and the test wants it held to the
+    // read's allowed time.
     corvane::WorkCount work;
     auto reads = readsTimedByWork (work);
+    reads.load = [] (const juce::File& f, juce::MidiFile& midi, MidiLoadStop& stop)
+    {
+        return loadMidiFileWithRecovery (f, midi, true, &stop).ok;
+    };
 
     reads.localTimeoutMs = 1'000'000;
     const auto unhurried = LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, nullptr, reads);

@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
+
+#include <sched.h>
 
 using namespace corvane::test;
 using Kind = LibraryScanner::RequestKind;
@@ -44,6 +47,32 @@ struct HeldReads
     }
 };
 } // namespace
+
+TEST (LibraryScannerQueue, theParsePoolHasAllButOneOfTheCoresTheProcessMayUse)
+{
+    // Kept to two cores (as taskset keeps a process), a scanner made on that
+    // thread analyses on one thread, not on one per core of the machine.
+    int threads = 0;
+    std::thread pinned ([&threads]
+    {
+        cpu_set_t all, two;
+        CPU_ZERO (&two);
+        if (::sched_getaffinity (0, sizeof (all), &all) != 0)
+            return;
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+            if (CPU_ISSET (cpu, &all))
+            {
+                CPU_SET (cpu, &two);
+                ++kept;
+            }
+        if (CPU_COUNT (&two) == 2 && ::sched_setaffinity (0, sizeof (two), &two) == 0)
+            threads = LibraryScanner::parsePoolThreadCount();
+    });
+    pinned.join();
+    if (threads == 0)
+        GTEST_SKIP() << "this machine offers fewer than two cores";
+    EXPECT_EQ (threads, 1);
+}
 
 TEST (LibraryScannerQueue, aFolderScanNeedsAPathAndAFolderId)
 {

@@ -3,6 +3,7 @@
 #include "ScannerTestSupport.h"
 
 #include "library/database/CorruptedFilesLog.h"
+#include "library/service/ReadMemoryBudget.h"
 #include "library/service/ScanDiskEstimate.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -407,22 +409,41 @@ TEST (LibraryScannerScan, aFileRewrittenWhileItIsReadIsReadAgainByTheNextScan)
                corvane::platform::fileModificationTimeMs (song.getFullPathName()));
 }
 
-TEST (LibraryScannerScan, aRefusedFileIsReportedAgainWithoutBeingReadUntilItChanges)
+/** How "bad.mid" is refused: its parse fails, as a corrupt file's does, or
+    it works past its allowed time, as a file too costly to read does. */
+enum class Refusal { parseFails, parseWorksTooLong };
+
+class RefusedFileRescans : public ::testing::TestWithParam<Refusal>
 {
-    // "bad.mid" passes the header walk but its parse fails, as a corrupt
-    // file's does; the load seam counts the reads of each file.
+};
+
+TEST_P (RefusedFileRescans, areReportedAgainWithoutBeingReadUntilTheyChange)
+{
+    // "bad.mid" passes the header walk and is then refused; the load seam
+    // counts the reads of each file. The work clock jumps past the allowed
+    // time on the reader thread that parses a costly "bad.mid".
+    static thread_local bool inCostlyParse = false;
     std::mutex readsLock;
     std::map<juce::String, int> reads;
     std::atomic<bool> badParses { false };
     LibraryScanner::Seams seams;
-    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
+    seams.reads.workClockMs = [] { return inCostlyParse ? 1.0e9 : 0.0; };
+    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop& stop)
     {
         {
             const std::lock_guard<std::mutex> guard (readsLock);
             ++reads[file.getFileName()];
         }
         if (file.getFileName() == "bad.mid" && ! badParses)
+        {
+            if (GetParam() == Refusal::parseFails || ! stop.startParsing())
+                return false;
+            inCostlyParse = true;
+            while (! stop.stopRequested())
+                std::this_thread::yield();
+            inCostlyParse = false;
             return false;
+        }
         return loadMidiFileWithRecovery (file, midi, true).ok;
     };
     auto readsOf = [&] (const char* name)
@@ -499,6 +520,10 @@ TEST (LibraryScannerScan, aRefusedFileIsReportedAgainWithoutBeingReadUntilItChan
     EXPECT_EQ (h.last().removed, 1);
     EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P (LibraryScannerScan, RefusedFileRescans,
+                          ::testing::Values (Refusal::parseFails, Refusal::parseWorksTooLong),
+                          [] (const auto& info) { return info.param == Refusal::parseFails ? "Unparsable" : "TooCostly"; });
 
 TEST (LibraryScannerScan, aLinkedFileIsOneRowAndADanglingLinkIsToldAsSuch)
 {
@@ -597,6 +622,88 @@ TEST (LibraryScannerScan, aLinkToAFileOfAWatchedFolderAddsNoRowWhicheverPartIsSc
     ASSERT_TRUE (gone.deleteFile());
     EXPECT_EQ (scan (music, musicId, Scope::wholeFolder).removed, 2);
     EXPECT_EQ (rows(), expected);
+}
+
+TEST (LibraryScannerScan, aProcessStoppedWhileItsFilesParseLosesNoneOfThem)
+{
+    // The wall clock leaps an hour while every file parses, as it does for a
+    // process stopped and continued (a debugger, a suspended session, a
+    // machine under load): the reads count their work, not the clock, so
+    // every sound file gets in and none is reported corrupt.
+    std::atomic<double> fakeNow { 0.0 };
+    LibraryScanner::Seams seams;
+    seams.reads.steadyClockMs = [&fakeNow] { return fakeNow.load(); };
+    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop& stop)
+    {
+        if (! stop.startParsing())
+            return false;
+        fakeNow = fakeNow + 3'600'000.0;
+        return loadMidiFileWithRecovery (file, midi, true).ok;
+    };
+    ScannerHarness h (std::move (seams));
+    juce::File folder;
+    h.addFolder ("music", &folder);
+    for (int i = 0; i < 12; ++i)
+        writeMidi (folder, "song " + juce::String (i) + ".mid", simpleSong (80.0 + i));
+
+    h.scanner->requestScanAll (0);
+    ASSERT_TRUE (h.waitForCompletions (1));
+    EXPECT_EQ (h.last().added, 12);
+    EXPECT_EQ (h.last().failed, 0);
+    EXPECT_EQ (h.last().corrupted, 0);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), 0);
+}
+
+TEST (LibraryScannerScan, aPassHoldsNoMoreBigFilesAtOnceThanFitItsMemoryBudget)
+{
+    // Each read waits a while for another to join it. Four workers would read
+    // four files at once; a budget with room for one file, then for two,
+    // holds them to that, and every file still gets in.
+    constexpr int files = 6;
+    for (const int fitting : { 1, 2 })
+    {
+        SCOPED_TRACE (fitting);
+        ScannerHarness h;
+        juce::File folder;
+        const auto folderId = h.addFolder ("music", &folder);
+        for (int i = 0; i < files; ++i)
+            writeMidi (folder, "song " + juce::String (i) + ".mid", simpleSong (80.0 + i));
+        const auto size = folder.getChildFile ("song 0.mid").getSize();
+
+        corvane::ReadMemoryBudget budget (fitting * corvane::ReadMemoryBudget::costOf (size));
+        corvane::MidiReaderPool readers (4, 0);
+        std::mutex lock;
+        std::condition_variable arrived;
+        int inFlight = 0, mostInFlight = 0;
+        juce::int64 mostHeld = 0;
+        FolderPassWork work;
+        work.analysisThreads = 4;
+        work.reads.pool = &readers;
+        work.reads.memory = &budget;
+        work.reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
+        {
+            {
+                std::unique_lock<std::mutex> guard (lock);
+                mostInFlight = std::max (mostInFlight, ++inFlight);
+                mostHeld = std::max (mostHeld, budget.bigBytesInFlight());
+                arrived.notify_all();
+                arrived.wait_for (guard, std::chrono::milliseconds (300), [&] { return inFlight > fitting; });
+            }
+            const bool ok = loadMidiFileWithRecovery (file, midi, true).ok;
+            const std::lock_guard<std::mutex> guard (lock);
+            --inFlight;
+            return ok;
+        };
+
+        ScanSharedState failed;
+        const auto pass = LibraryScanner::scanFolderPassNow (h.setup, folder.getFullPathName(), folderId,
+                                                             LibraryScanner::FolderPassScope::wholeFolder, false, {}, {},
+                                                             failed, work);
+        EXPECT_EQ (pass.added, files);
+        EXPECT_EQ (mostInFlight, fitting);
+        EXPECT_LE (mostHeld, budget.getBudgetBytes());
+        EXPECT_EQ (budget.readsInFlight(), 0);
+    }
 }
 
 TEST (LibraryScannerScan, theSynchronousPassAnalysesOnItsWorkersAndWritesTheSameRows)

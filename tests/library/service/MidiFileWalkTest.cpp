@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <limits>
 
 #include <dirent.h>
@@ -148,8 +149,11 @@ TEST (MidiFileWalk, midiNamesAreJudgedByTheFileNamesExtensionOnly)
     EXPECT_FALSE (isMidiFileName ("/m/folder.mid/readme"));
     EXPECT_FALSE (isMidiFileName ("/m/a.midx"));
 
-    // Text made from a name's bytes as JUCE makes it when listing a folder;
-    // the bytes need not be UTF-8.
+    // Text holding a name's bytes as they are, as JUCE's folder listing
+    // makes it; the bytes need not be UTF-8. Made from a start and an end:
+    // JUCE's constructor from a bare pointer sizes its copy by decoding the
+    // bytes, which for some invalid ones ("\xe0 ", read as a zero) is
+    // shorter than the bytes it then copies.
     struct Case
     {
         const char* bytes;
@@ -160,7 +164,7 @@ TEST (MidiFileWalk, midiNamesAreJudgedByTheFileNamesExtensionOnly)
                            Case { "/m/F\xc3\xbcr Elise.mid", true }, Case { "/m/\xe6\x97\xa5\xe6\x9c\xac.midi", true },
                            Case { "/m/\xf0\x9f\x8e\xb9 keys.mid", true }, Case { "/m/\xc3\xa9t\xc3\xa9.txt", false } })
     {
-        const juce::String path (juce::CharPointer_UTF8 (c.bytes));
+        const juce::String path (juce::CharPointer_UTF8 (c.bytes), juce::CharPointer_UTF8 (c.bytes + std::strlen (c.bytes)));
         EXPECT_EQ (isMidiFileName (path), c.expected) << displayablePath (c.bytes);
         EXPECT_EQ (isMidiFileNameBytes (c.bytes), c.expected) << displayablePath (c.bytes);
     }

@@ -1,4 +1,6 @@
+#include "library/service/LibraryScanner.h"
 #include "library/service/MidiReaderPool.h"
+#include "library/service/ReadMemoryBudget.h"
 #include "library/service/TimedMidiReader.h"
 
 #include "analysis/read/RobustMidiLoader.h"
@@ -9,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cerrno>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -182,6 +186,45 @@ TEST (TimedMidiReader, aWholeFileReadIsMarkedReusableAndASalvagedOrSeamReadIsNot
         const auto read = readCheckedMidiFileWithTimeout (c.file, c.settings != nullptr ? *c.settings : TimedReadSettings {});
         ASSERT_NE (read.file, nullptr) << c.file.getFileName();
         EXPECT_EQ (read.wholeFileParse, c.reusable) << c.file.getFileName() << (c.settings != nullptr ? " (seam)" : "");
+    }
+}
+
+TEST (TimedMidiReader, aFileReadOnTheCallingThreadGivesWhatTheReaderPoolGives)
+{
+    // A file of a local disk whose bytes are cached is read on the calling
+    // thread; one read through a pool of the caller's own always goes through
+    // the pool. Both ways must give the same answer for every kind of file.
+    const auto folder = freshFolder();
+    auto cut = concat ({ headerChunk (1, 1, 480), oneNoteTrack() });
+    cut.resize (cut.size() - 3);
+    const struct { const char* name; std::vector<std::uint8_t> bytes; } files[] {
+        { "whole.mid", goodFile() },
+        { "salvaged.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), chunk ("XTRa", { 1, 2 }) }) },
+        { "cut.mid", cut },
+        { "no header.mid", { 'R', 'I', 'F', 'F', 0, 0, 0, 6, 0, 1, 0, 1, 1, 0xe0 } },
+        { "two tracks in format 0.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), oneNoteTrack() }) },
+        { "untimed.mid", concat ({ headerChunk (1, 1, 0), oneNoteTrack() }) },
+    };
+
+    MidiReaderPool pool (1, 0);
+    TimedReadSettings throughPool;
+    throughPool.pool = &pool;
+    for (const auto& f : files)
+    {
+        const auto file = writeFile (folder, f.name, f.bytes);
+        const auto onCaller = readCheckedMidiFileWithTimeout (file);
+        const auto onPool = readCheckedMidiFileWithTimeout (file, throughPool);
+        EXPECT_EQ (onCaller.failure, onPool.failure) << f.name;
+        EXPECT_EQ (onCaller.error, onPool.error) << f.name;
+        EXPECT_EQ (onCaller.transient, onPool.transient) << f.name;
+        EXPECT_EQ (onCaller.wholeFileParse, onPool.wholeFileParse) << f.name;
+        ASSERT_EQ (onCaller.file != nullptr, onPool.file != nullptr) << f.name;
+        if (onCaller.file != nullptr)
+        {
+            ASSERT_EQ (onCaller.file->getNumTracks(), onPool.file->getNumTracks()) << f.name;
+            for (int t = 0; t < onCaller.file->getNumTracks(); ++t)
+                EXPECT_EQ (onCaller.file->getTrack (t)->getNumEvents(), onPool.file->getTrack (t)->getNumEvents()) << f.name;
+        }
     }
 }
 
@@ -431,25 +474,96 @@ TEST (TimedMidiReader, aNetworkPathGetsTheLongerDeadline)
     EXPECT_EQ (allowedReadTimeMs ("/home/a.mid", settings), 5000);
 }
 
-TEST (TimedMidiReader, theDeadlineIsTestedBeforeTheResult)
+TEST (TimedMidiReader, theWorkIsTestedBeforeTheResult)
 {
-    // A clock that has always just passed the deadline: even a read that is
-    // done at the first look counts as timed out.
+    // A work clock that has always just passed the allowed time: even a read
+    // that is done at its first step counts as timed out, and as a file that
+    // costs too much rather than a passing trouble.
     const auto folder = freshFolder();
     MidiReaderPool pool (1, 0);
-    double fakeNow = 0.0;
+    double fakeWork = 0.0;   // read on the reader thread only
     TimedReadSettings settings;
     settings.pool = &pool;
     settings.localTimeoutMs = 5000;
     settings.isNetworkPath = [] (const juce::String&) { return false; };
-    settings.steadyClockMs = [&fakeNow] { return fakeNow += 6000.0; };
+    settings.workClockMs = [&fakeWork] { return fakeWork += 6000.0; };
 
     const auto read = readCheckedMidiFileWithTimeout (writeFile (folder, "ok.mid", goodFile()), settings);
     EXPECT_EQ (read.failure, TimedReadFailure::timedOut);
     EXPECT_EQ (read.error, "File read timed out");
+    EXPECT_FALSE (read.transient);
+    EXPECT_EQ (read.file, nullptr);
 }
 
-TEST (TimedMidiReader, aParseGivenUpAtItsDeadlineIsStoppedAndHasFreedItsMemoryWhenTheWaiterReturns)
+TEST (TimedMidiReader, aStallOfTheProcessCountsNeitherWhileParsingNorWhileQueuedBehindAnotherRead)
+{
+    // The wall clock leaps an hour, as it does for a process that was stopped
+    // (a debugger, a suspended session, a loaded machine), while one read is
+    // parsing and another waits in the queue behind it for the pool's only
+    // thread: neither read is lost, since neither waited on the file system.
+    const auto folder = freshFolder();
+    const auto first = writeFile (folder, "first.mid", goodFile());
+    const auto second = writeFile (folder, "second.mid", goodFile());
+
+    MidiReaderPool pool (1, 0);
+    std::atomic<double> fakeNow { 0.0 };
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> firstParsing { false };
+    TimedReadSettings settings;
+    settings.pool = &pool;
+    settings.localTimeoutMs = 5000;
+    settings.isNetworkPath = [] (const juce::String&) { return false; };
+    settings.steadyClockMs = [&fakeNow] { return fakeNow.load(); };
+    settings.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop& stop)
+    {
+        if (! stop.startParsing())
+            return false;
+        if (file == first)
+        {
+            firstParsing = true;
+            released.wait();
+        }
+        return loadMidiFileWithRecovery (file, midi, true).ok;
+    };
+
+    auto firstRead = std::async (std::launch::async, [&] { return readCheckedMidiFileWithTimeout (first, settings); });
+    ASSERT_TRUE (waitUntil ([&] { return firstParsing.load(); }));
+    std::thread staller ([&]
+    {
+        juce::Thread::sleep (50);   // the second read is queued by now
+        fakeNow = fakeNow + 3'600'000.0;
+        juce::Thread::sleep (50);
+        release.set_value();
+    });
+
+    const auto secondRead = readCheckedMidiFileWithTimeout (second, settings);
+    staller.join();
+    EXPECT_NE (secondRead.file, nullptr) << secondRead.error;
+    const auto firstResult = firstRead.get();
+    EXPECT_NE (firstResult.file, nullptr) << firstResult.error;
+}
+
+TEST (TimedMidiReader, withoutAWorkClockTheWorkIsTheThreadsCpuTimeNotTheTimeItStoodStill)
+{
+    // A thread that does not run (asleep here, as every thread of a stopped
+    // process is) does no work however long it waits; one that computes
+    // does, and reaches its allowance.
+    const WorkMeter meter;
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_FALSE (meter.hasReached (200.0)) << meter.workMs() << " ms counted";
+    EXPECT_LT (meter.workMs(), 200.0);
+
+    volatile double sink = 0.0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (! meter.hasReached (20.0) && std::chrono::steady_clock::now() < giveUp)
+        for (int i = 0; i < 100000; ++i)
+            sink = sink + std::sqrt ((double) i);
+    EXPECT_TRUE (meter.hasReached (20.0));
+    EXPECT_GE (meter.workMs(), 20.0);
+}
+
+TEST (TimedMidiReader, aParseStoppedForItsWorkOrACancelHasFreedItsMemoryWhenTheWaiterReturns)
 {
     // A file whose parse takes megabytes: 4 tracks of 30,000 notes.
     const auto folder = freshFolder();
@@ -467,74 +581,84 @@ TEST (TimedMidiReader, aParseGivenUpAtItsDeadlineIsStoppedAndHasFreedItsMemoryWh
     }
     const auto file = writeMidi (folder, "big.mid", big);
 
-    // The clock stands still until the parse has begun and then jumps past
-    // the deadline; the parse waits at its first look at the stop until the
-    // waiter has seen its deadline pass. So the read is given up mid-parse,
-    // whatever the machine's load.
-    std::atomic<bool> parseStarted { false }, deadlineSeen { false }, loadReturned { false };
-    std::atomic<long long> bytesHeldAtReturn { -1 }, peakBytes { 0 };
-    std::atomic<bool> loadStopped { false };
+    // Either the work clock jumps past the allowed time once the parse has
+    // begun (the parse stops itself), or the caller cancels then (the waiter
+    // stops it); for the cancel the parse waits at its first look at the stop
+    // until the waiter has seen it. So the read ends mid-parse, whatever the
+    // machine's load.
     struct HeldStop final : MidiLoadStop
     {
-        HeldStop (MidiLoadStop& s, std::atomic<bool>& started, std::atomic<bool>& seen) : inner (s), parseStarted (started), deadlineSeen (seen) {}
+        HeldStop (MidiLoadStop& s, std::atomic<bool>& started, std::atomic<bool>& seen, bool holds)
+            : inner (s), parseStarted (started), cancelSeen (seen), holdUntilSeen (holds) {}
         bool stopRequested() noexcept override
         {
-            while (parseStarted && ! deadlineSeen)
+            while (holdUntilSeen && parseStarted && ! cancelSeen)
                 std::this_thread::yield();
             return inner.stopRequested();
         }
         bool startParsing() noexcept override { return parseStarted = inner.startParsing(); }
         MidiLoadStop& inner;
         std::atomic<bool>& parseStarted;
-        std::atomic<bool>& deadlineSeen;
+        std::atomic<bool>& cancelSeen;
+        const bool holdUntilSeen;
     };
 
-    MidiReaderPool pool (1, 0);
-    TimedReadSettings settings;
-    settings.pool = &pool;
-    settings.localTimeoutMs = 150;
-    settings.isNetworkPath = [] (const juce::String&) { return false; };
-    double fakeNow = 0.0;
-    settings.steadyClockMs = [&]
+    for (const bool cancel : { false, true })
     {
-        if (parseStarted)
+        SCOPED_TRACE (cancel ? "cancelled" : "out of work");
+        std::atomic<bool> parseStarted { false }, cancelSeen { false }, loadReturned { false }, loadStopped { false };
+        std::atomic<long long> bytesHeldAtReturn { -1 }, peakBytes { 0 };
+
+        MidiReaderPool pool (1, 0);
+        TimedReadSettings settings;
+        settings.pool = &pool;
+        settings.localTimeoutMs = 150;
+        settings.isNetworkPath = [] (const juce::String&) { return false; };
+        if (cancel)
         {
-            fakeNow += 1000.0;
-            deadlineSeen = true;
+            settings.cancelled = [&]
+            {
+                if (parseStarted)
+                    cancelSeen = true;
+                return cancelSeen.load();
+            };
         }
-        return fakeNow;
-    };
-    settings.load = [&] (const juce::File& f, juce::MidiFile& midi, MidiLoadStop& stop)
-    {
-        HeldStop held (stop, parseStarted, deadlineSeen);
-        AllocationCounts memory;
-        const auto loaded = [&]
+        else
         {
-            const CountedAllocations counting (memory);
-            return loadMidiFileWithRecovery (f, midi, true, &held);
-        }();
-        bytesHeldAtReturn = memory.liveBytes.load();
-        peakBytes = memory.peakBytes.load();
-        loadStopped = loaded.stopped;
-        loadReturned = true;
-        return loaded.ok;
-    };
+            settings.workClockMs = [&] { return parseStarted ? 1.0e9 : 0.0; };
+        }
+        settings.load = [&] (const juce::File& f, juce::MidiFile& midi, MidiLoadStop& stop)
+        {
+            HeldStop held (stop, parseStarted, cancelSeen, cancel);
+            AllocationCounts memory;
+            const auto loaded = [&]
+            {
+                const CountedAllocations counting (memory);
+                return loadMidiFileWithRecovery (f, midi, true, &held);
+            }();
+            bytesHeldAtReturn = memory.liveBytes.load();
+            peakBytes = memory.peakBytes.load();
+            loadStopped = loaded.stopped;
+            loadReturned = true;
+            return loaded.ok;
+        };
 
-    juce::String error;
-    EXPECT_EQ (readMidiFileWithTimeout (file, error, settings), nullptr);
-    EXPECT_EQ (error, "File read timed out");
+        const auto read = readCheckedMidiFileWithTimeout (file, settings);
+        EXPECT_EQ (read.file, nullptr);
+        EXPECT_EQ (read.error, "File read timed out");
+        EXPECT_EQ (read.transient, cancel) << "only running out of work is the file's own doing";
 
-    // When the waiter returns, the parse has stopped and given its memory
-    // back; the pool's one reader is free for the next file, not stuck.
-    EXPECT_TRUE (loadReturned.load()) << "the waiter returned while its parse went on";
-    EXPECT_TRUE (loadStopped.load());
-    EXPECT_EQ (pool.getStuckThreadCount(), 0);
+        // When the waiter returns, the parse has stopped and given its memory
+        // back; the pool's one reader is free for the next file, not stuck.
+        EXPECT_TRUE (loadReturned.load()) << "the waiter returned while its parse went on";
+        EXPECT_TRUE (loadStopped.load());
+        EXPECT_EQ (pool.getStuckThreadCount(), 0);
 #if CORVANE_ALLOCATOR_WRAPPED
-    EXPECT_GE (peakBytes.load(), file.getSize()) << "the count sees the parse's memory";
-    EXPECT_LE (bytesHeldAtReturn.load(), 1024) << "bytes the stopped load still held";
+        EXPECT_GE (peakBytes.load(), file.getSize()) << "the count sees the parse's memory";
+        EXPECT_LE (bytesHeldAtReturn.load(), 1024) << "bytes the stopped load still held";
 #endif
-
-    ASSERT_TRUE (waitUntil ([&] { return loadReturned.load(); }));
+        ASSERT_TRUE (waitUntil ([&] { return loadReturned.load(); }));
+    }
 }
 
 TEST (TimedMidiReader, aParseHoldsTheEventsOfATrackOnce)
@@ -586,16 +710,16 @@ TEST (TimedMidiReader, aJobGivenUpAsItStartsNeverOpensItsFile)
     ASSERT_GE (::inotify_add_watch (watch, file.getFullPathName().toRawUTF8(), IN_OPEN), 0);
 
     // The job is held as it starts until its waiter has given up on it: the
-    // clock jumps past the deadline once the job has started. The waiter's
-    // first look at the clock sets its deadline, so it reads 0 whenever the
-    // job starts: a job that starts first would otherwise move the deadline
-    // along with the jump, and the waiter would never give up.
+    // clock moves 20 ms at every look once the job has started. The waiter's
+    // first look at the clock comes before the job can start, so it reads 0
+    // whenever the job starts.
     MidiReaderPool pool (1, 0);
     std::atomic<bool> jobStarted { false }, waiterReturned { false };
     TimedReadSettings settings;
     settings.pool = &pool;
+    settings.localTimeoutMs = 100;
     settings.isNetworkPath = [] (const juce::String&) { return false; };
-    settings.steadyClockMs = [&jobStarted, looks = 0]() mutable { return looks++ > 0 && jobStarted ? 1.0e9 : 0.0; };
+    settings.steadyClockMs = [&jobStarted, now = 0.0]() mutable { return jobStarted ? now += 20.0 : now; };
     settings.jobStarted = [&]
     {
         jobStarted = true;
@@ -620,14 +744,14 @@ TEST (TimedMidiReader, aLoadThatThrowsFailsItsReadAndNeverHoldsItsWaiter)
     MidiReaderPool pool (1, 0);
 
     // Thrown while the waiter still waits, and thrown mid-parse while a
-    // waiter that gave up waits for the parse to end.
+    // waiter that gave up (its caller cancelled) waits for the parse to end.
     for (const bool waiterGivesUp : { false, true })
     {
         std::atomic<bool> parseStarted { false };
         TimedReadSettings settings;
         settings.pool = &pool;
         settings.isNetworkPath = [] (const juce::String&) { return false; };
-        settings.steadyClockMs = [&] { return waiterGivesUp && parseStarted ? 1.0e9 : 0.0; };
+        settings.cancelled = [&] { return waiterGivesUp && parseStarted; };
         settings.load = [&] (const juce::File&, juce::MidiFile&, MidiLoadStop& stop) -> bool
         {
             parseStarted = stop.startParsing();
@@ -648,4 +772,59 @@ TEST (TimedMidiReader, aLoadThatThrowsFailsItsReadAndNeverHoldsItsWaiter)
     plain.pool = &pool;
     juce::String error;
     EXPECT_NE (readMidiFileWithTimeout (file, error, plain), nullptr) << error;
+}
+
+//==============================================================================
+TEST (TimedMidiReader, theMemoryBudgetsExpansionCoversWhatReadingAndDescribingADenseFileHolds)
+{
+    SKIP_WITHOUT_ALLOCATION_COUNT();
+
+    // The densest kind of file there is: 16 tracks of notes three bytes an
+    // event (running status, note-offs as velocity 0), about 2 MB. Its read
+    // on the reader thread and its description on this one are counted into
+    // one record, so the peak is what the file held in flight.
+    std::vector<std::uint8_t> file = headerChunk (1, 16, 480);
+    for (int t = 0; t < 16; ++t)
+    {
+        std::vector<std::uint8_t> events { 0x00, (std::uint8_t) (0xc0 | t), (std::uint8_t) (t * 5), 0x00, (std::uint8_t) (0x90 | t) };
+        for (int n = 0; n < 20'000; ++n)
+        {
+            const auto pitch = (std::uint8_t) (36 + (n * 7 + t) % 54);
+            if (n > 0)
+                events.push_back (0x10);
+            events.insert (events.end(), { pitch, 90, 0x3c, pitch, 0 });
+        }
+        events.insert (events.end(), { 0x00, 0xff, 0x2f, 0x00 });
+        const auto track = chunk ("MTrk", events);
+        file.insert (file.end(), track.begin(), track.end());
+    }
+    const auto folder = freshFolder();
+    const auto dense = writeFile (folder, "dense.mid", file);
+
+    AllocationCounts counts;
+    MidiReaderPool pool (1, 0);
+    TimedReadSettings settings;
+    settings.pool = &pool;
+    settings.localTimeoutMs = 1'000'000;
+    settings.isNetworkPath = [] (const juce::String&) { return false; };
+    settings.jobStarted = [&counts] { allocation_counting::countingInto = &counts; };
+
+    std::optional<LibraryScanner::ScannedFileRecord> record;
+    {
+        const CountedAllocations counting (counts);
+        record = LibraryScanner::analyseFile (dense, folder.getFullPathName(), 1, {}, {}, nullptr, settings);
+    }
+    // The reader thread counts nothing more from here on.
+    std::promise<void> reset;
+    pool.submit ([&reset] { allocation_counting::countingInto = nullptr; reset.set_value(); });
+    reset.get_future().wait();
+
+    ASSERT_TRUE (record.has_value());
+    ASSERT_EQ (record->noteCount, 16 * 20'000);
+    const auto peak = (double) counts.peakBytes.load();
+    const auto size = (double) dense.getSize();
+    EXPECT_LE (peak, (double) ReadMemoryBudget::expansion * size)
+        << "peak " << peak / size << " bytes per byte of file: the budget counts too little";
+    EXPECT_GE (peak, 0.6 * (double) ReadMemoryBudget::expansion * size)
+        << "peak " << peak / size << " bytes per byte of file: the budget counts far too much";
 }

@@ -12,6 +12,7 @@
 #include "audition/output/FluidSynthRenderer.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -25,13 +26,14 @@ struct Rig
     corvane::test::ScopedTestHome home;
     std::shared_ptr<RecordingSynthOutput::Shared> output = std::make_shared<RecordingSynthOutput::Shared>();
     std::unique_ptr<CorvaneMasterProcessor> processor;
-    int heldBlocks = 0;
+    const bool stepped;              // the test runs the synthesiser's worker itself
 
-    Rig()
+    explicit Rig (SystemSynthEngine::WorkerThread worker = SystemSynthEngine::WorkerThread::own)
+        : stepped (worker == SystemSynthEngine::WorkerThread::steppedByCaller)
     {
         processor = makeSettledLibraryProcessor();
         processor->audition().outputs().replaceSystemSynth (
-            std::make_unique<SystemSynthEngine> (std::make_unique<RecordingSynthOutput> (output)));
+            std::make_unique<SystemSynthEngine> (std::make_unique<RecordingSynthOutput> (output), worker));
         processor->prepareToPlay (44100.0, 512);
         processor->audition().setAuditionOutputTarget (0, false);
     }
@@ -46,16 +48,31 @@ struct Rig
         return scalarOnLibrary ("SELECT max(id) FROM midi_files");
     }
 
-    /** Blocks (with the message loop served) until the synthesiser is ready. */
+    SystemSynthEngine& synth() { return processor->audition().outputs().getSystemSynth(); }
+
+    /** Whether a note-on reached the synthesiser's device (once a stepped
+        worker has done all it was given). */
+    bool anyNoteSent()
+    {
+        while (stepped && synth().serviceStep())
+        {
+        }
+        std::lock_guard<std::mutex> g (output->lock);
+        return std::any_of (output->sent.begin(), output->sent.end(), [] (const auto& m) { return m.isNoteOn(); });
+    }
+
+    /** Blocks (with the message loop served) until the synthesiser is ready;
+        a stepped worker is given its turn before each. */
     bool runUntilSynthReady()
     {
         for (int i = 0; i < 2000; ++i)
         {
             deliverPendingMessages();
-            if (processor->audition().outputs().getSystemSynth().isReady())
+            if (stepped)
+                synth().serviceStep();
+            if (synth().isReady())
                 return true;
             runBlock (*processor);
-            ++heldBlocks;
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
         return false;
@@ -65,6 +82,9 @@ struct Rig
     {
         for (int i = 0; i < 1000; ++i)
         {
+            while (stepped && synth().serviceStep())
+            {
+            }
             {
                 std::lock_guard<std::mutex> g (output->lock);
                 for (const auto& m : output->sent)
@@ -82,15 +102,24 @@ constexpr int halfBeatBlocks = 11;
 
 TEST (AuditionEndToEnd, theFirstBeatReachesTheSynthesiserAfterTheWarmupHold)
 {
-    Rig rig;
+    // The synthesiser's worker runs only when the test steps it, so the
+    // blocks below surely run while it is not warm, however slow or loaded
+    // the machine (it warms on a thread of its own in the program).
+    Rig rig (SystemSynthEngine::WorkerThread::steppedByCaller);
     auto& p = *rig.processor;
     const auto id = rig.libraryFileOfBeats (8);
     LibraryLogCapture log;
 
     p.audition().auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    constexpr int heldBlocks = 8;
+    for (int i = 0; i < heldBlocks; ++i)
+    {
+        deliverPendingMessages();
+        ASSERT_FALSE (rig.synth().isReady());
+        runBlock (p);
+    }
     ASSERT_TRUE (rig.runUntilSynthReady());
-    ASSERT_GT (rig.heldBlocks, 0);
-    EXPECT_FALSE (rig.noteReached (48)) << "nothing may sound while the clock is held";
+    EXPECT_FALSE (rig.anyNoteSent()) << "nothing may sound while the clock is held";
 
     for (int i = 0; i < halfBeatBlocks; ++i)
         runBlock (p);
@@ -110,7 +139,7 @@ TEST (AuditionEndToEnd, theFirstBeatReachesTheSynthesiserAfterTheWarmupHold)
             EXPECT_TRUE (line.endsWith (" block(s) at clip start, then released (beat-0 not lost)")) << line;
             const int held = line.fromFirstOccurrenceOf (prefix, false, false).getIntValue();
             EXPECT_GE (held, 1) << line;
-            EXPECT_LE (held, rig.heldBlocks) << line;
+            EXPECT_LE (held, heldBlocks) << line;
         }
 }
 

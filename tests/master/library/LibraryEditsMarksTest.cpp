@@ -94,9 +94,11 @@ TEST_F (Marks, DrumFolderEditsRefreshThePrefixesAndAnnounceOnlyAChange)
 TEST_F (Marks, SingleFileOffsetsAreClampedAndConfirmedToTheEditorOnly)
 {
     addRow (1);
-    std::vector<juce::int64> semitones, octaves;
+    std::vector<juce::int64> semitones, octaves, failedSemitones, failedOctaves;
     p->library().edits().setFileSemitoneStoredCallback ([&] (juce::int64 id) { semitones.push_back (id); });
     p->library().edits().setFileOctaveStoredCallback ([&] (juce::int64 id) { octaves.push_back (id); });
+    p->library().edits().setFileSemitoneFailedCallback ([&] (juce::int64 id) { failedSemitones.push_back (id); });
+    p->library().edits().setFileOctaveFailedCallback ([&] (juce::int64 id) { failedOctaves.push_back (id); });
     const auto seq0 = storedSeq();
     LibraryLogCapture log;
 
@@ -110,6 +112,10 @@ TEST_F (Marks, SingleFileOffsetsAreClampedAndConfirmedToTheEditorOnly)
     EXPECT_EQ (log.count ("updateFileSemitone worker write failed id=404"), 1);
     settle();
     EXPECT_EQ (semitones, (std::vector<juce::int64> { 1 }));
+    // The file that is not in the library is answered as failed; an id of 0
+    // is refused before any write and is answered by nothing.
+    EXPECT_EQ (failedSemitones, (std::vector<juce::int64> { 404 }));
+    EXPECT_TRUE (failedOctaves.empty());
     EXPECT_EQ (libraryNotices, 0);
     EXPECT_EQ (storedSeq(), seq0);
 }

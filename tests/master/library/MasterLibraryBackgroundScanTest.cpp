@@ -1,8 +1,11 @@
 // The background scan cycle driven tick by tick with an injected clock.
 
+#include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/MasterProcessorTestSupport.h"
 #include "master/routing/RegistryHandle.h"
+#include "master/stack/MasterStack.h"
 
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"
@@ -179,6 +182,59 @@ TEST (BackgroundScanCycle, nothingHappensWhenDisabledOrWhileTheHostPlays)
     ASSERT_TRUE (waitForScannerIdle (*f.p));
     f.p->releaseResources();
     f.p->setPlayHead (nullptr);
+}
+TEST (BackgroundScanCycle, anAuditionOrAStackRowThatPlaysHoldsTheCycleBackLikeTheHost)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (CycleFixture&, FakeAuditionPlayer&)> startPlaying, stopPlaying;
+    };
+    const Case cases[] = {
+        { "an audition",
+          [] (CycleFixture&, FakeAuditionPlayer& player) { player.setState (true, false, 4.0); },
+          [] (CycleFixture&, FakeAuditionPlayer& player) { player.setState (false, false, 0.0); } },
+        { "a stack row",
+          [] (CycleFixture& f, FakeAuditionPlayer&) {
+              const auto file = f.home.home().getChildFile ("row.mid");
+              ASSERT_TRUE (writeBeatsFile (file, 4));
+              f.p->stack().loadFileIntoSlot (0, file, -1, 120, {});
+              f.p->stack().playStackAll();
+              for (int block = 0; block < 400 && ! f.p->stack().isStackPlaybackActive(); ++block)
+              {
+                  runBlock (*f.p);
+                  f.p->stack().expireStackLaunches();
+              }
+              ASSERT_TRUE (f.p->stack().isStackPlaybackActive());
+          },
+          [] (CycleFixture& f, FakeAuditionPlayer&) {
+              f.p->stack().stopStack();
+              ASSERT_FALSE (f.p->stack().isStackPlaybackActive());
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CycleFixture f (1);
+        auto player = std::make_unique<FakeAuditionPlayer>();
+        auto& fake = *player;
+        f.p->audition().setAuditionPlayer (std::move (player));
+        f.p->prepareToPlay (48000.0, 512);
+
+        c.startPlaying (f, fake);
+        f.tickAt (700000);
+        EXPECT_EQ (f.p->library().getLastBackgroundRequestId(), 0) << "no scan while it plays";
+        // The playing tick renewed the activity stamp: ten more idle minutes
+        // after it stopped.
+        c.stopPlaying (f, fake);
+        f.tickAt (700000 + 599999);
+        EXPECT_EQ (f.p->library().getLastBackgroundRequestId(), 0);
+        f.tickAt (700000 + 600000);
+        EXPECT_NE (f.p->library().getLastBackgroundRequestId(), 0);
+        ASSERT_TRUE (waitForScannerIdle (*f.p));
+        f.p->releaseResources();
+    }
 }
 } // namespace MasterLibraryBackgroundScanTest
 

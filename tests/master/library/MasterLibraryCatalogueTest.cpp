@@ -10,6 +10,7 @@
 #include "master/state/MasterSavedState.h"
 
 #include "foundation/CorvaneSettings.h"
+#include "library/database/rules/BrowseQuery.h"
 #include "registry/SessionRegistry.h"
 #include "services/LegacyImportRunner.h"
 #include "tools/variations/GenerationsManager.h"
@@ -179,24 +180,51 @@ TEST (SavedVariations, RepeatedNamesGetNumberedAndOnlyTheFirstSaveAddsTheRoot)
     EXPECT_EQ (log.count ("saveVariationToLibrary: source not found: "), 2);
 }
 
-TEST (SavedVariations, ARootInsideAWatchedFolderIsLeftToThatFoldersScans)
+/** The paths of the library files a search for text finds. */
+juce::StringArray searchLibrary (const juce::String& text)
+{
+    CorvaneDatabase db;
+    juce::StringArray paths;
+    if (! db.open (libraryPath()))
+        return paths;
+    BrowseQuery query;
+    query.text = text;
+    for (const auto& row : db.browseMidiFiles (query))
+        paths.add (row.filePath);
+    return paths;
+}
+
+TEST (SavedVariations, ARootInsideAWatchedFolderIsScannedAsPartOfThatFolderAndStaysAfterARestart)
 {
     corvane::test::ScopedTestHome home;
-    auto p = makeSettledLibraryProcessor();
     const auto music = getGenerationsRoot().getParentDirectory();
     ASSERT_TRUE (music.createDirectory());
-    ASSERT_EQ (p->library().addWatchedFolder (music).status, 0);
-    ASSERT_TRUE (waitForScannerIdle (*p));
     const auto source = home.home().getChildFile ("transforms/var.mid");
     writeSmallMidiFile (source);
-    LibraryLogCapture log;
+    juce::File saved;
+    {
+        auto p = makeSettledLibraryProcessor();
+        ASSERT_EQ (p->library().addWatchedFolder (music).status, 0);
+        ASSERT_TRUE (waitForScannerIdle (*p));
+        const auto musicId = scalarOnLibrary ("SELECT id FROM watched_folders");
+        LibraryLogCapture log;
 
-    EXPECT_TRUE (p->library().saveVariationToLibrary (source.getFullPathName(), "Lead"));
-    EXPECT_TRUE (p->library().getGenerationsManager().getCurrentSession().getChildFile ("Lead.mid").existsAsFile());
-    EXPECT_EQ (log.count ("saveVariationToLibrary: root not auto-scanned (status 2): "
-                          + getGenerationsRoot().getFullPathName()),
-               1);
-    EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM watched_folders"), 1);
+        EXPECT_TRUE (p->library().saveVariationToLibrary (source.getFullPathName(), "Sunrise Lead"));
+        saved = p->library().getGenerationsManager().getCurrentSession().getChildFile ("Sunrise Lead.mid");
+        ASSERT_TRUE (saved.existsAsFile());
+        ASSERT_TRUE (waitForScannerIdle (*p));
+
+        EXPECT_EQ (searchLibrary ("Sunrise"), juce::StringArray (saved.getFullPathName()))
+            << "found by a search right after the save";
+        EXPECT_EQ (textOnLibrary ("SELECT watched_folder_id FROM midi_files WHERE file_name = 'Sunrise Lead.mid'"),
+                   juce::String (musicId))
+            << "a file of the watched folder that holds the root";
+        EXPECT_EQ (log.count ("root not auto-scanned"), 0);
+        EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM watched_folders"), 1) << "the root is not watched twice";
+    }
+    auto restarted = makeSettledLibraryProcessor();
+    ASSERT_TRUE (waitForScannerIdle (*restarted));
+    EXPECT_EQ (searchLibrary ("Sunrise"), juce::StringArray (saved.getFullPathName())) << "and after a restart";
 }
 
 //==============================================================================

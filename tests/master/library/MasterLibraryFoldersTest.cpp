@@ -4,6 +4,7 @@
 
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/MasterContext.h"
 #include "master/routing/MasterRouting.h"
 #include "master/routing/RegistryHandle.h"
 
@@ -42,7 +43,8 @@ TEST (ProcessorWatchedFolders, addingAFolderChecksOverlapWithEveryWatchedFolder)
         const auto r = p->library().addWatchedFolder (juce::File (c.path));
         EXPECT_EQ (r.status, c.status) << c.path;
         EXPECT_EQ (r.message, c.message) << c.path;
-        EXPECT_EQ (r.folderId, c.status == 1 ? added.folderId : 0) << c.path;
+        // Already watched, or inside: the watched folder that holds it.
+        EXPECT_EQ (r.folderId, c.status == 1 || c.status == 2 ? added.folderId : 0) << c.path;
     }
 
     // Case matters: a sibling spelled in lower case is a folder of its own.
@@ -260,6 +262,84 @@ TEST (ProcessorScanCompletion, aUsersFolderScanThatAddedAFileQueuesOneRebuildAnd
     EXPECT_EQ (events.count ("perf.scan_ms.1-5s"), 1);
     EXPECT_EQ (events.count ("perf.scan_ms.5-15s"), 1);
     EXPECT_EQ (events.count ("perf.scan_ms.gt5m"), 1);
+}
+
+TEST (ProcessorScanCompletion, theUserIsToldOfARefusedScanOfRecentClearedAndOfEveryOptimisation)
+{
+    using Kind = LibraryScanner::RequestKind;
+    using Vacuum = LibraryScanner::VacuumStatus;
+    using Dialog = ScanCompletionDialog::Kind;
+    struct Case
+    {
+        const char* what;
+        juce::int32 kind, outcome, source, vacuumStatus;
+        bool success;
+        juce::int64 before, after;
+        std::optional<Dialog> shown;
+    };
+    const Case cases[] = {
+        { "a user's folder scan refused for disk space", Kind::scanFolder, 2, 0, 0, false, 0, 0, Dialog::diskFull },
+        { "a user's full scan refused for disk space", Kind::scanAll, 2, 0, 0, false, 0, 0, Dialog::diskFull },
+        { "the background cycle's refusal", Kind::scanFolder, 2, 1, 0, false, 0, 0, std::nullopt },
+        { "a scan that completed", Kind::scanFolder, 0, 0, 0, true, 0, 0, std::nullopt },
+        { "Recent cleared", Kind::clearRecent, 0, 0, 0, true, 0, 0, Dialog::recentCleared },
+        { "Recent not cleared", Kind::clearRecent, 0, 0, 0, false, 0, 0, std::nullopt },
+        { "an optimisation that reclaimed space", Kind::vacuum, 0, 0, Vacuum::optimized, true, 3000, 1000, Dialog::optimised },
+        { "one that reclaimed nothing", Kind::vacuum, 0, 0, Vacuum::optimized, true, 1000, 1000, Dialog::notCompacted },
+        { "one that found the file damaged", Kind::vacuum, 0, 0, Vacuum::integrityFailed, false, 1000, 1000, Dialog::integrityIssue },
+        { "one another tool locked out", Kind::vacuum, 0, 0, Vacuum::libraryLocked, false, 1000, 1000, Dialog::libraryLocked },
+        { "one that failed otherwise", Kind::vacuum, 0, 0, Vacuum::optimizeFailed, false, 1000, 1000, Dialog::notCompacted },
+        { "one the backfill kept from running", Kind::vacuum, 0, 0, Vacuum::aborted, false, 1000, 1000, Dialog::notCompacted },
+        { "a galaxy rebuild", Kind::galaxyRebuild, 0, 0, 0, true, 0, 0, std::nullopt },
+    };
+
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    std::vector<ScanCompletionDialog> shown;
+    LibraryLogCapture log;
+    for (const auto& c : cases)
+    {
+        LibraryScanner::Completion completion;
+        completion.kind = c.kind;
+        completion.outcome = c.outcome;
+        completion.source = c.source;
+        completion.vacuumStatus = c.vacuumStatus;
+        completion.success = c.success;
+        completion.sizeBefore = c.before;
+        completion.sizeAfter = c.after;
+        completion.needBytes = 5000;
+        completion.freeBytes = 100;
+        const auto dialog = MasterLibrary::dialogForCompletion (completion);
+        ASSERT_EQ (dialog.has_value(), c.shown.has_value()) << c.what;
+        if (! dialog.has_value())
+            continue;
+        EXPECT_EQ (dialog->kind, *c.shown) << c.what;
+        if (dialog->kind == Dialog::diskFull)
+            EXPECT_EQ (std::make_pair (dialog->needBytes, dialog->freeBytes), std::make_pair ((juce::int64) 5000, (juce::int64) 100));
+        else if (c.kind == Kind::vacuum)
+            EXPECT_EQ (std::make_pair (dialog->sizeBefore, dialog->sizeAfter), std::make_pair (c.before, c.after)) << c.what;
+    }
+
+    // The completion hands its dialog to the window while one listens, and
+    // only then; the integrity finding is logged either way.
+    LibraryScanner::Completion damaged;
+    damaged.kind = Kind::vacuum;
+    damaged.vacuumStatus = Vacuum::integrityFailed;
+    damaged.message = "row 7 missing from index";
+    p->library().onScanCompleted (damaged);
+    p->notifications().onScanCompletionDialog = [&] (const ScanCompletionDialog& d) { shown.push_back (d); };
+    p->library().onScanCompleted (damaged);
+    LibraryScanner::Completion refusedInBackground;
+    refusedInBackground.kind = Kind::scanFolder;
+    refusedInBackground.outcome = LibraryScanner::ScanOutcome::refusedDiskSpace;
+    refusedInBackground.source = 1;
+    p->library().onScanCompleted (refusedInBackground);
+    p->notifications().onScanCompletionDialog = nullptr;
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].kind, Dialog::integrityIssue);
+    EXPECT_EQ (log.count ("DB optimize: aborted on integrity finding: row 7 missing from index"), 2);
+    EXPECT_EQ (log.count ("DiskGuard: background scan refused (insufficient disk) need=0 free=0"), 1);
 }
 
 TEST (ProcessorScanCompletion, anOfflineFolderWithoutChangesNotifiesWithoutBumping)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/vfs.h>
+
 using namespace corvane::platform;
 
 namespace
@@ -92,4 +94,25 @@ TEST (NetworkPath, localAndRelativePathsAreNotNetworkPaths)
     EXPECT_FALSE (NetworkPath::isNetworkPath (corvane::test::processTestHome().getFullPathName()));
     EXPECT_FALSE (NetworkPath::isNetworkPath ("relative/a.mid"));
     EXPECT_FALSE (NetworkPath::isNetworkPath ({}));
+}
+
+TEST (NetworkPath, aLocalDiskAndMemoryAreServedByTheKernelAndOnlyMemoryIsMemory)
+{
+    // /proc is served by the kernel from memory but is no tmpfs; /dev/shm is
+    // the tmpfs every Linux system mounts; the test home lies on a local
+    // disk or a tmpfs, never on a network.
+    const auto home = corvane::test::processTestHome().getFullPathName();
+    EXPECT_TRUE (NetworkPath::isKernelLocalPath (home));
+    EXPECT_FALSE (NetworkPath::isKernelLocalPath ("relative/a.mid"));
+    EXPECT_FALSE (NetworkPath::isMemoryPath ({}));
+
+    struct statfs shm {};
+    if (::statfs ("/dev/shm", &shm) == 0 && (juce::uint32) shm.f_type == 0x01021994)
+    {
+        EXPECT_TRUE (NetworkPath::isMemoryPath ("/dev/shm/a.mid"));
+        EXPECT_TRUE (NetworkPath::isKernelLocalPath ("/dev/shm/a.mid"));
+    }
+    struct statfs proc {};
+    if (::statfs ("/proc", &proc) == 0)
+        EXPECT_FALSE (NetworkPath::isMemoryPath ("/proc/self/status"));
 }

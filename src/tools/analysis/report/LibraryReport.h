@@ -99,12 +99,12 @@ public:
         std::vector<LabelCount> genres;              // every genre, ";"-lists merged, most files first
         std::vector<LabelCount> primaryTypes;
         std::vector<LabelCount> compoundTags;        // at most 25
-        std::vector<LabelCount> keys;                // at most 24
+        std::vector<LabelCount> keys;                // one per key with a mode, spellings merged (24 at most)
         std::vector<LabelCount> tempoBuckets;        // buckets in ascending order
         std::vector<LabelCount> barBuckets;
         std::vector<LabelCount> noteBuckets;
         std::vector<LabelCount> trackBuckets;
-        std::vector<LabelCount> instruments;         // at most 20, generic names left out
+        std::vector<LabelCount> instruments;         // at most 20, generic names and part names left out
         std::vector<FolderStats> folders;            // most files first, folders without files absent
         int corruptedCount = 0;                      // log lines naming a corrupted file
         std::vector<LabelCount> corruptedByFolder;
@@ -131,6 +131,18 @@ public:
     /** One entry per row: column 0 as text (NULL as empty), column 1 as an
         integer; empty when the statement cannot be prepared. */
     static std::vector<LabelCount> queryLabelCounts (sqlite3* connection, const char* sql);
+    /** The key chart's name for a stored key text: the first key the text
+        names with a mode, the main one before a bracketed second reading
+        ("A min (C maj)" is A min, "A (C maj)" is C maj), as the library
+        spells detected keys (sharps, " maj" or " min"): "Db major", "C#maj"
+        and "c# maj" are all "C# maj". Empty when the text names no key with
+        a mode ("A", "-", "D dorian"). */
+    static juce::String keyChartLabel (const juce::String& keyText);
+    /** Whether an instrument name (trimmed) says nothing of the instrument:
+        a name tracks carry by default ("Untitled", "Audio 1"), or the name
+        of a part or a new track, numbered or not ("Bass", "Drums",
+        "Melody 2", "Track7"). Letter case does not count. */
+    static bool isGenericInstrumentName (const juce::String& trimmed);
     /** The first path component below a watched folder as the report has
         always defined it, byte for byte: SQL's SUBSTR(SUBSTR(path,
         LENGTH(folder) + 2), 1, INSTR(SUBSTR(path, LENGTH(folder) + 2), '/') - 1),

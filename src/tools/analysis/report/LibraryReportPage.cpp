@@ -134,6 +134,31 @@ void appendMiniBarCells (juce::String& page, const char* cellOpen, const char* c
         page << cellOpen << LibraryReport::miniBarHtml (percents[i], colours[i]) << cellClose;
 }
 
+/** What a folder row is called: its display name, else (folders are added
+    without one) the name of the folder itself, else its whole path. */
+juce::String reportFolderName (const LibraryReport::FolderStats& folder)
+{
+    if (folder.displayName.isNotEmpty())
+        return folder.displayName;
+    auto path = folder.folderPath;
+    while (path.length() > 1 && path.endsWithChar ('/'))
+        path = path.dropLastCharacters (1);
+    const auto name = path.fromLastOccurrenceOf ("/", false, false);
+    return name.isNotEmpty() ? name : folder.folderPath;
+}
+
+/** The genre heading's count: what the chart shows, its first 21 entries. */
+juce::String reportGenreHeading (size_t genres)
+{
+    if (genres > 21)
+        return "Top 21 entries.";
+    if (genres == 0)
+        return "No entries.";
+    if (genres == 1)
+        return "1 entry.";
+    return "All " + juce::String ((juce::int64) genres) + " entries.";
+}
+
 void appendFolderSection (juce::String& page, const LibraryReport::ReportData& data)
 {
     page << "<section id='folders'><div class='wrap'>"
@@ -159,7 +184,7 @@ void appendFolderSection (juce::String& page, const LibraryReport::ReportData& d
              << "'>";
         if (hasChildren)
             page << "<span class='toggle-arrow'>&#9654;</span> ";
-        page << LibraryReport::escapeHtml (folder.displayName) << "</td><td class='num'>"
+        page << LibraryReport::escapeHtml (reportFolderName (folder)) << "</td><td class='num'>"
              << LibraryReport::formatCount (folder.total);
         appendMiniBarCells (page, "</td><td>", "",
                             { folder.drumsPercent, folder.melodyPercent, folder.chordPercent, folder.noGenrePercent,
@@ -297,7 +322,8 @@ juce::String LibraryReport::buildHtml (const ReportData& data)
 
     page << "<section id='genre'><div class='wrap'>"
          << "<h2>Genre Distribution</h2>"
-         << "<p class='sub'>Top 21 entries. \"No Genre\" appears at its natural rank &mdash; "
+         << "<p class='sub'>" << reportGenreHeading (data.genres.size())
+         << " \"No Genre\" appears at its natural rank &mdash; "
          << formatPercent (noGenreFiles, data.totalFiles) << "% of the library is unclassified.</p>"
          << "<div class='chart-card'><div class='cw tall'><canvas id='genreChart'></canvas></div>"
          << "<p class='cnote'>\"No Genre\" (" << formatCount (noGenreFiles)
@@ -343,14 +369,17 @@ juce::String LibraryReport::buildHtml (const ReportData& data)
          << "<h2>Keys &amp; Tempo</h2>"
          << "<div class='grid-2'>"
          << "<div class='chart-card'><h3>Key Distribution &mdash; Top 24</h3><div class='cw medium'><canvas "
-            "id='keyChart'></canvas></div></div>"
+            "id='keyChart'></canvas></div>"
+         << "<p class='cnote'>Each key once, whatever its spelling (C# maj = Db maj); key texts without a mode are "
+            "left out.</p></div>"
          << "<div class='chart-card'><h3>Tempo (BPM)</h3><div class='cw medium'><canvas id='tempoChart'></canvas></div>"
             "</div>"
          << "</div></div></section>\n";
 
     page << "<section id='instruments'><div class='wrap'>"
          << "<h2>Instruments &mdash; Top 20</h2>"
-         << "<p class='sub'>Parsed instrument names from track headers. Generic names filtered out.</p>"
+         << "<p class='sub'>Parsed instrument names from track headers. Generic names filtered out: default track "
+            "names and names of a part rather than an instrument (\"Bass\", \"Drums\", \"Melody 2\").</p>"
          << "<div class='chart-card'><div class='cw tall'><canvas id='instChart'></canvas></div>"
          << "</div></div></section>\n";
 

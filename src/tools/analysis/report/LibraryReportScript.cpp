@@ -17,23 +17,49 @@ function cvRect(g,x,y,w,h,r){if(w<=0||h<=0)return;g.beginPath();if(g.roundRect)g
 function cvTip(){var t=document.getElementById('cv-tip');if(!t){t=document.createElement('div');t.id='cv-tip';t.style.cssText='position:fixed;pointer-events:none;display:none;z-index:200;background:#12121a;border:1px solid rgba(255,255,255,0.12);border-radius:6px;padding:.3rem .55rem;font-size:.75rem;color:#e8e6e3';document.body.appendChild(t);}return t;}
 function cvGridLine(g,c,x0,y0,x1,y1){g.strokeStyle=c.grid||CV.borderColor;g.lineWidth=1;g.beginPath();g.moveTo(x0,y0);g.lineTo(x1,y1);g.stroke();}
 function cvBars(g,w,h,c){
-  var n=c.data.length,max=Math.max.apply(null,c.data.concat([1])),step=cvStep(max),top=Math.ceil(max/step)*step,hits=[],fs=c.tickSize||11;
+  var n=c.data.length,max=Math.max.apply(null,c.data.concat([1])),step=cvStep(max),top=Math.ceil(max/step)*step,hits=[],fs=c.tickSize||11,ticks=[];
   g.font=fs+'px '+CV.font;g.textBaseline='middle';
+  for(let v=0;v<=top;v+=step)ticks.push(v);
+  var tw=0,lw=0;
+  ticks.forEach(function(v){tw=Math.max(tw,g.measureText(String(FMT(v))).width);});
+  for(let i=0;i<n;i++)lw=Math.max(lw,g.measureText(String(c.labels[i])).width);
   if(c.horizontal){
-    var lw=0;for(let i=0;i<n;i++)lw=Math.max(lw,g.measureText(String(c.labels[i])).width);
-    var left=Math.min(lw+12,w*0.4),plotW=Math.max(1,w-left-12),plotH=Math.max(1,h-24),slot=plotH/n;
-    for(let v=0;v<=top;v+=step){let x=Math.round(left+plotW*v/top)+0.5;cvGridLine(g,c,x,0,x,plotH);g.fillStyle=CV.color;g.textAlign='center';g.fillText(FMT(v),x,plotH+12);}
+    // The names take what they need, up to half the width; the value ticks
+    // under the bars keep half the widest tick clear of the right edge.
+    var left=Math.min(lw+12,w*0.5),right=Math.max(12,tw/2+2),plotW=Math.max(1,w-left-right),plotH=Math.max(1,h-fs-12),slot=plotH/n;
+    ticks.forEach(function(v){let x=Math.round(left+plotW*v/top)+0.5;cvGridLine(g,c,x,0,x,plotH);g.fillStyle=CV.color;g.textAlign='center';g.fillText(FMT(v),x,plotH+6+fs/2);});
     for(let i=0;i<n;i++){let y=slot*i,bw=plotW*c.data[i]/top;
       g.fillStyle=cvColour(c.colours,i);cvRect(g,left,y+slot*0.1,bw,slot*0.8,c.radius);
       g.fillStyle=CV.color;g.textAlign='right';g.fillText(cvFit(g,c.labels[i],left-10),left-6,y+slot/2);
       hits.push({i:i,hit:function(px,py){return py>=y&&py<y+slot&&px>=left&&px<=left+Math.max(bw,6);}});}
   }else{
-    var left=g.measureText(String(FMT(top))).width+12,plotW=Math.max(1,w-left-4),plotH=Math.max(1,h-26),slot=plotW/n;
-    for(let v=0;v<=top;v+=step){let y=Math.round(plotH-plotH*v/top)+0.5;cvGridLine(g,c,left,y,w,y);g.fillStyle=CV.color;g.textAlign='right';g.fillText(FMT(v),left-6,y);}
+    // Room above for half the highest tick's text. A name that is wider than
+    // its bar is turned (by 45 degrees while neighbours stay apart, else
+    // upright, in a smaller font when even that is too narrow) rather than
+    // cut, and the space under the bars grows to hold it.
+    var above=Math.ceil(fs/2)+2,left=tw+12,plotW=Math.max(1,w-left-4),slot=plotW/n,turn=0,lf=fs;
+    if(lw>slot-2){
+      turn=slot*Math.SQRT1_2>=fs+1?Math.PI/4:Math.PI/2;
+      if(turn===Math.PI/4){
+        // The first name reaches left of its bar's middle: the axis moves
+        // right until it stays in the canvas, and the names turn upright
+        // when the narrower bars bring them too close.
+        let reach=(lw+fs/2)*Math.SQRT1_2+2,need=(reach-(w-4)/(2*n))/(1-1/(2*n));
+        if(need>left){left=need;plotW=Math.max(1,w-left-4);slot=plotW/n;}
+        if(slot*Math.SQRT1_2<fs+1)turn=Math.PI/2;
+      }
+      if(turn===Math.PI/2&&slot<fs+1){lf=Math.max(6,Math.floor(slot-1));g.font=lf+'px '+CV.font;lw=0;for(let i=0;i<n;i++)lw=Math.max(lw,g.measureText(String(c.labels[i])).width);g.font=fs+'px '+CV.font;}
+    }
+    // Only names longer than half the chart's height are cut.
+    var room=turn?lw*Math.sin(turn)+lf/2*Math.cos(turn)+8:fs+10,under=Math.min(room,h*0.5),
+        length=!turn?slot-2:under<room?(under-8-lf/2*Math.cos(turn))/Math.sin(turn):lw+1,plotH=Math.max(1,h-above-under),base=above+plotH;
+    ticks.forEach(function(v){let y=Math.round(base-plotH*v/top)+0.5;cvGridLine(g,c,left,y,w,y);g.fillStyle=CV.color;g.textAlign='right';g.fillText(FMT(v),left-6,y);});
     for(let i=0;i<n;i++){let x=left+slot*i,bh=plotH*c.data[i]/top;
-      g.fillStyle=cvColour(c.colours,i);cvRect(g,x+slot*0.12,plotH-bh,slot*0.76,bh,c.radius);
-      g.fillStyle=CV.color;g.textAlign='center';g.fillText(cvFit(g,c.labels[i],slot-2),x+slot/2,plotH+13);
-      hits.push({i:i,hit:function(px,py){return px>=x&&px<x+slot&&py<=plotH&&py>=Math.min(plotH-bh,plotH-6);}});}
+      g.fillStyle=cvColour(c.colours,i);cvRect(g,x+slot*0.12,base-bh,slot*0.76,bh,c.radius);
+      g.fillStyle=CV.color;
+      if(turn){g.save();g.font=lf+'px '+CV.font;g.translate(x+slot/2,base+6);g.rotate(-turn);g.textAlign='right';g.fillText(cvFit(g,c.labels[i],length),0,0);g.restore();}
+      else{g.textAlign='center';g.fillText(cvFit(g,c.labels[i],length),x+slot/2,base+6+fs/2);}
+      hits.push({i:i,hit:function(px,py){return px>=x&&px<x+slot&&py<=base&&py>=Math.min(base-bh,base-6);}});}
   }
   return hits;
 }

@@ -2,7 +2,10 @@
 
 #include "tools/analysis/report/LibraryReportRows.h"
 
+#include "analysis/harmony/KeyNameParsing.h"
 #include "library/database/SqliteStatement.h"
+#include "library/database/rules/StoredLists.h"
+#include "platform/LocaleIndependentText.h"
 #include "platform/ProcessInfo.h"
 
 #include <algorithm>
@@ -20,13 +23,32 @@ const char* const genericInstrumentNames[] = {
     "untitled", "midi", "untitled track", "audio", "audiotrack", "audio 1", "audio  1", "audioinst  1", "audioinst 1", ""
 };
 
-bool isGenericInstrumentName (const juce::String& trimmed)
+// Words that name a part of an arrangement, or a new track, rather than the
+// instrument that plays it: a track called "Bass", "Drums", "Melody 2",
+// "Walk" (a walking bass line) or "Track7" says which part it is, and the
+// instrument names of the same file (its programs, its instrument texts)
+// say what plays it. Compared lower-cased, once a trailing number is off.
+const char* const partWords[] = {
+    "bass", "basses", "drum", "drums", "beat", "beats", "perc", "percussion", "rhythm", "rythm", "melody", "lead",
+    "chord", "chords", "harmony", "acc", "accomp", "accompaniment", "walk", "walking", "arp", "arpeggio", "arpeggios",
+    "pad", "pluck", "plucks", "riff", "fill", "loop", "pattern", "sequence", "song", "part", "staff", "voice", "notes",
+    "track", "instrument", "inst", "untitled", "midi", "audio", "audioinst",
+    // "Track" as sequencers in other languages name new tracks ("Spår 1").
+    "spur", "piste", "pista", "spor", "sp\xc3\xa5r"
+};
+
+/** The name without a trailing number and the separators before it
+    ("Melody 2", "Acc-1", "Track10", "Audio  1"). */
+juce::String withoutTrailingNumber (const juce::String& name)
 {
-    const auto lower = trimmed.toLowerCase();
-    for (auto* name : genericInstrumentNames)
-        if (lower == name)
-            return true;
-    return false;
+    int end = name.length();
+    while (end > 0 && juce::CharacterFunctions::isDigit (name[end - 1]))
+        --end;
+    if (end == name.length())
+        return name;
+    while (end > 0 && juce::String (" -_.#").containsChar (name[end - 1]))
+        --end;
+    return name.substring (0, end);
 }
 
 /** Adds the row's count under every trimmed, non-empty ";"-piece the filter keeps. */
@@ -60,7 +82,7 @@ std::vector<LibraryReport::LabelCount> mergedInstruments (const std::vector<Libr
 {
     std::map<juce::String, juce::int64> counts;
     for (const auto& row : rows)
-        addReportPieces (counts, row, [] (const juce::String& piece) { return ! isGenericInstrumentName (piece); });
+        addReportPieces (counts, row, [] (const juce::String& piece) { return ! LibraryReport::isGenericInstrumentName (piece); });
     auto list = LibraryReport::sortedCounts (counts);
     if (list.size() > 20)
         list.resize (20);
@@ -126,16 +148,13 @@ private:
     ScopedStatement statement;
 };
 
-/** The entries of a count list, most first. GROUP BY hands its groups to the
-    ORDER BY in ascending value order when an index gives them, in
-    descending order when it sorts them itself, and that sort keeps equal
-    counts in the order it was handed them; ascendingTies says which. */
-std::vector<LibraryReport::LabelCount> mostFirst (std::vector<std::pair<std::string, juce::int64>> groups,
-                                                  bool ascendingTies, size_t limit)
+/** The entries of a count list, most first. GROUP BY over a computed value
+    sorts its groups itself and hands them to the ORDER BY in descending
+    value order, and that sort keeps equal counts in the order it was handed
+    them: equal counts come in descending value order. */
+std::vector<LibraryReport::LabelCount> mostFirst (std::vector<std::pair<std::string, juce::int64>> groups, size_t limit)
 {
-    std::sort (groups.begin(), groups.end(), [ascendingTies] (const auto& a, const auto& b) {
-        return ascendingTies ? a.first < b.first : b.first < a.first;
-    });
+    std::sort (groups.begin(), groups.end(), [] (const auto& a, const auto& b) { return b.first < a.first; });
     std::stable_sort (groups.begin(), groups.end(), [] (const auto& a, const auto& b) { return a.second > b.second; });
     if (groups.size() > limit)
         groups.resize (limit);
@@ -182,7 +201,10 @@ bool readAllRows (sqlite3* connection, RowFigures& figures, const FolderScope& s
         }
     }
     const char* file = sqlite3_db_filename (connection, "main");
-    const juce::int64 span = highest - lowest + 1;
+    // The distance between the ids, exact in unsigned arithmetic wherever
+    // the ids of a library made by hand may lie.
+    const auto width = (juce::uint64) highest - (juce::uint64) lowest;
+    const auto span = (juce::int64) std::min<juce::uint64> (width, (juce::uint64) std::numeric_limits<juce::int64>::max() - 1) + 1;
     if (readers <= 0)
         readers = (int) std::clamp<juce::int64> (span / rowsPerReader, 1,
                                                   std::min (mostReaders, corvane::platform::ProcessInfo::usableCpuCount()));
@@ -193,15 +215,19 @@ bool readAllRows (sqlite3* connection, RowFigures& figures, const FolderScope& s
         return readRows (connection, figures, {});
 
     // Ranges of ids of equal width; the first and the last are open, so
-    // that every row is read whatever its id.
+    // that every row is read whatever its id. A boundary lies between the
+    // lowest and the highest id, so the unsigned sum never leaves them.
     std::vector<IdRange> ranges ((size_t) readers);
+    const auto boundary = [&] (int i) {
+        return (juce::int64) ((juce::uint64) lowest + width / (juce::uint64) readers * (juce::uint64) i);
+    };
     for (int i = 0; i < readers; ++i)
     {
         auto& r = ranges[(size_t) i];
         r.hasFrom = i > 0;
-        r.from = lowest + span * i / readers;
+        r.from = boundary (i);
         r.hasTo = i < readers - 1;
-        r.to = lowest + span * (i + 1) / readers;
+        r.to = boundary (i + 1);
     }
 
     std::vector<std::unique_ptr<RowFigures>> parts;
@@ -267,6 +293,27 @@ std::vector<LibraryReport::LabelCount> LibraryReport::queryLabelCounts (sqlite3*
     return list;
 }
 
+bool LibraryReport::isGenericInstrumentName (const juce::String& trimmed)
+{
+    const auto lower = corvane::platform::LocaleIndependentText::toLowerCase (trimmed);
+    for (auto* name : genericInstrumentNames)
+        if (lower == name)
+            return true;
+    const auto word = withoutTrailingNumber (lower);
+    for (auto* part : partWords)
+        if (word == juce::String::fromUTF8 (part))
+            return true;
+    return word.isEmpty();
+}
+
+juce::String LibraryReport::keyChartLabel (const juce::String& keyText)
+{
+    for (const auto& key : parseKeyNames (keyText))
+        if (key.mode != KeyMode::NotStated)
+            return libraryNoteNames()[key.root] + (key.mode == KeyMode::Major ? " maj" : " min");
+    return {};
+}
+
 std::string LibraryReport::subfolderKey (const unsigned char* path, juce::int64 folderLength)
 {
     return std::string (subfolderOf (path, folderLength));
@@ -317,13 +364,16 @@ void LibraryReport::gatherStats (ReportData& data, sqlite3* connection, int read
         compound[key == "\x01" ? std::string ("\x01Unclassified") : key] += rows.types.countAt (i);
     }
     const auto untyped = rows.types.indexOfText ({});
-    data.primaryTypes = mostFirst ({ primary.begin(), primary.end() }, false, std::numeric_limits<size_t>::max());
-    data.compoundTags = mostFirst ({ compound.begin(), compound.end() }, false, 25);
+    data.primaryTypes = mostFirst ({ primary.begin(), primary.end() }, std::numeric_limits<size_t>::max());
+    data.compoundTags = mostFirst ({ compound.begin(), compound.end() }, 25);
 
-    std::vector<std::pair<std::string, juce::int64>> keyGroups;
+    // One bar per key: the spellings of a key (C# maj, Db major, c#) count
+    // together, and a text that names no key with a mode counts nowhere.
+    std::map<juce::String, juce::int64> keys;
     for (size_t i = 0; i < rows.keys.size(); ++i)
-        keyGroups.emplace_back (rows.keys.keyAt (i), rows.keys.countAt (i));
-    data.keys = mostFirst (std::move (keyGroups), true, 24);
+        if (const auto key = keyChartLabel (labelOf (rows.keys.keyAt (i))); key.isNotEmpty())
+            keys[key] += rows.keys.countAt (i);
+    data.keys = sortedCounts (keys);
 
     data.tempoBuckets = rows.tempi.list();
     data.barBuckets = rows.bars.list();

@@ -31,12 +31,14 @@
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/browser/look/UiLanguage.h"
+#include "ui/browser/status/WindowStatusBar.h"
 #include "ui/browser/tabs/TabState.h"
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
 #include "ui/groove/CorvaneGroovePanel.h"
 #include "ui/harmony/chordfit/ChordFitPanel.h"
 #include "ui/harmony/keyshift/KeyShiftPanel.h"
 #include "ui/inspector/actions/StackSetTexts.h"
+#include "ui/browser/drawer/hosts/ProcessorRhythmHost.h"
 #include "ui/inspector/audition/PreviewRules.h"
 #include "ui/variations/panel/VariationsPanel.h"
 #include "ui/widgets/helpers/DiagnosticLogLines.h"
@@ -149,15 +151,7 @@ bool AuditionControl::handleFileTableKey (const juce::KeyPress& key)
 }
 int AuditionControl::currentPreviewStartMode()
 {
-    auto& audition = ctx.processor.audition();
-    const auto host = ctx.processor.audioState().readHostTransport();
-    PreviewRules::StartModeInputs in;
-    // A Receiver plays on its own clock: its clips do not wait for the host.
-    in.targetIsReceiver = audition.getOutputRoute() == 1;
-    in.dawSyncEnabled = audition.follow().getDawSyncEnabled();
-    in.hostRunningWithTempo = host.playing && host.ppqValid && host.bpm > 0.0;
-    in.quantization = audition.getPlaybackQuantization();
-    return PreviewRules::startMode (in);
+    return previewStartModeOf (ctx.processor);
 }
 juce::String AuditionControl::pathOfFile (juce::int64 id)
 {
@@ -250,10 +244,13 @@ void AuditionControl::applyLoopRegionToAudition (juce::int64 id)
 void AuditionControl::loadPreviewLoopOfSelection()
 {
     previewLoop = {};
-    if (ctx.fileList().loopRegions == nullptr)
-        return;
-    if (const auto region = ctx.fileList().getLoopRegions().getRegion (pathOfFile (ctx.fileList().getSelectedFileId())))
-        previewLoop = { (double) region->first, (double) region->second, true };
+    if (ctx.fileList().loopRegions != nullptr && ctx.fileList().getSelectedFileId() > 0)
+        if (const auto region = ctx.fileList().getLoopRegions().getRegion (pathOfFile (ctx.fileList().getSelectedFileId())))
+            previewLoop = { (double) region->first, (double) region->second, true };
+    // The inspector's handles are the selected file's, not the last one's.
+    ctx.inspector().getInspector().thumbnail.setSelectionRange (previewLoop.enabled ? previewLoop.start : 0.0,
+                                                                previewLoop.enabled ? previewLoop.end : 1.0,
+                                                                previewLoop.enabled);
 }
 void AuditionControl::refreshPatternPreview()
 {
@@ -506,6 +503,22 @@ void AuditionControl::installStartHooks()
     follow.editorStartHook = [safe = WindowRef (ctx), flag = ctx.destroyedFlag] {
         return safe != nullptr && ! flag->load() && safe->audition().startForDawTransport();
     };
+    // Closing the window set the source to nothing; the choice the user made
+    // is in the settings (any other word than "midistack" is the browser).
+    const bool midiStack = BrowseSettings::getAutoFollowSource (ctx.settings) == "midistack";
+    follow.setTransportFollowSource (midiStack ? DawTransportFollow::followMidiStack : DawTransportFollow::followBrowser);
+    restageBrowserArm();
+}
+void AuditionControl::chooseTransportFollowSource (bool midiStack)
+{
+    const juce::String text = midiStack ? "midistack" : "browser";
+    if (BrowseSettings::getAutoFollowSource (ctx.settings) != text)
+        BrowseSettings::setAutoFollowSource (ctx.settings, text);
+    auto& follow = ctx.processor.audition().follow();
+    const int source = midiStack ? DawTransportFollow::followMidiStack : DawTransportFollow::followBrowser;
+    if (follow.getTransportFollowSource() != source)
+        follow.setTransportFollowSource (source);
+    restageBrowserArm();
 }
 void AuditionControl::removeStartHooks()
 {
@@ -513,9 +526,31 @@ void AuditionControl::removeStartHooks()
     follow.browserStartHook = nullptr;
     follow.editorStartHook = nullptr;
 }
+bool AuditionControl::stopWhatCannotBeHeard()
+{
+    auto& audition = ctx.processor.audition();
+    const auto sound = audition.getBuiltInSound();
+    const bool pressed = startAwaitsSound;
+    if (sound != MasterAudition::BuiltInSound::opening)
+        startAwaitsSound = false;   // answered: it opened, failed, or another output took over
+    // A start this window made counts even before the audio thread took its
+    // clip (a standalone program without an audio device never does).
+    if ((! audition.getPlaybackState().active && ! pressed) || sound != MasterAudition::BuiltInSound::unavailable)
+        return false;
+    // The open that the start asked for failed: the clip would run on in
+    // silence. Each start asks again (a JACK server or PipeWire may have
+    // come meanwhile), so this answers one press at a time.
+    lastAuditionedId = -1;
+    mappedPreviewActive = false;
+    audition.stopPlayback();
+    ctx.statusBar().showStatusNotice (juce::translate ("Built-in sound is not available on this system."));
+    return true;
+}
+
 void AuditionControl::refreshPreviewState()
 {
     auto& audition = ctx.processor.audition();
+    stopWhatCannotBeHeard();
     const auto state = audition.getPlaybackState();
     logPreviewStart();
 
@@ -574,10 +609,21 @@ void AuditionControl::updatePanelsPlaybackState()
 {
     auto& audition = ctx.processor.audition();
     const auto state = audition.getPlaybackState();
+    const auto sound = audition.getBuiltInSound();
     const bool busy = state.active || state.fileDbId > 0;
-    const auto playingId = busy ? (state.active ? state.dbId : state.fileDbId) : (juce::int64) -1;
+    const auto busyId = busy ? (state.active ? state.dbId : state.fileDbId) : (juce::int64) -1;
+    // While the built-in synthesiser opens, what plays waits for it (its
+    // clock stands still): shown as a start on its way, not as playing.
+    const bool waitsForSound = busy && sound == MasterAudition::BuiltInSound::opening;
+    const auto playingId = waitsForSound ? (juce::int64) -1 : busyId;
     const float progress = busy ? state.progress : -1.0f;
-    const auto pendingId = state.launchPending && state.launchDbId >= 0 ? state.launchDbId : (juce::int64) -1;
+    const auto pendingId = waitsForSound ? busyId
+                                         : (state.launchPending && state.launchDbId >= 0 ? state.launchDbId : (juce::int64) -1);
+    // Where nothing would be heard the play buttons say so.
+    const auto unavailableText = sound == MasterAudition::BuiltInSound::unavailable
+                                     ? juce::translate ("Built-in sound is not available on this system.")
+                                     : juce::String();
+    ctx.inspector().getInspector().setPlayUnavailableText (unavailableText);
 
     // The inspector: its playhead while the selected file plays; a start
     // waiting for the host arms its play disc.
@@ -619,7 +665,7 @@ void AuditionControl::updatePanelsPlaybackState()
     }
 
     // The status bar.
-    previewBusy = busy;
+    previewBusy = busy && ! waitsForSound;
     previewStartPending = state.launchPending;
     previewReceiverStatus = state.receiverOffline == 1;
     if (playingId != statusFileId)
@@ -659,6 +705,11 @@ void AuditionControl::updatePanelsPlaybackState()
         model.playheadPosition = progress;
         model.playheadLength = state.lengthBeats;
         model.pendingFileId = pendingId;
+        if (model.playUnavailableText != unavailableText)
+        {
+            model.playUnavailableText = unavailableText;
+            ctx.table().getFileTable().repaint();
+        }
         model.pulsePhase += 0.02f;
         if (model.pulsePhase >= 1.0f)
             model.pulsePhase -= 1.0f;
@@ -797,6 +848,7 @@ void AuditionControl::startFileAudition (juce::int64 id, double startFraction, b
     const auto chain = chainOfFile (id);
     ctx.processor.audition().auditionLibraryFile (id, &chain, juce::jlimit (0.0, 1.0, startFraction), true,
                                                startMode, true, countAsPlayed, keepPosition);
+    startAwaitsSound = ctx.processor.audition().getBuiltInSound() == MasterAudition::BuiltInSound::opening;
     applyLoopRegionToAudition (id);
     refreshPreviewState();
     updatePanelsPlaybackState();

@@ -72,7 +72,8 @@ public:
     void applyLoopRegionToAudition (juce::int64 fileId);
     /** The loop region stored for the file, as fractions of it. */
     std::optional<std::pair<double, double>> loopRegionOf (const juce::String& path) const;
-    /** The selection changed: its stored loop region becomes the preview's. */
+    /** The selection changed (or a tab brought its own back): its stored loop
+        region becomes the preview's and the inspector's handles. */
     void loadPreviewLoopOfSelection();
 
     // The transforms in the preview.
@@ -120,8 +121,16 @@ public:
     void releaseBrowserArmAfterStop();
     bool commitBrowserArm();
     bool startForDawTransport();
+    /** The start hooks, and the side that follows the host's transport as
+        the user last chose it (the browser's audition unless the MidiStack
+        was chosen): without it nothing would start with the host until the
+        user opened the DAW setup. */
     void installStartHooks();
     void removeStartHooks();
+    /** The user's choice of what follows the host's transport: stored when
+        it changed, handed to the processor when it differs, and the arm
+        staged again. */
+    void chooseTransportFollowSource (bool midiStack);
 
     // The selected file.
     juce::String pathOfFile (juce::int64 fileId);
@@ -156,6 +165,11 @@ public:
 
 private:
     WindowContext& ctx;
+    /** Once the built-in synthesiser could not open, what would play on it
+        is stopped and the status bar says why, so a press never looks as if
+        it played; true when something was stopped. */
+    bool stopWhatCannotBeHeard();
+    bool startAwaitsSound = false;        // the last start waits for the synthesiser to open
     /** The full chain with the file's own shifts from the table. */
     TransformChain chainOfFile (juce::int64 fileId);
     /** Re-auditions the playing clip where it is with the preview chain. */

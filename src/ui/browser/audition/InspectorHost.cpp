@@ -94,7 +94,7 @@ void InspectorHost::buildInspector()
     inspector.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name) {
         ctx.roll().openDetailPianoRoll (shiftedForSelection (pattern), file, name, true);
     };
-    inspector.onRevealFile = [] (const juce::String& path) { revealPathInFileManager (path); };
+    inspector.onRevealFile = [this] (const juce::String& path) { revealPathInFileManagerOrSay (path, &ctx.window); };
     inspector.requestPattern = [this] (juce::int64 id, const juce::String& path, juce::int64 stamp) {
         ctx.table().getNoteCache().request (id, path, stamp);
     };

@@ -9,6 +9,7 @@ namespace play_cell_detail
 constexpr juce::uint32 orangeAccent = 0xffff8c00;
 constexpr juce::uint32 idleFill = 0xff141414;
 constexpr juce::uint32 idleOutline = 0xff8a8a8a;
+constexpr juce::uint32 unavailableRed = 0xffe04040;
 } // namespace play_cell_detail
 
 FileTableModel::PlayCell::PlayCell() = default;
@@ -36,11 +37,12 @@ void FileTableModel::PlayCell::paint (juce::Graphics& g)
     const float phase = phaseNow ? phaseNow() : pulsePhase;
     const auto accent = accentColour();
     const bool active = playing || pending;
+    const bool unavailable = unavailableNow && unavailableNow().isNotEmpty();
 
     g.setColour (active ? accent.withAlpha ((juce::uint8) 36) : juce::Colour (idleFill));
     g.fillEllipse ((float) x, (float) y, (float) discSize, (float) discSize);
 
-    g.setColour (active ? accent : juce::Colour (idleOutline));
+    g.setColour (active ? accent : juce::Colour (unavailable ? unavailableRed : idleOutline));
     g.drawEllipse ((float) x + 0.5f, (float) y + 0.5f, (float) discSize - 1.0f, (float) discSize - 1.0f, 1.0f);
 
     if (pending)
@@ -64,6 +66,8 @@ void FileTableModel::PlayCell::paint (juce::Graphics& g)
         g.fillPath (triangle);
     }
 }
+
+juce::String FileTableModel::PlayCell::getTooltip() { return unavailableNow ? unavailableNow() : juce::String(); }
 
 void FileTableModel::PlayCell::mouseEnter (const juce::MouseEvent&)
 {

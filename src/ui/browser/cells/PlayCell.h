@@ -6,13 +6,15 @@
 // bound to the model, so the table need not refresh it. A press and a
 // release pass on for row selection (not with Shift, which asks for the
 // drums preview); the release, wherever the pointer is, asks to play; the
-// right button asks for the row's menu instead. Message thread only.
+// right button asks for the row's menu instead. While nothing would be
+// heard (the built-in synthesiser could not open) the disc is drawn in the
+// failure red and its tooltip says why. Message thread only.
 
 #include "ui/browser/filelist/FileTableModel.h"
 
 #include <functional>
 
-class FileTableModel::PlayCell : public juce::Component
+class FileTableModel::PlayCell : public juce::Component, public juce::TooltipClient
 {
 public:
     static constexpr int discSize = 18;
@@ -38,6 +40,8 @@ public:
     std::function<juce::int64()> isPlayingNow;
     std::function<juce::int64()> pendingNow;
     std::function<float()> phaseNow;
+    /** The model's playUnavailableText, read at paint time. */
+    std::function<juce::String()> unavailableNow;
 
     bool isHovered() const noexcept { return hovered; }
     bool isPressed() const noexcept { return pressed; }
@@ -47,6 +51,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    juce::String getTooltip() override;
 
 private:
     juce::Colour accentColour() const;

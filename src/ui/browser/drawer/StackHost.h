@@ -14,6 +14,7 @@
 #include "ui/browser/editor/WindowContext.h"
 #include "analysis/read/NotePattern.h"
 #include "foundation/userdata/MidiStackModel.h"
+#include "library/database/CorvaneDatabase.h"
 #include "ui/browser/status/EditorStatusText.h"
 #include "ui/browser/data/NotePatternCacheSource.h"
 #include "ui/inspector/actions/StackSetTexts.h"
@@ -104,6 +105,11 @@ public:
         notes stay out too), all into one column, and says where they went. */
     void sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts, const std::vector<int>& rows,
                                int tempo, const juce::String& key, double lengthBeats, bool keyShiftBaked);
+    /** A library file that needs no split goes whole into the first free
+        cell of `row` (0..3), else the first free cell of the stack, with its
+        tempo and key; the status line says which row took it or that the
+        stack is full. */
+    void sendWholeFileToStack (const CorvaneDatabase::FileRecord& record, int row);
 
     MidiStackGridComponent* getMidiStackGrid() const noexcept { return midiStackGrid.get(); }
     const LastClickArea& getLastClickArea() const noexcept { return lastClickArea; }

@@ -119,7 +119,7 @@ void StackHost::handleStackSetMenuResult (int item, const juce::StringArray& lis
     if (item == openSetsFolderItem)
     {
         setsFolder.createDirectory();
-        revealPathInFileManager (setsFolder.getFullPathName());
+        revealPathInFileManagerOrSay (setsFolder.getFullPathName(), &ctx.window);
         return;
     }
     if (item == loadSetFileItem)
@@ -180,4 +180,16 @@ void StackHost::sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart
     if (result.status == 0)
         refreshMidiStackGrid();
     ctx.statusBar().showStatusNotice (StackSetTexts::autoSplitSendNotice (result.status, result.column, plan).text);
+}
+void StackHost::sendWholeFileToStack (const CorvaneDatabase::FileRecord& record, int row)
+{
+    auto& stack = ctx.processor.stack();
+    const auto result = stack.sendPartToStack (row, juce::File (record.filePath), record.id, record.tempo, record.key);
+    if (result.status == 0)
+        stackSetReplaced();
+    else
+        CorvaneLog::log ("AutoSplit: single-part send failed, stackFull=" + juce::String (result.status == 1 ? 1 : 0));
+    const auto labels = stack.getStackRowLabels();
+    ctx.statusBar().showStatusNotice (
+        StackSetTexts::singlePartSendNotice (result.status, labels[juce::jlimit (0, 3, result.row)]).text);
 }

@@ -5,6 +5,7 @@
 #include "ui/browser/drawer/VariationTools.h"
 
 #include "analysis/harmony/KeyRootParsing.h"
+#include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
@@ -24,6 +25,7 @@
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/overlays/DetailRollHost.h"
 #include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 namespace
 {
@@ -220,8 +222,36 @@ void VariationTools::sendAutoSplitProposal (const CorvaneDatabase::FileRecord& s
 }
 void VariationTools::splitTracksIntoStack (juce::int64 fileId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto record = ctx.processor.library().getLibraryFileById (fileId);
+    if (! record.found)
+    {
+        CorvaneLog::log ("AutoSplit: db id not found " + juce::String (fileId));
+        ctx.statusBar().showStatusNotice (TRANS ("Split send failed"));
+        return;
+    }
     const auto proposal = MasterSplit::proposeAutoSplit (record);
+    CorvaneLog::log ("AutoSplit: " + record.fileName + " parts=" + juce::String ((int) proposal.parts.size())
+                     + " conflict=" + (proposal.conflict ? "1" : "0")
+                     + " lenBeats=" + juce::String (proposal.loopLengthBeats, 2));
+
+    const auto firstWithNotes = std::find_if (proposal.parts.begin(), proposal.parts.end(),
+                                              [] (const SplitPartDto& part) { return part.noteCount > 0; });
+    const auto partsWithNotes = std::count_if (proposal.parts.begin(), proposal.parts.end(),
+                                               [] (const SplitPartDto& part) { return part.noteCount > 0; });
+    if (partsWithNotes <= 1)
+    {
+        // Nothing to split: the whole file goes to the row its one part
+        // suits, else to the melody row.
+        ctx.stack().sendWholeFileToStack (record, firstWithNotes != proposal.parts.end() ? firstWithNotes->role : 3);
+        return;
+    }
+    if (proposal.loopLengthBeats <= 0.0)
+    {
+        CorvaneLog::log ("AutoSplit: source length unreadable " + record.filePath);
+        ctx.statusBar().showStatusNotice (TRANS ("Split send failed"));
+        return;
+    }
     // The user decides only when the proposal cannot place every part.
     if (proposal.conflict)
         showAutoSplitOverlay (record, proposal, false);

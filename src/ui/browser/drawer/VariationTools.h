@@ -71,7 +71,10 @@ public:
     /** The split of one library file into stack rows ("Split tracks
         automatically"): its channel parts go to the rows the processor
         proposes, through the AutoSplit overlay when two parts want one row
-        or there are more parts than rows. */
+        or there are more parts than rows; a file with one part (or none)
+        with notes goes whole to the row that part suits (the melody row
+        without one). A file the library does not know, or whose length
+        cannot be read, says "Split send failed". */
     void splitTracksIntoStack (juce::int64 fileId);
     /** Opens the AutoSplit overlay on a copy of `proposal`, unless one is
         open (then the proposal is dropped). `partsMode`: parts the user chose

@@ -450,6 +450,13 @@ bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
     }
     if (ctx.controller().leaveMidiLearnOnEscape (key))
         return true;
+    // The box clears its search on Escape while it has the focus; after Enter
+    // the focus has usually moved on, and Escape should still end the search.
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && noModifier && ctx.search().getSearchText().isNotEmpty())
+    {
+        ctx.search().clearSearch();
+        return true;
+    }
     auto& table = ctx.table().getFileTable();
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
         focused != nullptr && (focused == &table || table.isParentOf (focused)) && ctx.audition().handleFileTableKey (key))
@@ -648,6 +655,9 @@ void CorvaneBrowseEditor::timerCallback()
 
     // Scan controls, notices that expire, the status text.
     ctx.statusBar().tickStatus ((juce::int64) now);
+    // A scan, a load or an overlay that began or ended hides or shows the
+    // empty library's welcome.
+    ctx.fileList().updateEmptyState();
 
     // The host's tempo, logged when it changes.
     const auto hostBpm = ctx.processor.audioState().readHostTransport().bpm;

@@ -379,7 +379,7 @@ void FileListQueryEngine::start()
     if (onPassStarting)
         onPassStarting (job->useIdList && job->cachedIdList == nullptr);
 
-    juce::Timer::callAfterDelay (slowPassDelayMs, [this, closed = tabClosed, gen = generation, value = job->generationValue] {
+    delayedCalls.callAfter (slowPassDelayMs, [this, closed = tabClosed, gen = generation, value = job->generationValue] {
         if (! closed->load() && gen->load() == value && running.load() && onPassSlow)
             onPassSlow();
     });
@@ -418,7 +418,7 @@ void FileListQueryEngine::retryBusyPass (const std::shared_ptr<PassJob>& job, in
     if (job->engine->onPassBusy)
         job->engine->onPassBusy (true);
 
-    juce::Timer::callAfterDelay (pauseMs, [job, isUnwanted] {
+    job->engine->delayedCalls.callAfter (pauseMs, [job, isUnwanted] {
         if (job->tabClosed->load())
             return;
         if (isUnwanted())
@@ -743,7 +743,7 @@ void FileListQueryEngine::requestPage (int page)
 void FileListQueryEngine::pausePages()
 {
     pagesPaused = true;
-    juce::Timer::callAfterDelay (pagePauseMs, [this, closed = tabClosed] {
+    delayedCalls.callAfter (pagePauseMs, [this, closed = tabClosed] {
         if (closed->load())
             return;
         pagesPaused = false;

@@ -48,7 +48,9 @@
 // thread. Jobs share only atomics with the engine (held by shared pointers,
 // so a job keeps its own flag after the engine replaced it) and reach the
 // engine only through closures posted to the message thread that test the tab
-// closed flag first; the engine may go before its jobs end.
+// closed flag first; the engine may go before its jobs end. Its own waits
+// (the slow-pass notice, the pause before a busy pass tries again, the page
+// pause) are delayed calls it owns, dropped when it goes.
 //
 //     FileListQueryEngine engine (pools, host, tab.closed, quiescedFlag);
 //     engine.onPassDone = ...;            // then the other callbacks
@@ -61,6 +63,7 @@
 #include "library/database/rules/BrowseQuery.h"
 #include "library/database/rules/FlexibleCollection.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -220,4 +223,5 @@ private:
     BrowseQuery query;
     BrowseColumnFilters columnFilters;
     bool hasColumnFilters = false;
+    DelayedCalls delayedCalls;   // last, so its calls go before what they touch
 };

@@ -577,6 +577,7 @@ juce::Component* FileTableModel::refreshComponentForCell (int rowNumber, int col
             cell->isPlayingNow = [self] { return self != nullptr ? self->playingFileId : (juce::int64) -1; };
             cell->pendingNow = [self] { return self != nullptr ? self->pendingFileId : (juce::int64) -1; };
             cell->phaseNow = [self] { return self != nullptr ? self->pulsePhase : 0.0f; };
+            cell->unavailableNow = [self] { return self != nullptr ? self->playUnavailableText : juce::String(); };
             cell->repaint();
             return cell;
         }

@@ -159,6 +159,9 @@ public:
     juce::int64 playingFileId = -1;
     juce::int64 pendingFileId = -1;
     float pulsePhase = 0.0f;
+    /** Why nothing a play button starts would be heard (the built-in
+        synthesiser could not open); empty while it would. */
+    juce::String playUnavailableText;
     juce::int64 playheadFileId = -1;
     double playheadPosition = -1.0;   // fraction of the shown length; negative: none
     double playheadLength = 0.0;      // beats shown for the playing file

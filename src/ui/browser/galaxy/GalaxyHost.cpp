@@ -126,6 +126,7 @@ void GalaxyHost::revealFileInList (juce::int64 id)
     ctx.search().getSearchBox().setText ({}, juce::dontSendNotification);
     ctx.search().setSearchPending (false);
     ctx.search().updateSearchBoxControls();
+    ctx.fileList().updateEmptyState();
     ctx.fileList().activeCollections.clear();
     BrowseSettings::clearLastBrowseCollection (ctx.settings);
     if (ctx.collections().getCollectionsListModel() != nullptr)
@@ -233,10 +234,10 @@ void GalaxyHost::toggleStackPlayAll()
         ctx.processor.stack().playStackAll();
     ctx.stack().refreshMidiStackGrid();
 }
-void GalaxyHost::pickRandomListRow()
+void GalaxyHost::pickRandomListRow (bool inAnyView)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (centerTab != 0 || ctx.fileList().getActiveModel() == nullptr)
+    if ((centerTab != 0 && ! inAnyView) || ctx.fileList().getActiveModel() == nullptr)
         return;
     const int rows = ctx.fileList().getActiveModel()->getNumRows();
     if (rows <= 0)

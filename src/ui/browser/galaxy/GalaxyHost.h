@@ -136,8 +136,9 @@ public:
         plays every row. */
     void toggleStackPlayAll();
     /** Selects a random row of the list (never the selected one when there
-        are two or more); only in the list view. */
-    void pickRandomListRow();
+        are two or more); only in the list view unless inAnyView (the MIDI
+        controller's Random, which works with the map in front too). */
+    void pickRandomListRow (bool inAnyView = false);
 
     juce::ThreadPool& getLoadPool() noexcept { return *galaxyLoadPool; }
     juce::ThreadPool& getScopePool() noexcept { return *galaxyScopePool; }

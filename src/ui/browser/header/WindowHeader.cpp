@@ -153,7 +153,7 @@ void WindowHeader::buildOutputHeader()
     ctx.content.addAndMakeVisible (outputCaption);
 
     outputPreviewPicker.setLookAndFeel (&ctx.lookAndFeel);
-    outputPreviewPicker.setTooltip (TRANS ("Choose what you hear when you click a file - this does not route the MidiStack rows"));
+    outputPreviewPicker.setTooltip (output_choice::pickerTooltip ({}));
     outputPreviewPicker.programName = [] (int program) { return formatGmProgramName (program); };
     outputPreviewPicker.onTargetChosen = [this] (const OutputPreviewPicker::Target& item) { chooseOutputItem (item); };
     outputPreviewPicker.onProgramChosen = [this] (int program, bool drums) { chooseOutputProgram (program, drums); };
@@ -194,6 +194,7 @@ output_choice::OutputState WindowHeader::readOutputState()
     s.deviceOpen = outputs.isPreviewDeviceOpen();
     s.deviceIdentifier = outputs.getPreviewDeviceId();
     s.deviceName = outputs.getPreviewDeviceName();
+    s.builtInUnavailable = audition.getBuiltInSound() == MasterAudition::BuiltInSound::unavailable;
 
     auto& follow = audition.follow();
     s.dawSync = follow.getDawSyncEnabled();
@@ -216,6 +217,7 @@ void WindowHeader::refreshOutputChoices()
     outputPreviewPicker.setChipLabel (output_choice::chipLabel (state, [] (int p) { return formatGmProgramName (p); }));
     outputPreviewPicker.setProgram (state.gmProgram, state.gmDrums);
     outputPreviewPicker.setItems (items, output_choice::selectedIndex (state, items));
+    outputPreviewPicker.setTooltip (output_choice::pickerTooltip (state));
 
     dawCaption.setText (output_choice::statusLine (state), juce::dontSendNotification);
     dawCaption.setTooltip (dawCaption.getText());
@@ -344,14 +346,7 @@ void WindowHeader::setFollowTransportFromSetup (bool enabled)
 }
 void WindowHeader::setFollowSourceFromSetup (bool midiStack)
 {
-    const juce::String text = midiStack ? "midistack" : "browser";
-    if (BrowseSettings::getAutoFollowSource (ctx.settings) != text)
-        BrowseSettings::setAutoFollowSource (ctx.settings, text);
-    auto& follow = ctx.processor.audition().follow();
-    const int source = midiStack ? DawTransportFollow::followMidiStack : DawTransportFollow::followBrowser;
-    if (follow.getTransportFollowSource() != source)
-        follow.setTransportFollowSource (source);
-    ctx.audition().restageBrowserArm();
+    ctx.audition().chooseTransportFollowSource (midiStack);
 }
 void WindowHeader::setLaunchQuantizationFromSetup (int quantization)
 {

@@ -1,7 +1,7 @@
 // FileActions: the actions of the file menus. The right-click menu of the
 // file table is built fresh for each click from copies of the rows; its
-// answer, the transpose steps and batches, Set Type, reveal and the
-// transformed copies act on the processor and the other parts from here.
+// answer, the transpose steps and batches, Set Type and reveal act on the
+// processor and the other parts from here.
 // Message thread only.
 //
 // Every answer that arrives later (a menu, a confirmation, a library edit's
@@ -11,22 +11,21 @@
 #include "ui/browser/listarea/FileActions.h"
 
 #include "master/stack/MasterStack.h"
-#include "master/transforms/MasterTransformSettings.h"
 #include "platform/files/FreeSpace.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/inspector/actions/LowDiskWarning.h"
 #include "ui/inspector/actions/SetTypeMenu.h"
-#include "ui/inspector/actions/TransformedFileName.h"
 #include "ui/inspector/actions/TransposeActions.h"
-#include "ui/widgets/helpers/ExportEvents.h"
 #include "ui/widgets/helpers/RevealPath.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 #include "ui/browser/audition/AuditionControl.h"
 #include "ui/browser/drawer/TransformTools.h"
+#include "ui/browser/drawer/VariationTools.h"
 #include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/sidebar/folders/FolderOperations.h"
 #include "ui/browser/sidebar/counts/SidebarCounts.h"
 #include "ui/browser/status/WindowStatusBar.h"
 
@@ -91,16 +90,18 @@ void FileActions::handleFileMenuResult (int result, const std::vector<FileMenuEn
                                             });
     switch (action.kind)
     {
-        case Kind::showInFileManager: revealPathInFileManager (first.path); break;
+        case Kind::showInFileManager: revealPathInFileManagerOrSay (first.path, &ctx.window); break;
         case Kind::copyPath: juce::SystemClipboard::copyTextToClipboard (first.path); break;
         case Kind::findSimilar: ctx.fileList().createFindSimilarList (first.libraryId, action.value); break;
         case Kind::createRandomSet: ctx.fileList().createRandomSetList (first.libraryId); break;
         case Kind::useAsChordFitReference: ctx.transforms().useAsChordFitReference (first.path); break;
         case Kind::sendToStackRow: ctx.processor.stack().loadLibraryFileIntoStackRow (action.value, first.libraryId); break;
+        case Kind::splitTracksIntoStack: ctx.variationTools().splitTracksIntoStack (first.libraryId); break;
+        case Kind::sendRandomSetToStack: ctx.fileList().askSendRandomSetToMidiStack(); break;
         case Kind::clearGenre: ctx.processor.library().edits().clearFilesGenre (ids, genreDone); break;
         case Kind::setGenre: ctx.processor.library().edits().setFilesGenre (ids, genres[action.value], genreDone); break;
         case Kind::transpose: confirmTransposeFolder (ids, action.value, {}); break;
-        case Kind::saveTransformedCopy: saveTransformedCopiesOfSelection (ids); break;
+        case Kind::saveTransformedCopy: ctx.folderOps().saveChangedCopies (ids); break;
         case Kind::renameWithRules: ctx.overlays().renameSelectedFiles (entries); break;
         case Kind::deleteFiles: ctx.overlays().confirmDeleteFiles (entries); break;
         case Kind::renameFile: ctx.overlays().showRenameFileDialog (first); break;
@@ -299,60 +300,6 @@ void FileActions::showSetTypeMenu (std::vector<CorvaneDatabase::BrowseRow> rows,
                                                 e.fileActions().showFileActionNotice (TRANS ("Set Type Failed"), error);
                                         }));
         }));
-}
-
-//==============================================================================
-// Transformed copies.
-
-void FileActions::saveTransformedCopiesOfSelection (const std::vector<juce::int64>& ids)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    const auto scaleName = ctx.processor.transforms().getKeyShiftSettings().scaleType;
-    // Renders go to a fresh folder below the private per-drag root, never
-    // into the shared cache, and are copied next to their sources.
-    const auto scratch = MidiDragExport::makeTempDragFolder();
-    int saved = 0, unchanged = 0, failed = 0;
-    for (auto id : libraryIdsOnly (ids))
-    {
-        const auto record = ctx.processor.library().getLibraryFileById (id);
-        if (! record.found || record.filePath.isEmpty())
-        {
-            ++failed;
-            continue;
-        }
-        auto spec = renderTransformedCopy (record, id, record.filePath, 0, 0);
-        if (! spec.transformsActive)
-        {
-            ++unchanged;   // a copy would only repeat the file
-            continue;
-        }
-        const juce::File source (record.filePath);
-        const auto name = buildTransformedFileName (source.getFileNameWithoutExtension(), spec.transforms, scaleName);
-        // The copy's track name is its file name, not the drag cache's name.
-        spec.outputName = name;
-        const auto rendered = scratch != juce::File() ? juce::File (MidiDragExport::renderTransformedFile (spec, scratch))
-                                                      : juce::File();
-        const auto target = source.getParentDirectory().getNonexistentChildFile (name, ".mid", false);
-        if (rendered.existsAsFile() && rendered.copyFileTo (target))
-            ++saved;
-        else
-            ++failed;
-    }
-    if (scratch != juce::File())
-        scratch.deleteRecursively();
-    if (saved > 0)
-        recordBulkExportEvent ("selection", saved);
-
-    if (saved == 0 && failed == 0)
-        ctx.statusBar().showStatusNotice (TRANS ("Nothing to save: the current transformations change none of these files."));
-    else if (failed > 0)
-        showFileActionNotice (TRANS ("Save Copy with Transformations"),
-                              TRANS ("Could not save a transformed copy of %FAILED% of %COUNT% files.")
-                                  .replace ("%FAILED%", juce::String (failed))
-                                  .replace ("%COUNT%", juce::String (saved + failed + unchanged)));
-    else
-        ctx.statusBar().showStatusNotice (TRANS ("Saved %COUNT% transformed copies next to their files.")
-                              .replace ("%COUNT%", juce::String (saved)));
 }
 
 //==============================================================================

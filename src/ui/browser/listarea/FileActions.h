@@ -4,11 +4,13 @@
 // to other programs. It owns the file menus (the right-click menu of the
 // table and of a Galaxy point, Set Type from the type cell) and acts on
 // their answers - reveal, copy the path, find similar or a random set (the
-// file list area), genre and transpose edits through the library, the
-// overlays' dialogs - and it owns the transpose steps and their coalescer,
-// the copies saved with the live transforms, the low-disk warning, and the
-// drags started inside the window with their way out of it as renders of
-// what the browser plays. Message thread only; a menu's or an edit's answer
+// file list area), the split of a file into stack rows and a random set in
+// the stack (the drawer's tools), genre and transpose edits through the
+// library, copies saved with the live transforms (the folder operations),
+// the overlays' dialogs - and it owns the transpose steps and their
+// coalescer, the render request of a file as the browser plays it, the
+// low-disk warning, and the drags started inside the window with their way
+// out of it as renders of what the browser plays. Message thread only; a menu's or an edit's answer
 // that arrives later does nothing once the window is closing.
 
 #include "ui/browser/editor/WindowContext.h"
@@ -90,9 +92,6 @@ public:
     /** One step of one file, merged with quick steps before it. */
     void stepPitchShift (juce::int64 id, int octaveDelta, int semitoneDelta);
 
-    /** Writes a copy with the current transforms next to each file that they
-        change; says so when they change none. */
-    void saveTransformedCopiesOfSelection (const std::vector<juce::int64>& ids);
     /** The low-disk warning at the end of the start-up prompts. */
     void checkLowDiskSpaceNow();
 

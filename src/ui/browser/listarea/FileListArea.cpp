@@ -27,6 +27,12 @@
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/status/WindowStatusBar.h"
 #include "ui/browser/overlays/ControllerHost.h"
+#include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
+#include "ui/browser/status/EditorStatusText.h"
 
 namespace
 {
@@ -454,26 +460,51 @@ void FileListArea::updateSelectedFileInfo()
     ctx.analysisTools().showSelectedFileInAnalysis();
     ctx.analysisTools().showSelectedFileInRhythm();
     ctx.transforms().showSelectedFileInTransformTools();
-    // What the table shows of the selection is the mark of a file that is
-    // gone from disk.
+
+    const juce::int64 selected = selectedFileId > 0 ? selectedFileId : 0;
+    const auto record = selected != 0 ? ctx.inspector().selectedFileRecord() : CorvaneDatabase::FileRecord {};
+    // What the audition plays at the file's own tempo.
+    ctx.processor.audition().setSelectedFileTempo (record.found && record.tempo > 0 ? (double) record.tempo : 0.0);
+
+    // The disk and the library are asked once per selected file: selecting
+    // another file and back asks again.
+    if (selected != selectionFactsId)
+    {
+        selectionFactsId = selected;
+        selectedFileMissing = false;
+        selectedFileNotice.clear();
+        if (selected != 0)
+        {
+            // The library's own record: the rows do not carry whether the
+            // file's folder is online.
+            const auto stored = ctx.processor.library().getLibraryFileById (selected);
+            const auto& facts = stored.found ? stored : record;
+            selectedFileMissing = facts.found && facts.filePath.isNotEmpty() && ! juce::File (facts.filePath).existsAsFile();
+            if (selectedFileMissing)
+            {
+                CorvaneLog::log ("Selected file is gone from disk: " + facts.filePath);
+                // The status bar names the missing file for a while.
+                ctx.audition().showFileNotFoundNotice (facts.filePath);
+            }
+            if (facts.found)
+                selectedFileNotice = selectedFileNoticeText (facts.folderOnline, facts.noteCount, facts.timeSignature);
+        }
+    }
+
+    // The inspector's picture and the table's row mark a file gone from disk.
+    auto& thumbnail = ctx.inspector().getInspector().thumbnail;
+    if (thumbnail.fileMissing != (selectedFileMissing && selected != 0))
+    {
+        thumbnail.fileMissing = selectedFileMissing && selected != 0;
+        thumbnail.repaint();
+    }
     if (fileTableModel == nullptr)
         return;
-    juce::int64 missing = 0;
-    juce::String missingPath;
-    if (const auto* r = ctx.inspector().selectedBrowseRow(); r != nullptr && ! juce::File (r->filePath).existsAsFile())
-    {
-        missing = selectedFileId;
-        missingPath = r->filePath;
-    }
+    const juce::int64 missing = selectedFileMissing ? selected : 0;
     if (missing != fileTableModel->missingFileId)
     {
         fileTableModel->missingFileId = missing;
         ctx.table().getFileTable().repaint();
-        // The status bar names the missing file for a while.
-        if (missing != 0)
-        {
-            ctx.audition().showFileNotFoundNotice (missingPath);
-        }
     }
 }
 void FileListArea::updateStatusBanner()
@@ -533,6 +564,28 @@ void FileListArea::buildLoadingLabel()
     loadingLabel.setColour (juce::Label::textColourId, juce::Colour (CorvaneLookAndFeel::Palette::secondaryText));
     loadingLabel.setJustificationType (juce::Justification::centred);
     ctx.content.addChildComponent (loadingLabel);
+    ctx.content.addChildComponent (welcomeMessage);
+}
+
+void FileListArea::updateEmptyState()
+{
+    const auto& table = ctx.table().getFileTable();
+    const auto& overlays = ctx.overlays();
+    const bool covered = overlays.getBatchRenameDialog() != nullptr || overlays.messageOverlaySlot != nullptr
+                         || overlays.confirmOverlaySlot != nullptr || overlays.typeOverlaySlot != nullptr
+                         || overlays.textInputOverlaySlot != nullptr;
+    const auto* pills = ctx.controller().getLearnPillsOverlay();
+    const bool show = ctx.galaxy().getCenterView() == 0 && table.isVisible() && table.getWidth() > 0
+                      && table.getHeight() > 0 && ctx.sidebar().hasNoWatchedFolders()
+                      && ! ctx.processor.library().isLibraryScanning() && ctx.processor.library().isOpen()
+                      && ! loadingLabel.isVisible() && ! covered && (pills == nullptr || ! pills->isVisible());
+    if (show)
+    {
+        welcomeMessage.setBounds (table.getBounds());
+        welcomeMessage.toFront (false);
+    }
+    if (show != welcomeMessage.isVisible())
+        welcomeMessage.setVisible (show);
 }
 
 bool FileListArea::isAnyTabReading() const
@@ -653,6 +706,7 @@ void FileListArea::layoutListArea (juce::Rectangle<int> area)
         loadingLabel.setBounds (table.getBounds().withSizeKeepingCentre (loadingW, 48));
         if (! listShown)
             loadingLabel.setVisible (false);
+        updateEmptyState();
         ctx.search().layoutNoResultsHint();
     }
 }

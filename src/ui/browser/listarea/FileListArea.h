@@ -14,6 +14,7 @@
 // only, except the engines' passes and pages on the shared pools, which post
 // back and find their tab again first.
 
+#include "ui/browser/listarea/WelcomeMessage.h"
 #include "ui/browser/editor/WindowContext.h"
 #include "foundation/userdata/ActiveCollection.h"
 #include "foundation/userdata/FolderScope.h"
@@ -48,6 +49,11 @@ public:
         shares, and the processor as the engines see it. */
     void createQueryPools();
     void buildLoadingLabel();
+    /** The welcome over the empty table: shown while the list view is in
+        front, the library watches no folder, no scan runs, the library is
+        open, nothing loads and no overlay or MIDI learn covers the window;
+        hidden otherwise. */
+    void updateEmptyState();
     /** Restores the saved tabs (or one default tab), builds each tab's model
         and engine and takes the active tab's pair. */
     void buildResultTabs();
@@ -90,7 +96,13 @@ public:
     /** Selects one row of the list and scrolls it into view; false for an empty list. */
     bool selectListRow (int row);
     void onFileSelected (juce::int64 fileId);
+    /** Hands the selected file to the inspector and the tools, gives the
+        audition its tempo, and, once per selected file, tests that it is on
+        disk and finds what the status line says of it. */
     void updateSelectedFileInfo();
+    /** "Not analysed yet", "Folder is not reachable", a metre other than
+        4/4 or more notes than a cell plays; empty when none applies. */
+    const juce::String& getSelectedFileNotice() const noexcept { return selectedFileNotice; }
     void updateStatusBanner();
     void restoreLastBrowseFileId();
 
@@ -166,6 +178,7 @@ public:
     juce::int64 getSelectedFileId() const noexcept { return selectedFileId; }
     juce::int64 getPendingRevealId() const noexcept { return pendingRevealId; }
     juce::Label& getLoadingLabel() noexcept { return loadingLabel; }
+    WelcomeMessage& getWelcomeMessage() noexcept { return welcomeMessage; }
     StatusBanner& getStatusBanner() noexcept { return statusBanner; }
     BrowseTabStrip& getBrowseTabStrip() noexcept { return browseTabStrip; }
     CenterTabStrip& getCenterTabStrip() noexcept { return centerTabStrip; }
@@ -193,6 +206,11 @@ public:
     // Selection: 0 and -1 mean none.
     juce::int64 selectedFileId = 0;
     bool selectedByPlay = false;
+    // The selected file the disk and the library were last asked about, and
+    // their answers.
+    juce::int64 selectionFactsId = 0;
+    bool selectedFileMissing = false;
+    juce::String selectedFileNotice;
     juce::int64 pendingRevealId = 0;
     int pendingSelectionRow = -1;
     // Every tab in strip order and the index of the active one.
@@ -240,6 +258,7 @@ private:
     // Views the notification callbacks keep fresh.
     int recentGeneration = 0;
     juce::Label loadingLabel;
+    WelcomeMessage welcomeMessage;
 
     JUCE_DECLARE_NON_COPYABLE (FileListArea)
 };

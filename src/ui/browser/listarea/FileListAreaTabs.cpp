@@ -7,6 +7,7 @@
 
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
+#include "ui/browser/audition/AuditionControl.h"
 #include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/tabs/ResultTabs.h"
@@ -239,6 +240,8 @@ void FileListArea::switchToTab (int index)
     ctx.table().getFileTable().updateContent();
 
     applyActiveTabToUi();
+    // The tab brings back its own selected file, and with it that file's loop.
+    ctx.audition().loadPreviewLoopOfSelection();
 
     // Pages that an interrupt stopped load again; a pass that never finished
     // runs anew.

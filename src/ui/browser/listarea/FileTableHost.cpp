@@ -64,7 +64,14 @@ bool ignoresSortRequests (int columnId)
 
 FileTableHost::FileTableHost (WindowContext& context) : ctx (context) {}
 
-FileTableHost::~FileTableHost() = default;
+FileTableHost::~FileTableHost()
+{
+    auto& edits = ctx.processor.library().edits();
+    edits.setFileOctaveStoredCallback (nullptr);
+    edits.setFileSemitoneStoredCallback (nullptr);
+    edits.setFileOctaveFailedCallback (nullptr);
+    edits.setFileSemitoneFailedCallback (nullptr);
+}
 
 void FileTableHost::buildFileTable()
 {
@@ -96,6 +103,19 @@ void FileTableHost::buildFileTable()
     header.addListener (this);
     fileTable.getViewport()->setScrollBarsShown (true, true);
     ctx.content.addAndMakeVisible (fileTable);
+
+    // The library's answers to the octave and semitone cells.
+    auto& edits = ctx.processor.library().edits();
+    using Column = PendingShifts::Column;
+    auto answer = [this] (Column column, bool stored) {
+        return guardedWindowHook (ctx, [column, stored] (WindowContext& window, juce::int64 id) {
+            window.table().onShiftAnswered (id, column, stored);
+        });
+    };
+    edits.setFileOctaveStoredCallback (answer (Column::octave, true));
+    edits.setFileOctaveFailedCallback (answer (Column::octave, false));
+    edits.setFileSemitoneStoredCallback (answer (Column::semitone, true));
+    edits.setFileSemitoneFailedCallback (answer (Column::semitone, false));
 }
 void FileTableHost::tableColumnsChanged (juce::TableHeaderComponent* header)
 {
@@ -343,9 +363,13 @@ void FileTableHost::setFileRatingInRows (juce::int64 id, int stars)
 void FileTableHost::changeFileShift (FileTableModel& model, juce::int64 id, int value, bool octave)
 {
     value = octave ? juce::jlimit (-4, 4, value) : juce::jlimit (-11, 11, value);
-    for (int row : model.findRowsForFile (id))
+    const auto rows = model.findRowsForFile (id);
+    const auto* shown = rows.empty() ? nullptr : model.getRow (rows.front());
+    const int before = shown == nullptr ? 0 : (octave ? shown->octaveOffset : shown->semitoneOffset);
+    for (int row : rows)
         if (auto* r = model.getRow (row))
             (octave ? r->octaveOffset : r->semitoneOffset) = value;
+    pendingEdits.shifts.sent (id, octave ? PendingShifts::Column::octave : PendingShifts::Column::semitone, value, before);
 
     if (octave)
         ctx.processor.library().edits().updateFileOctave (id, value);
@@ -360,41 +384,83 @@ void FileTableHost::changeFileShift (FileTableModel& model, juce::int64 id, int 
         ctx.audition().startFileAudition (id, (double) state.progress, false, true);
     fileTable.updateContent();
 }
-void FileTableHost::dragSelectedRows (FileTableModel& model, int row)
+void FileTableHost::onShiftAnswered (juce::int64 id, PendingShifts::Column column, bool stored)
 {
-    if (row < 0 || row >= model.getNumRows())
+    // Writes of one file may finish in any order: only the last answer says
+    // what the library holds.
+    const auto settled = pendingEdits.shifts.answered (id, column, stored);
+    if (! settled.has_value())
         return;
-    if (! fileTable.isRowSelected (row))
-        fileTable.selectRow (row, false, false);
+    const bool octave = column == PendingShifts::Column::octave;
+    std::optional<int> held;
+    for (const auto& fresh : ctx.processor.library().getBrowseRowsByIds ({ id }))
+        if (fresh.id == id)
+            held = octave ? fresh.octaveOffset : fresh.semitoneOffset;
+    // A file gone from the library keeps what it showed before the edit.
+    if (! held.has_value() && settled->anyFailed)
+        held = settled->shownBefore;
+    if (! held.has_value())
+        return;
 
-    juce::StringArray paths, names;
-    juce::Array<juce::int64> ids;
-    int skipped = 0;
-    const auto selected = fileTable.getSelectedRows();
-    for (int i = 0; i < selected.size(); ++i)
+    bool corrected = false;
+    for (auto* model : allTableModels())
+        for (int row : model->findRowsForFile (id))
+            if (auto* r = model->getRow (row))
+            {
+                auto& value = octave ? r->octaveOffset : r->semitoneOffset;
+                corrected = corrected || value != *held;
+                value = *held;
+            }
+    if (corrected && id == ctx.fileList().getSelectedFileId())
+        ++ctx.audition().transformVersion;
+    if (auto* active = ctx.fileList().getActiveModel(); active != nullptr && ! active->findRowsForFile (id).empty())
+        fileTable.updateContent();
+}
+FileTableHost::RowDrag FileTableHost::rowsToDrag (FileTableModel& model, int row)
+{
+    RowDrag drag;
+    if (row < 0 || row >= model.getNumRows())
+        return drag;
+
+    juce::Array<int> rows { row };
+    if (fileTable.isRowSelected (row))
     {
-        const auto* r = model.getRow (selected[i]);
-        if (r == nullptr)
+        const auto selected = fileTable.getSelectedRows();
+        for (int i = 0; i < selected.size(); ++i)
+            if (selected[i] != row)
+                rows.add (selected[i]);
+    }
+
+    int skipped = 0;
+    for (const int r : rows)
+    {
+        const auto* entry = model.getRow (r);
+        if (entry == nullptr)
         {
             ++skipped;
             continue;
         }
-        auto path = r->filePath;
-        if (r->octaveOffset != 0 || r->semitoneOffset != 0)
+        auto path = entry->filePath;
+        if (entry->octaveOffset != 0 || entry->semitoneOffset != 0)
         {
-            const auto shifted = writeDragCacheFile ({ r->filePath, r->octaveOffset, r->semitoneOffset });
+            const auto shifted = writeDragCacheFile ({ entry->filePath, entry->octaveOffset, entry->semitoneOffset });
             if (shifted.isNotEmpty())
                 path = shifted;
         }
         const juce::File file (path);
         if (path.isEmpty() || ! file.existsAsFile())
             continue;
-        paths.add (path);
-        names.add (r->fileName);
-        ids.add (r->id);
+        drag.paths.add (path);
+        drag.names.add (entry->fileName);
+        drag.ids.add (entry->id);
     }
     if (skipped > 0)
         CorvaneLog::log ("browse drag: skipped " + juce::String (skipped) + " uncached selected rows");
+    return drag;
+}
+void FileTableHost::dragSelectedRows (FileTableModel& model, int row)
+{
+    const auto [paths, names, ids] = rowsToDrag (model, row);
     if (paths.isEmpty())
         return;
 

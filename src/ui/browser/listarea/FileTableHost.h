@@ -2,12 +2,13 @@
 
 // FileTableHost: the browser column's file table. It owns the table and
 // listens to its header (the header's state is saved on each change), the
-// note-pattern cache the rows' thumbnails come from, and the ratings and
-// notes sent to the library that have not settled yet. It installs every
-// table model's callbacks: a click, an edit, a drag or a page wanted on a
-// row becomes a processor call or a step of the audition, the file actions
-// or the file list area. The tabs' engines report their pages and passes
-// here; each acts on screen only for the active tab. The rows and the tabs
+// note-pattern cache the rows' thumbnails come from, and the ratings, notes
+// and pitch shifts sent to the library that have not settled yet (the
+// library's answers to the shifts come back here). It installs every table
+// model's callbacks: a click, an edit, a drag or a page wanted on a row
+// becomes a processor call or a step of the audition, the file actions or
+// the file list area. The tabs' engines report their pages and passes here;
+// each acts on screen only for the active tab. The rows and the tabs
 // themselves are the file list area's. Message thread only; the cache loads
 // patterns on its own thread and posts them back.
 
@@ -38,6 +39,18 @@ public:
     explicit FileTableHost (WindowContext& context);
     ~FileTableHost() override;
 
+    /** What a drag from a row's drag handle carries, in drag order. */
+    struct RowDrag
+    {
+        juce::StringArray paths, names;
+        juce::Array<juce::int64> ids;
+    };
+    /** A drag handle's row: when the row is selected, the selection with the
+        dragged row first (a drop that takes one file takes the one the user
+        held); else the row alone, the selection untouched (it keeps naming
+        the file the tools work on). Shifted rows carry their shifted copy. */
+    RowDrag rowsToDrag (FileTableModel& model, int row);
+
     void buildFileTable();
     /** The table model's user actions; its page requests go to the tab's
         engine while the tab lives. */
@@ -55,10 +68,16 @@ public:
     void onRatingStored (juce::int64 fileId, int stars);
     void setFileRatingInRows (juce::int64 fileId, int stars);
     void setFileNotesInRows (juce::int64 fileId, const juce::String& text);
-    /** Ratings and notes sent to the library but not settled yet win over what a page read. */
+    /** Ratings, notes and shifts sent to the library but not settled yet win over what a page read. */
     void applyPendingEditsToRows (std::vector<CorvaneDatabase::BrowseRow>& rows) const;
     void commitFileNotes (juce::int64 fileId, const juce::String& text);
+    /** A shift cell's new value: shown at once, sent to the library, and
+        kept over the pages read until the library answers. */
     void changeFileShift (FileTableModel& model, juce::int64 fileId, int value, bool octave);
+    /** The library answered one shift write; with the file's last answer
+        its rows show what the library holds (what they showed before, when
+        the file has gone from the library). */
+    void onShiftAnswered (juce::int64 fileId, PendingShifts::Column column, bool stored);
 
     // A tab engine's notices (createResultTab installs them); each acts on
     // the screen only for the active tab.
@@ -82,10 +101,13 @@ public:
 
     juce::TableListBox& getFileTable() noexcept { return fileTable; }
     NotePatternCache& getNoteCache() noexcept { return noteCache; }
-    /** Ratings and notes sent to the library and not settled yet. */
+    /** Ratings, notes and shifts sent to the library and not settled yet. */
     PendingRowEdits& getPendingEdits() noexcept { return pendingEdits; }
-    /** Ratings and notes whose write the library has not answered yet. */
-    size_t getPendingEditCount() const noexcept { return pendingEdits.ratings.size() + pendingEdits.notes.size(); }
+    /** Ratings, notes and shifts whose write the library has not answered yet. */
+    size_t getPendingEditCount() const noexcept
+    {
+        return pendingEdits.ratings.size() + pendingEdits.notes.size() + pendingEdits.shifts.size();
+    }
     /** The time of the active tab's last file-list activity (pass start,
         slow read, pass end). */
     double getForegroundListActivityTime() const noexcept { return foregroundListActivityTime; }
@@ -97,7 +119,7 @@ public:
     // is saved or taken as the user's; the window records the registry's
     // change counter at open and compares it on its slow tick.
     std::optional<CellPress> cellPress;
-    PendingRowEdits pendingEdits;   // ratings and notes sent to the library and not settled yet
+    PendingRowEdits pendingEdits;   // ratings, notes and shifts sent to the library and not settled yet
     bool restoringHeader = false;
     juce::uint32 registryChangeCounterSeen = 0;
 

@@ -152,13 +152,9 @@ void ControllerHost::handleControllerAction (int action)
             return;
         }
         case Mapping::RandomFile:
-        {
-            int pick = juce::Random::getSystemRandom().nextInt (rows);
-            if (rows >= 2 && pick == first)
-                pick = (pick + 1) % rows;
-            ctx.fileList().selectRow (pick);
+            // The controller steps through the list also while the map is in front.
+            ctx.galaxy().pickRandomListRow (true);
             return;
-        }
         default:
             break;
     }

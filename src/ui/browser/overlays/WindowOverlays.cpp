@@ -228,11 +228,12 @@ std::function<void (bool, const juce::String&)> WindowOverlays::makeFailureNotic
     };
 }
 void WindowOverlays::showConfirmOverlay (juce::String title, juce::String message, juce::String confirmLabel,
-                                              std::function<void()> onConfirm)
+                                              std::function<void()> onConfirm, juce::String cancelLabel)
 {
     if (confirmOverlaySlot != nullptr)
         return;
-    auto overlay = std::make_unique<ConfirmOverlay> (std::move (title), std::move (message), std::move (confirmLabel));
+    auto overlay = std::make_unique<ConfirmOverlay> (std::move (title), std::move (message), std::move (confirmLabel),
+                                                     std::move (cancelLabel));
     // Deferred once more: the action runs after the button's handler returned.
     overlay->onConfirm = [safe = WindowRef (ctx), flag = ctx.destroyedFlag,
                           onConfirm = std::move (onConfirm)] {

@@ -70,9 +70,11 @@ public:
     // is modal and lives in a slot of its kind until its modal state ends.
     /** A notice with one "OK"; a second notice replaces the first. */
     void showMessageOverlay (juce::String title, juce::String body);
-    /** A confirmation; onConfirm runs posted after the button's handler. */
+    /** A confirmation; onConfirm runs posted after the button's handler.
+        An empty cancelLabel reads "Cancel". */
     void showConfirmOverlay (juce::String title, juce::String message,
-                             juce::String confirmLabel, std::function<void()> onConfirm);
+                             juce::String confirmLabel, std::function<void()> onConfirm,
+                             juce::String cancelLabel = {});
     void showRenameFileDialog (FileActionEntry entry);
     void showChangeKeyDialog (std::vector<FileActionEntry> entries);
     void showChangeBpmDialog (std::vector<FileActionEntry> entries);

@@ -53,7 +53,7 @@
 
 WindowPrompts::WindowPrompts (WindowContext& context) : ctx (context) {}
 
-WindowPrompts::~WindowPrompts() = default;
+WindowPrompts::~WindowPrompts() { removeProcessorDialogs(); }
 
 void WindowPrompts::buildImportAndPrompts()
 {
@@ -84,6 +84,7 @@ void WindowPrompts::buildImportAndPrompts()
                                                          *importOverlay, *windowDialogs, ctx.destroyedFlag);
     ctx.notifications().start();
     buildSetupPagers();
+    installProcessorDialogs();
 }
 void WindowPrompts::runStartupPrompts()
 {

@@ -2,15 +2,17 @@
 
 // WindowPrompts: what the window puts before the user besides the file
 // actions' questions: the settings overlay (and the library report it runs),
-// the About box, the help overlay, the update notice, the start-up prompts
-// with the setup pagers, and the import of the previous generation's data
-// with its overlay and dialogs. At build it registers the parts' library
+// the About box, the help overlay, the update notice, the processor's
+// dialogs (a second Radude on the machine, finished library requests), the
+// start-up prompts with the setup pagers, and the import of the previous
+// generation's data with its overlay and dialogs. At build it registers the parts' library
 // pools and cancel flags with the library barrier, so an import can swap
 // the library file. When the settings close it puts what they changed into
 // effect across the parts. Message thread only, except the empty-folder
 // probe, which runs on the probe pool and posts back.
 
 #include "ui/browser/editor/WindowContext.h"
+#include "master/library/ScanCompletionDialog.h"
 #include "tools/analysis/report/LibraryReport.h"
 #include "ui/folders/probes/FolderProbePool.h"
 #include "ui/header/HelpOverlay.h"
@@ -86,6 +88,14 @@ public:
         they leave the folder selection unless the switch changed again. */
     void forgetHiddenSelectedFolders (const juce::StringArray& hidden, int generation);
 
+    // The processor's dialogs, installed when the window is built and taken
+    // back when it goes: the warning of a second Radude on the machine and
+    // what a finished library request tells the user.
+    /** The warning's dialog with its "don't show again" box; onClosed gets
+        the box's state however the dialog closed. */
+    void showMasterConflictWarning (std::function<void (bool dontShowAgain)> onClosed);
+    void showScanCompletionDialog (const ScanCompletionDialog& dialog);
+
     // Update notice: shown over the window for a version the user has not
     // answered yet; "Not now" and "Download" both remember the version. The
     // notification callbacks clear and close it.
@@ -140,6 +150,8 @@ private:
     void startFirstRunImport (std::function<void()> onDone) override;
     void setUsageConsent (const juce::String& consent) override;
     SettingsTabFactories makeSettingsTabFactories();
+    void installProcessorDialogs();
+    void removeProcessorDialogs();
     /** Empty folders switched off: the selected subfolders the tree now
         hides (no library file under them, nothing inside on disk) leave the
         folder selection. The disk is looked at on the probe pool; the answer

@@ -50,10 +50,25 @@ juce::String statusNoticeText (const EditorStatusSnapshot& s)
     if (s.cellShortened)
         return TRANS ("Cell shortened: it has {total} notes, only the first {max} play.")
             .replace ("{total}", juce::String (s.cellShortenedNotes))
-            .replace ("{max}", "4096");
+            .replace ("{max}", juce::String (cellNoteLimit));
     return s.shortNotice;
 }
 } // namespace
+
+juce::String selectedFileNoticeText (bool folderOnline, int noteCount, const juce::String& timeSignature)
+{
+    if (! folderOnline)
+        return TRANS ("Folder is not reachable");
+    if (noteCount > cellNoteLimit)
+        return TRANS ("Has {total} notes - only the first {max} play in a cell.")
+            .replace ("{total}", juce::String (noteCount))
+            .replace ("{max}", juce::String (cellNoteLimit));
+    if (timeSignature.isEmpty())
+        return TRANS ("Not analysed yet");
+    if (timeSignature != "4/4")
+        return TRANS ("Time signature {sig}").replace ("{sig}", timeSignature);
+    return {};
+}
 
 juce::String formatCompactCount (juce::int64 n)
 {

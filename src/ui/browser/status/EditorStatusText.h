@@ -78,5 +78,12 @@ juce::String formatRemainingTime (juce::int64 seconds);
 /** Whole minutes and seconds, each at least two digits: "03:07". */
 juce::String formatElapsedTime (juce::int64 milliseconds);
 
+/** What the status line says of the selected file when nothing else needs
+    saying: its folder is offline, it was never analysed, its metre is not
+    4/4, or it holds more notes than a stack cell plays (cellNoteLimit);
+    empty otherwise. */
+juce::String selectedFileNoticeText (bool folderOnline, int noteCount, const juce::String& timeSignature);
+constexpr int cellNoteLimit = 4096;
+
 /** The text of a database maintenance stage. */
 juce::String maintenanceStageText (int stage);

@@ -3,6 +3,8 @@
 #include "ui/browser/status/WindowStatusBar.h"
 
 #include "master/MasterContext.h"
+#include "platform/ForegroundWindow.h"
+#include "platform/ProcessInfo.h"
 #include "master/audition/MasterAudition.h"
 #include "master/routing/MasterRouting.h"
 #include "registry/SessionRegistry.h"
@@ -87,6 +89,8 @@ EditorStatusSnapshot WindowStatusBar::takeStatusSnapshot()
     s.cellShortenedNotes = cellShortenedNotes;
     s.shortNotice = shortNotice;
     s.selectedInfo = ctx.table().getSelectedFileInfoText();
+    if (s.selectedInfo.isEmpty())
+        s.selectedInfo = ctx.fileList().getSelectedFileNotice();
     s.fileNotFound = ctx.audition().getFileNotFoundPath().isNotEmpty();
     s.fileNotFoundPath = ctx.audition().getFileNotFoundPath();
     s.previewPlaying = ctx.audition().previewBusy;
@@ -95,10 +99,17 @@ EditorStatusSnapshot WindowStatusBar::takeStatusSnapshot()
     ctx.stack().fillStackStatus (s);
 
     const auto mods = juce::ModifierKeys::currentModifiers;
-    s.tipsApply = ctx.window.isMouseOverOrDragging (true) && juce::Process::isForegroundProcess();
+    s.tipsApply = ctx.window.isMouseOverOrDragging (true) && isWindowInFront();
     s.shiftDown = mods.isShiftDown();
     s.ctrlDown = mods.isCommandDown();
     return s;
+}
+bool WindowStatusBar::isWindowInFront() const
+{
+    // JUCE's flag follows only its own windows' focus events: a plug-in's
+    // editor inside a host never sees them.
+    const auto front = corvane::platform::ForegroundWindow::belongsToProcess (corvane::platform::ProcessInfo::currentProcessId());
+    return front.value_or (juce::Process::isForegroundProcess());
 }
 void WindowStatusBar::updateStatusBar()
 {

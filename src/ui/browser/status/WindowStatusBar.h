@@ -67,6 +67,9 @@ public:
 
 private:
     EditorStatusSnapshot takeStatusSnapshot();
+    /** The window in front belongs to this process (a DAW's window holding
+        the plug-in counts). */
+    bool isWindowInFront() const;
 
     WindowContext& ctx;
     juce::TextButton scanCancelButton { "Cancel" };

@@ -199,3 +199,22 @@ PlacedFile placeFileInFolder (const juce::File& file, const juce::String& nameSo
     result.outcome = result.destination != juce::File() ? PlacedFile::Outcome::placed : PlacedFile::Outcome::failed;
     return result;
 }
+
+std::optional<FolderFilesQuestion> folderFilesQuestion (const FolderFilesAction& action, int count,
+                                                        const juce::String& folderName)
+{
+    using Kind = FolderFilesAction::Kind;
+    if (count <= folderFilesAskAbove || action.kind == Kind::transpose)
+        return std::nullopt;
+    const auto files = juce::String (count) + TRANS (" files in '") + folderName + TRANS ("'. Continue?");
+    switch (action.kind)
+    {
+        case Kind::setType: return FolderFilesQuestion { TRANS ("Set Type"), TRANS ("This will change types for ") + files };
+        case Kind::clearGenre: return FolderFilesQuestion { TRANS ("Change Genre"), TRANS ("This will clear genre for ") + files };
+        case Kind::setGenre:
+            return FolderFilesQuestion { TRANS ("Change Genre"),
+                                         TRANS ("This will set genre to '") + action.genre + TRANS ("' for ") + files };
+        case Kind::transpose: break;
+    }
+    return std::nullopt;
+}

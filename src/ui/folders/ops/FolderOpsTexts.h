@@ -2,14 +2,17 @@
 
 // The rules and texts of the folder operations the browser runs on the
 // message thread: files placed into a folder (copied, moved or as
-// transformed copies), folder exports and removing watched folders. Pure
+// transformed copies), folder exports, removing watched folders and the
+// question before a type or genre change of a whole folder. Pure
 // functions of their arguments, except placeFileInFolder and
 // placeUnderFreeName, which read and write the disk; any thread.
 
 #include "library/database/CorvaneDatabase.h"
+#include "ui/folders/ops/FolderFilesAction.h"
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 /** What one batch of files placed into a folder came to. */
@@ -80,3 +83,17 @@ struct PlacedFile
     is left alone (alreadyThere). */
 PlacedFile placeFileInFolder (const juce::File& file, const juce::String& nameSource, const juce::String& base,
                               const juce::File& folder, bool move);
+
+/** Type and genre changes of more files than this ask first. */
+constexpr int folderFilesAskAbove = 50;
+
+struct FolderFilesQuestion
+{
+    juce::String title, message;
+};
+/** The question before a type or genre change of `count` files in the
+    folder: "Set Type" or "Change Genre", with the count and the folder's
+    name; none at or below folderFilesAskAbove files, nor for a transpose
+    (which asks its own question). Translated before the values go in. */
+std::optional<FolderFilesQuestion> folderFilesQuestion (const FolderFilesAction& action, int count,
+                                                        const juce::String& folderName);

@@ -88,7 +88,7 @@ ProbeStart RootPresenceCheck::start (const std::vector<PresenceEntry>& roots, co
 
     state->pending = true;
     state->token = checkToken;
-    juce::Timer::callAfterDelay (state->timeoutMs, [s = state, checkToken] { s->timeOut (checkToken); });
+    delayedCalls.callAfter (state->timeoutMs, [s = state, checkToken] { s->timeOut (checkToken); });
     return ProbeStart::started;
 }
 
@@ -135,15 +135,11 @@ NetworkFolderProbe::NetworkFolderProbe (std::shared_ptr<FolderProbePool> probePo
     state->timeoutMs = timeoutMs;
     state->reconnectDelayMs = reconnectDelayMs;
 
-    std::weak_ptr<State> weak = state;
-    state->scheduleReconnect = [this, weak] (const juce::String& path, juce::int64 folderId)
+    // Called only by a delivery while this probe exists (deliver tests the
+    // destroyed flag); the check it schedules goes with the probe.
+    state->scheduleReconnect = [this] (const juce::String& path, juce::int64 folderId)
     {
-        if (auto s = weak.lock())
-            juce::Timer::callAfterDelay (s->reconnectDelayMs, [this, s, path, folderId]
-                                         {
-                                             if (! s->destroyed)
-                                                 start (path, folderId, true);
-                                         });
+        delayedCalls.callAfter (state->reconnectDelayMs, [this, path, folderId] { start (path, folderId, true); });
     };
 }
 
@@ -187,15 +183,13 @@ ProbeStart NetworkFolderProbe::start (const juce::String& path, juce::int64 fold
 
     state->sequence = token;
     state->tokens[path] = token;
-    juce::Timer::callAfterDelay (state->timeoutMs, [s = state, path, folderId, token, isReconnectCheck]
-                                 {
-                                     if (s->destroyed)
-                                         return;
-                                     const auto it = s->tokens.find (path);
-                                     if (it == s->tokens.end() || it->second != token)
-                                         return;
-                                     juce::Logger::writeToLog ("Network folder probe timed out (assuming offline): " + path);
-                                     s->deliver (path, folderId, token, false, isReconnectCheck);
-                                 });
+    delayedCalls.callAfter (state->timeoutMs, [s = state, path, folderId, token, isReconnectCheck]
+                            {
+                                const auto it = s->tokens.find (path);
+                                if (it == s->tokens.end() || it->second != token)
+                                    return;
+                                juce::Logger::writeToLog ("Network folder probe timed out (assuming offline): " + path);
+                                s->deliver (path, folderId, token, false, isReconnectCheck);
+                            });
     return ProbeStart::started;
 }

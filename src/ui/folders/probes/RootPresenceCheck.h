@@ -7,11 +7,13 @@
 // thread through a callback; a check that has not answered after the time-out
 // (10000 ms) is given up, and its late result is ignored by token. Only one
 // presence check runs at a time; one network probe per path. The owner's
-// destruction makes every pending result and delayed call a no-op.
+// destruction drops its delayed calls (time-outs, reconnect checks) and makes
+// every pending result a no-op.
 // Message thread only, except the job bodies.
 
 #include "ui/folders/probes/ChildFolderLister.h"
 #include "ui/folders/probes/FolderProbePool.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 
 #include <map>
 #include <memory>
@@ -56,6 +58,7 @@ private:
     struct State;
     std::shared_ptr<FolderProbePool> pool;
     std::shared_ptr<State> state;
+    DelayedCalls delayedCalls;
 };
 
 class NetworkFolderProbe
@@ -83,4 +86,5 @@ private:
     struct State;
     std::shared_ptr<FolderProbePool> pool;
     std::shared_ptr<State> state;
+    DelayedCalls delayedCalls;
 };

@@ -7,11 +7,12 @@
 // Message thread only.
 
 #include "foundation/userdata/FolderScope.h"
+#include "ui/folders/ops/FolderFilesAction.h"
 #include "ui/folders/probes/ChildFolderLister.h"
 #include "ui/folders/probes/FolderProbePool.h"
 #include "ui/folders/tree/FolderOpTiming.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
@@ -81,4 +82,19 @@ public:
     virtual void relocateFolder (juce::int64 /*folderId*/, const juce::String& /*oldRoot*/) {}
     /** "Pin to top": the node's folder becomes a chip of the pinned bar. */
     virtual void pinFolder (const FolderTreeNode&) {}
+
+    // The menu's actions on the folder's files and genres.
+    /** The enabled genres in the genre manager's order: the items of "Set
+        Genre" and "Pin folder to Genre". */
+    virtual juce::StringArray getEnabledGenreNames() { return {}; }
+    /** Adds the "Transpose" submenu, whose items have the ids
+        FolderTreeNode::firstTransposeItem and the five after it. */
+    virtual void addTransposeMenu (juce::PopupMenu&) {}
+    /** Set Type, a genre or a transposition for every library file under
+        the folder (its subfolders included). */
+    virtual void actOnFolderFiles (const juce::String& /*path*/, const juce::String& /*folderName*/,
+                                   const FolderFilesAction&) {}
+    /** "Pin folder to Genre": asks whether to reclassify now or later, then
+        pins the folder to the genre. */
+    virtual void pinFolderToGenre (const juce::String& /*path*/, const juce::String& /*genre*/) {}
 };

@@ -595,18 +595,33 @@ void FolderTreeNode::itemClicked (const juce::MouseEvent& e)
     if (root == nullptr || view == nullptr)
         return;
 
+    // The answer acts on the genres the menu showed, whatever changed since.
     juce::Component::SafePointer<juce::TreeView> safeView (view);
-    buildContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (view).withMousePosition(),
-                                      [safeView, nodePath = path] (int result)
-                                      {
-                                          if (result == 0 || safeView == nullptr)
-                                              return;
-                                          if (auto* node = findFolderNodeByPath (safeView->getRootItem(), nodePath))
-                                              node->handleMenuResult (result);
-                                      });
+    const auto genres = host.getEnabledGenreNames();
+    buildContextMenu (genres).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (view).withMousePosition(),
+                                             [safeView, nodePath = path, genres] (int result)
+                                             {
+                                                 if (result == 0 || safeView == nullptr)
+                                                     return;
+                                                 if (auto* node = findFolderNodeByPath (safeView->getRootItem(), nodePath))
+                                                     node->handleMenuResult (result, genres);
+                                             });
 }
 
+namespace
+{
+int offeredGenreCount (const juce::StringArray& genres)
+{
+    return juce::jmin (genres.size(), (int) FolderTreeNode::maxOfferedGenres);
+}
+} // namespace
+
 juce::PopupMenu FolderTreeNode::buildContextMenu() const
+{
+    return buildContextMenu (host.getEnabledGenreNames());
+}
+
+juce::PopupMenu FolderTreeNode::buildContextMenu (const juce::StringArray& genres) const
 {
     juce::PopupMenu menu;
     menu.addItem (51, TRANS ("Open in new tab"));
@@ -629,8 +644,21 @@ juce::PopupMenu FolderTreeNode::buildContextMenu() const
         menu.addItem (kind == Kind::subfolder ? 4 : 5, isDrum ? TRANS ("Unmark as Drums") : TRANS ("Mark as Drums"));
     }
     menu.addSeparator();
-    menu.addItem (301, TRANS ("Rename files in folder..."));
-    menu.addItem (302, TRANS ("Export Folder with Transformations..."));
+    menu.addItem (setTypeItem, TRANS ("Set Type..."));
+    menu.addItem (renameFilesItem, TRANS ("Rename files in folder..."));
+    menu.addItem (exportFolderItem, TRANS ("Export Folder with Transformations..."));
+
+    juce::PopupMenu setGenre, pinToGenre;
+    for (int i = 0; i < offeredGenreCount (genres); ++i)
+    {
+        setGenre.addItem (firstGenreItem + i, genres[i]);
+        pinToGenre.addItem (firstPinGenreItem + i, genres[i]);
+    }
+    setGenre.addSeparator();
+    setGenre.addItem (clearGenreItem, TRANS ("Clear Genre"));
+    menu.addSubMenu (TRANS ("Set Genre"), setGenre);
+    menu.addSubMenu (TRANS ("Pin folder to Genre"), pinToGenre);
+    host.addTransposeMenu (menu);
     return menu;
 }
 
@@ -649,6 +677,30 @@ std::vector<juce::int64> FolderTreeNode::rootIdsToRemove() const
 
 void FolderTreeNode::handleMenuResult (int itemId)
 {
+    handleMenuResult (itemId, host.getEnabledGenreNames());
+}
+
+void FolderTreeNode::handleMenuResult (int itemId, const juce::StringArray& offeredGenres)
+{
+    const int genreCount = offeredGenreCount (offeredGenres);
+    if (itemId >= firstGenreItem && itemId < firstGenreItem + genreCount)
+    {
+        host.actOnFolderFiles (path, getFolderName(),
+                               { FolderFilesAction::Kind::setGenre, offeredGenres[itemId - firstGenreItem] });
+        return;
+    }
+    if (itemId >= firstPinGenreItem && itemId < firstPinGenreItem + genreCount)
+    {
+        host.pinFolderToGenre (path, offeredGenres[itemId - firstPinGenreItem]);
+        return;
+    }
+    if (itemId >= firstTransposeItem && itemId < firstTransposeItem + numTransposeItems)
+    {
+        host.actOnFolderFiles (path, getFolderName(),
+                               { FolderFilesAction::Kind::transpose, {}, itemId - firstTransposeItem });
+        return;
+    }
+
     const bool drumItem = (itemId == 5 && kind != Kind::subfolder) || (itemId == 4 && kind == Kind::subfolder);
     if (drumItem)
     {
@@ -680,8 +732,10 @@ void FolderTreeNode::handleMenuResult (int itemId)
             if (kind == Kind::watchedRoot && folderId > 0)
                 host.relocateFolder (folderId, path);
             break;
-        case 301: host.renameFilesInFolder (path); break;
-        case 302: host.exportFolder (path); break;
+        case setTypeItem: host.actOnFolderFiles (path, getFolderName(), { FolderFilesAction::Kind::setType }); break;
+        case clearGenreItem: host.actOnFolderFiles (path, getFolderName(), { FolderFilesAction::Kind::clearGenre }); break;
+        case renameFilesItem: host.renameFilesInFolder (path); break;
+        case exportFolderItem: host.exportFolder (path); break;
         default: break;
     }
 }

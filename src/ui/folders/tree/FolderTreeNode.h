@@ -96,8 +96,31 @@ public:
     bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&) override;
     void itemDropped (const juce::DragAndDropTarget::SourceDetails&, int insertIndex) override;
 
-    /** Runs the context menu's action for an item id (exposed for tests). */
+    // The context menu's item ids beyond the fixed ones: "Set Genre" offers
+    // the genres from firstGenreItem, "Pin folder to Genre" from
+    // firstPinGenreItem, each at most maxOfferedGenres of them (the ids
+    // after them are other items'); the Transpose submenu's six items start
+    // at firstTransposeItem.
+    enum MenuItem
+    {
+        clearGenreItem = 199,
+        firstGenreItem = 200,
+        setTypeItem = 300,
+        renameFilesItem = 301,
+        exportFolderItem = 302,
+        firstPinGenreItem = 400,
+        firstTransposeItem = 100000,
+        numTransposeItems = 6,
+        maxOfferedGenres = 100
+    };
+
+    /** Runs the context menu's action for an item id; offeredGenres are the
+        genres the menu showed (the one-argument form takes today's). */
+    void handleMenuResult (int itemId, const juce::StringArray& offeredGenres);
     void handleMenuResult (int itemId);
+    /** The menu with these genres in its "Set Genre" and "Pin folder to
+        Genre" submenus (the no-argument form asks the host for them). */
+    juce::PopupMenu buildContextMenu (const juce::StringArray& genres) const;
     juce::PopupMenu buildContextMenu() const;
     /** The watched roots a "Remove" of this root's menu removes. */
     std::vector<juce::int64> rootIdsToRemove() const;

@@ -6,9 +6,27 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// What the rules of galaxyCategoryForFile read of a type list (outside the
+// file's unnamed namespace: the classifier's table holds it).
+namespace galaxy_category
+{
+struct TypeListFacts
+{
+    SongTypeListShape shape;
+    bool containsDrums = false;
+    const char* typeCategory = nullptr;   // the first of bass .. plucks the list contains, else "other"
+};
+} // namespace galaxy_category
 
 namespace
 {
+using galaxy_category::TypeListFacts;
+
 struct DrumKindWords
 {
     const char* kindText;
@@ -33,6 +51,41 @@ const std::array<DrumKindWords, 5>& drumKindWords()
 }
 
 constexpr const char* drumLoopText = "drums:loop";
+
+// The keywords of drumKindWords by their first letter (all are lower-case
+// ASCII), each with its length and list: a token of a file name is compared
+// only with the few that start as it does.
+struct DrumKeyword
+{
+    const char* text;
+    int length;
+    unsigned list;
+};
+
+const std::array<std::vector<DrumKeyword>, 26>& drumKeywordsByFirstLetter()
+{
+    static const auto table = [] {
+        std::array<std::vector<DrumKeyword>, 26> byLetter;
+        const auto& lists = drumKindWords();
+        for (size_t list = 0; list < lists.size(); ++list)
+            for (const auto* keyword : lists[list].keywords)
+            {
+                jassert (keyword[0] >= 'a' && keyword[0] <= 'z');
+                byLetter[(size_t) (keyword[0] - 'a')].push_back ({ keyword, (int) std::strlen (keyword), (unsigned) list });
+            }
+        return byLetter;
+    }();
+    return table;
+}
+
+// The bytes of a String's UTF-8 text. It ends at its first zero, which
+// strlen finds without decoding the characters as
+// String::getNumBytesAsUTF8 does: the map's load asks it of every file.
+std::string_view utf8BytesOf (const juce::String& text) noexcept
+{
+    const auto* bytes = text.toRawUTF8();
+    return { bytes, std::strlen (bytes) };
+}
 
 struct CategoryRow
 {
@@ -90,17 +143,19 @@ unsigned drumKeywordListsInName (const juce::String& filePath)
     constexpr int maxLength = 512;
     juce::juce_wchar name[maxLength];
     int length = 0;
-    for (auto p = filePath.getCharPointer(); ! p.isEmpty();)
+    // The name starts after the last '/', which is never part of a longer
+    // UTF-8 sequence. Lower-case ASCII, digits and signs lower to
+    // themselves in every locale, so only the rest asks the C library.
+    const auto bytes = utf8BytesOf (filePath);
+    const auto slash = bytes.rfind ('/');
+    const auto nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    for (juce::CharPointer_UTF8 p (bytes.data() + nameStart); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        if (c == '/')
-        {
-            length = 0;
-            continue;
-        }
         if (length == maxLength)
             return ~0u;   // too long for the buffer: the caller splits it the slow way
-        name[length++] = juce::CharacterFunctions::toLowerCase (c);
+        const bool lowersToItself = c < 0x80 && ! (c >= 'A' && c <= 'Z');
+        name[length++] = lowersToItself ? c : juce::CharacterFunctions::toLowerCase (c);
     }
     int end = length;
     for (int i = length; --i >= 1;)
@@ -110,7 +165,7 @@ unsigned drumKeywordListsInName (const juce::String& filePath)
             break;
         }
 
-    const auto& lists = drumKindWords();
+    const auto& byFirstLetter = drumKeywordsByFirstLetter();
     unsigned found = 0;
     int start = 0;
     for (int i = 0; i <= end; ++i)
@@ -119,14 +174,16 @@ unsigned drumKeywordListsInName (const juce::String& filePath)
         if (i < end && c != '_' && c != '-' && c != '.' && c != ' ' && c != '(' && c != ')')
             continue;
         const int tokenLength = i - start;
-        for (size_t list = 0; list < lists.size(); ++list)
-            for (const auto* keyword : lists[list].keywords)
+        if (tokenLength > 0 && name[start] >= 'a' && name[start] <= 'z')
+            for (const auto& keyword : byFirstLetter[(size_t) (name[start] - 'a')])
             {
-                int k = 0;
-                while (k < tokenLength && keyword[k] != 0 && (juce::juce_wchar) (unsigned char) keyword[k] == name[start + k])
+                if (keyword.length != tokenLength)
+                    continue;
+                int k = 1;
+                while (k < tokenLength && (juce::juce_wchar) (unsigned char) keyword.text[k] == name[start + k])
                     ++k;
-                if (k == tokenLength && keyword[k] == 0)
-                    found |= 1u << list;
+                if (k == tokenLength)
+                    found |= 1u << keyword.list;
             }
         start = i + 1;
     }
@@ -160,7 +217,32 @@ const CategoryRow& rowOfText (const char* text)
     return otherRow;
 }
 
+TypeListFacts typeListFactsOf (const juce::String& types)
+{
+    TypeListFacts facts;
+    facts.shape = songTypeListShape (types);
+    facts.containsDrums = types.contains ("drums");
+    facts.typeCategory = otherRow.text;
+    for (const auto* category : { "bass", "melody", "chord", "pad", "arpeggios", "plucks" })
+        if (types.contains (category))
+        {
+            facts.typeCategory = category;
+            break;
+        }
+    return facts;
+}
+
 // The rules of galaxyCategoryForFile, as the text they choose.
+const char* categoryTextOf (const juce::String& filePath, int trackCount, double lengthBars, int tempo, bool inDrumFolder,
+                            const TypeListFacts& types)
+{
+    if (looksLikeSong (types.shape, trackCount, inDrumFolder, lengthBars, (double) tempo))
+        return "song";
+    if (inDrumFolder || types.containsDrums)
+        return drumKindTextOf (filePath);
+    return types.typeCategory;
+}
+
 const char* categoryTextOf (const GalaxyFileFacts& file, const juce::StringArray& drumFolderPrefixes)
 {
     bool inDrumFolder = false;
@@ -170,18 +252,10 @@ const char* categoryTextOf (const GalaxyFileFacts& file, const juce::StringArray
             inDrumFolder = true;
             break;
         }
-
-    const auto& types = file.classification;
-    if (looksLikeSong (types, file.trackCount, inDrumFolder, file.lengthBars, (double) file.tempo))
-        return "song";
-    if (inDrumFolder || types.contains ("drums"))
-        return drumKindTextOf (file.filePath);
-
-    for (const auto* category : { "bass", "melody", "chord", "pad", "arpeggios", "plucks" })
-        if (types.contains (category))
-            return category;
-    return otherRow.text;
+    return categoryTextOf (file.filePath, file.trackCount, file.lengthBars, file.tempo, inDrumFolder,
+                           typeListFactsOf (file.classification));
 }
+
 
 GalaxyCategoryStyle styleOfRow (const CategoryRow& row)
 {
@@ -225,4 +299,75 @@ GalaxyCategoryStyle galaxyCategoryStyle (const juce::String& categoryText)
 GalaxyCategoryStyle galaxyCategoryStyleForFile (const GalaxyFileFacts& file, const juce::StringArray& drumFolderPrefixes)
 {
     return styleOfRow (rowOfText (categoryTextOf (file, drumFolderPrefixes)));
+}
+
+//==============================================================================
+struct GalaxyCategoryClassifier::TypeLists
+{
+    static constexpr size_t maxLists = 4096;
+
+    // By the address of the list's text. The rows of a library share one
+    // String for each distinct type list, and the table holds a copy of
+    // each, so that no other text can come to lie at that address.
+    struct Entry
+    {
+        juce::String list;
+        TypeListFacts facts;
+    };
+    std::unordered_map<const char*, Entry> byText;
+};
+
+GalaxyCategoryClassifier::GalaxyCategoryClassifier (const juce::StringArray& drumFolderPrefixes)
+    : typeLists (std::make_unique<TypeLists>())
+{
+    for (const auto& prefix : drumFolderPrefixes)
+        prefixes.emplace_back (utf8BytesOf (prefix));
+}
+
+GalaxyCategoryClassifier::~GalaxyCategoryClassifier() = default;
+
+GalaxyCategoryStyle GalaxyCategoryClassifier::styleOf (const GalaxyFileFacts& file)
+{
+    return styleOf (file.classification, file.trackCount, file.filePath, file.lengthBars, file.tempo);
+}
+
+GalaxyCategoryStyle GalaxyCategoryClassifier::styleOf (const juce::String& classification, int trackCount,
+                                                       const juce::String& filePath, double lengthBars, int tempo)
+{
+    // Whole UTF-8 sequences match byte for byte exactly when their
+    // characters do: the prefix test of galaxyCategoryForFile.
+    const auto path = utf8BytesOf (filePath);
+    bool inDrumFolder = false;
+    for (const auto& prefix : prefixes)
+        if (path.substr (0, prefix.size()) == prefix)
+        {
+            inDrumFolder = true;
+            break;
+        }
+
+    auto& table = typeLists->byText;
+    const auto* text = classification.toRawUTF8();
+    auto found = table.find (text);
+    if (found == table.end())
+    {
+        const auto facts = typeListFactsOf (classification);
+        // Lists that are not shared would fill the table: past this many
+        // the rest are read each time.
+        if (table.size() >= TypeLists::maxLists)
+            return styleOfText (categoryTextOf (filePath, trackCount, lengthBars, tempo, inDrumFolder, facts));
+        found = table.emplace (text, TypeLists::Entry { classification, facts }).first;
+    }
+    return styleOfText (categoryTextOf (filePath, trackCount, lengthBars, tempo, inDrumFolder, found->second.facts));
+}
+
+GalaxyCategoryStyle GalaxyCategoryClassifier::styleOfText (const char* categoryText)
+{
+    // The texts are the rules' own constants, a dozen or so: each is looked
+    // up in the table of styles once.
+    for (const auto& [text, style] : stylesByText)
+        if (text == categoryText)
+            return style;
+    const auto style = styleOfRow (rowOfText (categoryText));
+    stylesByText.emplace_back (categoryText, style);
+    return style;
 }

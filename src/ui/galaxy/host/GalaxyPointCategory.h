@@ -11,6 +11,10 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 /** The file's name without its extension, lower case, split at "_", "-",
     ".", " ", "(" and ")" (empty tokens kept): one of them equals the token. */
@@ -56,3 +60,27 @@ GalaxyCategoryStyle galaxyCategoryStyle (const juce::String& categoryText);
 /** galaxyCategoryStyle (galaxyCategoryForFile (file, drumFolderPrefixes)),
     without making the text: the map's load asks it of every file. */
 GalaxyCategoryStyle galaxyCategoryStyleForFile (const GalaxyFileFacts& file, const juce::StringArray& drumFolderPrefixes);
+
+/** galaxyCategoryStyleForFile for the files of one load, asked one after
+    another: what a type list decides is worked out once for each distinct
+    list, as a library holds a few dozen of them. One thread. */
+class GalaxyCategoryClassifier
+{
+public:
+    explicit GalaxyCategoryClassifier (const juce::StringArray& drumFolderPrefixes);
+    ~GalaxyCategoryClassifier();
+
+    GalaxyCategoryStyle styleOf (const GalaxyFileFacts& file);
+    /** The same from the facts themselves, without copying them. */
+    GalaxyCategoryStyle styleOf (const juce::String& classification, int trackCount, const juce::String& filePath,
+                                 double lengthBars, int tempo);
+
+private:
+    struct TypeLists;
+
+    GalaxyCategoryStyle styleOfText (const char* categoryText);
+
+    std::vector<std::string> prefixes;   // UTF-8
+    std::unique_ptr<TypeLists> typeLists;
+    std::vector<std::pair<const char*, GalaxyCategoryStyle>> stylesByText;
+};

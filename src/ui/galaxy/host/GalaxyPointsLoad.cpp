@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <limits>
 #include <optional>
-#include <string>
 
 namespace
 {
@@ -19,15 +17,9 @@ juce::String elapsedText (const GalaxyClock& clock, double startMs)
     return juce::String (juce::roundToInt (clock() - startMs));
 }
 
-GalaxyPointData makePoint (const CorvaneDatabase::GalaxyLayoutPoint& row, const juce::StringArray& drumFolderPrefixes)
+GalaxyPointData makePoint (const CorvaneDatabase::GalaxyLayoutPoint& row, GalaxyCategoryClassifier& classifier)
 {
-    GalaxyFileFacts facts;
-    facts.classification = row.classification;
-    facts.trackCount = row.trackCount;
-    facts.filePath = row.filePath;
-    facts.lengthBars = row.duration;
-    facts.tempo = row.tempo;
-    const auto style = galaxyCategoryStyleForFile (facts, drumFolderPrefixes);
+    const auto style = classifier.styleOf (row.classification, row.trackCount, row.filePath, row.duration, row.tempo);
 
     GalaxyPointData point;
     point.fileId = row.fileId;
@@ -56,10 +48,7 @@ bool isGalaxyLoadCurrent (const GalaxyLoadRequest& request) noexcept
 
 juce::StringArray galaxyDrumFolderPrefixes (CorvaneDatabase& db)
 {
-    juce::StringArray paths;
-    for (const auto& folder : db.getWatchedFolders (true))
-        if (folder.isDrum)
-            paths.add (folder.folderPath);
+    auto paths = db.getEnabledDrumFolderPaths();
     paths.addArray (db.getAllDrumSubfolderPaths());
 
     juce::StringArray prefixes;
@@ -76,68 +65,85 @@ juce::StringArray galaxyDrumFolderPrefixes (CorvaneDatabase& db)
     return prefixes;
 }
 
-juce::String galaxyDetailText (const juce::String& key, int tempo, const juce::String& genre)
-{
-    // Written into one buffer: the map's load makes one for every file.
-    std::string text;
-    const auto add = [&text] (const char* item, size_t bytes) {
-        if (bytes == 0)
-            return;
-        if (! text.empty())
-            text += " | ";
-        text.append (item, bytes);
-    };
-    add (key.toRawUTF8(), key.getNumBytesAsUTF8());
-    if (tempo > 0)
-    {
-        const auto bpm = std::to_string (tempo) + " BPM";
-        add (bpm.data(), bpm.size());
-    }
-    add (genre.toRawUTF8(), genre.getNumBytesAsUTF8());
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
-}
-
-juce::String galaxyFileNameOf (const juce::String& filePath)
-{
-    return filePath.fromLastOccurrenceOf ("/", false, false);
-}
-
-GalaxyStackMemberMeta makeGalaxyStackMemberMeta (const juce::String& filePath, const juce::String& key,
-                                                 int tempo, const juce::String& genre, int rating)
-{
-    GalaxyStackMemberMeta meta;
-    meta.name = galaxyFileNameOf (filePath);
-    meta.detail = galaxyDetailText (key, tempo, genre);
-    meta.path = filePath;
-    meta.rating = juce::jlimit (0, 5, rating);
-    return meta;
-}
-
 namespace
 {
-using LayoutRows = std::vector<CorvaneDatabase::GalaxyLayoutPoint>;
+using RowidRange = std::pair<juce::int64, juce::int64>;
 
-GalaxyStackMemberMeta metaOfRow (const CorvaneDatabase::GalaxyLayoutPoint& row)
+// The meta row takes the row's texts: the row is read once.
+GalaxyFileMetaMap::Row metaRowTaking (CorvaneDatabase::GalaxyLayoutPoint& row)
 {
-    GalaxyStackMemberMeta meta;
-    meta.name = galaxyFileNameOf (row.filePath);
-    meta.detail = galaxyDetailText (row.key, row.tempo, row.genre);
-    meta.path = row.filePath;
-    meta.rating = juce::jlimit (0, 5, (int) row.rating);
-    return meta;
+    return { row.fileId, std::move (row.filePath), std::move (row.key), std::move (row.genre), row.tempo,
+             juce::jlimit (0, 5, (int) row.rating) };
 }
 
-// The newest layout read in parts, each part a range of the table's rowids
-// on a read-only connection of its own, on a thread of its own: the parts in
-// order hold the rows of getGalaxyLayoutPoints in its order. The parts only
-// stand for one reading when no other connection committed while they were
-// read (the load's own connection tells, by its data version before and
-// after); otherwise, or when a connection cannot be opened, nothing is
-// returned and the caller reads the one way.
-std::optional<std::vector<LayoutRows>> readNewestLayoutInParts (CorvaneDatabase& db, const GalaxyLoadRequest& request,
-                                                                 int numParts)
+// The points and the meta rows of one part of the layout, with each row's
+// version.
+struct BuiltPart
 {
-    const auto [firstRowid, lastRowid] = db.getGalaxyLayoutRowidRange();
+    std::vector<GalaxyPointData> points;
+    std::vector<GalaxyFileMetaMap::Row> metas;
+    std::vector<juce::int64> versions;
+
+    void reserve (size_t rows)
+    {
+        points.reserve (rows);
+        metas.reserve (rows);
+        versions.reserve (rows);
+    }
+
+    void add (CorvaneDatabase::GalaxyLayoutPoint& row, GalaxyCategoryClassifier& classifier)
+    {
+        points.push_back (makePoint (row, classifier));
+        versions.push_back (row.layoutVersion);
+        metas.push_back (metaRowTaking (row));
+    }
+};
+
+// The parts' points and meta rows moved into one list each, in the parts'
+// order, the parts shared among the threads and each part's lists freed by
+// the thread that moved them; returns the meta rows.
+std::vector<GalaxyFileMetaMap::Row> joinInOrder (std::vector<BuiltPart>& parts, int numThreads,
+                                                 std::vector<GalaxyPointData>& points)
+{
+    if (parts.size() == 1)
+    {
+        points = std::move (parts.front().points);
+        return std::move (parts.front().metas);
+    }
+
+    std::vector<size_t> starts;
+    size_t total = 0;
+    for (const auto& part : parts)
+    {
+        starts.push_back (total);
+        total += part.points.size();
+    }
+    points.resize (total);
+    std::vector<GalaxyFileMetaMap::Row> metas (total);
+    corvane::layout::runInChunks (parts.size(), 1, numThreads, [&] (size_t part, size_t) {
+        auto& built = parts[part];
+        std::move (built.points.begin(), built.points.end(), points.begin() + (std::ptrdiff_t) starts[part]);
+        std::move (built.metas.begin(), built.metas.end(), metas.begin() + (std::ptrdiff_t) starts[part]);
+        built = {};
+    });
+    return metas;
+}
+
+// The newest layout read and built in parts, each part a range of the
+// table's rowids, each row made into its point and meta row as it is read:
+// the parts in order hold the rows of getGalaxyLayoutPoints in its order. A
+// few threads, each on a read-only connection of its own, take the parts
+// one after another, several parts each, so that a thread the system slows
+// down leaves its share to the others. The parts only stand for one reading
+// when no other connection committed while they were read (the load's own
+// connection tells, by its data version before and after); otherwise, or
+// when a connection cannot be opened, nothing is returned and the caller
+// reads the one way.
+std::optional<std::vector<BuiltPart>> buildNewestLayoutInParts (CorvaneDatabase& db, const GalaxyLoadRequest& request,
+                                                                 RowidRange rowids, const juce::StringArray& drumFolderPrefixes,
+                                                                 int numThreads)
+{
+    const auto [firstRowid, lastRowid] = rowids;
     const auto before = db.getDataVersion();
     if (lastRowid < firstRowid || before < 0)
         return std::nullopt;
@@ -145,19 +151,29 @@ std::optional<std::vector<LayoutRows>> readNewestLayoutInParts (CorvaneDatabase&
     // The load's connection opened read-write, so its migrations left the
     // schema complete: the parts' connections need not check it again.
     const auto schema = db.getMigratedSchema();
-    std::vector<LayoutRows> parts ((size_t) numParts);
+    const int numParts = numThreads * 4;
+    std::vector<BuiltPart> parts ((size_t) numParts);
+    std::atomic<int> nextPart { 0 };
     std::atomic<bool> failed { false };
     const auto span = lastRowid - firstRowid + 1;
-    corvane::layout::runInChunks ((size_t) numParts, 1, numParts, [&] (size_t part, size_t) {
-        const auto first = firstRowid + span * (juce::int64) part / numParts;
-        const auto last = firstRowid + span * (juce::int64) (part + 1) / numParts - 1;
+    corvane::layout::runInChunks ((size_t) numThreads, 1, numThreads, [&] (size_t, size_t) {
         CorvaneDatabase partDb;
         if (! partDb.openReadOnly (request.libraryPath, schema))
         {
             failed = true;
             return;
         }
-        parts[part] = partDb.getGalaxyLayoutPointsInRowidRange (first, last);
+        GalaxyCategoryClassifier classifier (drumFolderPrefixes);
+        for (int part = nextPart++; part < numParts && ! failed; part = nextPart++)
+        {
+            const auto first = firstRowid + span * part / numParts;
+            const auto last = firstRowid + span * (part + 1) / numParts - 1;
+            auto& built = parts[(size_t) part];
+            built.reserve ((size_t) (last - first + 1));
+            partDb.forEachGalaxyLayoutPointInRowidRange (first, last, [&] (CorvaneDatabase::GalaxyLayoutPoint& row) {
+                built.add (row, classifier);
+            });
+        }
     });
     if (request.partsRead)
         request.partsRead();
@@ -167,12 +183,60 @@ std::optional<std::vector<LayoutRows>> readNewestLayoutInParts (CorvaneDatabase&
     // Only the highest version present is the layout.
     juce::int64 newest = std::numeric_limits<juce::int64>::min();
     for (const auto& part : parts)
-        for (const auto& row : part)
-            newest = std::max (newest, row.layoutVersion);
+        for (const auto version : part.versions)
+            newest = std::max (newest, version);
     for (auto& part : parts)
-        part.erase (std::remove_if (part.begin(), part.end(), [newest] (const auto& row) { return row.layoutVersion != newest; }),
-                    part.end());
+    {
+        if (std::all_of (part.versions.begin(), part.versions.end(), [newest] (auto v) { return v == newest; }))
+            continue;
+        size_t kept = 0;
+        for (size_t i = 0; i < part.versions.size(); ++i)
+        {
+            if (part.versions[i] != newest)
+                continue;
+            part.points[kept] = std::move (part.points[i]);
+            part.metas[kept] = std::move (part.metas[i]);
+            ++kept;
+        }
+        part.points.resize (kept);
+        part.metas.resize (kept);
+        part.versions.assign (kept, newest);
+    }
     return parts;
+}
+
+// One reading of the newest layout, built row by row with the progress of
+// the rows told as it goes.
+BuiltPart buildNewestLayoutAtOnce (CorvaneDatabase& db, const juce::StringArray& drumFolderPrefixes,
+                                   const GalaxyLoadRequest& request, const GalaxyLoadEvents& events,
+                                   const GalaxyClock& clock, double startMs)
+{
+    auto rows = db.getGalaxyLayoutPoints();
+    BuiltPart built;
+    if (rows.empty() || ! isGalaxyLoadCurrent (request))
+    {
+        built.versions.reserve (rows.size());
+        for (const auto& row : rows)
+            built.versions.push_back (row.layoutVersion);
+        return built;
+    }
+
+    const int rowCount = (int) rows.size();
+    juce::Logger::writeToLog ("[Galaxy] DB query: " + elapsedText (clock, startMs) + "ms (" + juce::String (rowCount) + " rows)");
+    if (events.preparing)
+        events.preparing (rowCount);
+
+    built.reserve (rows.size());
+    GalaxyCategoryClassifier classifier (drumFolderPrefixes);
+    const int step = std::max (1, rowCount / 20);
+    for (int i = 0; i < rowCount; ++i)
+    {
+        built.add (rows[(size_t) i], classifier);
+
+        if (i > 0 && i % step == 0 && events.progress)
+            events.progress ({ (int) ((juce::int64) i * 100 / rowCount), i, rowCount });
+    }
+    return built;
 }
 } // namespace
 
@@ -194,24 +258,28 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
     // A large layout is read and built in parts on a few threads (the row
     // order and every point and meta stay those of one reading), a small
     // one at once.
-    std::vector<LayoutRows> parts;
-    const auto [firstRowid, lastRowid] = db.getGalaxyLayoutRowidRange();
+    std::vector<BuiltPart> parts;
+    const auto rowids = db.getGalaxyLayoutRowidRange();
     const int wanted = request.maxThreads > 0 ? request.maxThreads : std::min (corvane::platform::usableCpuCount(), 4);
-    const int threads = lastRowid - firstRowid < 50000 ? 1 : wanted;
+    const int threads = rowids.second - rowids.first < 50000 ? 1 : wanted;
+    bool builtInParts = false;
     if (threads > 1)
-        if (auto read = readNewestLayoutInParts (db, request, threads))
-            parts = std::move (*read);
-    if (parts.empty())
-        parts.push_back (db.getGalaxyLayoutPoints());
+        if (auto built = buildNewestLayoutInParts (db, request, rowids, drumFolderPrefixes, threads))
+        {
+            parts = std::move (*built);
+            builtInParts = true;
+        }
+    if (! builtInParts)
+        parts.push_back (buildNewestLayoutAtOnce (db, drumFolderPrefixes, request, events, clock, result.startMs));
 
     size_t rowTotal = 0;
     for (const auto& part : parts)
-        rowTotal += part.size();
-    const CorvaneDatabase::GalaxyLayoutPoint* firstRow = nullptr;
+        rowTotal += part.versions.size();
+    const juce::int64* firstVersion = nullptr;
     for (const auto& part : parts)
-        if (firstRow == nullptr && ! part.empty())
-            firstRow = &part.front();
-    result.layoutVersion = firstRow == nullptr ? db.getMaxGalaxyLayoutVersion() : firstRow->layoutVersion;
+        if (firstVersion == nullptr && ! part.versions.empty())
+            firstVersion = &part.versions.front();
+    result.layoutVersion = firstVersion == nullptr ? db.getMaxGalaxyLayoutVersion() : *firstVersion;
     result.gridSize = db.getEarthGridSize (result.layoutVersion);
 
     if (! isGalaxyLoadCurrent (request))
@@ -220,8 +288,9 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
         return result;
     }
     const int rowCount = (int) rowTotal;
-    juce::Logger::writeToLog ("[Galaxy] DB query: " + elapsedText (clock, result.startMs) + "ms ("
-                              + juce::String (rowCount) + " rows)");
+    if (builtInParts)
+        juce::Logger::writeToLog ("[Galaxy] DB query: " + elapsedText (clock, result.startMs) + "ms ("
+                                  + juce::String (rowCount) + " rows)");
 
     if (rowTotal == 0)
     {
@@ -229,55 +298,20 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
         return result;
     }
 
-    if (events.preparing)
-        events.preparing (rowCount);
-
     auto points = std::make_shared<std::vector<GalaxyPointData>>();
     auto meta = std::make_shared<GalaxyFileMetaMap>();
-    points->reserve (rowTotal);
-    meta->reserve (rowTotal);
-    const int step = std::max (1, rowCount / 20);
-
-    if (parts.size() == 1)
+    if (builtInParts)
     {
-        const auto& rows = parts.front();
-        for (int i = 0; i < rowCount; ++i)
-        {
-            const auto& row = rows[(size_t) i];
-            points->push_back (makePoint (row, drumFolderPrefixes));
-            (*meta)[row.fileId] = metaOfRow (row);
-
-            if (i > 0 && i % step == 0 && events.progress)
-                events.progress ({ (int) ((juce::int64) i * 100 / rowCount), i, rowCount });
-        }
-    }
-    else
-    {
-        // Each part's points and metas on its own thread, then joined in the
-        // parts' order (a later row of a file wins, as in one pass). The
-        // progress of the rows is told once they are all built.
-        std::vector<std::vector<GalaxyPointData>> partPoints (parts.size());
-        std::vector<std::vector<GalaxyStackMemberMeta>> partMetas (parts.size());
-        corvane::layout::runInChunks (parts.size(), 1, (int) parts.size(), [&] (size_t part, size_t) {
-            const auto& rows = parts[part];
-            partPoints[part].reserve (rows.size());
-            partMetas[part].reserve (rows.size());
-            for (const auto& row : rows)
-            {
-                partPoints[part].push_back (makePoint (row, drumFolderPrefixes));
-                partMetas[part].push_back (metaOfRow (row));
-            }
-        });
-        for (size_t part = 0; part < parts.size(); ++part)
-        {
-            std::move (partPoints[part].begin(), partPoints[part].end(), std::back_inserter (*points));
-            for (size_t i = 0; i < parts[part].size(); ++i)
-                (*meta)[parts[part][i].fileId] = std::move (partMetas[part][i]);
-        }
+        // The rows were built with the parts; their progress is told now.
+        if (events.preparing)
+            events.preparing (rowCount);
+        const int step = std::max (1, rowCount / 20);
         if (events.progress)
             for (int i = step; i < rowCount; i += step)
                 events.progress ({ (int) ((juce::int64) i * 100 / rowCount), i, rowCount });
     }
+
+    *meta = GalaxyFileMetaMap::fromRows (joinInOrder (parts, threads, *points));
 
     result.pointCount = (int) points->size();
     juce::Logger::writeToLog ("[Galaxy] Background build: " + elapsedText (clock, result.startMs) + "ms ("

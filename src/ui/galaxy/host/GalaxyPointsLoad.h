@@ -17,12 +17,15 @@
 //     auto result = loadGalaxyPoints (request, events);
 //
 // A layout of tens of thousands of points is read in parts, each a range of
-// the layout table on a read-only connection of its own and a thread of its
-// own, and built the same way; the parts in order are the one reading's rows
-// in its order, and they are used only when no other connection committed
-// while they were read (else the load reads once more the one way).
+// the layout table, by a few threads with a read-only connection each, every
+// row built into its point and meta row as it is read; the parts in order
+// are the one reading's rows in its order, and they are used only when no
+// other connection committed while they were read (else the load reads once
+// more the one way). The meta is a table of the texts each file's meta is
+// made of (GalaxyFileMeta.h).
 
 #include "ui/galaxy/host/GalaxyClock.h"
+#include "ui/galaxy/host/GalaxyFileMeta.h"
 #include "ui/galaxy/renderer/GalaxyPointData.h"
 
 #include <juce_core/juce_core.h>
@@ -31,21 +34,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class CorvaneDatabase;
-
-/** What the stack chooser and the hover texts show of one loaded file. */
-struct GalaxyStackMemberMeta
-{
-    juce::String name;           // file name with extension
-    juce::String detail;         // key | tempo " BPM" | genre, empty items left out
-    juce::String path;           // the stored path
-    std::int32_t rating = 0;     // 0..5
-};
-
-using GalaxyFileMetaMap = std::unordered_map<std::int64_t, GalaxyStackMemberMeta>;
 
 struct GalaxyLoadRequest
 {
@@ -109,18 +100,6 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
 /** The drum-folder prefixes: each enabled drum watched folder and each stored
     drum subfolder as a full path with one trailing separator. */
 juce::StringArray galaxyDrumFolderPrefixes (CorvaneDatabase& db);
-
-/** A file's name with its extension: the text after the path's last
-    separator, the whole path when it has none. */
-juce::String galaxyFileNameOf (const juce::String& filePath);
-
-/** The non-empty of key, the tempo followed by " BPM" (when above 0) and
-    genre, joined by " | ". */
-juce::String galaxyDetailText (const juce::String& key, int tempo, const juce::String& genre);
-
-/** The meta of one file: name from its path, detail from key, tempo and genre. */
-GalaxyStackMemberMeta makeGalaxyStackMemberMeta (const juce::String& filePath, const juce::String& key,
-                                                 int tempo, const juce::String& genre, int rating);
 
 /** Writes "[Galaxy] Loaded N pts async, total=Tms" once the host has shown
     a result, T measured from the job's start on the same clock. */

@@ -28,6 +28,11 @@ float GalaxyView::clampToPixelRange (float coordinate) noexcept
     return std::clamp (coordinate, -maxPixelCoordinate, maxPixelCoordinate);
 }
 
+juce::Point<float> GalaxyView::clampToPixelRange (juce::Point<float> screen) noexcept
+{
+    return { clampToPixelRange (screen.x), clampToPixelRange (screen.y) };
+}
+
 juce::Point<int> GalaxyView::toPixels (juce::Point<float> screen) noexcept
 {
     return { (int) clampToPixelRange (screen.x), (int) clampToPixelRange (screen.y) };

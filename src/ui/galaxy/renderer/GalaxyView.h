@@ -51,6 +51,9 @@ public:
     static constexpr float maxPixelCoordinate = 1.0e6f;
     /** A screen coordinate clamped to ±maxPixelCoordinate (NaN as 0). */
     static float clampToPixelRange (float coordinate) noexcept;
+    /** Both coordinates clamped: where to draw a shape at a screen position,
+        since JUCE's rasteriser turns the shape's bounds into whole pixels. */
+    static juce::Point<float> clampToPixelRange (juce::Point<float> screen) noexcept;
     /** A screen position as whole pixels: clamped, then truncated toward zero. */
     static juce::Point<int> toPixels (juce::Point<float> screen) noexcept;
 

@@ -262,14 +262,10 @@ void GenreEditorPanel::flashSavedLabel()
     savedLabelShowing = true;
     saveButton.setButtonText (TRANS ("Saved"));
     saveButton.setEnabled (false);
-    juce::Component::SafePointer<GenreEditorPanel> safe (this);
-    const auto alive = destroyedFlag;
-    juce::Timer::callAfterDelay (1500, [safe, alive] {
-        if (alive->load() || safe == nullptr)
-            return;
-        safe->savedLabelShowing = false;
-        safe->saveButton.setButtonText (TRANS ("Save"));
-        safe->saveButton.setEnabled (safe->dirty);
+    savedLabelEnds.callAfter (1500, [this] {
+        savedLabelShowing = false;
+        saveButton.setButtonText (TRANS ("Save"));
+        saveButton.setEnabled (dirty);
     });
 }
 

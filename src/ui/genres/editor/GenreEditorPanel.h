@@ -29,6 +29,7 @@
 #include "ui/genres/editor/GenreEditorWidgets.h"
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -210,6 +211,7 @@ private:
     void closePanel();
 
     bool savedLabelShowing = false;                          // "Saved" shows on the Save button
+    DelayedCalls savedLabelEnds;                             // the label's return to "Save"
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenreEditorPanel)
 };

@@ -34,7 +34,7 @@ void runGroovePresetsMenuItem (CorvaneGroovePanel& panel, int itemId, std::funct
             if (reveal)
                 reveal (folder);
             else
-                revealPathInFileManager (folder.getFullPathName());
+                revealPathInFileManagerOrSay (folder.getFullPathName(), &panel);
             break;
         }
         default:

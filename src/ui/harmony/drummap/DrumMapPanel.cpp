@@ -22,8 +22,6 @@ int drumMapTextWidth (const juce::String& text, float height)
 /** The seams a caller left empty get the real behaviour. */
 DrumMapPanel::Seams completeDrumMapSeams (DrumMapPanel::Seams seams, juce::Component& owner)
 {
-    if (! seams.callAfterDelay)
-        seams.callAfterDelay = [] (int ms, std::function<void()> call) { juce::Timer::callAfterDelay (ms, std::move (call)); };
     if (! seams.dragFilesOut)
         seams.dragFilesOut = [] (const juce::StringArray& files, juce::Component* source)
         {
@@ -32,7 +30,10 @@ DrumMapPanel::Seams completeDrumMapSeams (DrumMapPanel::Seams seams, juce::Compo
     if (! seams.dragThumbnailOut)
         seams.dragThumbnailOut = [] (NoteThumbnailComponent& thumbnail) { thumbnail.startDragExport(); };
     if (! seams.revealFolder)
-        seams.revealFolder = [] (const juce::File& folder) { revealPathInFileManager (folder.getFullPathName()); };
+        seams.revealFolder = [&owner] (const juce::File& folder)
+        {
+            revealPathInFileManagerOrSay (folder.getFullPathName(), &owner);
+        };
 
     juce::Component::SafePointer<juce::Component> parent (&owner);
     if (! seams.showMessage)
@@ -290,13 +291,17 @@ double DrumMapPanel::snapThumbnailPosition (double x, bool mappedSide) const
 void DrumMapPanel::callLater (int ms, std::function<void (DrumMapPanel&)> call)
 {
     juce::Component::SafePointer<DrumMapPanel> safe (this);
-    seams.callAfterDelay (ms, [safe, flag = destroyed, call = std::move (call)]
+    auto guarded = [safe, flag = destroyed, call = std::move (call)]
     {
         if (flag->load())
             return;
         if (auto* panel = safe.getComponent())
             call (*panel);
-    });
+    };
+    if (seams.callAfterDelay)
+        seams.callAfterDelay (ms, std::move (guarded));
+    else
+        laterCalls.callAfter (ms, std::move (guarded));
 }
 
 void DrumMapPanel::soundPreviewNote (int note)

@@ -51,6 +51,7 @@
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/controls/RescanComboBox.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 #include "ui/widgets/overlays/HelpCardOverlay.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
@@ -87,7 +88,8 @@ public:
         gets the real behaviour. */
     struct Seams
     {
-        /** juce::Timer::callAfterDelay. */
+        /** Runs a call after a delay. Empty: the panel's own delayed
+            calls, dropped with it. */
         std::function<void (int ms, std::function<void()> call)> callAfterDelay;
         /** The desktop's file drag (juce::DragAndDropContainer::performExternalDragDropOfFiles). */
         std::function<bool (const juce::StringArray& files, juce::Component* source)> dragFilesOut;
@@ -357,6 +359,7 @@ private:
     juce::Rectangle<int> arrowArea;
     std::multiset<int> owedNoteOffs;
     std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>> (false);
+    DelayedCalls laterCalls;   // callLater's, unless the seam is set
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumMapPanel)
 };

@@ -37,16 +37,15 @@ void addOneFileItems (juce::PopupMenu& menu, const FileMenuEntry& entry, const F
         similar.addItem (10, TRANS ("Combined"));
         menu.addSubMenu (TRANS ("Find Similar"), similar);
         menu.addItem (FileMenuIds::createRandomSet, TRANS ("Create Random Set"));
-        if (! context.stackRows.isEmpty())
-        {
-            menu.addSeparator();
-            juce::PopupMenu rows;
-            rows.setLookAndFeel (context.lookAndFeel);
-            for (int i = 0; i < context.stackRows.size()
-                            && FileMenuIds::stackRowFirst + i <= FileMenuIds::stackRowLast; ++i)
-                rows.addItem (FileMenuIds::stackRowFirst + i, context.stackRows[i]);
-            menu.addSubMenu (TRANS ("Send to MidiStack"), rows);
-        }
+        menu.addSeparator();
+        juce::PopupMenu stack;
+        stack.setLookAndFeel (context.lookAndFeel);
+        stack.addItem (FileMenuIds::splitTracksAutomatically, TRANS ("Split tracks automatically"));
+        stack.addSeparator();
+        for (int i = 0; i < context.stackRows.size() && FileMenuIds::stackRowFirst + i <= FileMenuIds::stackRowLast; ++i)
+            stack.addItem (FileMenuIds::stackRowFirst + i, context.stackRows[i]);
+        menu.addSubMenu (TRANS ("Send to MidiStack"), stack);
+        menu.addItem (FileMenuIds::sendRandomSetToStack, TRANS ("Send Random Set to MidiStack"));
         menu.addSeparator();
         menu.addItem (FileMenuIds::useAsChordFitReference, TRANS ("Use as ChordFit reference"));
         menu.addSeparator();
@@ -130,6 +129,9 @@ FileMenuAction resolveFileMenuResult (int itemId, int entryCount, int genreCount
         case FileMenuIds::useAsChordFitReference: return { Kind::useAsChordFitReference };
         case FileMenuIds::deleteFiles: return { Kind::deleteFiles };
         case FileMenuIds::renameFile: return entryCount == 1 ? FileMenuAction { Kind::renameFile } : FileMenuAction {};
+        case FileMenuIds::splitTracksAutomatically:
+            return entryCount == 1 ? FileMenuAction { Kind::splitTracksIntoStack } : FileMenuAction {};
+        case FileMenuIds::sendRandomSetToStack: return { Kind::sendRandomSetToStack };
         case FileMenuIds::changeBpm: return { Kind::changeBpm };
         case FileMenuIds::changeKey: return { Kind::changeKey };
         case FileMenuIds::renameWithRules: return { Kind::renameWithRules };

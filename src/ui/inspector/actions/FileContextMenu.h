@@ -34,6 +34,8 @@ enum : int
     changeKey = 43,
     renameWithRules = 44,
     saveTransformedCopy = 45,
+    sendRandomSetToStack = 61,
+    splitTracksAutomatically = 99,
     stackRowFirst = 100,        // 100 + row index, up to 198
     stackRowLast = 198,
     clearGenre = 199,
@@ -52,7 +54,8 @@ struct FileMenuContext
     bool offersTransformedCopy = false;
     /** The enabled genres in the genre manager's order. */
     juce::StringArray genres;
-    /** The MidiStack rows' labels; empty leaves the submenu out. */
+    /** The MidiStack rows' labels, offered in "Send to MidiStack" after
+        "Split tracks automatically". */
     juce::StringArray stackRows;
     /** The menu is opened from the Galaxy map: it offers the file's place in
         the list and its neighbours on the map. */
@@ -83,6 +86,8 @@ struct FileMenuAction
         renameWithRules,
         saveTransformedCopy,
         sendToStackRow,   // value: row index
+        splitTracksIntoStack,
+        sendRandomSetToStack,
         clearGenre,
         setGenre,         // value: index into the offered genres
         setType,

@@ -26,6 +26,7 @@ std::vector<Item> buildItems (const OutputState& state)
     synth.kind = kindSynth;
     synth.label = state.deviceOpen ? state.deviceName : juce::String ("GM");
     synth.deviceOpen = state.deviceOpen;
+    synth.unavailable = state.builtInUnavailable && ! state.deviceOpen;
     items.push_back (synth);
 
     if (state.isPlugin)
@@ -81,6 +82,8 @@ int selectedIndex (const OutputState& state, const std::vector<Item>& items)
 
 juce::String chipLabel (const OutputState& state, const std::function<juce::String (int)>& programName)
 {
+    if (state.builtInUnavailable)
+        return juce::translate ("Built-in sound is not available on this system.");
     if (state.gmDrums)
         return TRANS ("Drums");
     if (state.gmProgram >= 0)
@@ -90,6 +93,14 @@ juce::String chipLabel (const OutputState& state, const std::function<juce::Stri
     if (! state.playing || state.playingProgram < 0)
         return TRANS ("Auto");
     return TRANS ("Auto") + " (" + programName (state.playingProgram) + ")";
+}
+
+juce::String pickerTooltip (const OutputState& state)
+{
+    const auto choose = TRANS ("Choose what you hear when you click a file - this does not route the MidiStack rows");
+    if (! state.builtInUnavailable)
+        return choose;
+    return juce::translate ("Built-in sound is not available on this system.") + "\n" + choose;
 }
 
 juce::String statusLine (const OutputState& state)
@@ -133,7 +144,7 @@ juce::String signature (const OutputState& state)
       << (state.gmDrums ? 1 : 0) << "|" << (state.playing ? 1 : 0) << ":" << (state.playingAutoDrums ? 1 : 0) << ":"
       << state.playingProgram << "|" << state.storedReceiverUuid << "|" << (state.dawSync ? 1 : 0) << ":"
       << (state.followTransport ? 1 : 0) << ":" << state.followSource << "|" << (state.deviceOpen ? 1 : 0) << ":"
-      << state.deviceIdentifier << ":" << state.deviceName;
+      << state.deviceIdentifier << ":" << state.deviceName << ":" << (state.builtInUnavailable ? 1 : 0);
     for (const auto& r : state.receivers)
         s << "|" << r.uuid << ":" << r.displayName << ":" << r.slot;
     return s;

@@ -46,6 +46,7 @@ struct Item
     int slot = -1;            // registry slot; -1 for the others and an offline Receiver
     bool online = true;       // false only for a Receiver that is gone
     bool deviceOpen = false;  // synthesiser item: the preview MIDI device is open
+    bool unavailable = false; // synthesiser item: the built-in synthesiser could not open
 };
 
 struct OutputState
@@ -66,6 +67,9 @@ struct OutputState
 
     bool deviceOpen = false;
     juce::String deviceIdentifier, deviceName;
+    /** Previews go to the built-in synthesiser, and it could not open: no
+        audio output took it. */
+    bool builtInUnavailable = false;
 
     bool dawSync = false;
     bool followTransport = false;
@@ -81,8 +85,11 @@ int selectedIndex (const OutputState& state, const std::vector<Item>& items);
 
 /** The picker's caption: "Drums", "Auto", "Auto (Drums)", "Auto (<program>)"
     or the fixed program's name; programName turns a program number into its
-    text. */
+    text. While the built-in synthesiser is unavailable, that instead. */
 juce::String chipLabel (const OutputState& state, const std::function<juce::String (int)>& programName);
+
+/** What the picker's tooltip says. */
+juce::String pickerTooltip (const OutputState& state);
 
 /** Parts joined by " · ": how many Receivers (after the DAW's name in a host
     that names itself), then in a plug-in the sync state. */

@@ -205,11 +205,14 @@ void OutputPreviewPicker::paint (juce::Graphics& g)
     const bool live = items.empty() || items[(size_t) selected].online;
     const float alpha = live ? 1.0f : 0.5f;
 
-    // Green for the outputs, the drums' own colour while the kit plays.
-    auto base = juce::Colour (0xff4caf50);
-    if (drums)
+    // Green for the outputs, the drums' own colour while the kit plays, the
+    // failure red while the built-in synthesiser has no way out.
+    const bool unavailable = ! items.empty() && items[(size_t) selected].unavailable;
+    auto base = juce::Colour (unavailable ? unavailableRed : 0xff4caf50);
+    if (drums && ! unavailable)
         if (const auto* type = findFileType ("drums"))
             base = juce::Colour (type->accent);
+    const bool tinted = drums || unavailable;
 
     const auto whole = getLocalBounds().toFloat();
     g.setColour (base.withMultipliedAlpha (alpha));
@@ -218,13 +221,13 @@ void OutputPreviewPicker::paint (juce::Graphics& g)
     g.drawRoundedRectangle (whole.reduced (0.5f), 4.0f, 1.0f);
 
     const juce::Rectangle<float> bar (3.0f, 4.0f, 3.0f, (float) h - 8.0f);
-    g.setColour ((drums ? pickerScaled (base, 20, 27) : juce::Colour (0xff225c25)).withMultipliedAlpha (alpha));
+    g.setColour ((tinted ? pickerScaled (base, 20, 27) : juce::Colour (0xff225c25)).withMultipliedAlpha (alpha));
     g.fillRoundedRectangle (bar, 1.5f);
     if (playing && live)
     {
         // The bar breathes while a preview plays on an output that is there.
         const float level = breathingLevel (phase);
-        g.setColour ((drums ? towardsWhite (base, 20, 31) : juce::Colour (0xffb9f6ca)).withAlpha (level * alpha));
+        g.setColour ((tinted ? towardsWhite (base, 20, 31) : juce::Colour (0xffb9f6ca)).withAlpha (level * alpha));
         g.fillRoundedRectangle (bar, 1.5f);
     }
 

@@ -33,6 +33,9 @@ public:
         idRemove = 2000,
     };
 
+    /** The chip's colour while the built-in synthesiser it names is unavailable. */
+    static constexpr juce::uint32 unavailableRed = 0xffe04040;
+
     std::function<void (const Target&)> onTargetChosen;
     /** program -1 with drums false: the file's own program; drums true: the drum kit. */
     std::function<void (int program, bool drums)> onProgramChosen;

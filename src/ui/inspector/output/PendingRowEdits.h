@@ -1,6 +1,7 @@
 #pragma once
 
-// Edits of ratings, notes and types that the library has not settled yet.
+// Edits of ratings, notes, types and pitch shifts that the library has not
+// settled yet.
 // The browser writes an edit into its rows at once; query pages computed
 // before the write may still arrive afterwards, so each is overlaid with the
 // edits in flight. An entry goes when the library reports its write stored
@@ -9,7 +10,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 template <typename Value>
 class PendingEdits
@@ -38,13 +42,76 @@ private:
     std::unordered_map<juce::int64, Value> entries;
 };
 
+/** A file's octave or semitone shifts sent to the library one at a time.
+    Each write runs on its own and they may finish in any order, so an entry
+    counts the writes still out and settles with the last answer; until then
+    a page read in between shows the value sent last. */
+class PendingShifts
+{
+public:
+    enum class Column { octave, semitone };
+
+    /** What the last answer of a file's burst of writes leaves to do. */
+    struct Settled
+    {
+        bool anyFailed = false;
+        int shownBefore = 0;   // what the rows showed before the first write
+    };
+
+    void sent (juce::int64 id, Column column, int value, int shownBefore)
+    {
+        auto [entry, first] = entries.try_emplace ({ id, column });
+        if (first)
+            entry->second.shownBefore = shownBefore;
+        entry->second.value = value;
+        ++entry->second.writesOut;
+    }
+
+    /** One write of the file's column was answered; the burst's outcome
+        once it was the last one out, nothing otherwise (or when nothing of
+        the file was sent). */
+    std::optional<Settled> answered (juce::int64 id, Column column, bool stored)
+    {
+        const auto found = entries.find ({ id, column });
+        if (found == entries.end())
+            return std::nullopt;
+        auto& entry = found->second;
+        entry.anyFailed = entry.anyFailed || ! stored;
+        if (--entry.writesOut > 0)
+            return std::nullopt;
+        const Settled settled { entry.anyFailed, entry.shownBefore };
+        entries.erase (found);
+        return settled;
+    }
+
+    const int* find (juce::int64 id, Column column) const
+    {
+        const auto found = entries.find ({ id, column });
+        return found != entries.end() ? &found->second.value : nullptr;
+    }
+
+    bool empty() const noexcept { return entries.empty(); }
+    size_t size() const noexcept { return entries.size(); }
+
+private:
+    struct Entry
+    {
+        int value = 0;
+        int writesOut = 0;
+        int shownBefore = 0;
+        bool anyFailed = false;
+    };
+    std::map<std::pair<juce::int64, Column>, Entry> entries;
+};
+
 struct PendingRowEdits
 {
     PendingEdits<int> ratings;
     PendingEdits<juce::String> notes;
     PendingEdits<juce::String> types;
+    PendingShifts shifts;
 
-    bool empty() const noexcept { return ratings.empty() && notes.empty() && types.empty(); }
+    bool empty() const noexcept { return ratings.empty() && notes.empty() && types.empty() && shifts.empty(); }
 
     /** Row: a browse row (id, rating, description, classification). */
     template <typename Row>
@@ -56,5 +123,9 @@ struct PendingRowEdits
             row.description = *n;
         if (const auto* t = types.find (row.id))
             row.classification = *t;
+        if (const auto* o = shifts.find (row.id, PendingShifts::Column::octave))
+            row.octaveOffset = *o;
+        if (const auto* s = shifts.find (row.id, PendingShifts::Column::semitone))
+            row.semitoneOffset = *s;
     }
 };

@@ -256,6 +256,14 @@ void InspectorPanel::setPlaying (bool isPlaying)
     repaint();
 }
 
+void InspectorPanel::setPlayUnavailableText (const juce::String& why)
+{
+    if (why == playUnavailableText)
+        return;
+    playUnavailableText = why;
+    refreshThumbnailMarkers();
+}
+
 //==============================================================================
 void InspectorPanel::commitNotes()
 {
@@ -482,7 +490,7 @@ void InspectorPanel::refreshThumbnailMarkers()
     std::vector<ThumbnailGutter::Marker> markers (3);
     markers[0].id = playing ? "stop" : "play";
     markers[0].description = playing ? "Stop" : "Play";
-    markers[0].tooltip = TRANS ("Play / stop audition");
+    markers[0].tooltip = playUnavailableText.isNotEmpty() ? playUnavailableText : TRANS ("Play / stop audition");
     markers[0].onClick = [this] {
         if (onPlayStop)
             onPlayStop();
@@ -1131,6 +1139,8 @@ juce::String InspectorPanel::getTooltip()
     if (collapsed)
     {
         const auto l = computeCollapsedLayout();
+        if (l.playButton.contains (p) && playUnavailableText.isNotEmpty())
+            return playUnavailableText;
         if (l.name.contains (p))
             return displayName (currentFile);
         for (int i = 0; i < 4; ++i)

@@ -79,6 +79,10 @@ public:
     void setPlaying (bool isPlaying);
     bool isPlaying() const noexcept { return playing; }
     void setArmed (bool isArmed) { armed = isArmed; }
+    /** Why a press of play would not be heard (the built-in synthesiser
+        could not open), said by the play button's tooltip; empty: it would. */
+    void setPlayUnavailableText (const juce::String& why);
+    const juce::String& getPlayUnavailableText() const noexcept { return playUnavailableText; }
 
     void setNotesText (const juce::String& text);
     const juce::String& getStoredNotes() const noexcept { return storedNotes; }
@@ -186,6 +190,7 @@ private:
     std::shared_ptr<const NotePattern> shownPattern;
 
     bool playing = false, armed = false;
+    juce::String playUnavailableText;
     bool keyShiftActive = false;
     juce::String keyShiftTargetKey;
 

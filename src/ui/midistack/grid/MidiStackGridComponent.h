@@ -208,7 +208,7 @@ public:
     /** The question before a full row is made again (default: the
         "Overwrite Row" dialog over the grid). */
     OverwriteRowQuestion askOverwriteRow;
-    /** How "Open in Explorer" reveals a file (tests record the programs). */
+    /** How "Show in file manager" reveals a file (tests record the programs). */
     std::function<void (const juce::File& file)> revealFile;
 
     /** The cell as the grid paints it, for the drag image (at least 1 x 1). */

@@ -14,7 +14,7 @@ juce::PopupMenu buildCellMenu (const CellMenuContext& c, const CellMenuOptions& 
     {
         const bool exists = cellFileExists (c.filePath);
         menu.addItem (CellMenuId::revealInLibrary, TRANS ("Reveal in Library"), c.cell.dbId > 0);
-        menu.addItem (CellMenuId::openInFileManager, TRANS ("Open in Explorer"), exists);
+        menu.addItem (CellMenuId::openInFileManager, TRANS ("Show in file manager"), exists);
         menu.addItem (CellMenuId::copyPath, TRANS ("Copy path"), c.filePath.isNotEmpty());
         const bool midi = hasStackMidiExtension (c.filePath);
         if (midi && options.canSendToVariations)

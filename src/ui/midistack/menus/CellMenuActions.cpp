@@ -64,7 +64,7 @@ void MidiStackGridComponent::handleCellMenuResult (const CellMenuContext& c, int
             if (revealFile)
                 revealFile (juce::File (c.filePath));
             else if (juce::File::isAbsolutePath (c.filePath))
-                revealPathInFileManager (c.filePath);
+                revealPathInFileManagerOrSay (c.filePath, this);
             return;
         case CellMenuId::copyPath:
             juce::SystemClipboard::copyTextToClipboard (c.cell.filePath);

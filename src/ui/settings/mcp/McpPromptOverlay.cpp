@@ -21,7 +21,7 @@ McpPromptOverlay::McpPromptOverlay (const juce::String& titleText, const juce::S
     : title (titleText), hint (hintText), prompt (promptText), copyLabel (copyText), listMode (promptText.isEmpty()),
       copyButton (copyText, StyledButton::primary), closeButton (juce::translate ("Close"), StyledButton::secondary),
       clipboard ([] (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); }),
-      delayedCall ([] (int delayMs, std::function<void()> call) { juce::Timer::callAfterDelay (delayMs, std::move (call)); })
+      delayedCall ([this] (int delayMs, std::function<void()> call) { ownDelayedCalls.callAfter (delayMs, std::move (call)); })
 {
     titleLabel.setText (title, juce::dontSendNotification);
     titleLabel.setFont (juce::Font (15.0f, juce::Font::bold));

@@ -11,6 +11,7 @@
 // pointer to it. Message thread only.
 
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 #include "ui/widgets/overlays/ModalOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,8 +37,9 @@ public:
     void setClipboardWriter (ClipboardWriter writer) { clipboard = std::move (writer); }
 
     /** How the pause before the copy button's label returns is waited out:
-        juce::Timer::callAfterDelay unless changed. Tests keep the call and
-        run it themselves instead of waiting for a timer. */
+        the overlay's own delayed calls (dropped with it) unless changed.
+        Tests keep the call and run it themselves instead of waiting for a
+        timer. */
     using DelayedCall = std::function<void (int delayMs, std::function<void()> call)>;
     void setDelayedCall (DelayedCall call) { delayedCall = std::move (call); }
 
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<juce::ListBox> ideasList;
     StyledButton copyButton, closeButton;
     ClipboardWriter clipboard;
+    DelayedCalls ownDelayedCalls;
     DelayedCall delayedCall;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (McpPromptOverlay)

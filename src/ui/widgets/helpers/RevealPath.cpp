@@ -1,6 +1,7 @@
 #include "ui/widgets/helpers/RevealPath.h"
 
 #include "foundation/CorvaneActivity.h"
+#include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 #include <thread>
 
@@ -20,4 +21,27 @@ void revealPathInFileManager (const juce::String& path, std::function<void (corv
         if (done)
             done (outcome);
     }).detach();
+}
+
+juce::String revealFailureMessage (const juce::String& path)
+{
+    return TRANS ("No file manager could show \"%1\": none is installed, or it would not start.")
+               .replace ("%1", fileNameOfRevealedPath (path))
+         + "\n" + path;
+}
+
+void revealPathInFileManagerOrSay (const juce::String& path, juce::Component* over,
+                                   corvane::platform::FileManagerPrograms programs)
+{
+    revealPathInFileManager (
+        path,
+        [path, over = juce::Component::SafePointer<juce::Component> (over)] (corvane::platform::RevealOutcome outcome) {
+            if (outcome != corvane::platform::RevealOutcome::failed)
+                return;
+            juce::MessageManager::callAsync ([path, over] {
+                if (over != nullptr)
+                    showMessageDialog (over.getComponent(), TRANS ("Show in file manager"), revealFailureMessage (path));
+            });
+        },
+        std::move (programs));
 }

@@ -6,6 +6,8 @@
 
 #include "platform/FileManagerReveal.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 
 /** The last path component ("a.mid" of "/music/a.mid"), or the whole path. */
@@ -17,3 +19,12 @@ juce::String fileNameOfRevealedPath (const juce::String& path);
 void revealPathInFileManager (const juce::String& path,
                               std::function<void (corvane::platform::RevealOutcome)> done = {},
                               corvane::platform::FileManagerPrograms programs = {});
+
+/** What the window says when no file manager could show the path. */
+juce::String revealFailureMessage (const juce::String& path);
+
+/** revealPathInFileManager for a user's click: when neither the file manager
+    nor xdg-open could show the path (none is installed), a notice over
+    `over`'s window says so, unless the component has gone by then. */
+void revealPathInFileManagerOrSay (const juce::String& path, juce::Component* over,
+                                   corvane::platform::FileManagerPrograms programs = {});

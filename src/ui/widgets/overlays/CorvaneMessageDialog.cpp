@@ -175,8 +175,10 @@ void CorvaneMessageDialog::launch (juce::Component* parent, std::function<void (
     toFront (true);
 
     // When the window goes away the modal manager cancels the dialog but no
-    // longer deletes it (it assumes the window owned it). Nobody else holds
-    // it, so it is deleted here once the manager is done with it.
+    // longer deletes it (it assumes the window owned it): parentHierarchyChanged
+    // deletes it then. Otherwise, should it be left without a window, it is
+    // deleted here once the manager is done with it.
+    launched = true;
     SafePointer<CorvaneMessageDialog> self (this);
     auto finished = [self, onModalResult = std::move (onModalResult)] (int result) {
         if (onModalResult)
@@ -194,10 +196,15 @@ void CorvaneMessageDialog::launch (juce::Component* parent, std::function<void (
 void CorvaneMessageDialog::parentHierarchyChanged()
 {
     // The window behind the dialog went away: answer "no" rather than leave
-    // the caller waiting for ever.
-    if (getParentComponent() == nullptr
-        && juce::ModalComponentManager::getInstance()->getModalComponent (0) == this)
+    // the caller waiting for ever, and go with the window. Nobody else holds
+    // a launched dialog, and a deletion left to the message loop would never
+    // come when the window went because the program is ending. (JUCE lets a
+    // component delete itself here: the caller checks before going on.)
+    if (! launched || getParentComponent() != nullptr || isOnDesktop())
+        return;
+    if (isCurrentlyModal (false))
         exitModalState (0);
+    delete this;
 }
 
 void CorvaneMessageDialog::paint (juce::Graphics& g)

@@ -10,7 +10,8 @@
 // window (0) ends it. The modal manager then calls the caller's callback on
 // the message thread and deletes the dialog afterwards, so the callback can
 // still read the text field and check box (through a weak reference; both
-// count as empty when gone). Nobody keeps a pointer to a launched dialog.
+// count as empty when gone). A dialog whose window goes is deleted with it,
+// before its callback runs. Nobody keeps a pointer to a launched dialog.
 // Asking never blocks: this build has no modal loops. Message thread only.
 
 #include "ui/widgets/controls/StyledButton.h"
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<juce::ToggleButton> checkBox;
     bool hasTextInput = false;
     bool hasCheckBox = false;
+    bool launched = false;
     int cardWidth = 400;
     int cardHeight = 150;
 

@@ -142,6 +142,55 @@ TEST (LibraryReportPage, OverviewFiguresComeFromTheRecord)
     EXPECT_TRUE (page.contains ("25% of the library is unclassified."));
 }
 
+TEST (LibraryReportPage, TheGenreHeadingCountsTheBarsItStandsAbove)
+{
+    const struct
+    {
+        int genres;
+        const char* heading;
+    } cases[] = { { 0, "No entries." }, { 1, "1 entry." }, { 5, "All 5 entries." }, { 21, "All 21 entries." },
+                  { 30, "Top 21 entries." } };
+    for (const auto& c : cases)
+    {
+        LibraryReport::ReportData data;
+        data.totalFiles = 100;
+        for (int i = 0; i < c.genres; ++i)
+            data.genres.push_back ({ "G" + juce::String (i), 1 });
+        const auto page = LibraryReport::buildHtml (data);
+        EXPECT_TRUE (page.contains ("<p class='sub'>" + juce::String (c.heading) + " \"No Genre\" appears")) << c.genres;
+    }
+}
+
+TEST (LibraryReportPage, AFolderWithoutADisplayNameIsCalledByItsOwnName)
+{
+    const struct
+    {
+        const char* displayName;
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        { "", "/home/me/Music", "Music" },   // folders are added without a display name
+        { "", "/home/me/Music/", "Music" },
+        { "", "/", "/" },
+        { "Loops", "/home/me/Music", "Loops" },
+        { "", "/home/me/R&B", "R&amp;B" },
+    };
+    for (const auto& c : cases)
+    {
+        LibraryReport::ReportData data;
+        data.totalFiles = 2;
+        LibraryReport::FolderStats folder;
+        folder.displayName = c.displayName;
+        folder.folderPath = c.path;
+        folder.total = 2;
+        folder.root.childNamed ("Sub").total = 1;
+        data.folders.push_back (folder);
+        const auto page = LibraryReport::buildHtml (data);
+        EXPECT_TRUE (page.contains ("<span class='toggle-arrow'>&#9654;</span> " + juce::String (c.shown) + "</td>"))
+            << c.path;
+    }
+}
+
 TEST (LibraryReportPage, LibraryTextsCannotAddMarkupOrEndTheScript)
 {
     LibraryReport::ReportData data;

@@ -1,8 +1,9 @@
 // The report's figures on a real library file: totals, the merged genre and
 // instrument lists, the limits of the top lists, the bucket edges and the
-// watched folders with their first-level subfolders; and, on a fixed library
-// of awkward values, every figure exactly as the thirteen statements that
-// once made them, one by one, gave it.
+// watched folders with their first-level subfolders, the keys under one
+// spelling each; and, on a fixed library of awkward values, every figure
+// exactly as the thirteen statements that once made them, one by one, gave
+// it (the keys' rows merged as the chart counts them).
 
 #include "tools/analysis/report/LibraryReport.h"
 
@@ -94,16 +95,64 @@ TEST_F (LibraryReportStats, GenericInstrumentNamesAreDroppedAndLetterCaseKept)
     addRows (2, "/m", "instruments_data", "'Untitled; Piano ;  MIDI  ;piano;audio  1;AudioInst 1'");
     addRows (1, "/m", "instruments_data", "'Piano'");
     EXPECT_EQ (entriesOf (gather().instruments), (Entries { { "Piano", 3 }, { "piano", 2 } }));
+
+    // Names of a part or of a new track, numbered or not, are generic too;
+    // names of what plays the part are not, though they hold a part's word.
+    exec ("DELETE FROM midi_files");
+    addRows (2, "/m", "instruments_data",
+             "'Bass; Drum; Walk; DRUMS; Melody 2; Acc-1; Track7; Staff-3; Spur 2; 12; rythm; Bass Guitar; Drum Kit; "
+             "Lead 1 (square); Bassoon; Sp' || char(229) || 'r 1'");
+    EXPECT_EQ (entriesOf (gather().instruments),
+               (Entries { { "Bass Guitar", 2 }, { "Bassoon", 2 }, { "Drum Kit", 2 }, { "Lead 1 (square)", 2 } }));
+}
+
+TEST_F (LibraryReportStats, AKeyCountsOnceUnderOneSpellingAndOnlyWhenItNamesAMode)
+{
+    struct Stored
+    {
+        const char* key;
+        int files;
+    };
+    const Stored stored[] = {
+        { "C# maj", 7 }, { "Db maj", 2 },                     // one key, two spellings
+        { "D# maj", 8 }, { "Eb maj", 2 }, { "Eb major", 1 },
+        { "A (C maj)", 3 },                                    // a root without a mode, then a key
+        { "A min (C maj)", 2 },                                // the main reading first
+        { "f#m", 2 }, { "Gb min", 1 }, { "Bbm", 1 },
+        { "A", 4 }, { "-", 5 }, { "D dorian", 1 }, { "(C maj)", 1 },   // no key with a mode
+    };
+    for (const auto& s : stored)
+        addRows (s.files, "/m", "key", "'" + juce::String (s.key) + "'");
+    EXPECT_EQ (entriesOf (gather().keys), (Entries { { "D# maj", 11 }, { "C# maj", 9 }, { "C maj", 3 }, { "F# min", 3 },
+                                                     { "A min", 2 }, { "A# min", 1 } }));
+
+    const struct
+    {
+        const char* text;
+        const char* label;
+    } labels[] = {
+        { "Db major", "C# maj" }, { "c#maj", "C# maj" }, { "  eb min ", "D# min" }, { "Am", "A min" },
+        { "B min (D maj)", "B min" }, { "Bb (G min)", "G min" }, { "Cb maj", "B maj" }, { "E# min", "F min" },
+        { "Bb", "" },             { "H maj", "" },         { "", "" },             { "Atonal", "" },
+    };
+    for (const auto& l : labels)
+        EXPECT_EQ (LibraryReport::keyChartLabel (l.text), l.label) << l.text;
 }
 
 TEST_F (LibraryReportStats, TopListsKeepTheirLimitsWithTheLargestCounts)
 {
-    // 22 instruments (the last two rarest), 27 type texts, 26 keys.
+    // 22 instruments (the last two rarest), 27 type texts, 27 key texts
+    // (every key, three of them in a second spelling).
+    const auto keyText = [] (int i) {
+        static const char* const sharps[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+        static const char* const flats[] = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
+        return "'" + juce::String ((i < 24 ? sharps : flats)[i % 12]) + (i % 24 < 12 ? " maj'" : " min'");
+    };
     for (int i = 0; i < 22; ++i)
         addRows (i < 20 ? 3 : 1, "/m", "instruments_data, midi_classification, key",
-                 "'Inst" + juce::String (i) + "', 'type" + juce::String (i) + "', 'K" + juce::String (i) + "'");
+                 "'Organ" + juce::String (i) + "', 'type" + juce::String (i) + "', " + keyText (i));
     for (int i = 22; i < 27; ++i)
-        addRows (1, "/m", "midi_classification, key", "'type" + juce::String (i) + "', 'K" + juce::String (i) + "'");
+        addRows (1, "/m", "midi_classification, key", "'type" + juce::String (i) + "', " + keyText (i));
     const auto data = gather();
     ASSERT_EQ (data.instruments.size(), 20u);
     for (const auto& e : data.instruments)
@@ -206,8 +255,6 @@ TEST_F (LibraryReportStats, QueryHelpersReadNullAsEmptyAndGiveNothingForABadStat
 
 std::vector<LibraryReport::LabelCount> mergedAsBefore (const std::vector<LibraryReport::LabelCount>& rows, bool instruments)
 {
-    static const char* const generic[] = { "untitled", "midi", "untitled track", "audio", "audiotrack", "audio 1",
-                                           "audio  1", "audioinst  1", "audioinst 1", "" };
     std::map<juce::String, juce::int64> counts;
     for (const auto& row : rows)
     {
@@ -219,9 +266,7 @@ std::vector<LibraryReport::LabelCount> mergedAsBefore (const std::vector<Library
         for (const auto& piece : juce::StringArray::fromTokens (row.label, ";", {}))
         {
             const auto trimmed = piece.trim();
-            const bool dropped = instruments ? std::any_of (std::begin (generic), std::end (generic),
-                                                            [&] (const char* g) { return trimmed.toLowerCase() == g; })
-                                             : trimmed.isEmpty();
+            const bool dropped = instruments ? LibraryReport::isGenericInstrumentName (trimmed) : trimmed.isEmpty();
             if (! dropped)
                 counts[trimmed] += row.count;
         }
@@ -242,7 +287,13 @@ LibraryReport::ReportData gatheredAsBefore (sqlite3* c)
     d.genres = mergedAsBefore (R::queryLabelCounts (c, "SELECT CASE WHEN genre IS NULL OR genre = '' THEN 'No Genre' ELSE genre END AS g, COUNT(*) AS cnt FROM midi_files GROUP BY g ORDER BY cnt DESC"), false);
     d.primaryTypes = R::queryLabelCounts (c, "SELECT CASE WHEN midi_classification IS NULL OR midi_classification = '' THEN 'Unclassified'  ELSE TRIM(SUBSTR(midi_classification,1,  CASE WHEN INSTR(midi_classification,';')>0 THEN INSTR(midi_classification,';')-1   ELSE LENGTH(midi_classification) END)) END AS pt, COUNT(*) AS cnt FROM midi_files GROUP BY pt ORDER BY cnt DESC");
     d.compoundTags = R::queryLabelCounts (c, "SELECT CASE WHEN midi_classification IS NULL OR midi_classification = '' THEN 'Unclassified'  ELSE midi_classification END AS tag, COUNT(*) AS cnt FROM midi_files GROUP BY tag ORDER BY cnt DESC LIMIT 25");
-    d.keys = R::queryLabelCounts (c, "SELECT key, COUNT(*) AS cnt FROM midi_files WHERE key IS NOT NULL AND key != '' GROUP BY key ORDER BY cnt DESC LIMIT 24");
+    // The keys as the statement grouped them, each stored text counted
+    // under its chart name.
+    std::map<juce::String, juce::int64> keys;
+    for (const auto& row : R::queryLabelCounts (c, "SELECT key, COUNT(*) AS cnt FROM midi_files WHERE key IS NOT NULL AND key != '' GROUP BY key ORDER BY cnt DESC"))
+        if (const auto label = R::keyChartLabel (row.label); label.isNotEmpty())
+            keys[label] += row.count;
+    d.keys = R::sortedCounts (keys);
     d.tempoBuckets = R::queryLabelCounts (c, "SELECT CASE WHEN tempo<60 THEN '< 60' WHEN tempo<80  THEN '60-79' WHEN tempo<100 THEN '80-99' WHEN tempo<120 THEN '100-119' WHEN tempo<140 THEN '120-139' WHEN tempo<160 THEN '140-159' WHEN tempo<180 THEN '160-179' ELSE '>=180' END AS b, COUNT(*) AS cnt FROM midi_files WHERE tempo IS NOT NULL AND tempo>0 GROUP BY b ORDER BY MIN(tempo)");
     d.barBuckets = R::queryLabelCounts (c, "SELECT CASE WHEN duration<1  THEN '< 1 bars' WHEN duration<2  THEN '1 bars' WHEN duration<4  THEN '2-3 bars' WHEN duration<8  THEN '4-7 bars' WHEN duration<16 THEN '8-15 bars' WHEN duration<32 THEN '16-31 bars' WHEN duration<64 THEN '32-63 bars' ELSE '64+ bars' END AS b, COUNT(*) AS cnt, MIN(duration) AS min_val FROM midi_files WHERE duration IS NOT NULL AND duration>0 GROUP BY b ORDER BY min_val");
     d.noteBuckets = R::queryLabelCounts (c, "SELECT CASE WHEN note_count<10  THEN '< 10' WHEN note_count<50   THEN '10-49' WHEN note_count<100  THEN '50-99' WHEN note_count<500  THEN '100-499' WHEN note_count<1000 THEN '500-999' ELSE '1000+' END AS b, COUNT(*) AS cnt FROM midi_files WHERE note_count IS NOT NULL GROUP BY b ORDER BY MIN(note_count)");
@@ -343,17 +394,20 @@ TEST_F (LibraryReportStats, OnePassGivesEveryFigureTheFixedStatementsGave)
     // "Unclassified", NULL and '' alike, a blob.
     const char* const types[] = { "'bass'", "'pad'", "'lead'", "'Drums'", "' drums ; bass'", "'chord;melody'",
                                   "'Unclassified'", "NULL", "''", "CAST('melody' AS BLOB)", "'arp'", "'keys'" };
-    // Keys past the top 24 with ties, genres with "No Genre" written out and
-    // as lists, instruments with generic names.
+    // Keys in several spellings and forms, genres with "No Genre" written
+    // out and as lists, instruments with generic names.
     int n = 0;
     for (int i = 0; i < 60; ++i)
     {
         const auto folder = i % 3 == 0 ? a : i % 3 == 1 ? b : wide;
         const auto type = types[i % 12];
-        const auto key = "'K" + juce::String (i % 29) + "'";
+        static const char* const keyTexts[] = { "'C maj'", "'C# maj'", "'Db maj'", "'Db major'", "'D# maj'", "'Eb maj'",
+                                                "'A (C maj)'", "'A min (C maj)'", "'A'", "'-'", "'F#m'", "'gb min'",
+                                                "'Bbm'", "'E min'", "'G maj'", "'B min'", "'D min'" };
+        const juce::String key = keyTexts[i % 17];
         const auto genre = i % 7 == 0 ? juce::String ("'No Genre'") : i % 5 == 0 ? juce::String ("NULL")
                          : "'House; Techno ;" + juce::String (i % 4) + "'";
-        const auto instruments = i % 4 == 0 ? juce::String ("'Untitled; Piano'") : "'Inst" + juce::String (i % 23) + "'";
+        const auto instruments = i % 4 == 0 ? juce::String ("'Untitled; Piano'") : "'Organ" + juce::String (i % 23) + "'";
         const auto sub = i % 6 == 0 ? juce::String() : "/S" + juce::String (i % 5);
         const auto folderPath = folder == a ? juce::String ("/lib/A") : folder == b ? juce::String ("/lib/B")
                                                                          : juce::String::fromUTF8 ("/lib/\xc3\xa9t\xc3\xa9 \xe2\x99\xab");
@@ -378,23 +432,41 @@ TEST_F (LibraryReportStats, OnePassGivesEveryFigureTheFixedStatementsGave)
           "note_count = CASE id % 5 WHEN 0 THEN -1 WHEN 1 THEN NULL ELSE id * 37 END, "
           "track_count = CASE id % 6 WHEN 0 THEN 0.5 WHEN 1 THEN 1 WHEN 2 THEN -2 WHEN 3 THEN 'x' ELSE id % 20 END");
     exec ("UPDATE midi_files SET file_size = 12.75 WHERE id = 3");
-    exec ("UPDATE midi_files SET key = CAST('K1' AS BLOB) WHERE id = 4");
+    exec ("UPDATE midi_files SET key = CAST('Db maj' AS BLOB) WHERE id = 4");
 
     LibraryReport::ReportData before;
     db.withConnection ([&] (sqlite3* c) { before = gatheredAsBefore (c); });
     ASSERT_GT (before.folders.size(), 2u);
-    ASSERT_GT (before.keys.size(), 20u);
+    ASSERT_GE (before.keys.size(), 9u);
     {
         SCOPED_TRACE ("one read");
         expectSameFigures (gather(), before);
     }
     // Read in ranges side by side, each counting its own values, types and
-    // subfolders, the figures add up to the same; a range may hold a single
-    // row.
+    // subfolders, the figures add up to the same (more readers than the
+    // report allows are as many as it allows).
     for (int readers : { 2, 3, 7, 150 })
     {
         SCOPED_TRACE (juce::String (readers) + " readers");
         expectSameFigures (gatherInRanges (readers), before);
+    }
+    // Ids far apart, as a library made by hand may hold them: ranges whose
+    // boundaries lie beyond what the distance times a range's number can
+    // hold, and ids at both ends of the 64 bits.
+    for (const char* far : { "-2305843009213693952, 4611686018427387904", "-9223372036854775808, 9223372036854775807" })
+    {
+        const auto ids = juce::StringArray::fromTokens (far, ",", {});
+        exec ("INSERT INTO midi_files (id, file_name, file_path, date_added, watched_folder_id, midi_classification) VALUES "
+              "(" + ids[0] + ", 'lowest', '/lib/B/S1/lowest.mid', 1, " + juce::String (b) + ", 'pad'), "
+              "(" + ids[1] + ", 'highest', '/lib/A/S2/highest.mid', 1, " + juce::String (a) + ", NULL)");
+        LibraryReport::ReportData farApart;
+        db.withConnection ([&] (sqlite3* c) { farApart = gatheredAsBefore (c); });
+        for (int readers : { 3, 7 })
+        {
+            SCOPED_TRACE (juce::String (far) + ", " + juce::String (readers) + " readers");
+            expectSameFigures (gatherInRanges (readers), farApart);
+        }
+        exec ("DELETE FROM midi_files WHERE id IN (" + juce::String (far) + ")");
     }
 
     // Size sums. The real at id 3 makes SQL's sum a floating one, added in

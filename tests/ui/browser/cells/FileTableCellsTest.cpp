@@ -230,6 +230,14 @@ TEST (FileTableCells, PlayDiscFollowsThePlaybackStateWithoutARefresh)
     EXPECT_GT (ring.getRed(), ring.getBlue());
     m.model.pendingFileId = -1;
     EXPECT_EQ (paintOnBlack (*cell).getPixelAt (5, 14), black) << "no ring";
+
+    // Where nothing would be heard the idle disc is red and says why.
+    EXPECT_EQ (cell->getTooltip(), juce::String());
+    m.model.playUnavailableText = "No sound here";
+    EXPECT_EQ (paintOnBlack (*cell).getPixelAt (triangle.x, triangle.y).getARGB(), 0xffe04040u) << "red play triangle";
+    EXPECT_EQ (cell->getTooltip(), "No sound here");
+    m.model.playUnavailableText = {};
+    EXPECT_EQ (paintOnBlack (*cell).getPixelAt (triangle.x, triangle.y).getARGB(), 0xff8a8a8au);
 }
 
 TEST (FileTableCells, PlayCellForwardsPressAndRelease)

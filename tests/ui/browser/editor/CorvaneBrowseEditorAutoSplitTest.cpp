@@ -23,6 +23,8 @@
 #include "ui/browser/audition/AuditionControl.h"
 #include "ui/browser/drawer/StackHost.h"
 #include "ui/browser/drawer/VariationTools.h"
+#include "ui/browser/listarea/FileActions.h"
+#include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/browser/status/WindowStatusBar.h"
 
 #include <gtest/gtest.h>
@@ -270,5 +272,113 @@ TEST_F (AutoSplitWindow, AFileWhosePartsFitTheRowsGoesStraightInAndAConflictAsks
     EXPECT_EQ (overlay->getTitle(), "Split clash.mid and send it to the MidiStack");
     EXPECT_EQ (overlay->getNumRows(), 4);
     EXPECT_TRUE (stackIsEmpty());
+}
+
+TEST_F (AutoSplitWindow, TheFileMenuSendsAOneTrackFileWholeToItsRowAndSaysWhenThatCannotBe)
+{
+    corvane::test::master::LibraryLogCapture log;
+    const auto song = writeSong (home.home().getChildFile ("songs/bass only.mid"), { bass });
+    ASSERT_TRUE (corvane::test::master::execOnLibrary (
+        ("INSERT INTO midi_files (id, file_name, file_path, date_added, tempo, key) VALUES (31, '" + song.getFileName()
+         + "', '" + song.getFullPathName() + "', 0, 92, 'E min')").toRawUTF8()));
+    const auto choose = [&] (juce::int64 id, int item, int entries = 1) {
+        std::vector<FileMenuEntry> chosen ((size_t) entries, { id, song.getFullPathName(), song.getFileName(), {}, {}, 92 });
+        editor->fileActions().handleFileMenuResult (item, chosen, {});
+    };
+    const auto labels = processor->stack().getStackRowLabels();
+
+    choose (31, FileMenuIds::splitTracksAutomatically, 2);
+    EXPECT_TRUE (stackIsEmpty()) << "one file is split at a time";
+
+    choose (31, FileMenuIds::splitTracksAutomatically);
+    EXPECT_EQ (editor->variationTools().getAutoSplitOverlay(), nullptr);
+    const auto& cell = stack().cellAt (1, 0);
+    EXPECT_EQ (cell.filePath, song.getFullPathName()) << "the whole file, not a part of it";
+    EXPECT_EQ (cell.dbId, 31);
+    EXPECT_EQ (cell.tempo, 92);
+    EXPECT_EQ (cell.key, "E min");
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "One track: sent whole file to " + labels[1]);
+    EXPECT_TRUE (log.contains ("AutoSplit: bass only.mid parts=1 conflict=0 lenBeats="));
+
+    // A full row sends it to the first free cell of the stack; a full stack says so.
+    for (int column = 1; column < 4; ++column)
+        ASSERT_EQ (processor->stack().loadStackCellFromFile (1, column, song, 31, 92, "E min", 0.0, 0.0), 0);
+    choose (31, FileMenuIds::splitTracksAutomatically);
+    EXPECT_EQ (stack().cellAt (0, 0).filePath, song.getFullPathName());
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (stack().cellAt (row, column).state == 0)
+                ASSERT_EQ (processor->stack().loadStackCellFromFile (row, column, song, 31, 92, "E min", 0.0, 0.0), 0);
+    choose (31, FileMenuIds::splitTracksAutomatically);
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "Stack is full");
+    EXPECT_TRUE (log.contains ("AutoSplit: single-part send failed, stackFull=1"));
+
+    choose (999, FileMenuIds::splitTracksAutomatically);
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "Split send failed");
+    EXPECT_TRUE (log.contains ("AutoSplit: db id not found 999"));
+}
+
+TEST_F (AutoSplitWindow, TheFileMenusRandomSetFillsTheStackAndAsksFirstOnceCellsAreLoaded)
+{
+    // Five files of each role in one key: four for each row even when the
+    // seed (never placed) is one of them.
+    juce::String rows;
+    int id = 40;
+    for (const auto* role : { "drums", "bass", "chord", "melody" })
+        for (int i = 0; i < 5; ++i)
+        {
+            const auto file = home.home().getChildFile ("lib/" + juce::String (role) + " " + juce::String (++id) + ".mid");
+            corvane::test::master::writeSmallMidiFile (file);
+            rows << (rows.isEmpty() ? "" : ", ") << "(" << id << ", '" << file.getFileName() << "', '"
+                 << file.getFullPathName() << "', 0, 'A minor', '" << role << "', 100)";
+        }
+    ASSERT_TRUE (corvane::test::master::execOnLibrary (
+        ("INSERT INTO midi_files (id, file_name, file_path, date_added, key, midi_classification, tempo) VALUES " + rows)
+            .toRawUTF8()));
+    const std::vector<FileMenuEntry> chosen { { 41, "/m/x.mid", "x.mid", {}, {}, 100 } };
+    const auto loadedCells = [&] {
+        int loaded = 0;
+        const auto model = stack();
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                loaded += model.cellAt (row, column).state == 1 ? 1 : 0;
+        return loaded;
+    };
+
+    // An empty stack is filled without a question.
+    editor->fileActions().handleFileMenuResult (FileMenuIds::sendRandomSetToStack, chosen, {});
+    ASSERT_EQ (loadedCells(), 16);
+    const auto before = stack();
+
+    const auto question = [] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); };
+    const auto press = [] (juce::AlertWindow& box, const juce::String& text) {
+        for (auto* child : box.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+            {
+                button->triggerClick();
+                return true;
+            }
+        return false;
+    };
+    editor->fileActions().handleFileMenuResult (FileMenuIds::sendRandomSetToStack, chosen, {});
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }));
+    EXPECT_EQ (question()->getName(), "MidiStack contains files");
+    ASSERT_TRUE (press (*question(), "Cancel"));
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }));
+    deliverPendingMessages();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ (stack().cellAt (row, column).dbId, before.cellAt (row, column).dbId) << row << "," << column;
+
+    // "Fill empty only" leaves the loaded cells as they were.
+    processor->stack().clearStackCell (2, 3);
+    editor->fileActions().handleFileMenuResult (FileMenuIds::sendRandomSetToStack, chosen, {});
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }));
+    ASSERT_TRUE (press (*question(), "Fill empty only"));
+    ASSERT_TRUE (pumpUntil ([&] { return stack().cellAt (2, 3).state == 1; }));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (row != 2 || column != 3)
+                EXPECT_EQ (stack().cellAt (row, column).dbId, before.cellAt (row, column).dbId) << row << "," << column;
 }
 } // namespace CorvaneBrowseEditorAutoSplitTest

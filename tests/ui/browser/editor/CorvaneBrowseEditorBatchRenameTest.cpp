@@ -6,7 +6,9 @@
 // on disk and in the library, says so in the banner and takes the file's loop
 // region along, also in a window opened during the run. Late deliveries reach
 // neither a closed dialog's successor nor a closed window, and keys the
-// dialog leaves unused do not reach the window below it.
+// dialog leaves unused do not reach the window below it. Folders the user
+// adds bring the offer to rename their generically named files once their
+// scans have ended.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
@@ -33,6 +35,8 @@
 #include "ui/browser/sidebar/folders/BrowseSidebar.h"
 #include "ui/inspector/output/OutputChoice.h"
 #include "ui/rename/model/BatchRenameModel.h"
+#include "analysis/plans/RenameOptionsJson.h"
+#include "support/MidiTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -363,5 +367,125 @@ TEST_F (BatchRenameWindow, WhileARunGoesOnARequestSaysSoAndOpensNothing)
     ASSERT_NE (editor->overlays().getMessageOverlay(), nullptr);
     EXPECT_EQ (editor->overlays().getMessageOverlay()->getTitle(), "Rename Files");
     EXPECT_EQ (editor->overlays().getMessageOverlay()->getMessage(), "A rename is still running. Try again when it is done.");
+}
+} // namespace browse_editor_batch_rename_test
+
+namespace browse_editor_batch_rename_test
+{
+/** Folders of real MIDI files that the user adds to the library. */
+class ImportRenameWindow : public BatchRenameWindow
+{
+protected:
+    juce::File folderOf (const juce::String& name, const juce::StringArray& files)
+    {
+        const auto folder = home.home().getChildFile ("Music").getChildFile (name);
+        EXPECT_TRUE (folder.createDirectory());
+        for (const auto& file : files)
+            EXPECT_TRUE (corvane::test::writeBeatsFile (folder.getChildFile (file), 4));
+        return folder;
+    }
+
+    static juce::StringArray tracks (int count)
+    {
+        juce::StringArray names;
+        for (int i = 1; i <= count; ++i)
+            names.add ("Track " + juce::String (i) + ".mid");
+        return names;
+    }
+
+    ConfirmOverlay* waitForOffer()
+    {
+        pumpUntil ([&] { return editor->overlays().getConfirmOverlay() != nullptr; }, 30000);
+        return editor->overlays().getConfirmOverlay();
+    }
+};
+
+TEST_F (ImportRenameWindow, FoldersAddedTogetherGetOneOfferForTheirGenericNamesAndLaterDropsIt)
+{
+    openWindow (0);
+    auto names = tracks (6);
+    names.add ("New MIDI File.mid");
+    const auto imports = folderOf ("Imports", names);
+    const auto more = folderOf ("More", tracks (5));
+    const auto bass = folderOf ("Bass Loops", tracks (6));   // the folder says what they are
+    corvane::test::ScopedLogCapture log;
+    editor->sidebar().onFoldersAdded ({ imports.getFullPathName(), more.getFullPathName(), bass.getFullPathName() });
+    EXPECT_EQ (editor->sidebar().getPendingImportFolders().size(), 3u);
+
+    auto* offer = waitForOffer();
+    ASSERT_NE (offer, nullptr);
+    EXPECT_TRUE (editor->sidebar().getPendingImportFolders().empty());
+    EXPECT_EQ (log.count ("SmartImport: 6 generic names under " + imports.getFullPathName()), 1);
+    EXPECT_EQ (log.count ("SmartImport: 5 generic names under " + more.getFullPathName()), 1);
+    EXPECT_EQ (log.count ("SmartImport: 0 generic names under " + bass.getFullPathName()), 1);
+    EXPECT_EQ (offer->getTitle(), "Rename Files");
+    EXPECT_EQ (offer->getMessage(), "11 files have names that say nothing about their content. Rename them now?");
+    EXPECT_EQ (offer->getConfirmButton().getButtonText(), "Rename...");
+    EXPECT_EQ (offer->getCancelButton().getButtonText(), "Later");
+
+    offer->getCancelButton().onClick();
+    deliverPendingMessages();
+    EXPECT_EQ (editor->overlays().getConfirmOverlay(), nullptr);
+    EXPECT_EQ (editor->overlays().getBatchRenameDialog(), nullptr);
+
+    // A later scan of the same folders is no import: nothing is asked again.
+    juce::int64 importsId = 0;
+    for (const auto& folder : processor->library().getWatchedFolders())
+        if (folder.folderPath == imports.getFullPathName())
+            importsId = folder.id;
+    ASSERT_TRUE (processor->library().startLibraryScan (imports, importsId));
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->library().isLibraryScanning(); }, 30000));
+    deliverPendingMessages();
+    EXPECT_EQ (editor->overlays().getConfirmOverlay(), nullptr);
+}
+
+TEST_F (ImportRenameWindow, RenameOpensTheDialogOnTheGenericFilesNamedByWhatTheyHold)
+{
+    CorvaneSettings settings;
+    auto smart = std::make_unique<juce::DynamicObject>();
+    smart->setProperty ("keepOldName", true);
+    auto stored = std::make_unique<juce::DynamicObject>();
+    stored->setProperty ("card", "oneName");
+    stored->setProperty ("leftWidth", 300);
+    stored->setProperty ("smart", juce::var (smart.release()));
+    BrowseSettings::setBatchRenameSettings (settings, juce::var (stored.release()));
+    openWindow (0);
+    auto names = tracks (6);
+    names.add ("New MIDI File.mid");
+    const auto imports = folderOf ("Imports", names);
+    editor->sidebar().addFolder (imports);
+
+    auto* offer = waitForOffer();
+    ASSERT_NE (offer, nullptr);
+    EXPECT_EQ (offer->getMessage(), "6 files have names that say nothing about their content. Rename them now?");
+    offer->getConfirmButton().onClick();
+    auto* dialog = waitForRows (6);
+    ASSERT_NE (dialog, nullptr);
+    for (const auto& row : dialog->getModel().getInputs().rows)
+        EXPECT_TRUE (juce::File (row.path).getFileName().startsWith ("Track ")) << row.path;
+    const auto options = dialog->getCurrentOptions();
+    EXPECT_EQ (options.card, CorvaneRename::Options::cardFileInfo);
+    EXPECT_FALSE (options.keepOldName) << "the old names are what says nothing";
+    EXPECT_EQ (dialog->getModel().getLeftWidth(), 300) << "the rest of the stored state holds";
+}
+
+TEST_F (ImportRenameWindow, AnImportWithoutGenericNamesOrWhileARenameRunsOpensNothing)
+{
+    openWindow (0);
+    corvane::test::ScopedLogCapture log;
+    const auto plain = folderOf ("Plain", { "Verse idea.mid", "Chorus lift.mid" });
+    editor->sidebar().addFolder (plain);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("SmartImport: 0 generic names under") == 1; }, 30000));
+    deliverPendingMessages();
+    EXPECT_EQ (editor->overlays().getConfirmOverlay(), nullptr);
+
+    processor->library().setBatchRenameRunner (std::make_unique<RunningRunner>());
+    const auto imports = folderOf ("Imports", tracks (6));
+    editor->sidebar().addFolder (imports);
+    auto* offer = waitForOffer();
+    ASSERT_NE (offer, nullptr);
+    offer->getConfirmButton().onClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->overlays().getMessageOverlay() != nullptr; }));
+    EXPECT_EQ (editor->overlays().getBatchRenameDialog(), nullptr);
 }
 } // namespace browse_editor_batch_rename_test

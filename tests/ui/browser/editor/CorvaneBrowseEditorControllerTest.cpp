@@ -185,6 +185,12 @@ TEST_F (BrowseController, RandomNeverPicksTheSelectedRowAgain)
         EXPECT_EQ (table().getNumSelectedRows(), 1);
         EXPECT_EQ (table().getSelectedRow (0), 1 - before) << "pick " << i;
     }
+
+    // The map in front: the controller still steps through the list.
+    editor->galaxy().setCenterView (1);
+    const int before = table().getSelectedRow (0);
+    editor->controller().handleControllerAction (Mapping::RandomFile);
+    EXPECT_EQ (table().getSelectedRow (0), 1 - before);
 }
 
 TEST_F (BrowseController, TransposeStepsTheLastClickedSelectedRowAndNeedsASelection)

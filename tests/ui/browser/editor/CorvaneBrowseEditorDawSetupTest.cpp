@@ -9,6 +9,7 @@
 #include "master/MasterUpdateCheck.h"
 #include "master/audition/DawTransportFollow.h"
 #include "master/audition/MasterAudition.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
@@ -147,6 +148,61 @@ TEST_F (BrowseDawSetup, TheButtonOpensOneModalCallOutWhoseControlsReachTheProces
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     clickSetupButton();
     EXPECT_EQ (callOuts().size(), 1u);
+}
+
+TEST_F (BrowseDawSetup, TheWindowFollowsTheHostWithTheSideTheUserLastChose)
+{
+    auto& follow = processor->audition().follow();
+    ASSERT_EQ (follow.getTransportFollowSource(), 0) << "nothing follows before a window opens";
+    struct Case
+    {
+        const char* stored;   // null: never chosen
+        int source;
+    };
+    const Case cases[] = {
+        { nullptr, DawTransportFollow::followBrowser },
+        { "midistack", DawTransportFollow::followMidiStack },
+        { " MidiStack ", DawTransportFollow::followMidiStack },
+        { "browser", DawTransportFollow::followBrowser },
+        { "rows", DawTransportFollow::followBrowser },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored == nullptr ? "(none)" : c.stored);
+        if (c.stored != nullptr)
+        {
+            CorvaneSettings settings;
+            auto object = settings.load();
+            if (object.getDynamicObject() == nullptr)
+                object = juce::var (new juce::DynamicObject());
+            object.getDynamicObject()->setProperty ("autoFollowSource", c.stored);
+            settings.save (object);
+        }
+        open();
+        EXPECT_EQ (follow.getTransportFollowSource(), c.source);
+        clickSetupButton();
+        ASSERT_EQ (callOuts().size(), 1u);
+        auto* panel = panelOf (callOuts()[0]);
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->getState().followSourceIsMidiStack, c.source == DawTransportFollow::followMidiStack);
+        editor.reset();
+        deliverPendingMessages();
+        EXPECT_EQ (follow.getTransportFollowSource(), 0) << "a closed window follows nothing";
+    }
+
+    // The call-out's choice is kept for the next window (its chips answer
+    // while DAW sync is on).
+    follow.setDawSyncEnabled (true);
+    open();
+    clickSetupButton();
+    panelOf (callOuts()[0])->getFollowTargetChips().getChip (1)->triggerClick();
+    deliverPendingMessages();
+    EXPECT_EQ (follow.getTransportFollowSource(), DawTransportFollow::followMidiStack);
+    EXPECT_EQ (BrowseSettings::getAutoFollowSource (CorvaneSettings()), "midistack");
+    editor.reset();
+    deliverPendingMessages();
+    open();
+    EXPECT_EQ (follow.getTransportFollowSource(), DawTransportFollow::followMidiStack);
 }
 
 TEST_F (BrowseDawSetup, TheCallOutEndsWithTheWindow)

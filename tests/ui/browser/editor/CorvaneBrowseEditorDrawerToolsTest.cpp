@@ -6,6 +6,7 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "foundation/AppDataFolders.h"
+#include "foundation/userdata/ActiveCollection.h"
 #include "master/MasterProcessorTestSupport.h"
 #include "master/audition/MasterAudition.h"
 #include "ui/analysis/hooks/panel/CorvaneHooksPanel.h"
@@ -22,6 +23,7 @@
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/inspector/panel/InspectorPanel.h"
 #include "ui/rhythm/rows/RhythmRow.h"
 
 #include <gtest/gtest.h>
@@ -275,5 +277,79 @@ TEST_F (DrawerTools, APlayingRhythmRowIsMarkedByTheWindowsPlaybackRefresh)
     EXPECT_FALSE (row->getModel().playing);
     EXPECT_TRUE (panel->getPlayingRowKey().isEmpty());
     processor->releaseResources();
+}
+} // namespace browse_editor_drawer_tools_test
+
+namespace browse_editor_drawer_tools_test
+{
+TEST_F (DrawerTools, ADragHandleCarriesTheRowItHoldsFirstAndLeavesTheSelectionAlone)
+{
+    openWindow (hooksTab);
+    auto& model = *editor->fileList().getActiveModel();
+    auto rowOf = [&model] (const juce::String& name) {
+        for (int row = 0; row < model.getNumRows(); ++row)
+            if (model.getRow (row)->fileName == name)
+                return row;
+        return -1;
+    };
+    const auto groove = paths[0], lead = paths[2];
+    const int grooveRow = rowOf ("Groove 01 120bpm.mid"), leadRow = rowOf ("Lead Line.mid");
+    ASSERT_GE (grooveRow, 0);
+    ASSERT_GE (leadRow, 0);
+
+    // An unselected row goes alone; the selected file (what the tools and a
+    // groove's target work on) stays the one it was.
+    select ("Groove 01 120bpm.mid");
+    auto drag = editor->table().rowsToDrag (model, leadRow);
+    EXPECT_EQ (drag.paths, juce::StringArray (lead));
+    EXPECT_EQ (drag.ids, juce::Array<juce::int64> (model.getRow (leadRow)->id));
+    EXPECT_EQ (editor->table().getFileTable().getNumSelectedRows(), 1);
+    EXPECT_EQ (selectedPath(), groove);
+
+    // A selection dragged by one of its rows: that row first, whichever the table lists first.
+    editor->table().getFileTable().selectRow (leadRow, false, false);
+    ASSERT_EQ (editor->table().getFileTable().getNumSelectedRows(), 2);
+    EXPECT_EQ (editor->table().rowsToDrag (model, leadRow).paths, juce::StringArray (lead, groove));
+    EXPECT_EQ (editor->table().rowsToDrag (model, grooveRow).paths, juce::StringArray (groove, lead));
+}
+
+TEST_F (DrawerTools, ATabSwitchBringsBackTheLoopOfTheFileItSelects)
+{
+    openWindow (hooksTab);
+    auto& audition = editor->audition();
+    auto& handles = editor->inspector().getInspector().thumbnail;
+    auto listed = [this] {
+        return editor->fileList().getActiveModel() != nullptr && editor->fileList().getActiveModel()->getNumRows() == paths.size()
+            && ! editor->fileList().getActiveEngine()->isRunning();
+    };
+
+    select ("Groove 01 120bpm.mid");
+    audition.setPreviewLoopRegion (0.25, 0.75);
+    ASSERT_TRUE (audition.getPreviewLoopRegion().enabled);
+
+    // A second tab on another file, which has no loop.
+    const int second = editor->fileList().openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (pumpUntil (listed, 10000));
+    select ("Lead Line.mid");
+    EXPECT_FALSE (audition.getPreviewLoopRegion().enabled);
+
+    struct Step { int tab; const char* file; juce::int64 id; bool looped; };
+    for (const auto& step : { Step { 0, "Groove 01 120bpm.mid", ids[0], true }, Step { second, "Lead Line.mid", ids[2], false },
+                              Step { 0, "Groove 01 120bpm.mid", ids[0], true } })
+    {
+        editor->fileList().switchToTab (step.tab);
+        ASSERT_TRUE (pumpUntil (listed, 10000));
+        ASSERT_EQ (editor->fileList().getSelectedFileId(), step.id) << step.file;
+        const auto loop = audition.getPreviewLoopRegion();
+        EXPECT_EQ (loop.enabled, step.looped) << step.file;
+        EXPECT_EQ (handles.isSelectionVisible(), step.looped) << step.file;
+        EXPECT_DOUBLE_EQ (handles.getSelectionStart(), step.looped ? 0.25 : 0.0) << step.file;
+        EXPECT_DOUBLE_EQ (handles.getSelectionEnd(), step.looped ? 0.75 : 1.0) << step.file;
+        if (step.looped)
+        {
+            EXPECT_DOUBLE_EQ (loop.start, 0.25);
+            EXPECT_DOUBLE_EQ (loop.end, 0.75);
+        }
+    }
 }
 } // namespace browse_editor_drawer_tools_test

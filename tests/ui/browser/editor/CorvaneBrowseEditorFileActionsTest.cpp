@@ -1,6 +1,7 @@
 // The file actions on a real processor in a temporary home: quick transpose
 // steps of one file stored once, a step made just before the window closes
-// still stored, and the question a transpose of 100 files asks.
+// still stored, the question a transpose of 100 files asks, and the copies
+// saved with the transforms, which the library takes in at once.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
@@ -22,6 +23,10 @@
 #include "ui/browser/drawer/TransformTools.h"
 #include "ui/browser/listarea/FileActions.h"
 #include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/search/SearchBar.h"
+#include "ui/browser/sidebar/folders/FolderOperations.h"
+#include "ui/browser/status/WindowStatusBar.h"
+#include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/inspector/actions/TransposeCoalescer.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +84,17 @@ protected:
     }
 
     juce::File loops() const { return home.home().getChildFile ("Loops"); }
+
+    juce::String notice() const { return editor->statusBar().getStatusPanel().getNoticeText(); }
+
+    /** The menu's entries of these library files, as the table gives them. */
+    static std::vector<FileMenuEntry> entriesOf (const std::vector<juce::int64>& fileIds)
+    {
+        std::vector<FileMenuEntry> entries;
+        for (auto id : fileIds)
+            entries.push_back ({ id, {}, {}, {}, {}, 0 });
+        return entries;
+    }
 
     int rowsShown() { return editor->fileList().getActiveModel() != nullptr ? editor->fileList().getActiveModel()->getNumRows() : -1; }
 
@@ -154,6 +170,68 @@ TEST_F (BrowseFileActions, AStepMadeJustBeforeTheWindowClosesIsStillStored)
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return storedSemitone (ids[0]) == 1; }, 10000));
 }
 
+int shownOctaveOf (FileTableModel& model, juce::int64 id)
+{
+    const auto rows = model.findRowsForFile (id);
+    return rows.empty() ? -99 : model.getRow (rows.front())->octaveOffset;
+}
+
+TEST_F (BrowseFileActions, AShiftCellShowsItsValueOverPagesReadBeforeTheLibraryAnswers)
+{
+    openWithFiles (2);
+    auto& model = *editor->fileList().getActiveModel();
+    auto& table = editor->table();
+    model.onOctaveChanged (ids[0], 2);
+    model.onSemitoneChanged (ids[1], -3);
+    EXPECT_EQ (shownOctaveOf (model, ids[0]), 2);
+
+    // A page computed before the writes still holds the stored values; the
+    // answers are delivered on the message thread, so none has come yet.
+    auto page = processor->library().getBrowseRowsByIds (ids);
+    ASSERT_EQ (page.size(), 2u);
+    for (auto& row : page)
+        row.octaveOffset = row.semitoneOffset = 0;
+    table.applyPendingEditsToRows (page);
+    for (const auto& row : page)
+    {
+        EXPECT_EQ (row.octaveOffset, row.id == ids[0] ? 2 : 0);
+        EXPECT_EQ (row.semitoneOffset, row.id == ids[1] ? -3 : 0);
+    }
+
+    // Answered, the rows show what the library holds and pages are no longer
+    // overlaid.
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return table.getPendingEditCount() == 0; }, 10000));
+    EXPECT_EQ (scalarOnLibrary (("SELECT octave_offset FROM midi_files WHERE id = " + juce::String (ids[0])).toRawUTF8()), 2);
+    EXPECT_EQ (storedSemitone (ids[1]), -3);
+    EXPECT_EQ (shownOctaveOf (model, ids[0]), 2);
+    EXPECT_EQ (shownSemitone (ids[1]), -3);
+    page[0].octaveOffset = 0;
+    table.applyPendingEditsToRows (page);
+    EXPECT_EQ (page[0].octaveOffset, 0);
+}
+
+TEST_F (BrowseFileActions, AShiftTheLibraryCouldNotStoreIsTakenBackInTheRows)
+{
+    openWithFiles (2, 1);
+    auto& model = *editor->fileList().getActiveModel();
+    // Another program removed the file from the library meanwhile: the write
+    // changes no row.
+    ASSERT_TRUE (corvane::test::master::execOnLibrary (("DELETE FROM midi_files WHERE id = " + juce::String (ids[0])).toRawUTF8()));
+    model.onOctaveChanged (ids[0], 3);
+    EXPECT_EQ (shownOctaveOf (model, ids[0]), 3);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return shownOctaveOf (model, ids[0]) == 1; }, 10000));
+    EXPECT_EQ (editor->table().getPendingEditCount(), 0u);
+
+    // A file still in the library shows what it holds once its last write
+    // is answered, whatever order the writes finished in.
+    model.onOctaveChanged (ids[1], 2);
+    model.onOctaveChanged (ids[1], 4);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->table().getPendingEditCount() == 0; }, 10000));
+    const auto stored = scalarOnLibrary (("SELECT octave_offset FROM midi_files WHERE id = " + juce::String (ids[1])).toRawUTF8());
+    EXPECT_TRUE (stored == 2 || stored == 4) << stored;
+    EXPECT_EQ (shownOctaveOf (model, ids[1]), stored);
+}
+
 TEST_F (BrowseFileActions, OctaveUpOnAHundredFilesAsksFirstCancelChangesNothingAndConfirmStoresAll)
 {
     openWithFiles (100);
@@ -198,19 +276,21 @@ TEST_F (BrowseFileActions, ACopyWithTransformationsIsWrittenOnlyForAFileTheyChan
     ASSERT_TRUE (loops().createDirectory());
     ASSERT_TRUE (corvane::test::writeBeatsFile (loops().getChildFile ("f0.mid"), 4));
     openWithFiles (1);
-    editor->fileActions().saveTransformedCopiesOfSelection (ids);
+    editor->folderOps().saveChangedCopies (ids);
     EXPECT_EQ (loops().getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing is transformed: nothing written";
+    EXPECT_EQ (notice(), "No MIDI files imported (1 skipped)");
 
     editor.reset();
     ids.clear();
     ASSERT_TRUE (corvane::test::master::execOnLibrary ("DELETE FROM midi_files"));
     openWithFiles (1, 1);
     Recorder recorder;
-    editor->fileActions().saveTransformedCopiesOfSelection (ids);
+    editor->fileActions().handleFileMenuResult (FileMenuIds::saveTransformedCopy, entriesOf (ids), {});
     const auto copy = loops().getChildFile ("f0 +1 octave.mid");
     EXPECT_TRUE (copy.existsAsFile());
     EXPECT_EQ (loops().getNumberOfChildFiles (juce::File::findFiles), 2);
     EXPECT_EQ (trackNameOf (copy), "f0 +1 octave");
+    EXPECT_EQ (notice(), "Copied 1 changed MIDI file");
     ASSERT_EQ (recorder.events.size(), 1u);
     EXPECT_EQ (recorder.events[0].name, "file.export.bulk");
     EXPECT_EQ (recorder.events[0].values, (juce::StringArray { "selection", "1" }));
@@ -220,9 +300,43 @@ TEST_F (BrowseFileActions, ACopyWithTransformationsIsWrittenOnlyForAFileTheyChan
     keyShift.enabled = true;
     keyShift.targetRoot = 2;
     processor->transforms().setKeyShiftSettings (keyShift);
-    editor->fileActions().saveTransformedCopiesOfSelection (ids);
+    editor->folderOps().saveChangedCopies (ids);
     const auto shifted = loops().getChildFile ("f0 +1 octave_D_Major__Constrain.mid");
     ASSERT_TRUE (shifted.existsAsFile());
     EXPECT_EQ (trackNameOf (shifted), "f0 +1 octave_D_Major__Constrain");
+
+    // A second copy of the same changes never replaces the first.
+    editor->folderOps().saveChangedCopies (ids);
+    EXPECT_TRUE (loops().getChildFile ("f0 +1 octave_D_Major__Constrain_1.mid").existsAsFile());
+}
+
+TEST_F (BrowseFileActions, ASavedCopyIsInTheLibraryAndFoundByASearchRightAfterwards)
+{
+    ASSERT_TRUE (loops().createDirectory());
+    ASSERT_TRUE (corvane::test::writeBeatsFile (loops().getChildFile ("f0.mid"), 4));
+    openWithFiles (1, 1);
+    editor->fileActions().handleFileMenuResult (FileMenuIds::saveTransformedCopy, entriesOf (ids), {});
+    const auto copy = loops().getChildFile ("f0 +1 octave.mid");
+    ASSERT_TRUE (copy.existsAsFile());
+
+    // The folder's scan starts with the save: no rescan is asked for here.
+    const auto copyRows = "SELECT count(*) FROM midi_files WHERE file_path = '" + copy.getFullPathName() + "'";
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return scalarOnLibrary (copyRows.toRawUTF8()) == 1; }, 20000));
+
+    editor->search().getSearchBox().setText ("octave", juce::dontSendNotification);
+    editor->search().onSearchSubmitted();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 1; }, 10000));
+    EXPECT_EQ (editor->fileList().getActiveModel()->getRow (0)->filePath, copy.getFullPathName());
+}
+
+TEST_F (BrowseFileActions, ACopyWhoseFolderIsNoLongerWatchedIsNotWritten)
+{
+    ASSERT_TRUE (loops().createDirectory());
+    ASSERT_TRUE (corvane::test::writeBeatsFile (loops().getChildFile ("f0.mid"), 4));
+    openWithFiles (1, 1);
+    ASSERT_TRUE (corvane::test::master::execOnLibrary ("UPDATE watched_folders SET enabled = 0"));
+    editor->folderOps().saveChangedCopies (ids);
+    EXPECT_EQ (loops().getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (notice(), "Drop target is not watched");
 }
 } // namespace CorvaneBrowseEditorFileActionsTest

@@ -24,6 +24,9 @@
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/sidebar/folders/BrowseSidebar.h"
 #include "ui/browser/status/WindowStatusBar.h"
+#include "ui/browser/galaxy/GalaxyHost.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/WindowOverlays.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,36 @@ protected:
     std::unique_ptr<CorvaneBrowseEditor> editor;
 };
 
+TEST_F (BrowseEditorFolders, AnEmptyLibraryIsWelcomedInTheListViewUntilAFolderIsWatched)
+{
+    open();
+    editor->setSize (1280, 800);
+    auto& welcome = editor->fileList().getWelcomeMessage();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return welcome.isVisible(); }, 30000));
+    EXPECT_EQ (welcome.getBounds(), editor->table().getFileTable().getBounds());
+    bool clicks = true, childClicks = true;
+    welcome.getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks) << "clicks reach the table below";
+
+    editor->galaxy().setCenterView (1);
+    EXPECT_FALSE (welcome.isVisible()) << "the map has its own empty state";
+    editor->galaxy().setCenterView (0);
+    EXPECT_TRUE (welcome.isVisible());
+
+    editor->overlays().showMessageOverlay ("Note", "Over the window");
+    editor->fileList().updateEmptyState();
+    EXPECT_FALSE (welcome.isVisible()) << "an overlay covers the window";
+    editor->overlays().messageOverlaySlot.reset();
+    editor->fileList().updateEmptyState();
+    EXPECT_TRUE (welcome.isVisible());
+
+    editor->sidebar().addFolder (music.getChildFile ("a"));
+    EXPECT_FALSE (welcome.isVisible()) << "a watched folder, even an empty one, ends the welcome";
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! processor->library().isLibraryScanning(); }, 30000));
+    corvane::test::deliverPendingMessages();
+    EXPECT_FALSE (welcome.isVisible());
+}
+
 TEST_F (BrowseEditorFolders, ThreeFoldersDroppedOnTheWindowAreAddedInOneTab)
 {
     open();
@@ -128,7 +161,8 @@ TEST_F (BrowseEditorFolders, ThreeFoldersDroppedOnTheWindowAreAddedInOneTab)
     for (const auto& w : watched)
         ids.push_back (w.id);
     EXPECT_EQ (editor->fileList().getFolderScope().folderIds, ids);
-    EXPECT_EQ (editor->sidebar().getPendingImportFolders().size(), 3u);
+    // Each added folder waits for its scan's end, which the rename offer needs.
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return editor->sidebar().getPendingImportFolders().empty(); }));
 
     // A later drop of a watched folder's child and a new folder adds the new
     // one; the earlier add's tab, left untouched, gives way to the new tab.

@@ -13,7 +13,9 @@
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
 #include "master/MasterContext.h"
+#include "master/MasterEditorFactory.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/routing/MasterRouting.h"
 #include "master/routing/RegistryHandle.h"
 #include "registry/SessionRegistry.h"
 #include "support/LocalHttpServer.h"
@@ -28,6 +30,7 @@
 #include "ui/services/StartupPromptPages.h"
 #include "ui/services/StartupPromptQueue.h"
 #include "ui/services/StartupPromptState.h"
+#include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +406,146 @@ TEST_F (BrowseEditorServices, AGalaxyRebuildDropsTheLoadedPointsAndOutdatesARunn
     EXPECT_EQ (editor->galaxy().currentGalaxyLoadGeneration(), generation + 2);
     EXPECT_FALSE (editor->galaxy().isGalaxyReloadPending()) << "no scan runs";
     closeEditor (editor);
+}
+
+//==============================================================================
+// The processor's dialogs over the window.
+
+/** The message dialog shown over the window, or null. */
+CorvaneMessageDialog* shownDialog (juce::Component& window)
+{
+    CorvaneMessageDialog* found = nullptr;
+    for (auto* child : window.getChildren())
+        if (auto* d = dynamic_cast<CorvaneMessageDialog*> (child); d != nullptr && d->isVisible())
+            found = d;
+    return found;
+}
+
+juce::StringArray labelsOf (CorvaneMessageDialog& dialog)
+{
+    juce::StringArray texts;
+    for (auto* child : dialog.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            texts.add (label->getText());
+    return texts;
+}
+
+TEST_F (BrowseEditorServices, ASecondRadudeIsWarnedOfOnceAndTheTickedBoxSilencesTheNextTime)
+{
+    CorvaneLog::ensureLogger();
+    corvane::test::ScopedLogCapture log;
+    auto clock = std::make_shared<juce::int64> (1'000'000);
+    processor->setWallClock ([clock] { return *clock; });
+    processor->registry().ensureSessionRegistry();
+    processor->routing().ensureMasterSlotAndHeartbeat();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    // The processor asks its own editor, as a host's window makes it; the
+    // start-up pages stay out of the way (a modal page defers the warning).
+    AnsweringPager pager;
+    seams.prompts.setupPager = &pager;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    MasterEditorFactory::set ([] (CorvaneMasterProcessor& p) -> juce::AudioProcessorEditor* { return new CorvaneBrowseEditor (p); });
+    std::unique_ptr<CorvaneBrowseEditor> editor (dynamic_cast<CorvaneBrowseEditor*> (processor->createEditorIfNeeded()));
+    MasterEditorFactory::set ({});
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setSize (800, 600);
+    editor->setVisible (true);
+    auto& routing = processor->routing();
+
+    // Four seconds of another live Radude, each tick as the adopt timer's.
+    auto liveFor = [&] (juce::int64 ms) {
+        for (juce::int64 t = 0; t <= ms; t += 500)
+        {
+            routing.MasterConflictWarn();
+            *clock += 500;
+            deliverPendingMessages();
+        }
+    };
+    auto second = other.claimMasterSlot ({}, "second-radude");
+    liveFor (3'500);
+    EXPECT_EQ (shownDialog (*editor), nullptr) << "not before four seconds";
+    liveFor (4'000);
+    auto* dialog = shownDialog (*editor);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (labelsOf (*dialog).contains ("Several Masters are open."));
+    EXPECT_TRUE (dialog->getMessageLabel().getText().startsWith ("You can keep several Masters open."));
+    EXPECT_EQ (dialog->getFirstButton().getButtonText(), "OK");
+    ASSERT_NE (dialog->getCheckBox(), nullptr);
+    EXPECT_EQ (dialog->getCheckBox()->getButtonText(), "Got it - don't show this again");
+    EXPECT_EQ (log.count ("MasterConflictWarn: second live master detected -> showing warning"), 1);
+
+    // Closed without the box: nothing is remembered, and while the same
+    // Radude stays nothing more is shown.
+    dialog->getFirstButton().triggerClick();
+    deliverPendingMessages();
+    EXPECT_EQ (shownDialog (*editor), nullptr);
+    EXPECT_FALSE (CorvaneSettings().getMasterConflictWarnDismissed());
+    liveFor (6'000);
+    EXPECT_EQ (shownDialog (*editor), nullptr);
+
+    // It goes and comes back: warned again; this time the box is ticked.
+    other.releaseMasterSlot (second.slot, "second-radude");
+    liveFor (500);
+    second = other.claimMasterSlot ({}, "second-radude");
+    liveFor (4'500);
+    dialog = shownDialog (*editor);
+    ASSERT_NE (dialog, nullptr);
+    dialog->getCheckBox()->setToggleState (true, juce::dontSendNotification);
+    dialog->getFirstButton().triggerClick();
+    deliverPendingMessages();
+    EXPECT_TRUE (CorvaneSettings().getMasterConflictWarnDismissed());
+
+    // The next appearance is only logged.
+    other.releaseMasterSlot (second.slot, "second-radude");
+    liveFor (500);
+    second = other.claimMasterSlot ({}, "second-radude");
+    liveFor (4'500);
+    EXPECT_EQ (shownDialog (*editor), nullptr);
+    EXPECT_EQ (log.count ("MasterConflictWarn: second live master detected -> silenced by user setting"), 1);
+    EXPECT_EQ (log.count ("showing warning"), 2);
+    other.releaseMasterSlot (second.slot, "second-radude");
+
+    // A closed window takes its dialog back: the processor shows nothing.
+    closeEditor (editor);
+    EXPECT_TRUE (routing.showMasterConflictDialog == nullptr);
+    processor->routing().stopMasterHeartbeat();
+    processor->routing().releaseMasterSlot();
+}
+
+TEST_F (BrowseEditorServices, AFinishedLibraryRequestShowsItsDialogOverTheWindow)
+{
+    ASSERT_TRUE (pumpUntil ([&] { return processor->library().isDatabaseReady(); }));
+    auto editor = openOnDesktop();
+    LibraryScanner::Completion refused;
+    refused.kind = LibraryScanner::RequestKind::scanFolder;
+    refused.outcome = LibraryScanner::ScanOutcome::refusedDiskSpace;
+    refused.needBytes = 1610612736;
+    refused.freeBytes = 524288000;
+    processor->library().onScanCompleted (refused);
+    auto* dialog = shownDialog (*editor);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (labelsOf (*dialog).contains ("Not Enough Disk Space"));
+    EXPECT_TRUE (dialog->getMessageLabel().getText().contains ("Estimated space needed: 1.5 GB\nFree space available: 500 MB"))
+        << dialog->getMessageLabel().getText();
+    dialog->getFirstButton().triggerClick();
+    deliverPendingMessages();
+    EXPECT_EQ (shownDialog (*editor), nullptr);
+
+    LibraryScanner::Completion cleared;
+    cleared.kind = LibraryScanner::RequestKind::clearRecent;
+    cleared.success = true;
+    processor->library().onScanCompleted (cleared);
+    dialog = shownDialog (*editor);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (labelsOf (*dialog).contains ("Recent Files Cleared"));
+    dialog->getFirstButton().triggerClick();
+    deliverPendingMessages();
+
+    // Without a window the outcome is only logged.
+    closeEditor (editor);
+    EXPECT_TRUE (processor->notifications().onScanCompletionDialog == nullptr);
+    processor->library().onScanCompleted (cleared);
 }
 
 //==============================================================================

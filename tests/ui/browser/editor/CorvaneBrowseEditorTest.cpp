@@ -483,6 +483,28 @@ TEST_F (BrowseEditor, KeysLeaveTextToTheSearchBoxAndFocusItOnCtrlF)
     EXPECT_EQ (settingsOpened, 1);
 }
 
+TEST_F (BrowseEditor, EscapeInTheWindowClearsASearchThatHasRun)
+{
+    auto editor = open();
+    auto& box = editor->search().getSearchBox();
+    box.setText ("drums", juce::dontSendNotification);
+    editor->search().onSearchSubmitted();
+    ASSERT_EQ (editor->search().getSearchText(), "drums");
+
+    // The focus is elsewhere, as after Enter: the window's Escape ends the search.
+    editor->table().getFileTable().grabKeyboardFocus();
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (editor->search().getSearchText().isEmpty());
+    EXPECT_TRUE (box.getText().isEmpty());
+    // With no search left, Escape is not the window's.
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    // Nor with a modifier held while a search runs.
+    box.setText ("bass", juce::dontSendNotification);
+    editor->search().onSearchSubmitted();
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (editor->search().getSearchText(), "bass");
+}
+
 TEST_F (BrowseEditor, TheSettingsShortcutFollowsTheEditorToItsNewWindow)
 {
     juce::Component first, second, childOfSecond;
@@ -1009,6 +1031,9 @@ TEST_F (BrowseEditor, TheHeaderShowsTheOutputChoiceForTheStandaloneProgramAndThe
 TEST_F (BrowseEditor, TheOutputChoiceIsRebuiltOnlyWhenSomethingShownChanged)
 {
     auto editor = open();
+    // What changed while the window opened (the built-in sound's state, the
+    // follow settings read from the other instances) is shown first.
+    editor->header().refreshOutputChoices();
     editor->header().getDawCaption().setText ("untouched", juce::dontSendNotification);
     editor->header().refreshOutputChoices();
     EXPECT_EQ (editor->header().getDawCaption().getText(), "untouched") << "nothing changed: nothing is rebuilt";

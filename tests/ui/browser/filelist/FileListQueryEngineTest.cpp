@@ -17,6 +17,10 @@ using Rows = FileListQueryEngine::Rows;
     every third file of folder 1 has the genre "House". */
 juce::File makeLibrary (int count, int extra = 0)
 {
+    // Installed first, as the programs do before any thread of theirs logs:
+    // installed by the first line of one pass thread, it would race another
+    // reading JUCE's logger pointer.
+    CorvaneLog::ensureLogger();
     static int serial = 0;
     auto file = corvane::test::processTestHome()
                     .getChildFile ("filelist-" + juce::String (++serial) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)))
@@ -134,16 +138,17 @@ struct Tab
     Recorder recorder;
 };
 
-/** Occupies every thread of a pool until released. */
+/** Occupies every thread of a pool until released. The jobs share the
+    event: a woken job still uses it after the blocker has gone. */
 struct PoolBlocker
 {
     PoolBlocker (juce::ThreadPool& pool, int threads)
     {
         for (int i = 0; i < threads; ++i)
-            pool.addJob ([this] { release.wait (-1); });
+            pool.addJob ([event = release] { event->wait (-1); });
     }
-    ~PoolBlocker() { release.signal(); }
-    juce::WaitableEvent release { true };
+    ~PoolBlocker() { release->signal(); }
+    std::shared_ptr<juce::WaitableEvent> release = std::make_shared<juce::WaitableEvent> (true);
 };
 
 /** Occupies a pool thread until the pool asks its jobs to stop (a drain). */

@@ -314,7 +314,9 @@ TEST_F (ResultTabsWindow, ABusyLibraryKeepsEachTabsOwnRowsAcrossRefreshesUntilAP
     corvane::test::ScopedLogCapture log;
     editor->fileList().openCollectionInNewTab (collection (ActiveCollection::favorites));
     const auto generation = juce::String (editor->fileList().getActiveEngine()->getGeneration());
-    ASSERT_TRUE (pumpUntil ([&] { return log.count ("(gen " + generation + ")") > 1; }, 10000));
+    // A read-only open waits out the library's busy time-out before it says
+    // the library is busy.
+    ASSERT_TRUE (pumpUntil ([&] { return log.contains ("file-list query: busy while opening (gen " + generation + ")"); }, 30000));
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (editor->fileList().getActiveModel()->getNumRows(), 0);
     EXPECT_EQ (editor->fileList().getStatusBanner().getCountsText (false),

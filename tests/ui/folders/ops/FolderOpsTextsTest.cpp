@@ -1,6 +1,7 @@
 // The folder operations' texts and rules: what a batch of placed files says,
 // which watched folder holds a path, the removal question, the export's
-// refused targets and the free names that keep files from being overwritten.
+// refused targets, the question before a whole folder's types or genres
+// change and the free names that keep files from being overwritten.
 
 #include "ui/folders/ops/FolderOpsTexts.h"
 
@@ -93,6 +94,31 @@ TEST (FolderOpsTexts, AnExportTargetOnOrInsideTheExportedFolderIsRefused)
     EXPECT_EQ (folderExportTargetProblem ("/m/Pack/", "/m/Pack/out/deep"), refused);
     EXPECT_EQ (folderExportTargetProblem ("/m/Pack", "/m/Pack2"), "");
     EXPECT_EQ (folderExportTargetProblem ("/m/Pack", "/m"), "");
+}
+
+TEST (FolderOpsTexts, AFolderOfMoreThanFiftyFilesIsAskedAboutBeforeItsTypesOrGenresChange)
+{
+    using Kind = FolderFilesAction::Kind;
+    const struct { FolderFilesAction action; int count; const char* title; const char* message; } cases[] = {
+        { { Kind::setType }, 50, nullptr, nullptr },
+        { { Kind::setType }, 51, "Set Type", "This will change types for 51 files in 'Drums'. Continue?" },
+        { { Kind::clearGenre }, 120, "Change Genre", "This will clear genre for 120 files in 'Drums'. Continue?" },
+        { { Kind::setGenre, "Lo-Fi" }, 51, "Change Genre",
+          "This will set genre to 'Lo-Fi' for 51 files in 'Drums'. Continue?" },
+        { { Kind::setGenre, "Lo-Fi" }, 7, nullptr, nullptr },
+        // A transpose asks its own question, from 100 files.
+        { { Kind::transpose, {}, 0 }, 500, nullptr, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        const auto question = folderFilesQuestion (c.action, c.count, "Drums");
+        ASSERT_EQ (question.has_value(), c.title != nullptr) << c.count;
+        if (question.has_value())
+        {
+            EXPECT_EQ (question->title, c.title);
+            EXPECT_EQ (question->message, c.message);
+        }
+    }
 }
 
 TEST (FolderOpsTexts, StemAndExtensionSplitAtTheLastDotOfTheName)

@@ -3,6 +3,7 @@
 // A window stand-in for folder tree tests: records what the nodes ask of it.
 
 #include "ui/folders/tree/FolderTreeHost.h"
+#include "ui/folders/tree/FolderTreeNode.h"
 
 #include <map>
 
@@ -60,6 +61,29 @@ public:
     {
         relocations.emplace_back (folderId, oldRoot);
     }
+
+    juce::StringArray getEnabledGenreNames() override { return genres; }
+    void addTransposeMenu (juce::PopupMenu& menu) override
+    {
+        juce::PopupMenu transpose;
+        for (int i = 0; i < FolderTreeNode::numTransposeItems; ++i)
+            transpose.addItem (FolderTreeNode::firstTransposeItem + i, "T" + juce::String (i));
+        menu.addSubMenu ("Transpose", transpose);
+    }
+    struct FolderAction
+    {
+        juce::String path, folderName;
+        FolderFilesAction action;
+    };
+    void actOnFolderFiles (const juce::String& path, const juce::String& folderName,
+                           const FolderFilesAction& action) override
+    {
+        folderActions.push_back ({ path, folderName, action });
+    }
+    void pinFolderToGenre (const juce::String& path, const juce::String& genre) override { genrePins.emplace_back (path, genre); }
+    juce::StringArray genres;
+    std::vector<FolderAction> folderActions;
+    std::vector<std::pair<juce::String, juce::String>> genrePins;
 
     std::shared_ptr<FolderProbePool> pool = std::make_shared<FolderProbePool>();
     std::shared_ptr<ChildFolderLister> lister;

@@ -338,8 +338,9 @@ TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFo
                 ids.push_back (it.getItem().itemID);
         return ids;
     };
-    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 50, 1, 2, 3, 6, 4, 5, 301, 302 }));
-    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 50, 1, 2, 3, 4, 301, 302 })) << "only a root is removed";
+    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 50, 1, 2, 3, 6, 4, 5, 300, 301, 302 }));
+    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 50, 1, 2, 3, 4, 300, 301, 302 }))
+        << "only a root is removed";
 
     loops->handleMenuResult (302);
     EXPECT_EQ (host.exports, juce::StringArray { loops->path });
@@ -463,4 +464,55 @@ TEST (FolderTreeNode, ANetworkProbeMarksAReachableRootOnlineAndAnUnreachableOneO
                                                 &tree.view, juce::Time(), {}, juce::Time(), 2, false));
     EXPECT_EQ (host.networkProbes, juce::StringArray { share->path });
     EXPECT_FALSE (share->isOpen()) << "a double-click does not open a node";
+}
+
+TEST (FolderTreeNode, TheMenuSetsTypesGenresAndPitchOfTheFolderAndPinsItToTheGenresItOffered)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    host.genres = { "House", "Lo-Fi" };
+    Tree tree (host);
+    auto* root = tree.addRoot (3, library.songs);
+    Tree::openAndWait (*root);
+    auto* loops = findFolderNodeByPath (root, library.pathOf ("loops"));
+    ASSERT_NE (loops, nullptr);
+
+    // The submenus by their texts, each with its item ids.
+    std::map<juce::String, std::vector<int>> submenus;
+    const auto menu = loops->buildContextMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (const auto* sub = it.getItem().subMenu.get())
+            for (juce::PopupMenu::MenuItemIterator inner (*sub); inner.next();)
+                if (inner.getItem().itemID != 0)
+                    submenus[it.getItem().text].push_back (inner.getItem().itemID);
+    EXPECT_EQ (submenus["Set Genre"], (std::vector<int> { 200, 201, 199 }));
+    EXPECT_EQ (submenus["Pin folder to Genre"], (std::vector<int> { 400, 401 }));
+    EXPECT_EQ (submenus["Transpose"], (std::vector<int> { 100000, 100001, 100002, 100003, 100004, 100005 }));
+
+    // The answer acts on the genres the menu showed, not on today's list.
+    host.genres = { "Ambient" };
+    const juce::StringArray shown { "House", "Lo-Fi" };
+    for (const int item : { 300, 199, 201, 100003, 202, 402, 100006 })
+        loops->handleMenuResult (item, shown);
+    loops->handleMenuResult (401, shown);
+
+    using Kind = FolderFilesAction::Kind;
+    ASSERT_EQ (host.folderActions.size(), 4u) << "202, 402 and 100006 lie beyond what was offered";
+    const struct { Kind kind; const char* genre; int transposeType; } wanted[] = {
+        { Kind::setType, "", 0 }, { Kind::clearGenre, "", 0 }, { Kind::setGenre, "Lo-Fi", 0 }, { Kind::transpose, "", 3 },
+    };
+    for (size_t i = 0; i < host.folderActions.size(); ++i)
+    {
+        const auto& done = host.folderActions[i];
+        EXPECT_EQ (done.path, loops->path) << i;
+        EXPECT_EQ (done.folderName, "loops") << i;
+        EXPECT_EQ (done.action.kind, wanted[i].kind) << i;
+        EXPECT_EQ (done.action.genre, wanted[i].genre) << i;
+        EXPECT_EQ (done.action.transposeType, wanted[i].transposeType) << i;
+    }
+    EXPECT_EQ (host.genrePins, (std::vector<std::pair<juce::String, juce::String>> { { loops->path, "Lo-Fi" } }));
+
+    // A root acts on its whole folder the same way.
+    root->handleMenuResult (300);
+    EXPECT_EQ (host.folderActions.back().path, root->path);
 }

@@ -63,6 +63,14 @@ const FixtureRow fixtureRows[] = {
 
 constexpr int fixtureRowCount = (int) (sizeof (fixtureRows) / sizeof (fixtureRows[0]));
 
+/** The meta a load gave a file; a failed check and an empty meta when it has none. */
+GalaxyStackMemberMeta metaOf (const GalaxyLoadResult& result, std::int64_t fileId)
+{
+    auto meta = result.meta != nullptr ? result.meta->metaOf (fileId) : std::nullopt;
+    EXPECT_TRUE (meta.has_value()) << "no meta for file " << fileId;
+    return meta.value_or (GalaxyStackMemberMeta {});
+}
+
 class GalaxyPointsLoad : public LibraryFixture
 {
 protected:
@@ -140,7 +148,7 @@ TEST_F (GalaxyPointsLoad, BuildsEveryDotWithCategoryColourRatingAndMeta)
         EXPECT_EQ (juce::String ("House"), point.genres);
         EXPECT_FLOAT_EQ (0.01f * (float) i, point.x);
 
-        const auto& meta = result.meta->at (ids[(size_t) i]);
+        const auto meta = metaOf (result, ids[(size_t) i]);
         EXPECT_EQ (juce::String (expected.path), meta.path);
         EXPECT_EQ (expected.expectedRating, meta.rating);
         EXPECT_EQ (juce::String (expected.path).fromLastOccurrenceOf ("/", false, false), meta.name);
@@ -150,8 +158,8 @@ TEST_F (GalaxyPointsLoad, BuildsEveryDotWithCategoryColourRatingAndMeta)
     EXPECT_FLOAT_EQ (0.25f, result.points->front().gridX);
     EXPECT_FLOAT_EQ (0.75f, result.points->front().gridY);
     EXPECT_FLOAT_EQ (0.0f, result.points->back().gridX);
-    EXPECT_EQ (juce::String ("C major | 120 BPM | House"), result.meta->at (ids.front()).detail);
-    EXPECT_EQ (juce::String ("C major | House"), result.meta->at (ids.back()).detail);
+    EXPECT_EQ (juce::String ("C major | 120 BPM | House"), metaOf (result, ids.front()).detail);
+    EXPECT_EQ (juce::String ("C major | House"), metaOf (result, ids.back()).detail);
 }
 
 TEST_F (GalaxyPointsLoad, ReportsProgressAboutTwentyTimesAndTimesOnTheGivenClock)
@@ -268,7 +276,7 @@ TEST (GalaxyDrumKind, FileNameTokensDecideTheKind)
 
     // Lowered as juce::String lowers, past ASCII too; a name longer than the
     // fast split's buffer; a path that ends in its separator has no name.
-    EXPECT_EQ (juce::String ("drums:clap"), drumKindFromFileName (juce::CharPointer_UTF8 ("/x/\xc3\x87a_CP.mid")));
+    EXPECT_EQ (juce::String ("drums:clap"), drumKindFromFileName (juce::CharPointer_UTF8 ("/x/\xc3\x87" "a_CP.mid")));
     EXPECT_EQ (juce::String ("drums:snare"), drumKindFromFileName ("/x/" + juce::String::repeatedString ("a", 600) + " SD.mid"));
     EXPECT_EQ (juce::String ("drums:loop"), drumKindFromFileName ("/x/kick/"));
 
@@ -357,8 +365,10 @@ void expectSameLoad (const GalaxyLoadResult& expected, const GalaxyLoadResult& a
         ASSERT_TRUE (same) << "point " << i << " (file " << a.fileId << " against " << b.fileId << ")";
     }
     ASSERT_EQ (actual.meta->size(), expected.meta->size());
-    for (const auto& [id, m] : *expected.meta)
+    ASSERT_EQ (actual.meta->fileIds(), expected.meta->fileIds());
+    for (const auto id : expected.meta->fileIds())
     {
+        const auto m = metaOf (expected, id);
         const auto found = actual.meta->find (id);
         ASSERT_TRUE (found != actual.meta->end()) << id;
         EXPECT_TRUE (found->second.name == m.name && found->second.detail == m.detail && found->second.path == m.path
@@ -396,7 +406,7 @@ TEST_F (LargeLayout, ACommitWhileThePartsAreReadMakesTheLoadReadOnceMore)
     });
     const auto after = load (1);
     expectSameLoad (after, changed);
-    EXPECT_EQ (changed.meta->at (id).rating, 5);
-    EXPECT_EQ (changed.meta->at (id).detail.fromLastOccurrenceOf (" | ", false, false), "Changed");
+    EXPECT_EQ (metaOf (changed, id).rating, 5);
+    EXPECT_EQ (metaOf (changed, id).detail.fromLastOccurrenceOf (" | ", false, false), "Changed");
 }
 } // namespace galaxy_points_load_parts

@@ -8,6 +8,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "support/HelpCardContent.h"
 #include "support/LogCapture.h"
+#include "support/PumpUntil.h"
 #include "ui/harmony/drummap/keyboard/PianoKeyboardSelectorPanel.h"
 #include "ui/harmony/drummap/table/DrumMapTableRules.h"
 #include "ui/help/HelpPages.h"
@@ -241,6 +242,8 @@ TEST (DrumMapPanel, StatusDotsPlayButtonsAndDeletingARowFollowTheWholeMapping)
     };
     EXPECT_EQ (dotPixel (0), 0xffffff00u);
     EXPECT_EQ (dotPixel (2), 0xffff5f5fu) << "red, lightened while it shows its press";
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return ! dot->pressed && ! play->pressed; }))
+        << "the press look ends by itself";
     const auto lane = panel.getTable().getCellPosition (DrumMapColumns::sequencer, 1, true);
     EXPECT_EQ (widget_test::argb (image, lane.getX() + 1, lane.getY() + 1), 0xff141414u) << "odd rows are darker";
 

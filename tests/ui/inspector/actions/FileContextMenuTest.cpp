@@ -45,7 +45,8 @@ TEST (FileContextMenu, oneLibraryFileGetsEveryItemAndItsGenresTicked)
     const auto lines = linesOf (buildFileContextMenu ({ { 5, "/m/a.mid", "a.mid", "drums", "house ; Ambient", 120 } }, c));
     EXPECT_EQ (lines, juce::StringArray ({
         "> Find Similar", "  11 By Melody", "  12 By Rhythm", "  13 By Chords", "  14 By Arpeggios", "  10 Combined",
-        "30 Create Random Set", "---", "> Send to MidiStack", "  100 Row 1", "  101 Row 2", "---",
+        "30 Create Random Set", "---", "> Send to MidiStack", "  99 Split tracks automatically", "  ---", "  100 Row 1",
+        "  101 Row 2", "61 Send Random Set to MidiStack", "---",
         "20 Use as ChordFit reference", "---", "1 Show in file manager", "2 Copy path to clipboard", "3 Go to Folder", "---",
         "42 Change BPM...", "43 Change key...", "41 Rename File...", "44 Rename with rules...",
         "45 Save Copy with Transformations", "40 Delete File...", "---", "300 Set Type...",
@@ -112,6 +113,9 @@ TEST (FileContextMenu, chosenIdsResolveToTheirActions)
         { 41, 2, Kind::none, 0 },
         { 44, 3, Kind::renameWithRules, 0 },
         { 103, 1, Kind::sendToStackRow, 3 },
+        { 99, 1, Kind::splitTracksIntoStack, 0 },
+        { 99, 2, Kind::none, 0 },   // one file is split at a time
+        { 61, 1, Kind::sendRandomSetToStack, 0 },
         { 199, 2, Kind::clearGenre, 0 },
         { 202, 2, Kind::setGenre, 2 },
         { 203, 2, Kind::none, 0 },   // beyond the three genres offered

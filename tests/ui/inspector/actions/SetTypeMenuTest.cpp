@@ -21,8 +21,10 @@ TEST (SetTypeMenu, typesAreTickedFromTrimmedCaseBlindTokens)
     EXPECT_EQ (tickedOf (buildSetTypeMenu ("", nullptr)), juce::StringArray ({ "9 None (-)" }));
     EXPECT_TRUE (tickedOf (buildSetTypeMenu ("kazoo", nullptr)).isEmpty());
 
+    // The iterator keeps a reference to the menu: the menu must outlive it.
+    const auto menu = buildSetTypeMenu ({}, nullptr);
     int items = 0;
-    for (juce::PopupMenu::MenuItemIterator it (buildSetTypeMenu ({}, nullptr)); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         ++items;
     EXPECT_EQ (items, 9);
 }

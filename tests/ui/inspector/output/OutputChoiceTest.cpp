@@ -99,6 +99,28 @@ TEST (OutputChoice, CaptionNamesTheProgramOrWhatPlays)
     }
 }
 
+TEST (OutputChoice, ASynthesiserThatCouldNotOpenSaysSoOnTheChipAndInItsTooltip)
+{
+    const juce::String failure ("Built-in sound is not available on this system.");
+    const juce::String choose ("Choose what you hear when you click a file - this does not route the MidiStack rows");
+    OutputState s;
+    s.gmProgram = 12;
+    EXPECT_EQ (pickerTooltip (s), choose);
+    EXPECT_FALSE (buildItems (s).front().unavailable);
+
+    s.builtInUnavailable = true;
+    EXPECT_EQ (chipLabel (s, name), failure) << "instead of the instrument, which nobody hears";
+    EXPECT_EQ (pickerTooltip (s), failure + "\n" + choose);
+    const auto items = buildItems (s);
+    EXPECT_TRUE (items.front().unavailable);
+    EXPECT_EQ (items.front().kind, kindSynth);
+
+    // With a preview MIDI device open the synthesiser's item names that.
+    s.deviceOpen = true;
+    s.deviceName = "Port";
+    EXPECT_FALSE (buildItems (s).front().unavailable);
+}
+
 TEST (OutputChoice, StatusLineAndButtonFollowTheHostAndSync)
 {
     struct Case
@@ -152,6 +174,7 @@ TEST (OutputChoice, SignatureChangesWithEveryShownValue)
         [] (OutputState& s) { s.deviceOpen = true; },
         [] (OutputState& s) { s.deviceIdentifier = "id"; },
         [] (OutputState& s) { s.deviceName = "dev"; },
+        [] (OutputState& s) { s.builtInUnavailable = true; },
         [] (OutputState& s) { s.receivers[1].displayName = "Bass"; },
         [] (OutputState& s) { s.receivers[0].slot = 5; },
         [] (OutputState& s) { s.receivers[0].uuid = "u9"; },

@@ -314,7 +314,7 @@ TEST (OutputPreviewPicker, TheChipAndTheDescriptionNameTheOutput)
     EXPECT_EQ (empty.getDescription(), "Internal Synth (GM)");
 }
 
-TEST (OutputPreviewPicker, TheChipIsGreenTheDrumsColourWithTheKitAndFadedForAGoneReceiver)
+TEST (OutputPreviewPicker, TheChipIsGreenTheDrumsColourWithTheKitRedWithoutSoundAndFadedForAGoneReceiver)
 {
     const auto fillAt = [] (OutputPreviewPicker& picker) {
         picker.setSize (180, 24);
@@ -332,7 +332,17 @@ TEST (OutputPreviewPicker, TheChipIsGreenTheDrumsColourWithTheKitAndFadedForAGon
 
     picker.setProgram (-1, true);
     EXPECT_EQ (fillAt (picker), juce::Colour (0xffcc2222)) << "the drums' accent";
+
+    // A synthesiser that could not open is red, drums or not.
+    auto unavailable = s;
+    unavailable.builtInUnavailable = true;
+    picker.setItems (buildItems (unavailable), 0);
+    EXPECT_EQ (fillAt (picker), juce::Colour (OutputPreviewPicker::unavailableRed));
     picker.setProgram (-1, false);
+    EXPECT_EQ (fillAt (picker), juce::Colour (OutputPreviewPicker::unavailableRed));
+    items = buildItems (s);
+    picker.setItems (items, selectedIndex (s, items));
+    EXPECT_EQ (fillAt (picker), juce::Colour (0xff4caf50)) << "and green again once it opens";
 
     s.target = targetReceiver;
     s.storedReceiverUuid = "u9";  // chosen, then gone

@@ -14,6 +14,7 @@ struct Row
     juce::int64 id = 0;
     int rating = 0;
     juce::String description, classification;
+    int octaveOffset = 0, semitoneOffset = 0;
 };
 
 TEST (PendingRowEdits, ALatePageShowsTheEditsInFlight)
@@ -61,5 +62,34 @@ TEST (PendingRowEdits, ASettledWriteLeavesTheMapUnlessANewerEditWaits)
     Row late { 7, 0, "from the database", "" };
     edits.applyTo (late);
     EXPECT_EQ (late.description, "from the database");
+}
+
+TEST (PendingRowEdits, AShiftBurstSettlesWithItsLastAnswerAndRemembersAFailure)
+{
+    using Column = PendingShifts::Column;
+    PendingRowEdits edits;
+    edits.shifts.sent (5, Column::octave, 2, 1);
+    edits.shifts.sent (5, Column::octave, 3, 2);   // what the rows showed before the first write stays
+    edits.shifts.sent (5, Column::semitone, -4, 0);
+
+    Row late { 5, 0, {}, {}, 0, 0 };
+    edits.applyTo (late);
+    EXPECT_EQ (late.octaveOffset, 3) << "the value sent last";
+    EXPECT_EQ (late.semitoneOffset, -4);
+
+    // Writes finish in any order; the first answer settles nothing.
+    EXPECT_FALSE (edits.shifts.answered (5, Column::octave, false).has_value());
+    const auto settled = edits.shifts.answered (5, Column::octave, true);
+    ASSERT_TRUE (settled.has_value());
+    EXPECT_TRUE (settled->anyFailed);
+    EXPECT_EQ (settled->shownBefore, 1);
+    EXPECT_EQ (edits.shifts.find (5, Column::octave), nullptr);
+    ASSERT_NE (edits.shifts.find (5, Column::semitone), nullptr) << "the other column is still out";
+
+    const auto semitone = edits.shifts.answered (5, Column::semitone, true);
+    ASSERT_TRUE (semitone.has_value());
+    EXPECT_FALSE (semitone->anyFailed);
+    EXPECT_TRUE (edits.empty());
+    EXPECT_FALSE (edits.shifts.answered (5, Column::semitone, true).has_value()) << "an answer nobody waits for";
 }
 } // namespace pending_row_edits_test

@@ -80,7 +80,7 @@ TEST_F (CellMenu, EachCellOffersWhatItsStateAllows)
 
     // A drum cell without a library id: reveal greyed, no rating, no key shift item.
     EXPECT_EQ (menuOf (grid, 0, 0),
-               juce::StringArray ({ "4 Reveal in Library (off)", "5 Open in Explorer", "6 Copy path",
+               juce::StringArray ({ "4 Reveal in Library (off)", "5 Show in file manager", "6 Copy path",
                                     "7 Send to Variations...", "9 Send to Split...", "1 Remove", "2 Clear column",
                                     "3 Load selection here" }));
 
@@ -106,7 +106,7 @@ TEST_F (CellMenu, EachCellOffersWhatItsStateAllows)
     // A file that is gone cannot be revealed or sent.
     midi.getFile().deleteFile();
     menu = menuOf (grid, 1, 1);
-    EXPECT_TRUE (menu.contains ("5 Open in Explorer (off)"));
+    EXPECT_TRUE (menu.contains ("5 Show in file manager (off)"));
     EXPECT_TRUE (menu.contains ("9 Send to Split... (off)"));
 }
 

@@ -4,7 +4,9 @@
 #include "ui/widgets/helpers/RevealPath.h"
 
 #include "foundation/CorvaneActivity.h"
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -52,5 +54,51 @@ TEST (RevealPath, theRevealEventKeepsTheFileNameFromUploadingSinks)
 
     EXPECT_EQ (fileNameOfRevealedPath ("/a/b/c.mid"), "c.mid");
     EXPECT_EQ (fileNameOfRevealedPath ("c.mid"), "c.mid");
+}
+CorvaneMessageDialog* dialogOver (juce::Component& window)
+{
+    for (auto* child : window.getChildren())
+        if (auto* dialog = dynamic_cast<CorvaneMessageDialog*> (child))
+            return dialog;
+    return nullptr;
+}
+
+TEST (RevealPath, aRevealNoFileManagerCouldShowIsSaidOverTheWindow)
+{
+    corvane::test::ScopedTestHome home;
+    const juce::File tmp = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("reveal-say");
+    ASSERT_TRUE (tmp.createDirectory());
+    const auto file = tmp.getChildFile ("Ballad 60 bpm Em.mid");
+    ASSERT_TRUE (file.create());
+    const auto opener = tmp.getChildFile ("opener");
+
+    struct Case { const char* what; int openerExit; bool said; };
+    for (const auto& c : { Case { "no file manager (xdg-open exits 3)", 3, true },
+                           Case { "the folder opened", 0, false } })
+    {
+        opener.replaceWithText ("#!/bin/sh\ntouch '" + tmp.getFullPathName() + "/ran'\nexit " + juce::String (c.openerExit) + "\n",
+                                 false, false, "\n");
+        opener.setExecutePermission (true);
+        tmp.getChildFile ("ran").deleteFile();
+        juce::Component window;
+        window.setSize (600, 400);
+        corvane::platform::FileManagerPrograms programs;
+        programs.dbusSend = "/nonexistent/dbus-send";
+        programs.opener = opener.getFullPathName();
+        revealPathInFileManagerOrSay (file.getFullPathName(), &window, programs);
+        ASSERT_TRUE (corvane::test::pumpUntil ([&] { return tmp.getChildFile ("ran").exists(); }, 10000)) << c.what;
+        // The outcome comes back through the message queue: let it arrive.
+        corvane::test::pumpUntil ([&] { return dialogOver (window) != nullptr; }, c.said ? 10000 : 500);
+        auto* dialog = dialogOver (window);
+        ASSERT_EQ (dialog != nullptr, c.said) << c.what;
+        if (dialog != nullptr)
+        {
+            EXPECT_TRUE (dialog->getMessageLabel().getText().contains ("No file manager could show \"Ballad 60 bpm Em.mid\""));
+            EXPECT_TRUE (dialog->getMessageLabel().getText().contains (file.getFullPathName()));
+            dialog->getFirstButton().triggerClick();
+            corvane::test::pumpUntil ([&] { return dialogOver (window) == nullptr; }, 5000);
+        }
+    }
+    tmp.deleteRecursively();
 }
 } // namespace reveal_path_test

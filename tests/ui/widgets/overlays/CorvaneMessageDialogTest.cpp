@@ -146,10 +146,12 @@ TEST (CorvaneMessageDialog, LosingTheWindowAnswersNoAndFreesTheDialog)
     juce::Component::SafePointer<CorvaneMessageDialog> dialog (window.dialog());
     ASSERT_NE (dialog, nullptr);
 
+    // Freed with the window, before any message is delivered: a window that
+    // goes because the program ends leaves nothing behind.
     window.top.reset();
+    EXPECT_EQ (dialog, nullptr);
     ASSERT_TRUE (pumpUntil ([&] { return answer.has_value(); }));
     EXPECT_FALSE (*answer);
-    EXPECT_TRUE (pumpUntil ([&] { return dialog == nullptr; }));
 }
 
 TEST (CorvaneMessageDialog, TextInputIsTrimmedAndCancelGivesNothing)

@@ -336,14 +336,11 @@ void CorvaneAnalysisPanel::setCopyState (AnalysisCopyState state)
     repaint();
     // Every press starts its own timer and none is cancelled: the label
     // returns a fixed while after the first of several quick presses.
-    juce::Timer::callAfterDelay (seams.copiedMs, [panel = juce::Component::SafePointer<CorvaneAnalysisPanel> (this),
-                                                  destroyed = destroyedFlag]
-                                 {
-                                     if (destroyed->load() || panel == nullptr)
-                                         return;
-                                     panel->copyState = AnalysisCopyState::idle;
-                                     panel->repaint();
-                                 });
+    copyStateEnds.callAfter (seams.copiedMs, [this]
+                             {
+                                 copyState = AnalysisCopyState::idle;
+                                 repaint();
+                             });
 }
 
 AnalysisViewState CorvaneAnalysisPanel::viewState() const

@@ -47,6 +47,7 @@
 #include "ui/analysis/tab/views/AnalysisViewState.h"
 #include "ui/inspector/roll/RollHostRules.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 #include "ui/widgets/overlays/HelpCardOverlay.h"
 #include "ui/widgets/painters/GrooveProfileStrip.h"
 #include "ui/widgets/thumbnails/NotePatternSource.h"
@@ -271,6 +272,7 @@ private:
     juce::Rectangle<int> copyButtonBounds;
     bool copyButtonHovered = false;
     AnalysisCopyState copyState = AnalysisCopyState::idle;
+    DelayedCalls copyStateEnds;   // each press's return to idle, dropped with the panel
     juce::String reportNotice;
 
     StyledButton helpButton { "?", StyledButton::subtle };

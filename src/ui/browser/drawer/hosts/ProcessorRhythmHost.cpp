@@ -36,17 +36,26 @@ RhythmPlaybackState ProcessorRhythmHost::playbackState()
     return { state.playing, (double) state.progress, state.filePath };
 }
 
-int ProcessorRhythmHost::previewSyncMode()
+int previewStartModeOf (CorvaneMasterProcessor& processor)
 {
-    // The rule of the browser's own previews.
     auto& audition = processor.audition();
-    const auto transport = processor.audioState().readHostTransport();
+    auto& audio = processor.audioState();
+    const auto transport = audio.readHostTransport();
     PreviewRules::StartModeInputs in;
     in.targetIsReceiver = audition.getOutputRoute() == 1;
+    // A Receiver's clip is started by the host's clock while the host plays
+    // (the follow tick hands it over), so it can wait for a beat or bar too.
+    in.receiverFollowsHost = audio.isHostPlaying();
     in.dawSyncEnabled = audition.follow().getDawSyncEnabled();
     in.hostRunningWithTempo = transport.playing && transport.ppqValid && transport.bpm > 0.0;
     in.quantization = audition.getPlaybackQuantization();
     return PreviewRules::startMode (in);
+}
+
+int ProcessorRhythmHost::previewSyncMode()
+{
+    // The rule of the browser's own previews.
+    return previewStartModeOf (processor);
 }
 
 RhythmAuditionRouting ProcessorRhythmHost::auditionRouting()

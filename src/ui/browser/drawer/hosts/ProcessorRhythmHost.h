@@ -11,6 +11,10 @@
 
 class CorvaneMasterProcessor;
 
+/** How every preview of the window starts against the host: 0 at once, 1 on
+    the next beat, 2 on the next bar (or song position). Message thread. */
+int previewStartModeOf (CorvaneMasterProcessor& processor);
+
 class ProcessorRhythmHost : public RhythmPanelHost
 {
 public:

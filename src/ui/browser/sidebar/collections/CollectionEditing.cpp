@@ -13,6 +13,7 @@
 #include "ui/folders/collections/editor/SmartCollectionEditorModal.h"
 #include "ui/folders/collections/manage/CollectionNameRules.h"
 #include "ui/genres/editor/GenreEditorPanel.h"
+#include "ui/inspector/actions/overlays/PinFolderToGenreOverlay.h"
 #include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/overlays/WindowOverlays.h"
@@ -351,9 +352,36 @@ SmartCollectionEditorModal* CollectionEditing::getSmartCollectionEditor() const 
     return dynamic_cast<SmartCollectionEditorModal*> (smartCollectionEditorSlot.get());
 }
 
+void CollectionEditing::askPinFolderToGenre (const juce::String& folderPath, const juce::String& genreName)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (pinFolderToGenreSlot != nullptr)
+        return;
+    auto overlay = std::make_unique<PinFolderToGenreOverlay> (
+        "Pin folder '" + folderPath + "' to genre '" + genreName
+        + "'?\n\nApply Now reclassifies matching files immediately. Later defers the change until the next scan or Genre save.");
+    const juce::Component::SafePointer<PinFolderToGenreOverlay> self (overlay.get());
+    // Posted once more: the pin runs after the button's handler returned.
+    const auto answer = [self, safe = WindowRef (ctx), flag = ctx.destroyedFlag, folderPath, genreName] (bool applyNow) {
+        if (flag->load() || safe == nullptr || self == nullptr)
+            return;
+        postToWindowIfAlive (*safe.getComponent(), [folderPath, genreName, applyNow] (WindowContext& window) {
+            window.processor.library().pinFolderToGenre (folderPath, genreName, applyNow);
+        });
+    };
+    overlay->onApplyNow = [answer] { answer (true); };
+    overlay->onLater = [answer] { answer (false); };
+    ctx.overlays().showOverlayInSlot (pinFolderToGenreSlot, std::move (overlay));
+}
+
+PinFolderToGenreOverlay* CollectionEditing::getPinFolderToGenreOverlay() const noexcept
+{
+    return dynamic_cast<PinFolderToGenreOverlay*> (pinFolderToGenreSlot.get());
+}
+
 void CollectionEditing::coverWindow()
 {
-    for (auto* slot : { &genreEditorSlot, &smartCollectionEditorSlot })
+    for (auto* slot : { &genreEditorSlot, &smartCollectionEditorSlot, &pinFolderToGenreSlot })
         if (*slot != nullptr)
             (*slot)->setBounds (ctx.window.getLocalBounds());
 }

@@ -4,7 +4,7 @@
 // slots of the genre editor and of the smart-collection editor, each shown
 // modal over the whole window by the overlays, and renames and deletes
 // genres and smart collections from the collections list's menus and the
-// Collections header. Genre changes go through the processor's genre save,
+// Collections header, and pins folders to genres after asking how. Genre changes go through the processor's genre save,
 // which rewrites the files' genre tags in the background; smart collections
 // change in the processor's store, which is then saved. The file list's
 // active collections, the pinned genres and the collections list follow
@@ -68,6 +68,14 @@ public:
     /** The Collections header's "-": the primary active smart collection. */
     void deletePrimarySmartCollection();
 
+    // Pinning a folder to a genre (the folder tree's "Pin folder to Genre").
+    /** Asks whether the genre should reclassify the library's files now or
+        at the next scan or genre save, then adds the folder to the genre's
+        pinned folders through the processor; Escape pins nothing. Nothing
+        while the question is open already. */
+    void askPinFolderToGenre (const juce::String& folderPath, const juce::String& genreName);
+    class PinFolderToGenreOverlay* getPinFolderToGenreOverlay() const noexcept;
+
     class GenreEditorPanel* getGenreEditorPanel() const noexcept;
     class SmartCollectionEditorModal* getSmartCollectionEditor() const noexcept;
 
@@ -75,6 +83,7 @@ public:
     // its slot (showOverlayInSlot) and take it out when it closes.
     std::unique_ptr<juce::Component> genreEditorSlot;
     std::unique_ptr<juce::Component> smartCollectionEditorSlot;
+    std::unique_ptr<juce::Component> pinFolderToGenreSlot;
 
 private:
     WindowContext& ctx;

@@ -162,6 +162,7 @@ void BrowseSidebar::addFolder (const juce::File& folder)
     ctx.statusBar().showStatusNotice (folderAddResultText (status));
     if (status != 0)
         return;
+    importRenameOffer.folderAdded (folderId, folder.getFullPathName());
     refreshFolders (false);
     updateFolderButtons();
     openAddedFolders ({ folderId });
@@ -178,7 +179,7 @@ void BrowseSidebar::onFoldersAdded (const juce::StringArray& paths)
         {
             ++added;
             ids.push_back (folderId);
-            pendingImportFolders[folderId] = path;
+            importRenameOffer.folderAdded (folderId, path);
         }
         else if (status == 5)
         {

@@ -7,8 +7,9 @@
 // overlay), its widths and collapse as the settings keep them, and the folder
 // tree with its probes and its hold on the shared probe pool. It adds watched
 // folders (the "+" chooser, folders dropped on the window) through the
-// processor's library and makes the tree's selection the file list's folder
-// scope. The collections section hands it the list and the collapsed rail to
+// processor's library, offers to rename the generically named files they
+// bring in once their scans end (ImportRenameOffer), and makes the tree's
+// selection the file list's folder scope. The collections section hands it the list and the collapsed rail to
 // place; the counts, the pins and the folder operations answer the tree's
 // nodes. Message thread only, except the probe pool's jobs (the roots'
 // presence, the drop's directory tests), which post back.
@@ -21,6 +22,7 @@
 #include "ui/browser/sidebar/LeftScrollWatcher.h"
 #include "ui/browser/sidebar/SectionHeader.h"
 #include "ui/browser/sidebar/SlidingSelectionHighlight.h"
+#include "ui/browser/sidebar/folders/ImportRenameOffer.h"
 #include "ui/folders/drop/FolderDropOverlay.h"
 #include "ui/folders/tree/FolderOpTiming.h"
 #include "ui/settings/frame/Sidebar.h"
@@ -158,8 +160,10 @@ public:
     /** Set by every refresh of the folders: the library watches none. */
     bool hasNoWatchedFolders() const noexcept { return noWatchedFolders; }
     bool isFolderChooserOpen() const noexcept { return activeFolderChooser != nullptr; }
-    /** Watched folders added by a window drop whose scan has not ended, by id. */
-    const std::map<juce::int64, juce::String>& getPendingImportFolders() const noexcept { return pendingImportFolders; }
+    /** Watched folders added by "+" or a window drop whose scan has not ended, by id. */
+    const std::map<juce::int64, juce::String>& getPendingImportFolders() const noexcept { return importRenameOffer.getPendingFolders(); }
+    /** The offer to rename the generic names the added folders brought in. */
+    ImportRenameOffer& getImportRenameOffer() noexcept { return importRenameOffer; }
     /** The tree of watched roots and their subfolders; null before it is built. */
     juce::TreeView* getFolderTree() const noexcept;
     class FolderTreeSync* getFolderTreeSync() const noexcept;
@@ -226,8 +230,9 @@ private:
     juce::TextButton newSmartCollectionButton { "+" }, deleteSmartCollectionButton { "-" };
     FolderDropOverlay folderDropOverlay;
 
-    // Added folders: the tab the last add opened and what it showed then.
-    std::map<juce::int64, juce::String> pendingImportFolders;
+    // Added folders: the rename offer waiting for their scans, the tab the
+    // last add opened and what it showed then.
+    ImportRenameOffer importRenameOffer { ctx };
     std::weak_ptr<TabState> lastAutoFolderTab;
     FolderScope lastAutoFolderScope;
 

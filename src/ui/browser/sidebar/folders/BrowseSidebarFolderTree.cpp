@@ -16,7 +16,9 @@
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/listarea/FileActions.h"
 #include "ui/browser/overlays/WindowPrompts.h"
+#include "ui/browser/sidebar/collections/CollectionEditing.h"
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/sidebar/counts/SidebarCounts.h"
 #include "ui/browser/sidebar/folders/FolderOperations.h"
@@ -101,6 +103,7 @@ public:
         JUCE_ASSERT_MESSAGE_THREAD
         const auto records = editor.processor.library().getWatchedFolders();
         editor.sidebar().noWatchedFolders = records.empty();
+        editor.fileList().updateEmptyState();
         startPresenceCheck (records);
 
         const auto outcome = sync->refresh (records, force);
@@ -384,6 +387,17 @@ public:
     {
         editor.pins().pinFolder (node.kind == FolderTreeNode::Kind::subfolder, node.folderId, node.path);
     }
+    juce::StringArray getEnabledGenreNames() override { return editor.counts().enabledGenreNames(); }
+    void addTransposeMenu (juce::PopupMenu& menu) override { editor.fileActions().showTransposeMenu (menu); }
+    void actOnFolderFiles (const juce::String& path, const juce::String& folderName,
+                           const FolderFilesAction& action) override
+    {
+        editor.folderOps().actOnFolderFiles (path, folderName, action);
+    }
+    void pinFolderToGenre (const juce::String& path, const juce::String& genre) override
+    {
+        editor.collectionEditing().askPinFolderToGenre (path, genre);
+    }
     // A root that comes back may hold files whose pictures were cached as missing.
     void clearThumbnails() override { editor.table().getNoteCache().clear(); }
 
@@ -452,10 +466,11 @@ void BrowseSidebar::buildFolderTree()
 
     // A finished scan of one folder changes its counts and maybe its subfolders.
     ctx.processor.library().setFolderScanFinishedCallback (
-        guardedWindowHook (ctx, [] (WindowContext& editor, juce::int64 folderId, bool, bool recount) {
+        guardedWindowHook (ctx, [] (WindowContext& editor, juce::int64 folderId, bool finished, bool recount) {
             if (recount)
                 editor.sidebar().recountFolderSubtree (folderId);
             editor.sidebar().refreshFolders (false);
+            editor.sidebar().getImportRenameOffer().folderScanEnded (folderId, finished);
         }));
 }
 

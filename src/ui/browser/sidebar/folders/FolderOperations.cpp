@@ -11,6 +11,8 @@
 #include "platform/FileManagerReveal.h"
 #include "platform/files/PathPrefix.h"
 #include "ui/folders/ops/FolderOpsTexts.h"
+#include "ui/inspector/actions/TransformedFileName.h"
+#include "ui/inspector/actions/overlays/FileActionEntry.h"
 #include "ui/pianoroll/folderexport/FolderExportOverlay.h"
 #include "ui/widgets/helpers/ExportEvents.h"
 #include "ui/browser/listarea/FileActions.h"
@@ -19,6 +21,8 @@
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/sidebar/folders/BrowseSidebar.h"
 #include "ui/browser/status/WindowStatusBar.h"
+
+#include <map>
 
 struct FolderOperations::BulkExportJob
 {
@@ -55,7 +59,12 @@ juce::String FolderOperations::renderChangedCopy (juce::int64 id, juce::String& 
     if (! record.found || record.filePath.isEmpty())
         return {};
 
-    const auto spec = ctx.fileActions().renderTransformedCopy (record, id, record.filePath, 0, 0);
+    auto spec = ctx.fileActions().renderTransformedCopy (record, id, record.filePath, 0, 0);
+    // A copy that stays (beside its file, in an export) is named after what
+    // changed in it, and so is the track inside; drags keep the cache's
+    // shorter names.
+    spec.outputName = buildTransformedFileName (fileNameStem (record.filePath), spec.transforms,
+                                                ctx.processor.transforms().getKeyShiftSettings().scaleType);
     // Also without transforms: the drum-channel step may still give the file
     // a channel-10 copy, as a drag out of the window does. Neither step reads
     // or writes anything when it has nothing to do.
@@ -152,6 +161,92 @@ bool FolderOperations::importDroppedFiles (const juce::StringArray& paths, const
                      + " skipped=" + juce::String (tally.skipped) + " target=" + target.getFullPathName());
     ctx.statusBar().showStatusNotice (placedFilesNotice (tally));
     return tally.placed > 0;
+}
+
+//==============================================================================
+// The folder menu's actions on a folder's files.
+
+void FolderOperations::actOnFolderFiles (const juce::String& folderPath, const juce::String& folderName,
+                                         const FolderFilesAction& action)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& library = ctx.processor.library();
+    if (action.kind == FolderFilesAction::Kind::transpose)
+    {
+        // No ids without an open library; the transpose then does nothing.
+        ctx.fileActions().confirmTransposeFolder (library.getFileIdsUnderPath (folderPath), action.transposeType,
+                                                  folderName);
+        return;
+    }
+
+    const auto items = library.getFileItemsUnderPath (folderPath);
+    if (items.empty())
+    {
+        CorvaneLog::log ("Folder action skipped: no files under " + folderPath);
+        return;
+    }
+
+    // The files as they were listed: a question answered later acts on them.
+    const auto act = [items, action] (WindowContext& window) {
+        std::vector<juce::int64> ids;
+        for (const auto& item : items)
+            ids.push_back (item.id);
+        auto& edits = window.processor.library().edits();
+        switch (action.kind)
+        {
+            case FolderFilesAction::Kind::setType:
+            {
+                std::vector<FileActionEntry> entries;
+                for (const auto& item : items)
+                    entries.push_back ({ item.id, item.filePath, item.fileName, item.classification, item.genre, item.tempo });
+                window.overlays().showFileTypeOverlay (std::move (entries), false);
+                break;
+            }
+            case FolderFilesAction::Kind::clearGenre:
+                edits.clearFilesGenre (ids, window.overlays().makeFailureNotice (TRANS ("Genre Failed")));
+                break;
+            case FolderFilesAction::Kind::setGenre:
+                edits.setFilesGenre (ids, action.genre, window.overlays().makeFailureNotice (TRANS ("Genre Failed")));
+                break;
+            case FolderFilesAction::Kind::transpose: break;
+        }
+    };
+
+    const auto question = folderFilesQuestion (action, (int) items.size(), folderName);
+    if (! question.has_value())
+    {
+        act (ctx);
+        return;
+    }
+    ctx.overlays().showConfirmOverlay (question->title, question->message, TRANS ("Confirm"),
+                                       [safe = WindowRef (ctx), flag = ctx.destroyedFlag, act] {
+                                           if (! flag->load() && safe != nullptr)
+                                               act (*safe.getComponent());
+                                       });
+}
+
+//==============================================================================
+// Transformed copies of chosen files.
+
+void FolderOperations::saveChangedCopies (const std::vector<juce::int64>& ids)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // Grouped by folder, in the folders' order; inside a group the files
+    // keep the order they were chosen in.
+    std::map<juce::String, std::pair<juce::StringArray, std::vector<juce::int64>>> groups;
+    for (auto id : ids)
+    {
+        const auto record = id > 0 ? ctx.processor.library().getLibraryFileById (id) : CorvaneDatabase::FileRecord {};
+        if (! record.found || record.filePath.isEmpty())
+            continue;
+        auto& group = groups[juce::File (record.filePath).getParentDirectory().getFullPathName()];
+        group.first.add (record.filePath);
+        group.second.push_back (id);
+    }
+    for (const auto& [folder, files] : groups)
+        importDroppedFiles (files.first, files.second, folder, false);
+    if (! groups.empty())
+        recordBulkExportEvent ("selection", (int) ids.size());
 }
 
 //==============================================================================

@@ -5,8 +5,10 @@
 // library file the current transforms change), exports a folder's files
 // through the current transforms behind the export card (the card's slot,
 // what it exports and the running export), removes watched folders after a
-// confirmation, and points a missing folder to its new place (the volume
-// lookup's state and the probe pool it runs on). It asks the file actions
+// confirmation, points a missing folder to its new place (the volume
+// lookup's state and the probe pool it runs on), runs the folder menu's Set
+// Type, genre and transpose actions on a folder's files and saves the file
+// menu's transformed copies beside their files. It asks the file actions
 // for the rendered copies, the overlays for the card and the confirmation,
 // the sidebar for its one folder chooser, and the processor's library for
 // the scans, removals, probes and moves. Message thread only, except the
@@ -15,6 +17,7 @@
 #include "ui/browser/editor/WindowContext.h"
 #include "library/database/CorvaneDatabase.h"
 #include "master/library/MasterLibrary.h"
+#include "ui/folders/ops/FolderFilesAction.h"
 #include "ui/folders/probes/FolderProbePool.h"
 #include "ui/folders/relocation/OtherVolumeLookup.h"
 #include "ui/folders/relocation/RelocationRules.h"
@@ -81,6 +84,23 @@ public:
     void onFolderExportTargetChosen (const juce::File& chosen);
     void startBulkExport (const juce::String& targetFolder);
     void runBulkExportSlice (std::shared_ptr<BulkExportJob> job);
+
+    // The folder menu's actions on every library file under a folder.
+    /** Set Type opens the type list for the files, a genre is set or
+        cleared through the library (a failure shows "Genre Failed"), each
+        after a question when there are more than 50 files; a transpose goes
+        to the file actions with the files' ids and the folder's name. A
+        folder without library files only logs that. */
+    void actOnFolderFiles (const juce::String& folderPath, const juce::String& folderName,
+                           const FolderFilesAction& action);
+
+    // Transformed copies of chosen files.
+    /** The file menu's "Save Copy with Transformations": the files are
+        grouped by their folder and each group placed as a drop into it
+        (importDroppedFiles), so that a changed copy lands beside its file
+        under its changed name and the library scans it in at once; a file
+        the transforms leave as it is counts as skipped. */
+    void saveChangedCopies (const std::vector<juce::int64>& ids);
 
     // Removing watched folders.
     /** Asks, then removes the watched folders with these ids from the library;

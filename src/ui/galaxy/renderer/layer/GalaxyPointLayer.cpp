@@ -98,10 +98,13 @@ bool isFinitePoint (juce::Point<float> p) noexcept
     return std::isfinite (p.x) && std::isfinite (p.y);
 }
 
+/** Drawn at the clamped position: the selected file may be panned billions
+    of pixels out, past what the rasteriser's whole pixels can hold. */
 void fillDisc (juce::Graphics& g, juce::Point<float> centre, float diameter, juce::Colour colour)
 {
+    const auto at = GalaxyView::clampToPixelRange (centre);
     g.setColour (colour);
-    g.fillEllipse (centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter);
+    g.fillEllipse (at.x - diameter * 0.5f, at.y - diameter * 0.5f, diameter, diameter);
 }
 
 //==============================================================================

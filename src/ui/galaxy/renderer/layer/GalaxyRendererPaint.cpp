@@ -95,9 +95,11 @@ void GalaxyRenderer::paintPlayingRing (juce::Graphics& g)
     const auto* p = findPoint (playingFileId);
     if (p == nullptr)
         return;
-    const auto centre = screenPositionOf (*p);
-    if (! isFiniteScreenPoint (centre))
+    const auto position = screenPositionOf (*p);
+    if (! isFiniteScreenPoint (position))
         return;
+    // A playing file may be panned far out: drawn where whole pixels still reach.
+    const auto centre = GalaxyView::clampToPixelRange (position);
 
     const float s = std::sin (pulsePhase);
     const float radius = 6.0f + 3.0f * s;

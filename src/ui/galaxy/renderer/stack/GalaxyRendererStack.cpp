@@ -98,6 +98,9 @@ void GalaxyRenderer::paintNeighbourStack (juce::Graphics& g)
     cardBounds = placeNeighbourCard (GalaxyView::clampToPixelRange (focus.x), GalaxyView::clampToPixelRange (focus.y),
                                      currentNeighbourCardArea());
 
+    // So are the ring and the lines and discs of the neighbours, drawn at
+    // clamped positions.
+    const auto ring = GalaxyView::clampToPixelRange (focus);
     std::vector<NeighbourCardEntry> rows;
     const float dashes[] = { 3.0f, 3.0f };
     for (const auto& entry : neighbourWindow (neighbourStack))
@@ -107,9 +110,9 @@ void GalaxyRenderer::paintNeighbourStack (juce::Graphics& g)
             continue;
         if (entry.offset != 0)
         {
-            const auto at = screenPositionOf (*p);
+            const auto at = GalaxyView::clampToPixelRange (screenPositionOf (*p));
             g.setColour (juce::Colour (0xffff8c00).withAlpha ((juce::uint8) 115));
-            g.drawDashedLine ({ focus, at }, dashes, 2, 1.0f);
+            g.drawDashedLine ({ ring, at }, dashes, 2, 1.0f);
             g.setColour (juce::Colour (p->colour));
             g.fillEllipse (at.x - 3.0f, at.y - 3.0f, 6.0f, 6.0f);
         }
@@ -129,7 +132,7 @@ void GalaxyRenderer::paintNeighbourStack (juce::Graphics& g)
     }
 
     g.setColour (juce::Colour (0xffff8c00));
-    g.drawEllipse (focus.x - 11.0f, focus.y - 11.0f, 22.0f, 22.0f, 2.0f);
+    g.drawEllipse (ring.x - 11.0f, ring.y - 11.0f, 22.0f, 22.0f, 2.0f);
 
     paintNeighbourCard (g, cardBounds, rows, neighbourCardHoverOf (hoveredZone), hoveredZone.offset,
                         neighbourStack.canMoveBy (-1), neighbourStack.canMoveBy (1),

@@ -9,18 +9,15 @@ juce::uint8 lightenedChannel (juce::uint8 channel, double keep)
     return (juce::uint8) (255.0 - keep * (255.0 - (double) channel));
 }
 
-/** Ends a cell's pressed look after a while, unless the cell is gone. */
+/** Ends a cell's pressed look after a while; the cell owns the call, so a
+    cell that is gone meanwhile takes it along. */
 template <typename Cell>
-void endDrumCellPressLater (Cell& cell)
+void endDrumCellPressLater (Cell& cell, DelayedCalls& calls)
 {
-    juce::Component::SafePointer<Cell> safe (&cell);
-    juce::Timer::callAfterDelay (drumCellPressedLookMs, [safe]
+    calls.callAfter (drumCellPressedLookMs, [&cell]
     {
-        if (auto* c = safe.getComponent())
-        {
-            c->pressed = false;
-            c->repaint();
-        }
+        cell.pressed = false;
+        cell.repaint();
     });
 }
 } // namespace
@@ -75,7 +72,7 @@ void StatusIndicatorComponent::mouseDown (const juce::MouseEvent&)
         return;
     pressed = true;
     repaint();
-    endDrumCellPressLater (*this);
+    endDrumCellPressLater (*this, pressLookEnd);
     onClick (note);
 }
 
@@ -164,7 +161,7 @@ void DrumMapTargetPlayButton::mouseDown (const juce::MouseEvent&)
         return;
     pressed = true;
     repaint();
-    endDrumCellPressLater (*this);
+    endDrumCellPressLater (*this, pressLookEnd);
     if (onClick)
         onClick();
 }

@@ -4,8 +4,11 @@
 // column (it also plays the row's source note), the round play button of the
 // target note and the drag handle of a row. They hold no row: the panel sets
 // their fields when the table hands them out again and reacts through their
-// callbacks. The 500 ms pressed look ends through a safe pointer, so a cell
-// the table has dropped meanwhile is left alone. Message thread only.
+// callbacks. The 500 ms pressed look ends through a delayed call the cell
+// owns, so a cell the table has dropped meanwhile takes it along. Message
+// thread only.
+
+#include "ui/widgets/helpers/DelayedCalls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,6 +37,9 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
+private:
+    DelayedCalls pressLookEnd;
 };
 
 class DragIconButton : public juce::Component
@@ -71,4 +77,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
+private:
+    DelayedCalls pressLookEnd;
 };

@@ -3,9 +3,11 @@
 #include "ui/inspector/actions/overlays/OverlayCard.h"
 #include "ui/inspector/actions/overlays/OverlayKeys.h"
 
-ConfirmOverlay::ConfirmOverlay (juce::String titleText, juce::String messageText, juce::String confirmLabel)
+ConfirmOverlay::ConfirmOverlay (juce::String titleText, juce::String messageText, juce::String confirmLabel,
+                                juce::String cancelLabel)
     : title (std::move (titleText)), message (std::move (messageText)),
-      confirmButton (confirmLabel, StyledButton::danger), cancelButton (TRANS ("Cancel"), StyledButton::secondary)
+      confirmButton (confirmLabel, StyledButton::danger),
+      cancelButton (cancelLabel.isNotEmpty() ? cancelLabel : TRANS ("Cancel"), StyledButton::secondary)
 {
     confirmButton.onClick = [this] {
         if (onConfirm != nullptr)
@@ -20,9 +22,7 @@ ConfirmOverlay::ConfirmOverlay (juce::String titleText, juce::String messageText
 
 juce::Rectangle<int> ConfirmOverlay::cardBounds() const
 {
-    const int cw = juce::jlimit (300, 460, getWidth() - 32);
-    const int ch = juce::jlimit (200, 320, getHeight() - 32);
-    return { getWidth() / 2 - cw / 2, getHeight() / 2 - ch / 2, cw, ch };
+    return OverlayCard::centredCard (getWidth(), getHeight(), { 300, 460 }, { 200, 320 });
 }
 
 void ConfirmOverlay::paint (juce::Graphics& g)
@@ -31,10 +31,7 @@ void ConfirmOverlay::paint (juce::Graphics& g)
     OverlayCard::paintBackdropAndCard (g, card.toFloat());
 
     const auto inner = card.reduced (22);
-    const int th = juce::jmin (inner.getHeight(), 28);
-    g.setColour (juce::Colour (0xffe8e8e8));
-    g.setFont (juce::Font (16.0f, juce::Font::bold));
-    g.drawText (title, inner.getX(), inner.getY(), inner.getWidth(), th, juce::Justification::centredLeft, true);
+    const int th = OverlayCard::paintTitle (g, inner, title);
 
     // Room for the ten lines of a delete question over several files.
     g.setColour (juce::Colour (0xff8a8a8a));

@@ -18,7 +18,8 @@ class ConfirmOverlay : public juce::Component
 public:
     std::function<void()> onConfirm;
 
-    ConfirmOverlay (juce::String title, juce::String message, juce::String confirmLabel);
+    /** An empty cancelLabel reads "Cancel". */
+    ConfirmOverlay (juce::String title, juce::String message, juce::String confirmLabel, juce::String cancelLabel = {});
 
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getMessage() const noexcept { return message; }

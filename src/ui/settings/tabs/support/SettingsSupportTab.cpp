@@ -104,7 +104,7 @@ SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, S
     if (! seams.copyToClipboard)
         seams.copyToClipboard = [] (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); };
     if (! seams.delayedCall)
-        seams.delayedCall = [] (int delayMs, std::function<void()> call) { juce::Timer::callAfterDelay (delayMs, std::move (call)); };
+        seams.delayedCall = [this] (int delayMs, std::function<void()> call) { ownDelayedCalls.callAfter (delayMs, std::move (call)); };
     if (! seams.writeUsagePreview)
         seams.writeUsagePreview = [] (const juce::File& target) { return UsageMetrics::buildPayloadPreviewStatic (target); };
     if (! seams.tell)

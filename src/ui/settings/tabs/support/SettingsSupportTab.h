@@ -18,6 +18,7 @@
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/controls/SettingRow.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,7 +37,8 @@ public:
             default application; false when that failed. */
         std::function<bool (const juce::String& target)> open;
         std::function<void (const juce::String& text)> copyToClipboard;
-        /** Runs a call on the message thread once the pause is over. */
+        /** Runs a call on the message thread once the pause is over;
+            empty: the tab's own delayed calls, dropped with it. */
         std::function<void (int delayMs, std::function<void()> call)> delayedCall;
         /** Writes the usage batch that would be sent; false on failure. */
         std::function<bool (const juce::File& target)> writeUsagePreview;
@@ -121,6 +123,7 @@ private:
     std::array<juce::Rectangle<int>, 3> sectionCaptions;
     juce::Rectangle<int> card;
     juce::Rectangle<int> badgeStrip;
+    DelayedCalls ownDelayedCalls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsSupportTab)
 };

@@ -99,8 +99,17 @@ struct AnalysisPanelFixture : ::testing::Test
     FakeAnalysisHost host;
     std::shared_ptr<HeldAnalysis> heldState = std::make_shared<HeldAnalysis>();
     HeldAnalysis& held = *heldState;
-    std::vector<std::tuple<juce::int64, int, int>> queries;
+    using Query = std::tuple<juce::int64, int, int>;
+    std::mutex queryLock;   // the fake query runs on the panel's worker
+    std::vector<Query> queryLog;
     SimilarFilesQueryResult queryAnswer;
+
+    /** The similar-file queries asked for so far (id, mode, strictness). */
+    std::vector<Query> queries()
+    {
+        const std::lock_guard<std::mutex> guard (queryLock);
+        return queryLog;
+    }
 
     void SetUp() override
     {
@@ -119,7 +128,10 @@ struct AnalysisPanelFixture : ::testing::Test
         s.similarQuery = [this] (const juce::File&, juce::int64 id, int mode, int strictness,
                                  const std::shared_ptr<std::atomic<bool>>&)
         {
-            queries.emplace_back (id, mode, strictness);
+            {
+                const std::lock_guard<std::mutex> guard (queryLock);
+                queryLog.emplace_back (id, mode, strictness);
+            }
             return queryAnswer;
         };
         s.settingsFolder = home.home().getChildFile ("settings");
@@ -595,8 +607,8 @@ TEST_F (AnalysisPanelFixture, SimilarQueryRunsOnTheSimilarTabOncePerKeyAndAgainF
 
     click (*panel, panel->getSubtabBounds (2).getCentre());
     ASSERT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded(); }));
-    ASSERT_EQ (queries.size(), 1u);
-    EXPECT_EQ (queries[0], std::make_tuple (juce::int64 (7), 0, 2));
+    ASSERT_EQ (queries().size(), 1u);
+    EXPECT_EQ (queries()[0], std::make_tuple (juce::int64 (7), 0, 2));
     EXPECT_TRUE (log.contains ("[Analysis] similar dups=1 sims=1"));
     ASSERT_EQ (panel->getNumSimilarRows(), 2);
     EXPECT_TRUE (panel->getSimilarRow (0)->isDuplicate());
@@ -613,12 +625,12 @@ TEST_F (AnalysisPanelFixture, SimilarQueryRunsOnTheSimilarTabOncePerKeyAndAgainF
     content.mouseDown (mouseAt (content, pill.getCentre().toFloat()));
     EXPECT_EQ (panel->getSimilarityMode(), 2);
     EXPECT_EQ (getAnalysisSimilarityMode (settings), 2);
-    ASSERT_TRUE (pumpUntil ([&] { return queries.size() == 2 && panel->isSimilarLoaded(); }));
-    EXPECT_EQ (std::get<1> (queries[1]), 2);
+    ASSERT_TRUE (pumpUntil ([&] { return queries().size() == 2 && panel->isSimilarLoaded(); }));
+    EXPECT_EQ (std::get<1> (queries()[1]), 2);
 
     panel->setSelectedFile (recordOf (fileB, 0));
     widget_test::pumpMessages (20);
-    EXPECT_EQ (queries.size(), 2u) << "a file outside the library is not queried";
+    EXPECT_EQ (queries().size(), 2u) << "a file outside the library is not queried";
     EXPECT_EQ (panel->getNumSimilarRows(), 0);
 }
 

@@ -8,6 +8,9 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
 #include "master/stack/MasterStack.h"
+#include "master/MasterProcessorTestSupport.h"
+#include "master/audio/ProcessorAudioState.h"
+#include "support/FakePlayHead.h"
 #include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
 
@@ -89,5 +92,33 @@ TEST (ProcessorRhythmHost, TheAuditionChoicesAreTheProcessors)
     // No DAW sync in a test: auditions start at once.
     EXPECT_EQ (host.previewSyncMode(), 0);
     EXPECT_FALSE (host.playbackState().playing);
+}
+TEST (ProcessorRhythmHost, APreviewWaitsForTheHostsBeatOrBarOnEveryTargetWhileTheHostPlays)
+{
+    corvane::test::ScopedTestHome home;
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    corvane::test::FakePlayHead playHead;
+    processor->setPlayHead (&playHead);
+    processor->prepareToPlay (44100.0, 512);
+    auto& audition = processor->audition();
+    audition.follow().setDawSyncEnabled (true);
+    ProcessorRhythmHost host (*processor);
+
+    struct Case { int target; int quantization; bool hostPlays; int mode; };
+    // Targets: 0 the host, 1 a Receiver, 2 the internal synthesiser.
+    for (const auto& c : { Case { 1, 1, true, 1 }, Case { 1, 0, true, 2 }, Case { 1, 2, true, 2 },
+                           Case { 0, 1, true, 1 }, Case { 2, 0, true, 2 },
+                           Case { 1, 1, false, 0 }, Case { 0, 0, false, 0 } })
+    {
+        audition.setAuditionOutputTarget (c.target, false);
+        audition.setPlaybackQuantization (c.quantization);
+        playHead.set (c.hostPlays, 8.5, 100.0);
+        corvane::test::master::runBlock (*processor);
+        EXPECT_EQ (host.previewSyncMode(), c.mode) << "target " << c.target << ", quantisation " << c.quantization
+                                                   << (c.hostPlays ? ", host playing" : ", host stopped");
+        EXPECT_EQ (previewStartModeOf (*processor), c.mode);
+    }
+    processor->releaseResources();
+    processor->setPlayHead (nullptr);
 }
 } // namespace processor_rhythm_host_test

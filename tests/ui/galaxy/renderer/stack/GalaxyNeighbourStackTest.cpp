@@ -149,7 +149,9 @@ TEST (GalaxyNeighbourStack, TheCardStaysBesideItsFileInsideTheMap)
         EXPECT_EQ (f.renderer.getNeighbourCardBounds(), c.card) << c.what;
     }
 
-    // A file panned some 3e10 pixels out: the card keeps to the map's edge on the file's side.
+    // A file panned some 3e10 pixels out: the card keeps to the map's edge on
+    // the file's side. Its selection disc, ring and playing ring are painted
+    // too (off the map, and without leaving the pixels' int range).
     struct FarCase { const char* what; float contentWidths; juce::Rectangle<int> card; };
     for (const auto& c : { FarCase { "far out to the right", 187500, { 500, 137, 290, 166 } },
                            FarCase { "far out to the left", -187500, { 10, 137, 290, 166 } } })
@@ -157,6 +159,7 @@ TEST (GalaxyNeighbourStack, TheCardStaysBesideItsFileInsideTheMap)
         RendererFixture f (840, 440);
         f.renderer.setPoints ({ pointAt (1, f.worldAt (200, 220)) });
         f.renderer.selectFile (1);
+        f.renderer.setPlayingFile (1);
         panFarOutAtZoom200 (f.renderer, { 600, 400 }, c.contentWidths);
         ASSERT_GT (std::abs (f.renderer.screenPositionOf (*f.renderer.findPoint (1)).x), 1.0e10f) << c.what;
         ASSERT_FALSE (f.renderer.getNeighbourStackIds().empty()) << c.what;

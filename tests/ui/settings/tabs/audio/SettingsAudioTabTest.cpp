@@ -185,6 +185,7 @@ TEST_F (AudioTab, RowsOfEachBuildAfterResized)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.withDevices ? "standalone" : "plug-in");
+        tab.reset();   // the page listens to the manager, so it goes first
         manager.reset();
         if (c.withDevices)
             makeDevices();

@@ -1,0 +1,59 @@
+#include "audition/output/JackDeviceFallback.h"
+
+#include "foundation/CorvaneLog.h"
+
+namespace
+{
+constexpr const char* jackTypeName = "JACK";
+} // namespace
+
+bool JackDeviceFallback::openJackIfNothingIsOpen (juce::AudioDeviceManager& manager)
+{
+    // A device its server ended (JUCE's JACK device closes itself then)
+    // stays the manager's current one, closed: that counts as nothing open.
+    auto* current = manager.getCurrentAudioDevice();
+    if (current != nullptr && current->isOpen())
+        return true;
+    juce::AudioIODeviceType* jack = nullptr;
+    for (auto* type : manager.getAvailableDeviceTypes())
+        if (type->getTypeName() == jackTypeName)
+            jack = type;
+    if (jack == nullptr)
+        return false;
+    // JUCE's JACK type opens its probe client with JackNoStartServer.
+    jack->scanForDevices();
+    if (jack->getDeviceNames (false).isEmpty())
+        return false;
+
+    if (manager.getCurrentAudioDeviceType() == jackTypeName && current != nullptr)
+    {
+        // The same type again: its device is made anew on the new server.
+        manager.closeAudioDevice();
+        manager.restartLastAudioDevice();
+    }
+    else
+        manager.setCurrentAudioDeviceType (jackTypeName, true);
+
+    if (auto* device = manager.getCurrentAudioDevice(); device != nullptr && device->isOpen())
+    {
+        CorvaneLog::log ("[Audio] No audio device was open; playing through JACK: " + device->getName() + " at "
+                         + juce::String (device->getCurrentSampleRate(), 0) + " Hz");
+        return true;
+    }
+    CorvaneLog::log ("[Audio] No audio device was open, and the JACK server's would not open either");
+    return false;
+}
+
+JackDeviceFallback::Watch::Watch (std::function<juce::AudioDeviceManager*()> source, int periodMs)
+    : managerSource (std::move (source))
+{
+    startTimer (periodMs);
+}
+
+JackDeviceFallback::Watch::~Watch() { stopTimer(); }
+
+void JackDeviceFallback::Watch::timerCallback()
+{
+    if (auto* manager = managerSource != nullptr ? managerSource() : nullptr)
+        openJackIfNothingIsOpen (*manager);
+}

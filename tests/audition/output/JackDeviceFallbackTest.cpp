@@ -1,0 +1,117 @@
+// The standalone's own audio device when a JACK server holds the sound
+// card: with nothing open, the JACK server's device is opened; an open
+// device is left alone, and without a server nothing happens.
+
+#include "audition/output/JackDeviceFallback.h"
+
+#include "support/JackDummyServer.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace JackDeviceFallbackTest
+{
+/** A device that opens and calls nobody: stands for ALSA's default that
+    did open. */
+class OpenedDevice final : public juce::AudioIODevice
+{
+public:
+    OpenedDevice() : juce::AudioIODevice ("Desk", "Desk type") {}
+    juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { 512 }; }
+    int getDefaultBufferSize() override { return 512; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+    void close() override {}
+    bool isOpen() override { return true; }
+    void start (juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return true; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return 512; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return 3; }
+    juce::BigInteger getActiveInputChannels() const override { return {}; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+};
+
+class DeskType final : public juce::AudioIODeviceType
+{
+public:
+    DeskType() : juce::AudioIODeviceType ("Desk type") {}
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames (bool input) const override { return input ? juce::StringArray() : juce::StringArray ("Desk"); }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* d, bool input) const override { return d != nullptr && ! input ? 0 : -1; }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return new OpenedDevice(); }
+};
+
+std::unique_ptr<juce::AudioDeviceManager> managerWithJack()
+{
+    auto manager = std::make_unique<juce::AudioDeviceManager>();
+    manager->addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
+    return manager;
+}
+
+TEST (JackDeviceFallback, withNothingOpenTheRunningServersDeviceIsOpenedAndAnOpenDeviceIsLeftAlone)
+{
+    {
+        // No server: nothing to open, and none is started.
+        auto manager = managerWithJack();
+        EXPECT_FALSE (JackDeviceFallback::openJackIfNothingIsOpen (*manager));
+        EXPECT_EQ (manager->getCurrentAudioDevice(), nullptr);
+    }
+
+    corvane::test::ScopedTestHome home;
+    corvane::test::JackDummyServer server (home.home());
+    ASSERT_TRUE (server.started()) << "jackd (installed by scripts/corvane) did not start:\n" << server.log();
+    {
+        auto manager = managerWithJack();
+        ASSERT_TRUE (JackDeviceFallback::openJackIfNothingIsOpen (*manager));
+        auto* device = manager->getCurrentAudioDevice();
+        ASSERT_NE (device, nullptr);
+        EXPECT_EQ (device->getTypeName(), "JACK");
+        EXPECT_EQ (device->getName(), "system");
+        EXPECT_EQ (device->getCurrentSampleRate(), 48000.0);
+    }
+    {
+        // A device that opened (ALSA's default through PipeWire, say) stays.
+        auto manager = managerWithJack();
+        manager->addAudioDeviceType (std::make_unique<DeskType>());
+        manager->setCurrentAudioDeviceType ("Desk type", true);
+        ASSERT_NE (manager->getCurrentAudioDevice(), nullptr);
+        EXPECT_TRUE (JackDeviceFallback::openJackIfNothingIsOpen (*manager));
+        EXPECT_EQ (manager->getCurrentAudioDevice()->getTypeName(), "Desk type");
+    }
+}
+TEST (JackDeviceFallback, theWatchTakesAServerStartedLaterAndAgainAfterItWasStoppedAndStarted)
+{
+    corvane::test::ScopedTestHome home;
+    auto manager = managerWithJack();
+    JackDeviceFallback::Watch watch ([&] { return manager.get(); }, 20);
+    EXPECT_FALSE (corvane::test::pumpUntil ([&] { return manager->getCurrentAudioDevice() != nullptr; }, 300));
+
+    auto server = std::make_unique<corvane::test::JackDummyServer> (home.home());
+    ASSERT_TRUE (server->started()) << server->log();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return manager->getCurrentAudioDevice() != nullptr; }, 10000));
+    EXPECT_EQ (manager->getCurrentAudioDevice()->getTypeName(), "JACK");
+
+    // The studio's server stops: the device closes with it; started again,
+    // the watch opens it again.
+    const auto isOpen = [&] {
+        auto* device = manager->getCurrentAudioDevice();
+        return device != nullptr && device->isOpen();
+    };
+    server.reset();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! isOpen(); }, 10000));
+    server = std::make_unique<corvane::test::JackDummyServer> (home.home());
+    ASSERT_TRUE (server->started()) << server->log();
+    EXPECT_TRUE (corvane::test::pumpUntil (isOpen, 10000));
+    EXPECT_EQ (manager->getCurrentAudioDevice()->getTypeName(), "JACK");
+}
+} // namespace JackDeviceFallbackTest

@@ -1,0 +1,96 @@
+// What the built-in synthesiser means for a file preview, as the window
+// reads it to show whether a press is heard: not the way out (another
+// target, or a preview MIDI device takes the audition), opening, ready, or
+// unavailable once its open failed.
+
+#include "master/audition/MasterAudition.h"
+#include "master/FakeSynthOutput.h"
+#include "master/MasterProcessorTestSupport.h"
+
+#include "audition/output/MidiOutputSinkEngine.h"
+#include "foundation/MidiBootstrap.h"
+#include "support/TestEnvironment.h"
+
+namespace MasterBuiltInSoundTest
+{
+using namespace corvane::test::master;
+using Sound = MasterAudition::BuiltInSound;
+
+/** A preview MIDI device that opens at once. */
+struct PreviewPort final : public MidiOutputSink::DeviceIo
+{
+    std::vector<MidiOutputSink::DeviceInfo> listOutputs() override { return { { "Port", "port-1" } }; }
+    bool open (const juce::String&) override { return opened = true; }
+    void close() override { opened = false; }
+    bool isOpen() const override { return opened; }
+    void send (const juce::MidiMessage&) override {}
+    bool opened = false;
+};
+
+struct Rig
+{
+    corvane::test::ScopedTestHome home;
+    MidiBootstrap::Holder midi;
+    std::shared_ptr<bool> opens = std::make_shared<bool> (false);
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    MidiOutputSink* sink = nullptr;
+
+    Rig()
+    {
+        for (int i = 0; i < 100 && ! MidiBootstrap::isReady(); ++i)
+            juce::dispatchNextMessageOnSystemQueue (true);
+        processor = std::make_unique<CorvaneMasterProcessor>();
+        auto& outputs = processor->audition().outputs();
+        outputs.replaceSystemSynth (std::make_unique<SystemSynthEngine> (std::make_unique<SwitchedSynthOutput> (opens),
+                                                                         SystemSynthEngine::WorkerThread::steppedByCaller));
+        auto preview = std::make_unique<MidiOutputSink> (std::make_unique<PreviewPort>(), nullptr, false, false);
+        sink = preview.get();
+        outputs.replacePreviewSink (std::move (preview));
+        processor->prepareToPlay (48000.0, 512);
+    }
+
+    Sound sound() const { return processor->audition().getBuiltInSound(); }
+    void work()
+    {
+        while (processor->audition().outputs().getSystemSynth().serviceStep())
+        {
+        }
+    }
+};
+
+TEST (MasterBuiltInSound, aPreviewIsUnavailableOnlyWhenItGoesToASynthesiserThatCouldNotOpen)
+{
+    Rig rig;
+    auto& audition = rig.processor->audition();
+
+    audition.setAuditionOutputTarget (0, false);   // asks the synthesiser to open
+    EXPECT_EQ (rig.sound(), Sound::opening);
+    rig.work();
+    EXPECT_EQ (rig.sound(), Sound::unavailable);
+
+    // Elsewhere, nothing depends on it.
+    audition.setAuditionOutputTarget (1, false);
+    EXPECT_EQ (rig.sound(), Sound::notInUse) << "a Receiver";
+    audition.setAuditionOutputTarget (0, false);
+    rig.work();
+    ASSERT_EQ (rig.sound(), Sound::unavailable);
+    rig.sink->selectDevice ("port-1", "Port");
+    rig.sink->getEngine().serviceStep();
+    ASSERT_TRUE (rig.sink->isOpen());
+    EXPECT_EQ (rig.sound(), Sound::notInUse) << "a preview MIDI device takes the audition";
+    audition.startSynthTest();
+    EXPECT_EQ (rig.sound(), Sound::opening) << "the synthesiser's own test goes to it whatever is open";
+    rig.work();
+    EXPECT_EQ (rig.sound(), Sound::unavailable);
+    audition.stopSynthTest();
+    rig.sink->selectNone();
+    rig.sink->getEngine().serviceStep();
+
+    // A later request finds the way out.
+    *rig.opens = true;
+    audition.prepareSynthForAudition();
+    EXPECT_EQ (rig.sound(), Sound::opening);
+    rig.work();
+    EXPECT_EQ (rig.sound(), Sound::ready);
+}
+} // namespace MasterBuiltInSoundTest
