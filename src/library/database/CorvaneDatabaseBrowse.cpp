@@ -161,10 +161,11 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
     // of a dense condition costs hundreds in a large library. A smart
     // collection is left to its caller's probe: counting its matches here
     // would read its whole full-text list once more.
+    const auto roots = folderRootsFor (query);
     auto planned = query;
     if (! query.denseScopeHint && query.flexibleCollection == nullptr && offset + pageSize <= densityProbedPageEnd
         && BrowseQueryPlan::build (query, "m.id", true, 0, lists.keyRootKeys, lists.genreValues, lists.keyFilterKeys,
-                                   lists.typeValues, false, true, folderRootsFor (query))
+                                   lists.typeValues, false, true, roots)
                .walksIfDense)
     {
         const auto denseFrom = walkPaysFromMatches (offset + pageSize, getLargestFileId());
@@ -175,7 +176,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
         rows.clear();
         const auto plan = BrowseQueryPlan::build (planned, browseRowColumns(), true, mode, lists.keyRootKeys,
                                                   lists.genreValues, lists.keyFilterKeys, lists.typeValues,
-                                                  false, true, folderRootsFor (query));
+                                                  false, true, roots);
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {

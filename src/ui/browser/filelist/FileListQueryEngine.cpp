@@ -1,13 +1,13 @@
 #include "ui/browser/filelist/FileListQueryEngine.h"
 
 #include "foundation/CorvaneLog.h"
+#include "library/database/BrowseQueryPlan.h"
 #include "library/database/rules/FlexibleCollectionSignature.h"
 #include "ui/browser/filelist/FileListQueryCacheKey.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -66,19 +66,16 @@ bool hasIndexedValueFilter (const BrowseQuery& q)
     return f.key.isActive() || f.genre.isActive() || type || f.timeSignature.isActive();
 }
 
-/** The matches from which a page in name order is found sooner by walking
-    the file-name index than by collecting and sorting every match. The walk
-    reads about page x files / matches rows to fill its page, the sort reads
-    every match, at about the same cost a row, so the walk wins from
-    sqrt (page x files) matches on: 7,100 in 100,000 files, and the
-    probes' cap of 20,000 from 800,000 files on. largestId stands in for the
-    number of files (deleted files make it larger, and the choice leans to
-    sorting, which costs at most that many rows). */
+/** The matches from which the first page in name order is found sooner by
+    walking the file-name index than by collecting and sorting every match
+    (walkPaysFromMatches), capped at the probes' 20,000, which applies from
+    800,000 files on. largestId stands in for the number of files (deleted
+    files make it larger, and the choice leans to sorting, which costs at
+    most that many rows). */
 juce::int64 denseFromMatches (juce::int64 largestId)
 {
-    const auto files = (double) std::max<juce::int64> (largestId, 1);
-    const auto walkEqualsSort = (juce::int64) std::ceil (std::sqrt ((double) FileListQueryEngine::firstFetchLimit * files));
-    return std::min<juce::int64> (FileListQueryEngine::densityThreshold, walkEqualsSort);
+    return std::min<juce::int64> (FileListQueryEngine::densityThreshold,
+                                  walkPaysFromMatches (FileListQueryEngine::firstFetchLimit, largestId));
 }
 
 bool hasNoTempoOrRatingBounds (const BrowseQuery& q)
