@@ -20,19 +20,54 @@ int galaxyHoverCardHeight (bool hasPattern, bool deepZoom, int groupMembers) noe
     return h;
 }
 
-juce::Rectangle<int> galaxyHoverCardBounds (const GalaxyHoverCardModel& model) noexcept
+juce::String galaxyHoverHintText()
+{
+    return juce::translate ("Drag selected to DAW | Right-click for actions");
+}
+
+juce::Font galaxyHoverHintFont()
+{
+    return makeUiFont (10.5f, juce::Font::plain);
+}
+
+namespace
+{
+juce::String deepZoomText()
+{
+    return juce::translate ("This file waited for someone to zoom this far.");
+}
+
+juce::Font deepZoomFont()
+{
+    return makeUiFont (10.0f, juce::Font::italic);
+}
+} // namespace
+
+int galaxyHoverCardWidth (const GalaxyHoverCardModel& model)
 {
     using namespace GalaxyHoverCard;
+    float needed = galaxyHoverHintFont().getStringWidthFloat (galaxyHoverHintText());
+    if (model.deepZoom)
+        needed = std::max (needed, deepZoomFont().getStringWidthFloat (deepZoomText()));
+    const int wanted = (int) std::ceil (needed) + 2 * textInset + 2;
+    const int room = std::max (width, model.componentWidth - 2 * edgeGap);
+    return juce::jlimit (width, room, wanted);
+}
+
+juce::Rectangle<int> galaxyHoverCardBounds (const GalaxyHoverCardModel& model)
+{
+    using namespace GalaxyHoverCard;
+    const int w = galaxyHoverCardWidth (model);
     const int h = galaxyHoverCardHeight (model.pattern != nullptr, model.deepZoom, model.groupMembers);
     const int px = model.anchor.x;
     const int py = model.anchor.y;
 
-    const int x = px + pointGap + width > model.componentWidth - edgeGap ? px - pointGap - width : px + pointGap;
+    const int x = px + pointGap + w > model.componentWidth - edgeGap ? px - pointGap - w : px + pointGap;
     int y = py - h / 2;
     if (y + h > model.componentHeight - edgeGap)
         y = model.componentHeight - h - edgeGap;
     y = std::max (y, edgeGap);
-    return { x, y, width, h };
+    return { x, y, w, h };
 }
 
 juce::String galaxyHoverDetailLine (const GalaxyTooltipData& data)
@@ -75,8 +110,8 @@ void paintGalaxyHoverCard (juce::Graphics& g, const GalaxyHoverCardModel& model)
     const int x = card.getX();
     const int y = card.getY();
     const int h = card.getHeight();
-    const int textX = x + 8;
-    const int textWidth = width - 16;
+    const int textX = x + textInset;
+    const int textWidth = card.getWidth() - 2 * textInset;
     const auto left = juce::Justification::centredLeft;
 
     g.setColour (juce::Colour (0xee333333));
@@ -121,13 +156,11 @@ void paintGalaxyHoverCard (juce::Graphics& g, const GalaxyHoverCardModel& model)
     if (model.deepZoom)
     {
         g.setColour (juce::Colour (0xb24a7aaa));
-        g.setFont (makeUiFont (10.0f, juce::Font::italic));
-        g.drawText (juce::translate ("This file waited for someone to zoom this far."), textX, y + h - 32, textWidth, 14,
-                    left, true);
+        g.setFont (deepZoomFont());
+        g.drawText (deepZoomText(), textX, y + h - 32, textWidth, 14, left, true);
     }
 
     g.setColour (juce::Colour (0xb2d3d3d3));
-    g.setFont (makeUiFont (10.5f, juce::Font::plain));
-    g.drawText (juce::translate ("Drag selected to DAW | Right-click for actions"), textX, y + h - 16, textWidth, 14,
-                left, true);
+    g.setFont (galaxyHoverHintFont());
+    g.drawText (galaxyHoverHintText(), textX, y + h - 16, textWidth, 14, left, true);
 }

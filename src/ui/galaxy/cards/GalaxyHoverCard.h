@@ -51,7 +51,10 @@ struct GalaxyHoverCardModel
 
 namespace GalaxyHoverCard
 {
+/** The card's width, unless its hint needs more (galaxyHoverCardWidth). */
 constexpr int width = 220;
+/** The text's inset from the card's left and right edges. */
+constexpr int textInset = 8;
 constexpr int baseHeight = 70;
 constexpr int heightWithPattern = 110;
 constexpr int deepZoomExtra = 16;
@@ -66,10 +69,19 @@ constexpr int pointGap = 15;
     the deep-zoom line, + 15 for a group of more than one file. */
 int galaxyHoverCardHeight (bool hasPattern, bool deepZoom, int groupMembers) noexcept;
 
+/** 220, or wider when the hint line (and the deep-zoom line while shown)
+    needs it to be read whole, though never wider than the component leaves
+    with 10 pixels on either side. */
+int galaxyHoverCardWidth (const GalaxyHoverCardModel& model);
+
+/** The hint at the card's foot and its font. */
+juce::String galaxyHoverHintText();
+juce::Font galaxyHoverHintFont();
+
 /** Where the card goes: right of the anchor, or left of it when it would come
     closer than 10 pixels to the right edge; vertically centred on it, pushed
     up to end 10 pixels above the bottom and never starting above y = 10. */
-juce::Rectangle<int> galaxyHoverCardBounds (const GalaxyHoverCardModel& model) noexcept;
+juce::Rectangle<int> galaxyHoverCardBounds (const GalaxyHoverCardModel& model);
 
 /** "C major | 120 BPM | 8 bars | 120 notes": the key, tempo, whole bars and
     note count that are present, joined by " | ". Empty when none is. */

@@ -313,6 +313,10 @@ private:
     // Construction and controls (input/GalaxyRendererControls.cpp).
     void createControls();
     void layoutControls();
+    /** Where the zoom buttons and the slider zoom about: the neighbour
+        card's file while the card is open and its file in view, else the
+        view's centre. */
+    juce::Point<float> zoomControlsAnchor() const;
     void zoomInPressed();
     void zoomOutPressed();
     void resetPressed();

@@ -70,9 +70,7 @@ int GalaxySpatialIndex::nearest (juce::Point<float> screen, const GalaxyView& vi
     // Enough cells around the pointer's to cover the hit radius: at a low
     // zoom a cell is a few pixels wide, and one ring would miss points well
     // inside the radius.
-    const float cellPixels = std::min (view.getWidth() - 2.0f * GalaxyView::margin,
-                                       view.getHeight() - 2.0f * GalaxyView::margin)
-                             * view.zoom / (float) cellsPerSide;
+    const float cellPixels = std::min (view.contentWidth(), view.contentHeight()) * view.zoom / (float) cellsPerSide;
     const int reach = cellPixels > 0.0f
                           ? std::clamp ((int) std::ceil (radius / cellPixels), 1, cellsPerSide)
                           : 1;
@@ -115,8 +113,8 @@ float GalaxySpatialIndex::gridHitRadius (const GalaxyView& view, int gridSize) n
 {
     if (gridSize < 1)
         return minimumHitRadius;
-    const float cellW = (view.getWidth() - 2.0f * GalaxyView::margin) * view.zoom / (float) gridSize;
-    const float cellH = (view.getHeight() - 2.0f * GalaxyView::margin) * view.zoom / (float) gridSize;
+    const float cellW = view.contentWidth() * view.zoom / (float) gridSize;
+    const float cellH = view.contentHeight() * view.zoom / (float) gridSize;
     return std::max (minimumHitRadius, 0.5f * std::max (cellW, cellH));
 }
 

@@ -12,13 +12,12 @@ void GalaxyView::setSize (float newWidth, float newHeight) noexcept
 
 bool GalaxyView::hasContentArea() const noexcept
 {
-    return width - 2.0f * margin > 0.0f && height - 2.0f * margin > 0.0f;
+    return contentWidth() > 0.0f && contentHeight() > 0.0f;
 }
 
 juce::Point<float> GalaxyView::worldToScreen (juce::Point<float> world) const noexcept
 {
-    return { margin + (world.x - panX) * zoom * (width - 2.0f * margin),
-             margin + (world.y - panY) * zoom * (height - 2.0f * margin) };
+    return { leftInset + (world.x - panX) * zoom * contentWidth(), topInset + (world.y - panY) * zoom * contentHeight() };
 }
 
 float GalaxyView::clampToPixelRange (float coordinate) noexcept
@@ -40,13 +39,12 @@ juce::Point<int> GalaxyView::toPixels (juce::Point<float> screen) noexcept
 
 juce::Point<float> GalaxyView::screenToWorld (juce::Point<float> screen) const noexcept
 {
-    const float contentW = width - 2.0f * margin;
-    const float contentH = height - 2.0f * margin;
+    const float contentW = contentWidth();
+    const float contentH = contentHeight();
     if (contentW <= 0.0f || contentH <= 0.0f || zoom <= 0.0f)
         return {};
 
-    return { (screen.x - margin) / (zoom * contentW) + panX,
-             (screen.y - margin) / (zoom * contentH) + panY };
+    return { (screen.x - leftInset) / (zoom * contentW) + panX, (screen.y - topInset) / (zoom * contentH) + panY };
 }
 
 float GalaxyView::clampZoom (float z) noexcept
@@ -124,7 +122,7 @@ bool GalaxyView::panTo (juce::Point<float> pointer) noexcept
         return false;
 
     const auto d = pointer - pressPosition;
-    panX = panAtPress.x - d.x / (zoom * (width - 2.0f * margin));
-    panY = panAtPress.y - d.y / (zoom * (height - 2.0f * margin));
+    panX = panAtPress.x - d.x / (zoom * contentWidth());
+    panY = panAtPress.y - d.y / (zoom * contentHeight());
     return true;
 }

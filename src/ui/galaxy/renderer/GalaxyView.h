@@ -3,11 +3,15 @@
 // The Galaxy map's view: zoom and pan over the unit square of world space,
 // and the transform between world and screen (the component's pixels).
 //
-// The content area leaves a 20-pixel margin on every side; at zoom 1 and pan
-// (0, 0) the unit square fills it exactly, and (panX, panY) is the world
-// point at its top-left corner. The axes scale independently. A component no
-// larger than 40 pixels in a dimension has no content area: screenToWorld
-// gives (0, 0), drags do not pan and zoom anchors collapse to the origin.
+// The content area is inset from the component's edges so that the fitted
+// view keeps every file clear of what the map draws over its edges: 44
+// pixels at the top, below the "Filters" button; 46 at the bottom, above the
+// strip with the file count or the scope chip; 48 on the right, left of the
+// column of zoom controls; 20 on the left. At zoom 1 and pan (0, 0) the unit
+// square fills the content area exactly, and (panX, panY) is the world
+// point at its top-left corner. The axes scale independently. A component
+// too small for a content area in a dimension has none: screenToWorld gives
+// (0, 0), drags do not pan and zoom anchors collapse to the origin.
 //
 // Invariant: zoom stays within minZoom..maxZoom whatever the caller asks for;
 // the pan is never clamped. Zoom and pan change only the three floats, never
@@ -20,7 +24,10 @@ class GalaxyView
 public:
     static constexpr float minZoom = 0.5f;
     static constexpr float maxZoom = 200.0f;
-    static constexpr float margin = 20.0f;
+    static constexpr float leftInset = 20.0f;
+    static constexpr float topInset = 44.0f;
+    static constexpr float rightInset = 48.0f;
+    static constexpr float bottomInset = 46.0f;
 
     /** Wheel zoom factor per unit of vertical wheel delta. */
     static constexpr float wheelZoomPerUnit = 0.3f;
@@ -39,6 +46,9 @@ public:
     float getWidth() const noexcept { return width; }
     float getHeight() const noexcept { return height; }
     bool hasContentArea() const noexcept;
+    /** The content area's size: the component's less the insets (may be 0 or less). */
+    float contentWidth() const noexcept { return width - leftInset - rightInset; }
+    float contentHeight() const noexcept { return height - topInset - bottomInset; }
 
     juce::Point<float> worldToScreen (juce::Point<float> world) const noexcept;
     /** (0, 0) without a content area or with a zoom that is not positive. */

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -32,6 +33,13 @@ GalaxyHoverCardModel cardAt (juce::Point<int> anchor, int w = 800, int h = 600)
 //==============================================================================
 TEST (GalaxyHoverCard, OpensBesideThePointAndStaysTenPixelsInsideTheEdges)
 {
+    // W: the card's width, as wide as its hint needs (see TheHintIsReadWholeWithinTheMap).
+    const int W = galaxyHoverCardWidth (cardAt ({ 0, 0 }));
+    const int deepW = [] {
+        auto model = cardAt ({ 0, 0 });
+        model.deepZoom = true;
+        return galaxyHoverCardWidth (model);
+    }();
     struct Case
     {
         const char* what;
@@ -42,19 +50,19 @@ TEST (GalaxyHoverCard, OpensBesideThePointAndStaysTenPixelsInsideTheEdges)
         juce::Rectangle<int> expected;
     };
     const Case cases[] = {
-        { "right of the point, centred", { 100, 300 }, 800, 600, false, false, 0, { 115, 265, 220, 70 } },
-        { "100 px from the right edge flips left", { 700, 300 }, 800, 600, false, false, 0, { 465, 265, 220, 70 } },
-        { "ending exactly 10 px short of the edge stays right", { 555, 300 }, 800, 600, false, false, 0, { 570, 265, 220, 70 } },
-        { "one pixel further flips", { 556, 300 }, 800, 600, false, false, 0, { 321, 265, 220, 70 } },
-        { "near the bottom: pushed up", { 100, 590 }, 800, 600, false, false, 0, { 115, 520, 220, 70 } },
-        { "near the top: clamped to 10", { 100, 5 }, 800, 600, false, false, 0, { 115, 10, 220, 70 } },
-        { "a view lower than the card starts at 10", { 100, 20 }, 800, 50, false, false, 0, { 115, 10, 220, 70 } },
-        { "a pattern makes it 110 high", { 100, 300 }, 800, 600, true, false, 0, { 115, 245, 220, 110 } },
-        { "deep zoom adds 16", { 100, 300 }, 800, 600, false, true, 0, { 115, 257, 220, 86 } },
-        { "a group of two or more adds 15", { 100, 300 }, 800, 600, false, false, 3, { 115, 258, 220, 85 } },
-        { "a group of one adds nothing", { 100, 300 }, 800, 600, false, false, 1, { 115, 265, 220, 70 } },
-        { "all three, odd height halved down", { 100, 300 }, 800, 600, true, true, 2, { 115, 230, 220, 141 } },
-        { "an unknown point sits at the origin", { 0, 0 }, 800, 600, false, false, 0, { 15, 10, 220, 70 } },
+        { "right of the point, centred", { 100, 300 }, 800, 600, false, false, 0, { 115, 265, W, 70 } },
+        { "100 px from the right edge flips left", { 700, 300 }, 800, 600, false, false, 0, { 685 - W, 265, W, 70 } },
+        { "ending exactly 10 px short of the edge stays right", { 775 - W, 300 }, 800, 600, false, false, 0, { 790 - W, 265, W, 70 } },
+        { "one pixel further flips", { 776 - W, 300 }, 800, 600, false, false, 0, { 761 - 2 * W, 265, W, 70 } },
+        { "near the bottom: pushed up", { 100, 590 }, 800, 600, false, false, 0, { 115, 520, W, 70 } },
+        { "near the top: clamped to 10", { 100, 5 }, 800, 600, false, false, 0, { 115, 10, W, 70 } },
+        { "a view lower than the card starts at 10", { 100, 20 }, 800, 50, false, false, 0, { 115, 10, W, 70 } },
+        { "a pattern makes it 110 high", { 100, 300 }, 800, 600, true, false, 0, { 115, 245, W, 110 } },
+        { "deep zoom adds 16", { 100, 300 }, 800, 600, false, true, 0, { 115, 257, deepW, 86 } },
+        { "a group of two or more adds 15", { 100, 300 }, 800, 600, false, false, 3, { 115, 258, W, 85 } },
+        { "a group of one adds nothing", { 100, 300 }, 800, 600, false, false, 1, { 115, 265, W, 70 } },
+        { "all three, odd height halved down", { 100, 300 }, 800, 600, true, true, 2, { 115, 230, deepW, 141 } },
+        { "an unknown point sits at the origin", { 0, 0 }, 800, 600, false, false, 0, { 15, 10, W, 70 } },
     };
     for (const auto& c : cases)
     {
@@ -66,6 +74,32 @@ TEST (GalaxyHoverCard, OpensBesideThePointAndStaysTenPixelsInsideTheEdges)
         model.groupVisible = c.members;
         EXPECT_EQ (galaxyHoverCardBounds (model), c.expected) << c.what;
     }
+}
+
+TEST (GalaxyHoverCard, TheHintIsReadWholeWithinTheMap)
+{
+    // The card is 220 wide unless its hint needs more, and then as wide as
+    // the hint and the text's insets, up to the map's width less 10 pixels
+    // on either side.
+    const auto needed = [] {
+        return (int) std::ceil (galaxyHoverHintFont().getStringWidthFloat (galaxyHoverHintText()))
+               + 2 * GalaxyHoverCard::textInset;
+    };
+    const int english = galaxyHoverCardWidth (cardAt ({ 100, 100 }));
+    EXPECT_GE (english, GalaxyHoverCard::width);
+    EXPECT_GE (english, needed());
+
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+        "language: Test\n\"Drag selected to DAW | Right-click for actions\" = "
+        "\"Die ausgewählten Dateien in die DAW ziehen | Rechtsklick für alle Aktionen\"\n",
+        false));
+    const int translated = galaxyHoverCardWidth (cardAt ({ 100, 100 }));
+    EXPECT_GT (translated, english);
+    EXPECT_GE (translated, needed());
+    // A narrow map keeps the card inside it.
+    EXPECT_EQ (galaxyHoverCardWidth (cardAt ({ 100, 100 }, 300, 600)), 280);
+    EXPECT_EQ (galaxyHoverCardWidth (cardAt ({ 100, 100 }, 200, 600)), GalaxyHoverCard::width);
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
 TEST (GalaxyHoverCard, TheDetailLineJoinsWhatIsPresentAndDropsATrailingSeparator)

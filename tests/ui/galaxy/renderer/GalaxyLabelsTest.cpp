@@ -190,8 +190,9 @@ TEST (GalaxyLabels, FromZoomTwoOnlyPointsInTheWidenedViewCount)
 //==============================================================================
 ClusterLabel labelAtScreen (float sx, float sy, int count = 100, const char* text = "Bass")
 {
-    // The inverse of the 440 × 440 map at zoom 1.
-    return { text, (sx - 20.0f) / 400.0f, (sy - 20.0f) / 400.0f, count, 0xff3498db };
+    // What the 440 × 440 map shows there at zoom 1.
+    const auto world = mapView().screenToWorld ({ sx, sy });
+    return { text, world.x, world.y, count, 0xff3498db };
 }
 
 TEST (GalaxyLabels, PlacementCullsOffScreenLabelsAndPushesOverlapsDownInListOrder)

@@ -277,8 +277,9 @@ TEST (GalaxyRendererTimer, TheDeepZoomCardNeedsZoomAbove150AndAnIdThatIsAMultipl
     {
         RendererFixture f;
         f.renderer.setPoints ({ pointAt (c.id, { 0.5f, 0.5f }) });
-        f.renderer.zoomAbout ({ 220, 120 }, c.zoom);
-        moveTo (f.renderer, { 220, 120 });
+        const auto at = f.renderer.worldToScreen ({ 0.5f, 0.5f });
+        f.renderer.zoomAbout (at, c.zoom);
+        moveTo (f.renderer, at);
         ticks (f.renderer, 4);
         ASSERT_TRUE (f.renderer.isHoverCardShown());
         EXPECT_EQ (f.renderer.isHoverCardDeepZoom(), c.deep) << "zoom " << c.zoom << ", id " << c.id;

@@ -39,7 +39,8 @@ struct RendererFixture
     /** The world position shown at a screen position at zoom 1 and pan (0, 0). */
     juce::Point<float> worldAt (float sx, float sy) const
     {
-        return { (sx - 20.0f) / (float) (renderer.getWidth() - 40), (sy - 20.0f) / (float) (renderer.getHeight() - 40) };
+        return { (sx - GalaxyView::leftInset) / (float) (renderer.getWidth() - GalaxyView::leftInset - GalaxyView::rightInset),
+                 (sy - GalaxyView::topInset) / (float) (renderer.getHeight() - GalaxyView::topInset - GalaxyView::bottomInset) };
     }
 
     /** Paints the renderer (not its child controls) into a fresh image. */
@@ -110,7 +111,7 @@ inline void drag (GalaxyRenderer& r, juce::Point<float> from, const std::vector<
     centre keeps its height. */
 inline void panFarOutAtZoom200 (GalaxyRenderer& r, juce::Point<float> emptySpot, float contentWidths)
 {
-    const float contentWidth = (float) (r.getWidth() - 40);
+    const float contentWidth = (float) r.getWidth() - GalaxyView::leftInset - GalaxyView::rightInset;
     drag (r, emptySpot, { emptySpot + juce::Point<float> (contentWidths * contentWidth, 0.0f) });
     r.zoomAbout (r.getLocalBounds().getCentre().toFloat(), 200.0f);
 }

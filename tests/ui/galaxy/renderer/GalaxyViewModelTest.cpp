@@ -35,14 +35,17 @@ void expectNear (P actual, P expected, float tolerance, const std::string& what)
 //==============================================================================
 TEST (GalaxyView, TheUnitSquareFillsTheContentAreaAndTheAxesScaleApart)
 {
+    // The content area keeps 20 pixels on the left, 44 at the top (below the
+    // "Filters" button), 48 on the right (the zoom controls) and 46 at the
+    // bottom (the strip with the file count): 468 x 240 leaves 400 x 150.
     struct Case { float w, h, zoom, panX, panY; P world, screen; };
     const Case cases[] = {
-        { 440, 240, 1, 0, 0, { 0, 0 }, { 20, 20 } },
-        { 440, 240, 1, 0, 0, { 1, 1 }, { 420, 220 } },
-        { 440, 240, 1, 0, 0, { 0.5f, 0.25f }, { 220, 70 } },
-        { 440, 240, 2, 0.25f, 0.5f, { 0.25f, 0.5f }, { 20, 20 } },
-        { 440, 240, 2, 0.25f, 0.5f, { 0.5f, 1 }, { 220, 220 } },
-        { 140, 1040, 4, -1, 1, { 0, 1.25f }, { 420, 1020 } },
+        { 468, 240, 1, 0, 0, { 0, 0 }, { 20, 44 } },
+        { 468, 240, 1, 0, 0, { 1, 1 }, { 420, 194 } },
+        { 468, 240, 1, 0, 0, { 0.5f, 0.25f }, { 220, 81.5f } },
+        { 468, 240, 2, 0.25f, 0.5f, { 0.25f, 0.5f }, { 20, 44 } },
+        { 468, 240, 2, 0.25f, 0.5f, { 0.5f, 1 }, { 220, 194 } },
+        { 140, 1040, 4, -1, 1, { 0, 1.25f }, { 308, 994 } },
     };
     for (const auto& c : cases)
     {
@@ -174,7 +177,7 @@ TEST (GalaxyView, ADragPansOnlyOnceItLeavesFivePixels)
 
 TEST (GalaxyView, APanKeepsFollowingBackInsideTheThresholdAndNeedsAContentArea)
 {
-    auto view = viewOfSize (440, 340);
+    auto view = viewOfSize (468, 340);   // 400 content pixels wide
     view.beginPress ({ 100, 100 });
     ASSERT_TRUE (view.dragTo ({ 120, 100 }));
     ASSERT_TRUE (view.dragTo ({ 102, 100 }));
@@ -460,18 +463,18 @@ TEST (GalaxyHitTest, GalaxyViewHitsShownGroupsWithinTenPixels)
     auto groups = buildPositionGroups (points).groups;
     GalaxySpatialIndex index;
     index.rebuild (GalaxyViewMode::galaxy, points, groups);
-    const auto view = viewOfSize (440, 440, 8, 0.4375f, 0.4375f);  // world (0.5, 0.5) exactly at (220, 220)
+    const auto view = viewOfSize (468, 490, 8, 0.4375f, 0.4375f);  // world (0.5, 0.5) exactly at (220, 244)
 
     struct Case { P pointer; std::vector<bool> hidden; int group; std::int64_t file; std::vector<std::int64_t> files; };
     const Case cases[] = {
-        { { 220, 220 }, { false, false, false, false }, 0, 3, { 3, 7, 9 } },
-        { { 220, 229.9f }, { false, false, false, false }, 0, 3, { 3, 7, 9 } },
-        { { 210, 220 }, { false, false, false, false }, -1, -1, {} },
-        { { 220, 220 }, { false, true, false, false }, 0, 7, { 7, 9 } },
-        { { 227, 220 }, { false, false, false, false }, 1, 12, { 12 } },
+        { { 220, 244 }, { false, false, false, false }, 0, 3, { 3, 7, 9 } },
+        { { 220, 253.9f }, { false, false, false, false }, 0, 3, { 3, 7, 9 } },
+        { { 210, 244 }, { false, false, false, false }, -1, -1, {} },
+        { { 220, 244 }, { false, true, false, false }, 0, 7, { 7, 9 } },
+        { { 227, 244 }, { false, false, false, false }, 1, 12, { 12 } },
         // Every file of the nearer group hidden: the farther one is hit.
-        { { 222, 220 }, { true, true, true, false }, 1, 12, { 12 } },
-        { { 222, 220 }, { true, true, true, true }, -1, -1, {} },
+        { { 222, 244 }, { true, true, true, false }, 1, 12, { 12 } },
+        { { 222, 244 }, { true, true, true, true }, -1, -1, {} },
     };
     for (const auto& c : cases)
     {
@@ -495,7 +498,7 @@ TEST (GalaxyHitTest, GalaxyViewHitsShownGroupsWithinTenPixels)
 TEST (GalaxyHitTest, GridViewRadiusIsHalfACellButNeverAHundredPixels)
 {
     // 600 content pixels, zoom 1, two cells a side: 300-pixel cells, radius 150.
-    auto view = viewOfSize (640, 640);
+    auto view = viewOfSize (668, 690);
     EXPECT_FLOAT_EQ (GalaxySpatialIndex::gridHitRadius (view, 2), 150.0f);
     EXPECT_FLOAT_EQ (GalaxySpatialIndex::gridHitRadius (view, 100), 10.0f);
     EXPECT_FLOAT_EQ (GalaxySpatialIndex::gridHitRadius (view, 0), 10.0f);
@@ -503,15 +506,15 @@ TEST (GalaxyHitTest, GridViewRadiusIsHalfACellButNeverAHundredPixels)
     EXPECT_FLOAT_EQ (GalaxySpatialIndex::gridHitRadius (view, 100), 12.0f);
 
     // A 100-cell grid at zoom 50: 300-pixel cells, the size of the index's cells.
-    view = viewOfSize (640, 640, 50, 0.5f, 0.5f);
+    view = viewOfSize (668, 690, 50, 0.5f, 0.5f);
     ASSERT_FLOAT_EQ (GalaxySpatialIndex::gridHitRadius (view, 100), 150.0f);
 
     std::vector<GalaxyPointData> points (3);
     points[0].fileId = 5;
-    points[0].gridX = points[0].gridY = 0.505f;  // screen (170, 170)
+    points[0].gridX = points[0].gridY = 0.505f;  // screen (170, 194)
     points[1].fileId = 6;
     points[1].gridX = 0.515f;
-    points[1].gridY = 0.505f;                    // screen (470, 170)
+    points[1].gridY = 0.505f;                    // screen (470, 194)
     points[2].fileId = 8;
     points[2].gridX = points[2].gridY = 0.505f;  // on file 5's spot, found after it
     std::vector<GalaxyPositionGroup> noGroups;
@@ -520,11 +523,11 @@ TEST (GalaxyHitTest, GridViewRadiusIsHalfACellButNeverAHundredPixels)
 
     struct Case { P pointer; bool firstHidden; std::int64_t file; };
     const Case cases[] = {
-        { { 170, 170 }, false, 5 },
-        { { 260, 170 }, false, 5 },   // 90 pixels
-        { { 170, 290 }, false, -1 },  // 120 pixels: within the radius, past 100
-        { { 170, 170 }, true, 8 },
-        { { 460, 175 }, false, 6 },
+        { { 170, 194 }, false, 5 },
+        { { 260, 194 }, false, 5 },   // 90 pixels
+        { { 170, 314 }, false, -1 },  // 120 pixels: within the radius, past 100
+        { { 170, 194 }, true, 8 },
+        { { 460, 199 }, false, 6 },
     };
     for (const auto& c : cases)
     {
@@ -534,7 +537,7 @@ TEST (GalaxyHitTest, GridViewRadiusIsHalfACellButNeverAHundredPixels)
         EXPECT_EQ (hit.groupIndex, -1);
         EXPECT_EQ (hit.fileIds, c.file < 0 ? std::vector<std::int64_t>() : std::vector<std::int64_t> { c.file });
     }
-    EXPECT_EQ (index.filesAt ({ 472.4f, 169.6f }, view, points, noGroups, 100).position, juce::Point<int> (470, 170));
+    EXPECT_EQ (index.filesAt ({ 472.4f, 193.6f }, view, points, noGroups, 100).position, juce::Point<int> (470, 194));
     EXPECT_EQ (index.groupAt ({ 170, 170 }, view, noGroups), -1) << "no groups in the grid view";
 
     GalaxySpatialIndex empty;

@@ -7,6 +7,7 @@
 #include "ui/galaxy/renderer/GalaxyControlsLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -101,11 +102,25 @@ void GalaxyRenderer::zoomAbout (juce::Point<float> anchor, float newZoom, Slider
     viewChanged (sliderUpdate);
 }
 
+juce::Point<float> GalaxyRenderer::zoomControlsAnchor() const
+{
+    // With the neighbour card open, the zoom keeps the card's file where it
+    // is, and so the card beside it; else the view's centre stays.
+    if (! neighbourStack.fileIds.empty())
+        if (const auto* p = findPoint (currentStackFile()))
+        {
+            const auto at = screenPositionOf (*p);
+            if (std::isfinite (at.x) && std::isfinite (at.y) && getLocalBounds().toFloat().contains (at))
+                return at;
+        }
+    return view.getCentre();
+}
+
 void GalaxyRenderer::zoomInPressed()
 {
     if (onInteraction)
         onInteraction();
-    view.zoomIn();
+    view.zoomAbout (zoomControlsAnchor(), view.zoom * GalaxyView::zoomInFactor);
     viewChanged (SliderUpdate::yes);
 }
 
@@ -113,7 +128,7 @@ void GalaxyRenderer::zoomOutPressed()
 {
     if (onInteraction)
         onInteraction();
-    view.zoomOut();
+    view.zoomAbout (zoomControlsAnchor(), view.zoom * GalaxyView::zoomOutFactor);
     viewChanged (SliderUpdate::yes);
 }
 
@@ -127,7 +142,7 @@ void GalaxyRenderer::resetPressed()
 
 void GalaxyRenderer::sliderMoved()
 {
-    view.zoomToSliderValue ((float) zoomSlider->getValue());
+    view.zoomAbout (zoomControlsAnchor(), (float) zoomSlider->getValue());
     viewChanged (SliderUpdate::no);
 }
 

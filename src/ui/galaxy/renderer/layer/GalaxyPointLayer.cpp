@@ -112,8 +112,8 @@ void drawHeatMap (juce::Image& layer, const GalaxyPointLayerScene& scene, const 
                   GalaxyPointLayerOutcome& outcome)
 {
     const auto& view = scene.view;
-    const double contentW = (double) layer.getWidth() - 2.0 * GalaxyView::margin;
-    const double contentH = (double) layer.getHeight() - 2.0 * GalaxyView::margin;
+    const double contentW = (double) view.contentWidth();
+    const double contentH = (double) view.contentHeight();
     const double zoom = view.zoom;
 
     struct Axis
@@ -167,8 +167,8 @@ void drawHeatMap (juce::Image& layer, const GalaxyPointLayerScene& scene, const 
 
     const int pw = std::max (1, juce::roundToInt (bx.size * zoom * contentW));
     const int ph = std::max (1, juce::roundToInt (by.size * zoom * contentH));
-    const int ox = juce::roundToInt ((bx.first * bx.size - view.panX) * zoom * contentW + GalaxyView::margin);
-    const int oy = juce::roundToInt ((by.first * by.size - view.panY) * zoom * contentH + GalaxyView::margin);
+    const int ox = juce::roundToInt ((bx.first * bx.size - view.panX) * zoom * contentW + GalaxyView::leftInset);
+    const int oy = juce::roundToInt ((by.first * by.size - view.panY) * zoom * contentH + GalaxyView::topInset);
 
     const auto emptyBin = juce::Colour (GalaxyPointLayerScene::emptyHeatBinColour).getPixelARGB();
     DirectPixels pixels (layer);
@@ -321,6 +321,54 @@ void drawSelection (juce::Graphics& g, const GalaxyPointLayerScene& scene, float
     fillDisc (g, s, size, juce::Colour (p->colour));
 }
 
+void fillCentred (juce::Graphics& g, juce::Point<float> centre, float w, float h, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.fillRect (centre.x - w * 0.5f, centre.y - h * 0.5f, w, h);
+}
+
+// The selection and the similar highlight in the grid view while its cells
+// are drawn as squares: each stays inside its own cell, as the discs of the
+// galaxy view, grown around large cells, would cover the cells around it.
+void drawGridSelection (juce::Graphics& g, const GalaxyPointLayerScene& scene, float cellW, float cellH)
+{
+    const auto* p = layerPointOfFile (scene, scene.selectedFileId);
+    if (p == nullptr || ! isFinitePoint ({ p->gridX, p->gridY }))
+        return;
+    const auto s = scene.view.worldToScreen ({ p->gridX, p->gridY });
+    fillCentred (g, s, cellW, cellH, juce::Colours::white);
+    fillCentred (g, s, 0.76f * cellW, 0.76f * cellH, juce::Colour (p->colour));
+}
+
+void drawSimilarCells (juce::Graphics& g, const GalaxyPointLayerScene& scene, float cellW, float cellH, int width, int height)
+{
+    const auto& sets = scene.idSets;
+    const auto inView = [&] (juce::Point<float> s) {
+        return s.x > -cellW && s.x < (float) width + cellW && s.y > -cellH && s.y < (float) height + cellH;
+    };
+    for (const auto id : sets.similarIds)
+    {
+        if (id == sets.similarCentreId)
+            continue;
+        const auto* p = layerPointOfFile (scene, id);
+        if (p == nullptr || ! isFinitePoint ({ p->gridX, p->gridY }))
+            continue;
+        const auto s = scene.view.worldToScreen ({ p->gridX, p->gridY });
+        if (! inView (s))
+            continue;
+        fillCentred (g, s, cellW, cellH, juce::Colour (p->colour).withAlpha ((juce::uint8) 64));
+        fillCentred (g, s, 0.88f * cellW, 0.88f * cellH, juce::Colour (p->colour).withAlpha ((juce::uint8) 242));
+    }
+
+    const auto* centre = layerPointOfFile (scene, sets.similarCentreId);
+    if (centre == nullptr || ! isFinitePoint ({ centre->gridX, centre->gridY }))
+        return;
+    const auto s = scene.view.worldToScreen ({ centre->gridX, centre->gridY });
+    fillCentred (g, s, cellW, cellH, juce::Colours::white.withAlpha ((juce::uint8) 102));
+    fillCentred (g, s, 0.88f * cellW, 0.88f * cellH, juce::Colours::white);
+    fillCentred (g, s, 0.7f * cellW, 0.7f * cellH, juce::Colour (centre->colour));
+}
+
 void drawSimilarHalos (juce::Graphics& g, const GalaxyPointLayerScene& scene, float t, int width, int height)
 {
     const auto& sets = scene.idSets;
@@ -391,8 +439,8 @@ GalaxyPointLayerOutcome drawGalaxyPointLayer (juce::Image& layer, const GalaxyPo
     {
         if (scene.gridSize >= 1)
         {
-            cellW = (view.getWidth() - 2.0f * GalaxyView::margin) * view.zoom / (float) scene.gridSize;
-            cellH = (view.getHeight() - 2.0f * GalaxyView::margin) * view.zoom / (float) scene.gridSize;
+            cellW = view.contentWidth() * view.zoom / (float) scene.gridSize;
+            cellH = view.contentHeight() * view.zoom / (float) scene.gridSize;
         }
         outcome.dense = std::max (cellW, cellH) <= GalaxyPointLayerScene::denseGridCellPixels;
     }
@@ -424,8 +472,16 @@ GalaxyPointLayerOutcome drawGalaxyPointLayer (juce::Image& layer, const GalaxyPo
             drawDiscs (g, scene, window, size, outcome);
     }
 
+    const bool gridCells = grid && ! outcome.dense;
     if (! scene.idSets.similarHighlightOn)
-        drawSelection (g, scene, outcome.dense ? 4.0f : size);
+    {
+        if (gridCells)
+            drawGridSelection (g, scene, std::max (2.0f, cellW), std::max (2.0f, cellH));
+        else
+            drawSelection (g, scene, outcome.dense ? 4.0f : size);
+    }
+    else if (gridCells)
+        drawSimilarCells (g, scene, std::max (2.0f, cellW), std::max (2.0f, cellH), width, height);
     else
         drawSimilarHalos (g, scene, outcome.dense ? 6.0f : std::max (6.0f, 1.5f * size), width, height);
 

@@ -19,7 +19,8 @@
 //   the pixels with a one-pixel gap between bins.
 // Direct writes store premultiplied ARGB, as JUCE keeps its ARGB images.
 // Then the selected file's rim, or, while a similar highlight is on, the
-// highlighted files' halos.
+// highlighted files' halos; in the grid view's squares both stay inside the
+// file's cell.
 
 #include "ui/galaxy/renderer/GalaxyPointData.h"
 #include "ui/galaxy/renderer/GalaxySpatialIndex.h"

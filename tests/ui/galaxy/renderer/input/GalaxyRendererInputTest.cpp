@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace galaxy_renderer_input_test
 {
 using namespace galaxy_renderer_test;
@@ -57,7 +59,7 @@ TEST (GalaxyRendererInput, ADragPansOnlyPastFivePixelsAndReportsTheViewOnce)
     EXPECT_EQ (calls.viewChanges, 0);
 
     drag (f.renderer, down, { { 306, 200 }, { 302, 200 } });  // past 6, then back inside: it pans on
-    EXPECT_NEAR (f.renderer.getPan().x, -2.0f / 400.0f, 1e-6f);
+    EXPECT_NEAR (f.renderer.getPan().x, -2.0f / (440.0f - GalaxyView::leftInset - GalaxyView::rightInset), 1e-6f);
     EXPECT_EQ (calls.viewChanges, 1);
     EXPECT_TRUE (calls.selected.empty()) << "a pan selects nothing";
 }
@@ -213,6 +215,47 @@ TEST (GalaxyRendererInput, TheControlsZoomAboutTheCentreAndSwitchTheView)
     toggle.onClick();
     EXPECT_EQ (f.renderer.getViewMode(), 0);
     EXPECT_EQ (toggle.getButtonText(), "Show Grid");
+}
+
+TEST (GalaxyRendererInput, WithTheNeighbourCardOpenTheZoomControlsKeepItsFileAndTheCardInPlace)
+{
+    // File 1 well left of the centre (420, 220): a zoom about the centre
+    // would carry it, and the card beside it, hundreds of pixels away.
+    RendererFixture f (840, 440);
+    const auto world = f.worldAt (200, 200);
+    f.renderer.setPoints ({ pointAt (1, world), pointAt (2, f.worldAt (240, 200)) });
+    f.renderer.selectFile (1);
+    f.paint();
+    const auto card = f.renderer.getNeighbourCardBounds();
+    ASSERT_FALSE (card.isEmpty());
+
+    auto& slider = dynamic_cast<juce::Slider&> (child (f.renderer, "galaxyZoomSlider"));
+    struct Case { const char* what; std::function<void()> act; float zoom; };
+    const Case cases[] = {
+        { "+", [&] { dynamic_cast<juce::Button&> (child (f.renderer, "galaxyZoomIn")).onClick(); }, 1.5f },
+        { "+ again", [&] { dynamic_cast<juce::Button&> (child (f.renderer, "galaxyZoomIn")).onClick(); }, 2.25f },
+        { "-", [&] { dynamic_cast<juce::Button&> (child (f.renderer, "galaxyZoomOut")).onClick(); }, 2.25f * 0.67f },
+        { "the slider", [&] { slider.setValue (4.0, juce::sendNotificationSync); }, 4.0f },
+    };
+    for (const auto& c : cases)
+    {
+        c.act();
+        f.paint();
+        EXPECT_NEAR (f.renderer.getZoom(), c.zoom, 1e-4f) << c.what;
+        EXPECT_NEAR (f.renderer.worldToScreen (world).x, 200.0f, 1e-2f) << c.what;
+        EXPECT_NEAR (f.renderer.worldToScreen (world).y, 200.0f, 1e-2f) << c.what;
+        EXPECT_EQ (f.renderer.getNeighbourCardBounds(), card) << c.what;
+    }
+
+    // Its file out of view: the controls zoom about the centre again.
+    f.renderer.zoomAbout ({ 800, 220 }, 20.0f);
+    ASSERT_LT (f.renderer.worldToScreen (world).x, 0.0f);
+    ASSERT_FALSE (f.renderer.getNeighbourStackIds().empty());
+    const P centre { 420, 220 };
+    const auto atCentre = f.renderer.screenToWorld (centre);
+    dynamic_cast<juce::Button&> (child (f.renderer, "galaxyZoomIn")).onClick();
+    EXPECT_NEAR (f.renderer.worldToScreen (atCentre).x, centre.x, 1e-2f);
+    EXPECT_NEAR (f.renderer.worldToScreen (atCentre).y, centre.y, 1e-2f);
 }
 
 TEST (GalaxyRendererInput, GridViewHitsWithinHalfACellButNeverAt100PixelsOrMore)

@@ -124,22 +124,25 @@ TEST (GalaxyPointLayer, AboveTheBudgetEachVisibleCellDrawsAtMostItsShareOfEachKi
 
 TEST (GalaxyPointLayer, APointExactlyOnTheRightOrBottomEdgeIsDrawn)
 {
-    // 240 × 240 at zoom 1 panned to -0.91: both far edges are the float
-    // 0.19, which the cell index files in cell 19 (the float product is 19)
-    // though the product in double is 18.99999...
+    // 324 × 340 at zoom 1 (a content area of 256 × 250) panned to
+    // (-0.9975, -0.994): both far edges are the float 0.19, which the cell
+    // index files in cell 19 (the float product is 19) though the product
+    // in double is 18.99999...
     GalaxyView view;
-    view.setSize (240, 240);
-    view.panX = view.panY = -0.91f;
-    const auto edge = view.screenToWorld ({ 240, 240 });
+    view.setSize (324, 340);
+    view.panX = -0.9975f;
+    view.panY = -0.994f;
+    const auto edge = view.screenToWorld ({ 324, 340 });
     ASSERT_EQ (edge.x, edge.y);
     ASSERT_EQ (GalaxySpatialIndex::cellOf (edge), juce::Point<int> (19, 19));
     ASSERT_EQ ((int) std::trunc ((double) edge.x * 100.0), 18) << "the fixture needs an edge the two products disagree on";
 
-    // World 0.1 is at screen 222; a disc of diameter 6 centred on the edge
-    // shows in the last pixel column or row.
+    // A disc of diameter 6 centred on the edge shows in the last pixel
+    // column or row, level with the world's 0.1 on the other axis.
+    const auto inside = view.worldToScreen ({ 0.1f, 0.1f }).toInt();
     struct Case { const char* what; P world; juce::Point<int> pixel; };
-    for (const auto& c : { Case { "right edge", { edge.x, 0.1f }, { 239, 222 } },
-                           Case { "bottom edge", { 0.1f, edge.y }, { 222, 239 } } })
+    for (const auto& c : { Case { "right edge", { edge.x, 0.1f }, { 323, inside.y } },
+                           Case { "bottom edge", { 0.1f, edge.y }, { inside.x, 339 } } })
     {
         const std::vector<GalaxyPointData> points { pointAt (1, c.world) };
         const auto groups = buildPositionGroups (points);
@@ -150,7 +153,7 @@ TEST (GalaxyPointLayer, APointExactlyOnTheRightOrBottomEdgeIsDrawn)
         const GalaxyPointLayerScene scene { points, groups.groups, index, noLookups, view, GalaxyViewMode::galaxy,
                                             100, -1, sets, false };
 
-        juce::Image layer (juce::Image::ARGB, 240, 240, true, juce::SoftwareImageType());
+        juce::Image layer (juce::Image::ARGB, 324, 340, true, juce::SoftwareImageType());
         EXPECT_EQ (drawGalaxyPointLayer (layer, scene).shownDrawn, 1) << c.what;
         EXPECT_NE (rawPixel (layer, c.pixel.x, c.pixel.y), 0u) << c.what;
     }
@@ -158,19 +161,19 @@ TEST (GalaxyPointLayer, APointExactlyOnTheRightOrBottomEdgeIsDrawn)
 
 TEST (GalaxyPointLayer, GridHeatMapBinsMixTheShownCategoriesWithAOnePixelGap)
 {
-    // 440 × 240 at zoom 1 with 200 cells per side: cells of 2 × 1 pixels, so
-    // the grid view draws 6-pixel bins whose pixels start at -3 + 6k
-    // horizontally and -3 + 6k vertically (each bin's first column and row
-    // stay empty).
-    RendererFixture f;
+    // 468 × 290 at zoom 1 (a content area of 400 × 200) with 200 cells per
+    // side: cells of 2 × 1 pixels, so the grid view draws 6-pixel bins whose
+    // pixels start at -3 + 6k horizontally and 21 + 6k vertically (each
+    // bin's first column and row stay empty).
+    RendererFixture f (468, 290);
     std::vector<GalaxyPointData> points;
     for (std::int64_t id = 1; id <= 5; ++id)
         points.push_back (pointAt (id, { 0.5f, 0.5f }, id == 4 ? 2 : id == 5 ? 8 : 1, id == 4 ? melodyColour : bassColour));
     f.renderer.setPoints (points);
     f.renderer.setGridPositions ({ 1, 2, 3, 4, 5 },
-                                 { { 0.1f, 0.1f },     // alone and hidden: pixels 57..61 × 39..43
-                                   { 0.115f, 0.1f },   // the next bin to the right: 63..67 × 39..43
-                                   { 0.1f, 0.16f },    // Bass, Melody and a hidden Other: 57..61 × 51..55
+                                 { { 0.1f, 0.1f },     // alone and hidden: pixels 57..61 × 63..67
+                                   { 0.115f, 0.1f },   // the next bin to the right: 63..67 × 63..67
+                                   { 0.1f, 0.16f },    // Bass, Melody and a hidden Other: 57..61 × 75..79
                                    { 0.1f, 0.16f },
                                    { 0.1f, 0.16f } },
                                  200);
@@ -184,15 +187,15 @@ TEST (GalaxyPointLayer, GridHeatMapBinsMixTheShownCategoriesWithAOnePixelGap)
     const auto mixed = premultiplied (juce::Colour ((juce::uint8) 49, (juce::uint8) 178, (juce::uint8) 166, (juce::uint8) 178));
     struct Probe { int x, y; juce::uint32 raw; const char* what; };
     const Probe probes[] = {
-        { 57, 39, faint, "all hidden: faint grey" },
-        { 61, 43, faint, "the bin's last pixel" },
-        { 56, 40, 0, "the bin's first column is the gap" },
-        { 59, 38, 0, "the bin's first row is the gap" },
-        { 62, 40, 0, "the gap before the next bin" },
-        { 63, 39, bass, "one shown Bass file" },
-        { 67, 43, bass, "its last pixel" },
-        { 59, 53, mixed, "Bass and Melody mixed half and half; the hidden file does not count" },
-        { 59, 47, 0, "a bin without points stays transparent" },
+        { 57, 63, faint, "all hidden: faint grey" },
+        { 61, 67, faint, "the bin's last pixel" },
+        { 56, 64, 0, "the bin's first column is the gap" },
+        { 59, 62, 0, "the bin's first row is the gap" },
+        { 62, 64, 0, "the gap before the next bin" },
+        { 63, 63, bass, "one shown Bass file" },
+        { 67, 67, bass, "its last pixel" },
+        { 59, 77, mixed, "Bass and Melody mixed half and half; the hidden file does not count" },
+        { 59, 71, 0, "a bin without points stays transparent" },
     };
     for (const auto& p : probes)
         EXPECT_EQ (rawPixel (layer, p.x, p.y), p.raw) << p.what << " at " << p.x << "," << p.y;
@@ -228,6 +231,141 @@ TEST (GalaxyPointLayer, TheSelectedFileHasAWhiteRimUnlessASimilarHighlightHalosI
     EXPECT_EQ (rawPixel (layer, 106, 60), premultiplied (juce::Colours::white));
     EXPECT_EQ (rawPixel (layer, 111, 60), premultiplied (juce::Colours::white.withAlpha ((juce::uint8) 102)));
     EXPECT_EQ (layer.getPixelAt (340, 180).getAlpha(), 20) << "outside the highlight: hidden";
+}
+
+TEST (GalaxyPointLayer, InTheGridViewTheSelectionAndTheHighlightStayInsideTheirCells)
+{
+    // A 468 × 290 map (a content area of 400 × 200) with 4 cells a side:
+    // cells of 100 × 50 pixels, drawn as squares. The discs of the galaxy
+    // view, grown around such cells, would cover the cells around them.
+    RendererFixture f (468, 290);
+    f.renderer.setPoints ({ pointAt (1, { 0.5f, 0.5f }), pointAt (2, { 0.6f, 0.5f }, 2, melodyColour),
+                            pointAt (3, { 0.7f, 0.5f }) });
+    // Cells (1, 1), (2, 1) and (3, 1): centres at (170, 119), (270, 119), (370, 119).
+    f.renderer.setGridPositions ({ 1, 2, 3 }, { { 0.375f, 0.375f }, { 0.625f, 0.375f }, { 0.875f, 0.375f } }, 4);
+    f.renderer.setViewMode (1);
+    const auto cellOf = [] (int column) { return juce::Rectangle<int> (20 + 100 * column, 94, 100, 50); };
+    // Pixels of the layer inside `area` that are not `expected`.
+    const auto others = [&] (juce::Rectangle<int> area, juce::uint32 expected) {
+        const auto& layer = f.renderer.getPointLayer();
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += rawPixel (layer, x, y) != expected ? 1 : 0;
+        return n;
+    };
+    const auto plainCell = [&] (int column) {
+        // A shown file's square: 88 × 44 centred, the cell's edge bare.
+        const auto cell = cellOf (column);
+        return others ({ cell.getX(), cell.getY(), 100, 2 }, 0u) + others ({ cell.getX(), cell.getY(), 5, 50 }, 0u);
+    };
+
+    f.renderer.selectFile (1);
+    f.paint();
+    {
+        // The selected file: white over its whole cell, its colour within.
+        EXPECT_EQ (others (cellOf (1).reduced (13, 7), premultiplied (juce::Colour (bassColour))), 0);
+        EXPECT_EQ (rawPixel (f.renderer.getPointLayer(), 121, 95), premultiplied (juce::Colours::white));
+        EXPECT_EQ (plainCell (2), 0) << "the cell beside it is untouched";
+        EXPECT_EQ (others ({ 115, 94, 5, 50 }, 0u), 0) << "nothing reaches into the cell before it";
+    }
+
+    // File 2 in the centre, files 1 and 3 beside it.
+    f.renderer.setSimilarHighlight (2, { 1, 2, 3 });
+    f.paint();
+    const auto& layer = f.renderer.getPointLayer();
+    const auto outer = premultiplied (juce::Colour (bassColour).withAlpha ((juce::uint8) 64));
+    for (const int column : { 1, 3 })
+    {
+        SCOPED_TRACE (column);
+        // Its cell's edge in the outer colour, its square in the highlight,
+        // and nothing past its cell.
+        const auto cell = cellOf (column);
+        EXPECT_EQ (rawPixel (layer, cell.getX() + 1, cell.getY() + 1), outer);
+        // The highlight's square lies over the file's own: its colour, at
+        // least as opaque as the highlight.
+        const auto middle = layer.getPixelAt (cell.getCentreX(), cell.getCentreY());
+        EXPECT_GE (middle.getAlpha(), 242);
+        EXPECT_NEAR (middle.getRed(), juce::Colour (bassColour).getRed(), 2);
+        EXPECT_NEAR (middle.getGreen(), juce::Colour (bassColour).getGreen(), 2);
+        EXPECT_NEAR (middle.getBlue(), juce::Colour (bassColour).getBlue(), 2);
+        EXPECT_EQ (others ({ cell.getX(), cell.getBottom(), 100, 20 }, 0u), 0);
+        EXPECT_EQ (others ({ cell.getX(), cell.getY() - 20, 100, 20 }, 0u), 0);
+    }
+    const auto centre = cellOf (2);
+    EXPECT_EQ (rawPixel (layer, centre.getX() + 1, centre.getY() + 1), premultiplied (juce::Colours::white.withAlpha ((juce::uint8) 102)));
+    EXPECT_EQ (rawPixel (layer, centre.getX() + 8, centre.getY() + 4), premultiplied (juce::Colours::white));
+    EXPECT_EQ (rawPixel (layer, centre.getCentreX(), centre.getCentreY()), premultiplied (juce::Colour (melodyColour)));
+    EXPECT_EQ (others ({ centre.getX(), centre.getBottom(), 100, 20 }, 0u), 0);
+}
+
+TEST (GalaxyPointLayer, TheFittedViewDrawsNothingUnderTheControlsTheFiltersButtonOrTheBottomStrip)
+{
+    // Files at the corners of the layout and of the grid, each selected in
+    // turn (the selection is the largest mark), at zoom 1 and pan (0, 0).
+    struct Case { const char* what; int w, h; int mode; };
+    const Case cases[] = {
+        { "galaxy view", 440, 300, 0 },
+        { "galaxy view, first-start size", 640, 420, 0 },
+        { "grid view", 440, 300, 1 },
+        { "grid view, large", 1100, 700, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RendererFixture f (c.w, c.h);
+        const std::vector<P> corners { { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } };
+        std::vector<GalaxyPointData> points;
+        std::vector<std::int64_t> ids;
+        std::vector<P> cells;
+        for (size_t i = 0; i < corners.size(); ++i)
+        {
+            points.push_back (pointAt ((std::int64_t) i + 1, corners[i]));
+            ids.push_back ((std::int64_t) i + 1);
+            // The corner cells of a 4-cell grid.
+            cells.push_back ({ corners[i].x * 0.75f + 0.125f, corners[i].y * 0.75f + 0.125f });
+        }
+        f.renderer.setPoints (points);
+        f.renderer.setGridPositions (ids, cells, 4);
+        f.renderer.setViewMode (c.mode);
+        f.renderer.showScopeNotice ("Showing", "a scope long enough to reach across the bottom strip", "4 files");
+
+        juce::Rectangle<int> drawn;
+        for (const auto id : ids)
+        {
+            f.renderer.selectFile (id);
+            f.paint();
+            const auto& layer = f.renderer.getPointLayer();
+            for (int y = 0; y < layer.getHeight(); ++y)
+                for (int x = 0; x < layer.getWidth(); ++x)
+                    if (rawPixel (layer, x, y) != 0u)
+                        drawn = drawn.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                : drawn.getUnion ({ x, y, 1, 1 });
+        }
+        ASSERT_FALSE (drawn.isEmpty());
+
+        // The bottom strip: the rows the map paints over at its left edge.
+        const auto map = f.paint();
+        int stripTop = c.h;
+        while (stripTop > 0 && widget_test::argb (map, 2, stripTop - 1) != testBackground)
+            --stripTop;
+        ASSERT_LT (stripTop, c.h) << "the strip is painted";
+
+        const auto& hud = f.renderer.getHud();
+        std::vector<std::pair<const char*, juce::Rectangle<int>>> overlays {
+            { "the Filters button", hud.getRects().filterButtonRect },
+            { "the scope chip", hud.getNotice().noticeRect },
+            { "the bottom strip", { 0, stripTop, c.w, c.h - stripTop } },
+        };
+        for (auto* child : f.renderer.getChildren())
+            if (child->isVisible())
+                overlays.push_back ({ child->getComponentID().toRawUTF8(), child->getBounds() });
+        for (const auto& [name, area] : overlays)
+        {
+            ASSERT_FALSE (area.isEmpty()) << name;
+            EXPECT_FALSE (drawn.intersects (area)) << name << ": " << area.toString() << " vs drawn " << drawn.toString();
+        }
+    }
 }
 
 TEST (GalaxyPointLayer, OnlyViewAndDataChangesRebuildTheLayer)
