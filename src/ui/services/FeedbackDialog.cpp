@@ -74,7 +74,10 @@ FeedbackDialog::FeedbackDialog (const juce::String& version, const juce::String&
     sendLogToggle.setOn (true, false);
     sendLogToggle.setTooltip (TRANS ("Attaches the end of the log file. Helps a lot with bug reports."));
     if (BrowseSettings::getTooltipsEnabled (CorvaneSettings()))
+    {
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+        tooltipWindow->setOpaque (false);   // the dialog shows through the rounded frame's corners
+    }
 
     cancelButton.setButtonText (TRANS ("Cancel"));
     copyButton.setButtonText (TRANS ("Copy text"));

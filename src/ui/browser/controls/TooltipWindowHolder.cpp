@@ -18,5 +18,11 @@ void TooltipWindowHolder::update()
 {
     tooltipWindow.reset();
     if (enabled && owner != nullptr)
+    {
         tooltipWindow = std::make_unique<juce::TooltipWindow> (owner.getComponent(), 700);
+        // A tooltip is a child of the window and its frame is rounded: the
+        // window must show through its corners, which an opaque one leaves
+        // unpainted (dark squares).
+        tooltipWindow->setOpaque (false);
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// Switches the editor's tooltips on and off: a TooltipWindow (700 ms delay)
-// exists on the owner only while tooltips are enabled. Message thread only.
+// Switches the editor's tooltips on and off: a TooltipWindow (700 ms delay,
+// see-through where its rounded frame leaves the corners) exists on the owner
+// only while tooltips are enabled. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

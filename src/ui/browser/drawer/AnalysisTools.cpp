@@ -38,7 +38,7 @@ AnalysisTools::~AnalysisTools() = default;
 
 void AnalysisTools::buildAnalysisPanel()
 {
-    analysisHost = std::make_unique<ProcessorAnalysisHost> (&ctx.processor);
+    analysisHost = std::make_unique<ProcessorAnalysisHost> (&ctx.processor, nullptr, &ctx.window);
     analysisPatterns = std::make_unique<NotePatternCacheSource> (ctx.table().getNoteCache());
     analysisPanel = std::make_unique<CorvaneAnalysisPanel> (*analysisHost, analysisPatterns.get());
     auto& panel = *analysisPanel;

@@ -51,7 +51,15 @@ void StackHost::showStackSetMenu()
     juce::StringArray paths;
     auto menu = buildStackSetMenu (paths);
     menu.setLookAndFeel (&ctx.window.getLookAndFeel());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (ctx.window.getScreenBounds()),
+    // The menu opens by its button, as a button's menu does; the window's
+    // area stands in only while the grid has not been built.
+    auto options = juce::PopupMenu::Options().withTargetScreenArea (ctx.window.getScreenBounds());
+    if (midiStackGrid != nullptr)
+    {
+        auto& button = midiStackGrid->getToolbar().getSetMenuButton();
+        options = options.withTargetComponent (&button).withTargetScreenArea (button.getScreenBounds());
+    }
+    menu.showMenuAsync (options,
                         [safe = WindowRef (ctx), flag = ctx.destroyedFlag,
                          paths] (int item) {
                             if (! flag->load() && safe != nullptr && item != 0)

@@ -446,7 +446,8 @@ void FileTableModel::paintCell (juce::Graphics& g, int rowNumber, int columnId, 
 
     if (columnId == FileTableColumn::rating)
     {
-        paintRatingStars (g, textArea (width, height), row->rating, juce::Colour (0xff555555), 0.3f, -1);
+        const int hoverIndex = rowNumber == ratingHoverRow ? ratingHoverStar - 1 : -1;
+        paintRatingStars (g, textArea (width, height), row->rating, juce::Colour (0xff555555), 0.3f, hoverIndex);
         return;
     }
     if (columnId == FileTableColumn::pattern)
@@ -689,19 +690,37 @@ void FileTableModel::cellClicked (int rowNumber, int columnId, const juce::Mouse
             break;
         case FileTableColumn::rating:
         {
-            if (! onRatingClicked || ! findColumnSpan (columnId, x0, columnWidth))
-                break;
-            const int starsWidth = std::max (0, columnWidth - 16);
-            const int dx = e.x - x0 - 8;
-            if (starsWidth < 1 || dx < 0 || dx >= starsWidth)
-                break;
-            const int star = juce::jlimit (1, 5, dx * 5 / starsWidth + 1);
-            onRatingClicked (id, star == row->rating ? 0 : star, rowNumber);
+            const int star = onRatingClicked ? ratingStarAt (e.x) : 0;
+            if (star > 0)
+                onRatingClicked (id, star == row->rating ? 0 : star, rowNumber);
             break;
         }
         default:
             break;
     }
+}
+
+int FileTableModel::ratingStarAt (int x) const
+{
+    int x0 = 0, columnWidth = 0;
+    if (! findColumnSpan (FileTableColumn::rating, x0, columnWidth))
+        return 0;
+    const int starsWidth = std::max (0, columnWidth - 16);
+    const int dx = x - x0 - 8;
+    if (starsWidth < 1 || dx < 0 || dx >= starsWidth)
+        return 0;
+    return juce::jlimit (1, 5, dx * 5 / starsWidth + 1);
+}
+
+bool FileTableModel::setRatingHover (int rowNumber, int star)
+{
+    if (rowNumber < 0 || star <= 0)
+        rowNumber = -1, star = 0;
+    if (rowNumber == ratingHoverRow && star == ratingHoverStar)
+        return false;
+    ratingHoverRow = rowNumber;
+    ratingHoverStar = juce::jlimit (0, 5, star);
+    return true;
 }
 
 void FileTableModel::sortOrderChanged (int newSortColumnId, bool isForwards)

@@ -143,6 +143,14 @@ public:
     juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
                                               juce::Component* existingComponentToUpdate) override;
     void cellClicked (int rowNumber, int columnId, const juce::MouseEvent&) override;
+    /** The star (1..5) of the Rating column under x in row coordinates; 0
+        outside the stars or without a header. Clicks and hovering share it. */
+    int ratingStarAt (int x) const;
+    /** The star the pointer is over in a row (row -1 or star 0: none): that
+        row's stars preview the rating up to it. True when it changed. */
+    bool setRatingHover (int rowNumber, int star);
+    int getRatingHoverRow() const noexcept { return ratingHoverRow; }
+    int getRatingHoverStar() const noexcept { return ratingHoverStar; }
     void sortOrderChanged (int newSortColumnId, bool isForwards) override;
     int getColumnAutoSizeWidth (int columnId) override;
     juce::String getCellTooltip (int rowNumber, int columnId) override;
@@ -212,6 +220,8 @@ private:
     /** The column's left edge and width in row coordinates; false without a
         header or when the column is hidden. */
     bool findColumnSpan (int columnId, int& x0, int& width) const;
+
+    int ratingHoverRow = -1, ratingHoverStar = 0;
 
     std::map<int, std::vector<Row>> pages;
     std::set<int> pagesInFlight;

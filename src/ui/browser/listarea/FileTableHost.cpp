@@ -66,11 +66,37 @@ FileTableHost::FileTableHost (WindowContext& context) : ctx (context) {}
 
 FileTableHost::~FileTableHost()
 {
+    fileTable.removeMouseListener (&ratingHoverWatch);
     auto& edits = ctx.processor.library().edits();
     edits.setFileOctaveStoredCallback (nullptr);
     edits.setFileSemitoneStoredCallback (nullptr);
     edits.setFileOctaveFailedCallback (nullptr);
     edits.setFileSemitoneFailedCallback (nullptr);
+}
+
+void FileTableHost::updateRatingHover (const juce::MouseEvent& e, bool inside)
+{
+    auto* model = ctx.fileList().getActiveModel();
+    if (model == nullptr)
+        return;
+    // Leaving one of the table's children for another is no exit from the table.
+    const auto atTable = e.getEventRelativeTo (&fileTable).getPosition();
+    inside = inside || fileTable.getLocalBounds().contains (atTable);
+
+    int row = -1, star = 0;
+    if (inside)
+    {
+        row = fileTable.getRowContainingPosition (atTable.x, atTable.y);
+        if (auto* rowComponent = row >= 0 ? fileTable.getComponentForRowNumber (row) : nullptr)
+            star = model->ratingStarAt (rowComponent->getLocalPoint (&fileTable, atTable).x);
+    }
+    const int before = model->getRatingHoverRow();
+    if (! model->setRatingHover (row, star))
+        return;
+    if (before >= 0)
+        fileTable.repaintRow (before);
+    if (model->getRatingHoverRow() >= 0 && model->getRatingHoverRow() != before)
+        fileTable.repaintRow (model->getRatingHoverRow());
 }
 
 void FileTableHost::buildFileTable()
@@ -101,6 +127,7 @@ void FileTableHost::buildFileTable()
     restoringHeader = false;
 
     header.addListener (this);
+    fileTable.addMouseListener (&ratingHoverWatch, true);
     fileTable.getViewport()->setScrollBarsShown (true, true);
     ctx.content.addAndMakeVisible (fileTable);
 

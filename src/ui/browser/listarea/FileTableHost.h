@@ -112,6 +112,9 @@ public:
         slow read, pass end). */
     double getForegroundListActivityTime() const noexcept { return foregroundListActivityTime; }
     const juce::String& getSelectedFileInfoText() const noexcept { return selectedFileInfoText; }
+    /** The pointer moved over the table (or left it, `inside` false): the
+        active tab's row under it previews the rating of the star it is on. */
+    void updateRatingHover (const juce::MouseEvent& e, bool inside);
 
     // Set from outside: the file list area marks the press whose selection
     // started an audition and raises restoringHeader while it sets the
@@ -152,6 +155,16 @@ private:
     double foregroundListActivityTime = 0.0;
     juce::TableListBox fileTable;
     int draggingColumnId = 0;
+
+    // Watches the pointer over the table and its rows for the stars' preview.
+    struct RatingHoverWatch : juce::MouseListener
+    {
+        explicit RatingHoverWatch (FileTableHost& h) : host (h) {}
+        void mouseMove (const juce::MouseEvent& e) override { host.updateRatingHover (e, true); }
+        void mouseExit (const juce::MouseEvent& e) override { host.updateRatingHover (e, false); }
+        FileTableHost& host;
+    };
+    RatingHoverWatch ratingHoverWatch { *this };
 
     JUCE_DECLARE_NON_COPYABLE (FileTableHost)
 };

@@ -15,8 +15,9 @@ public:
 
     explicit CountUpLabel (Clock clock = {});
 
-    /** Shows `count` (negative shows 0) followed by `suffix`. */
-    void setCount (int count, const juce::String& suffix);
+    /** Shows `count` (negative shows 0) followed by `suffix`, or by
+        `suffixForOne` while the number shown is 1 (when one is given). */
+    void setCount (int count, const juce::String& suffix, const juce::String& suffixForOne = {});
     int getShownCount() const noexcept { return counter.getShown(); }
     bool isCounting() const { return counter.isCounting(); }
     /** One step of the count (the 16 ms timer's callback). */
@@ -25,6 +26,6 @@ public:
 private:
     void showNumber();
 
-    juce::String suffix;
+    juce::String suffix, suffixForOne;
     CountUpDriver counter;
 };

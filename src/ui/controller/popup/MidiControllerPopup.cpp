@@ -2,10 +2,8 @@
 
 #include "foundation/CorvaneActivity.h"
 #include "platform/DesktopOpen.h"
-#include "platform/FileManagerReveal.h"
+#include "ui/widgets/helpers/RevealPath.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
-
-#include <thread>
 
 namespace
 {
@@ -62,13 +60,6 @@ juce::String presetNameRule()
 bool openFolderWithDesktop (const juce::File& folder)
 {
     return corvane::platform::openWithDesktop (folder.getFullPathName());
-}
-
-// The D-Bus call may wait for a file manager to start: never on the message
-// thread.
-void revealOffTheMessageThread (const juce::String& path)
-{
-    std::thread ([path] { corvane::platform::revealInFileManager (path); }).detach();
 }
 } // namespace
 
@@ -308,7 +299,7 @@ juce::PopupMenu MidiControllerPopup::buildPresetActionsMenu (const juce::String&
     menu.addItem (copyAction, juce::translate ("Copy to New Preset..."), true);
     menu.addItem (deleteAction, juce::translate ("Delete"), user.isNotEmpty());
     menu.addSeparator();
-    menu.addItem (revealAction, juce::translate ("Show in Explorer"), true);
+    menu.addItem (revealAction, juce::translate ("Show in file manager"), true);
     return menu;
 }
 
@@ -352,7 +343,7 @@ void MidiControllerPopup::handlePresetAction (int itemId, const juce::String& us
                                });
             break;
         case revealAction:
-            revealInExplorer (adapter->getMidiPresetsFolder());
+            revealInFileManager (adapter->getMidiPresetsFolder());
             break;
         default:
             break;
@@ -511,7 +502,7 @@ void MidiControllerPopup::deletePreset (const juce::String& user, bool confirmed
     refreshAll();
 }
 
-void MidiControllerPopup::revealInExplorer (const juce::File& target)
+void MidiControllerPopup::revealInFileManager (const juce::File& target)
 {
     const auto path = target.getFullPathName();
     if (path.isEmpty())
@@ -519,8 +510,8 @@ void MidiControllerPopup::revealInExplorer (const juce::File& target)
     if (target.isDirectory() && openFolder && openFolder (target))
         return;
     // A file, a missing path, or no desktop opener: the file manager shows
-    // it (or its nearest existing folder).
-    revealOffTheMessageThread (path);
+    // it (or its nearest existing folder), on a thread of its own.
+    revealPathInFileManagerOrSay (path, getTopLevelComponent(), revealPrograms);
 }
 
 //==============================================================================

@@ -16,6 +16,7 @@
 // Message thread only.
 
 #include "controller/adapter/MidiInputAdapter.h"
+#include "platform/FileManagerReveal.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/widgets/controls/StyledButton.h"
 
@@ -81,8 +82,9 @@ public:
     void deletePreset (const juce::String& userPresetName, bool confirmed);
 
     /** A folder opens in the file manager, a file is shown in its folder;
-        the path reaches the programs as one argument, never through a shell. */
-    void revealInExplorer (const juce::File& target);
+        the path reaches the programs as one argument, never through a shell.
+        When no program could show it, a notice over the window says so. */
+    void revealInFileManager (const juce::File& target);
 
     void toggleLearn();
     void toggleMonitor();
@@ -105,6 +107,8 @@ public:
     /** How the presets folder is opened; a test replaces it. Returns whether
         a program could be started. */
     std::function<bool (const juce::File& folder)> openFolder;
+    /** The programs the file manager's reveal runs; a test points them elsewhere. */
+    corvane::platform::FileManagerPrograms revealPrograms;
 
     void paint (juce::Graphics& g) override;
     void resized() override;

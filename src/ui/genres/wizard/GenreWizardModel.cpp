@@ -222,12 +222,13 @@ GenreWizardApplyOutcome applyGenreWizardEntries (const std::vector<GenreWizardEn
     }
 
     if (outcome.created > 0)
-        outcome.message = juce::String (outcome.created) + " genres created";
+        outcome.message = (outcome.created == 1 ? TRANS ("%d genre created") : TRANS ("%d genres created"))
+                              .replace ("%d", juce::String (outcome.created));
     if (outcome.merged > 0)
     {
         if (outcome.message.isNotEmpty())
             outcome.message << ", ";
-        outcome.message << juce::String (outcome.merged) << " existing (keywords merged)";
+        outcome.message << TRANS ("%d existing (keywords merged)").replace ("%d", juce::String (outcome.merged));
     }
     return outcome;
 }

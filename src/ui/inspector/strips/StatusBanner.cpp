@@ -86,11 +86,15 @@ juce::String StatusBanner::getCountsText (bool withSelection) const
     juce::String text;
     if (searchText.isEmpty())
     {
-        text << TRANS ("{count} files in {scope}").replace ("{count}", count).replace ("{scope}", quoted (scopeText));
+        text << (total == 1 ? TRANS ("{count} file in {scope}") : TRANS ("{count} files in {scope}"))
+                    .replace ("{count}", count)
+                    .replace ("{scope}", quoted (scopeText));
     }
     else
     {
-        text << TRANS ("{count} results for {search}").replace ("{count}", count).replace ("{search}", quoted (searchText))
+        text << (total == 1 ? TRANS ("{count} result for {search}") : TRANS ("{count} results for {search}"))
+                    .replace ("{count}", count)
+                    .replace ("{search}", quoted (searchText))
              << " " << middleDot() << " " << TRANS ("in {scope}").replace ("{scope}", scopeText);
         if (isGlobal)
             text << " " << TRANS ("(global)");

@@ -1,6 +1,7 @@
 #include "ui/browser/controls/EkgStopButton.h"
 #include "ui/widgets/controls/RescanComboBox.h"
 #include "ui/browser/controls/TooltipWindowHolder.h"
+#include "ui/browser/look/CorvaneLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,39 @@ TEST (EkgStopButton, StopBlockTurnsFullRedWhenPressed)
     const auto pressed = paintOnce();
     EXPECT_EQ (pressed, 0xffff0000u);
     EXPECT_NE (idle, pressed) << "the idle block is red at alpha 0.85 over the dark fill";
+}
+
+// The tooltip's rounded frame over the window: its corners show the window
+// below (here a flat blue), not dark squares.
+TEST (TooltipWindowHolder, TheWindowShowsThroughTheTooltipsCorners)
+{
+    struct Blue : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::blue); }
+    } owner;
+    owner.setSize (300, 200);
+    CorvaneLookAndFeel look;
+    owner.setLookAndFeel (&look);
+    TooltipWindowHolder holder;
+    holder.setOwner (&owner);
+    auto* tip = holder.getTooltipWindow();
+    ASSERT_NE (tip, nullptr);
+    tip->displayTip (owner.localPointToGlobal (juce::Point<int> (60, 60)), "Settings");
+    ASSERT_TRUE (tip->isVisible());
+    ASSERT_EQ (tip->getParentComponent(), &owner);
+
+    const auto area = tip->getBoundsInParent();
+    const auto image = owner.createComponentSnapshot (owner.getLocalBounds(), true);
+    const juce::Point<int> corners[] = { area.getTopLeft(), area.getTopRight() - juce::Point<int> (1, 0),
+                                         area.getBottomLeft() - juce::Point<int> (0, 1),
+                                         area.getBottomRight() - juce::Point<int> (1, 1) };
+    for (const auto p : corners)
+        EXPECT_EQ (image.getPixelAt (p.x, p.y), juce::Colours::blue) << p.toString();
+    const auto middle = image.getPixelAt (area.getCentreX(), area.getY() + 2);
+    EXPECT_NE (middle, juce::Colours::blue) << "the tooltip itself is drawn";
+
+    holder.setOwner (nullptr);
+    owner.setLookAndFeel (nullptr);
 }
 
 TEST (TooltipWindowHolder, KeepsOneWindowOnlyWhileEnabled)

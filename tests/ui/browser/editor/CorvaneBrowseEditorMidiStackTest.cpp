@@ -33,6 +33,7 @@
 #include "ui/browser/editor/WindowNotifications.h"
 #include "ui/browser/header/WindowHeader.h"
 #include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
 #include "ui/browser/status/WindowStatusBar.h"
@@ -40,6 +41,8 @@
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace browse_editor_midistack_test
 {
@@ -330,5 +333,85 @@ TEST_F (StackGridWindow, SpaceAfterAPressInsideTheGridStartsAndStopsTheStack)
     peer->handleKeyPress (space);
     EXPECT_FALSE (sounding());
     editor->removeFromDesktop();
+}
+TEST_F (StackGridWindow, TheSetMenuOpensByItsButton)
+{
+    open();
+    editor->drawer().selectDrawerTab (0);
+    editor->addToDesktop (0);
+    editor->setTopLeftPosition (40, 0);
+    editor->setVisible (true);
+    auto& button = grid->getToolbar().getSetMenuButton();
+    ASSERT_TRUE (button.isShowing());
+    const auto at = button.getScreenBounds();
+    ASSERT_GT (at.getY(), 200) << "the button sits low enough to tell it from the window's corner";
+
+    auto& desktop = juce::Desktop::getInstance();
+    std::set<juce::Component*> before;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        before.insert (desktop.getComponent (i));
+    auto openedMenu = [&]() -> juce::Component* {
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); before.count (c) == 0 && c->isVisible())
+                return c;
+        return nullptr;
+    };
+    button.triggerClick();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return openedMenu() != nullptr; }, 10000));
+    const auto menu = openedMenu()->getScreenBounds();
+
+    // Beside the button: its top edge at the button's bottom (or its bottom
+    // at the button's top where the screen has no room below), and
+    // overlapping the button across.
+    const bool below = std::abs (menu.getY() - at.getBottom()) <= 4;
+    const bool above = std::abs (menu.getBottom() - at.getY()) <= 4;
+    EXPECT_TRUE (below || above) << "menu " << menu.toString() << " button " << at.toString();
+    EXPECT_TRUE (menu.getX() < at.getRight() && menu.getRight() > at.getX())
+        << "menu " << menu.toString() << " button " << at.toString();
+    juce::PopupMenu::dismissAllActiveMenus();
+    corvane::test::pumpUntil ([&] { return openedMenu() == nullptr; }, 5000);
+}
+// The pointer over a row's stars, moved there as the desktop moves it: the
+// row previews the rating up to the star under it, until it leaves.
+TEST_F (StackGridWindow, HoveringARowsStarPreviewsItsRating)
+{
+    open();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto& table = editor->table().getFileTable();
+    auto* model = editor->fileList().getActiveModel();
+    auto& header = table.getHeader();
+    ASSERT_GE (header.getIndexOfColumnId (BrowseTableColumns::rating, true), 0) << "the Rating column is shown by default";
+    // Next to the drag handle, clear of the drawer beside the list.
+    header.moveColumn (BrowseTableColumns::rating, 1);
+    const auto column = header.getColumnPosition (header.getIndexOfColumnId (BrowseTableColumns::rating, true));
+    auto* under = editor->getComponentAt (editor->getLocalPoint (&table, juce::Point<int> (column.getCentreX(), 60)));
+    ASSERT_TRUE (under == &table || table.isParentOf (under)) << "the column lies in the table's visible part";
+    auto* row = table.getComponentForRowNumber (1);
+    ASSERT_NE (row, nullptr);
+
+    auto moveTo = [&] (juce::Component& over, juce::Point<int> local) {
+        const auto at = editor->getLocalPoint (&over, local).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::getCurrentTime().toMilliseconds());
+    };
+    struct Case
+    {
+        int x;   // from the column's left edge
+        int star;
+    };
+    for (const auto& c : { Case { column.getWidth() - 9, 5 }, Case { 9, 1 }, Case { 2, 0 } })
+    {
+        moveTo (*row, { column.getX() + c.x, row->getHeight() / 2 });
+        EXPECT_EQ (model->getRatingHoverStar(), c.star) << c.x;
+        EXPECT_EQ (model->getRatingHoverRow(), c.star > 0 ? 1 : -1) << c.x;
+    }
+    moveTo (*row, { column.getX() + column.getWidth() - 9, row->getHeight() / 2 });
+    ASSERT_EQ (model->getRatingHoverStar(), 5);
+    moveTo (*editor, { 2, 2 });   // out of the table
+    EXPECT_EQ (model->getRatingHoverRow(), -1);
 }
 } // namespace browse_editor_midistack_test

@@ -706,6 +706,54 @@ TEST (FileTableModel, ClicksNeedAVisibleColumnWideEnough)
     EXPECT_EQ (f.click (0, Column::play, 10), "play 9");
 }
 
+/** How gold the cell's stars are between x0 and x1: the red and green
+    above the blue, summed over the columns. */
+double goldIn (const juce::Image& image, int x0, int x1)
+{
+    double sum = 0.0;
+    for (int x = x0; x < x1; ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const auto c = image.getPixelAt (x, y);
+            sum += c.getFloatAlpha() * juce::jmax (0.0f, c.getFloatRed() + c.getFloatGreen() - 2.0f * c.getFloatBlue());
+        }
+    return sum;
+}
+
+TEST (FileTableModel, HoveringAStarPreviewsTheRatingUpToIt)
+{
+    ClickFixture f;   // the row is rated 3; its stars lie over 150..199
+    struct Place
+    {
+        int x, star;
+    };
+    for (const auto& p : { Place { 149, 0 }, Place { 150, 1 }, Place { 170, 3 }, Place { 199, 5 }, Place { 200, 0 } })
+        EXPECT_EQ (f.model.ratingStarAt (p.x), p.star) << p.x;
+
+    const int width = 66, height = 28;
+    auto paint = [&] {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        f.model.paintCell (g, 0, Column::rating, width, height, false);
+        return image;
+    };
+    const auto plain = paint();
+    const int fifth = width / 5;
+    const double lastTwoPlain = goldIn (plain, 3 * fifth, width);
+
+    EXPECT_TRUE (f.model.setRatingHover (0, 5));
+    EXPECT_FALSE (f.model.setRatingHover (0, 5)) << "the same star again changes nothing";
+    const auto hovered = paint();
+    EXPECT_GT (goldIn (hovered, 3 * fifth, width), lastTwoPlain + 5.0) << "stars four and five preview in gold";
+
+    // The preview belongs to the hovered row only, and ends with the hover.
+    EXPECT_TRUE (f.model.setRatingHover (1, 5));
+    EXPECT_EQ (goldIn (paint(), 3 * fifth, width), lastTwoPlain);
+    EXPECT_TRUE (f.model.setRatingHover (0, 0));
+    EXPECT_EQ (f.model.getRatingHoverRow(), -1);
+    EXPECT_EQ (goldIn (paint(), 3 * fifth, width), lastTwoPlain);
+}
+
 TEST (FileTableModel, SelectionReportsTheFileOrThePendingRow)
 {
     PagedModel paged (10000);

@@ -461,8 +461,8 @@ TEST (MidiControllerPopup, PresetActionsRenameAndDeleteTheCurrentUserPreset)
                 enabled.add (it.getItem().text + (it.getItem().isEnabled ? "" : " (off)"));
         return enabled.joinIntoString (", ");
     };
-    EXPECT_EQ (enabledItems (""), "Rename... (off), Copy to New Preset..., Delete (off), Show in Explorer");
-    EXPECT_EQ (enabledItems ("Keys"), "Rename..., Copy to New Preset..., Delete, Show in Explorer");
+    EXPECT_EQ (enabledItems (""), "Rename... (off), Copy to New Preset..., Delete (off), Show in file manager");
+    EXPECT_EQ (enabledItems ("Keys"), "Rename..., Copy to New Preset..., Delete, Show in file manager");
 
     ASSERT_TRUE (rig.adapter->createUserPreset ("Keys"));
     p.refreshAll();
@@ -501,6 +501,27 @@ TEST (MidiControllerPopup, ShowInExplorerOpensThePresetsFolderItCreates)
     rig.popup->handlePresetAction (MidiControllerPopup::revealAction, {});
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_EQ (opened, juce::StringArray (folder.getFullPathName()));
+}
+
+TEST (MidiControllerPopup, ShowInFileManagerSaysWhenNoFileManagerCouldShowTheFolder)
+{
+    Rig rig;
+    bool askedDesktop = false;
+    rig.popup->openFolder = [&askedDesktop] (const juce::File&) {
+        askedDesktop = true;
+        return false;   // no desktop opener
+    };
+    const auto opener = rig.dataRoot().getChildFile ("opener");
+    opener.replaceWithText ("#!/bin/sh\nexit 3\n", false, false, "\n");
+    opener.setExecutePermission (true);
+    rig.popup->revealPrograms.dbusSend = "/nonexistent/dbus-send";
+    rig.popup->revealPrograms.opener = opener.getFullPathName();
+
+    rig.popup->handlePresetAction (MidiControllerPopup::revealAction, {});
+    EXPECT_TRUE (askedDesktop);
+    ASSERT_TRUE (pumpUntil ([&] { return rig.dialog() != nullptr; }, 10000));
+    const auto folder = rig.dataRoot().getChildFile ("midi_presets").getFullPathName();
+    EXPECT_TRUE (rig.takeMessage().contains (folder));
 }
 
 TEST (MidiControllerPopup, LearnOnClosesTheCallOutBoxAndOffSavesTheMappings)

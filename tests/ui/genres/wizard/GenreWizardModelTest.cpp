@@ -183,7 +183,7 @@ TEST (GenreWizardApply, MergesIntoExistingGenresAndCreatesNewOnes)
     EXPECT_EQ (working[2].name, "Jazz");
     EXPECT_EQ (outcome.created, 1);
     EXPECT_EQ (outcome.merged, 1);
-    EXPECT_EQ (outcome.message, "1 genres created, 1 existing (keywords merged)");
+    EXPECT_EQ (outcome.message, "1 genre created, 1 existing (keywords merged)");
 
     // Nothing left to merge still counts as merged; nothing ticked says nothing.
     for (auto& entry : entries)

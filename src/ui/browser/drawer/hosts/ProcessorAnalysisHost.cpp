@@ -36,7 +36,7 @@ bool ProcessorAnalysisHost::copyToClipboard (const juce::String& text)
 
 void ProcessorAnalysisHost::revealInFileManager (const juce::String& path)
 {
-    revealPathInFileManager (path);
+    revealPathInFileManagerOrSay (path, sayOver.getComponent(), revealPrograms);
 }
 
 bool ProcessorAnalysisHost::dragFilesOut (const juce::StringArray& paths, juce::Component* source)

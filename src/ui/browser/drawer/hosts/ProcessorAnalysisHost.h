@@ -3,11 +3,13 @@
 // The processor behind the Analysis panel: a library file auditioned from
 // its start without the live transforms, what plays, the system clipboard
 // (a copy counts only when the clipboard reads it back), the file manager
-// through the argument-vector reveal, the desktop's file drag (DragOut) and
+// through the argument-vector reveal (a reveal no file manager could show is
+// said over the window), the desktop's file drag (DragOut) and
 // the library's database file. Without a processor it plays nothing and
 // queries an empty library. Message thread only.
 
 #include "master/audition/MasterAudition.h"
+#include "platform/FileManagerReveal.h"
 #include "ui/analysis/tab/AnalysisPanelHost.h"
 
 class CorvaneMasterProcessor;
@@ -16,11 +18,16 @@ class DragOut;
 class ProcessorAnalysisHost : public AnalysisPanelHost
 {
 public:
-    /** `owner` (may be null) and `drag` (null: the system drag) must outlive the host. */
-    explicit ProcessorAnalysisHost (CorvaneMasterProcessor* owner = nullptr, DragOut* drag = nullptr)
-        : processor (owner), dragOut (drag)
+    /** `owner` (may be null) and `drag` (null: the system drag) must outlive
+        the host; a failed reveal is said over `window` while it exists. */
+    explicit ProcessorAnalysisHost (CorvaneMasterProcessor* owner = nullptr, DragOut* drag = nullptr,
+                                    juce::Component* window = nullptr)
+        : processor (owner), dragOut (drag), sayOver (window)
     {
     }
+
+    /** The programs a reveal runs (tests point them elsewhere). */
+    corvane::platform::FileManagerPrograms revealPrograms;
 
     void auditionLibraryFile (juce::int64 libraryId) override;
     void stopPlayback() override;
@@ -36,4 +43,5 @@ public:
 private:
     CorvaneMasterProcessor* processor = nullptr;
     DragOut* dragOut = nullptr;
+    juce::Component::SafePointer<juce::Component> sayOver;
 };

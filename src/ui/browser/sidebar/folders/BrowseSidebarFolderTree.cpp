@@ -131,7 +131,7 @@ public:
         }
 
         editor.sidebar().getFoldersHeader().setCount ((int) records.size(), true);
-        editor.sidebar().getLibraryCountLabel().setCount ((int) records.size(), TRANS (" folders"));
+        editor.sidebar().getLibraryCountLabel().setCount ((int) records.size(), TRANS (" folders"), TRANS (" folder"));
         tree.repaint();
     }
 

@@ -8,13 +8,13 @@
 #include "foundation/CorvaneLog.h"
 #include "library/database/rules/PathKeys.h"
 #include "master/transforms/MasterTransformSettings.h"
-#include "platform/FileManagerReveal.h"
 #include "platform/files/PathPrefix.h"
 #include "ui/folders/ops/FolderOpsTexts.h"
 #include "ui/inspector/actions/TransformedFileName.h"
 #include "ui/inspector/actions/overlays/FileActionEntry.h"
 #include "ui/pianoroll/folderexport/FolderExportOverlay.h"
 #include "ui/widgets/helpers/ExportEvents.h"
+#include "ui/widgets/helpers/RevealPath.h"
 #include "ui/browser/listarea/FileActions.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/overlays/WindowOverlays.h"
@@ -381,9 +381,9 @@ void FolderOperations::openFolderExportWithTransformations (const juce::String& 
         if (alive() && safe->folderOps().bulkExportJob != nullptr)
             safe->folderOps().bulkExportJob->cancelled = true;
     };
-    card->onShowTarget = [alive] (const juce::String& folder) {
+    card->onShowTarget = [safe, alive] (const juce::String& folder) {
         if (alive())
-            corvane::platform::revealInFileManager (folder);
+            revealPathInFileManagerOrSay (folder, &safe->window);
     };
     exportSourceFolder = folderPath;
     exportFiles = std::move (files);

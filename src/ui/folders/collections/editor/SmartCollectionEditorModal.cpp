@@ -98,11 +98,17 @@ void SmartCollectionEditorModal::setupComponents (bool tooltipsEnabled)
 
     addAndMakeVisible (nameEditor);
     setUpField (nameEditor, TRANS ("The collection's display name shown in the browser."));
-    nameEditor.onTextChange = [this] { model.setName (nameEditor.getText()); };
+    nameEditor.onTextChange = [this] {
+        model.setName (nameEditor.getText());
+        collectionList.repaintRow (model.getSelectedIndex());
+    };
     label (iconLabel, TRANS ("Icon:"), 10.0f);
     addAndMakeVisible (iconEditor);
     setUpField (iconEditor, TRANS ("A short icon or number shown before the collection name."));
-    iconEditor.onTextChange = [this] { model.setIcon (iconEditor.getText()); };
+    iconEditor.onTextChange = [this] {
+        model.setIcon (iconEditor.getText());
+        collectionList.repaintRow (model.getSelectedIndex());
+    };
 
     for (const auto colour : genreColorPalette())
     {
@@ -649,7 +655,7 @@ void SmartCollectionEditorModal::paintListBoxItem (int row, juce::Graphics& g, i
         g.fillAll (juce::Colour (0xff1d1d1d));
     const auto font = makeUiFont (14.0f, juce::Font::plain);
     g.setFont (font);
-    const auto text = "[" + c.icon + "] " + c.name;
+    const auto text = model.rowText (row);
     auto limit = width - 10;
     juce::String suffix;
     if (SmartCollectionEditorModel::isBuiltInCollection (c))

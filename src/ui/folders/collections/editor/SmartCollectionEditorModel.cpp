@@ -209,6 +209,22 @@ void SmartCollectionEditorModel::loadIntoForm (int row)
     testOutdated = false;
 }
 
+juce::String SmartCollectionEditorModel::rowText (int row) const
+{
+    if (! juce::isPositiveAndBelow (row, (int) collections.size()))
+        return {};
+    const auto& c = collections[(size_t) row];
+    auto name = c.name, icon = c.icon;
+    if (row == selectedIndex)
+    {
+        if (form.name.trim().isNotEmpty())
+            name = form.name.trim();
+        if (form.icon.trim().isNotEmpty())
+            icon = form.icon.trim();
+    }
+    return "[" + icon + "] " + name;
+}
+
 void SmartCollectionEditorModel::resetForm()
 {
     selectedIndex = -1;

@@ -81,6 +81,10 @@ public:
     const std::vector<FlexibleCollection>& getCollections() const noexcept { return collections; }
     int getNumRows() const noexcept { return (int) collections.size(); }
     int getSelectedIndex() const noexcept { return selectedIndex; }
+    /** "[icon] name" of a row; the row being edited reads as its form does
+        (the name as typed), falling back to the stored name or icon while the
+        form's is blank. Empty for a row outside the list. */
+    juce::String rowText (int row) const;
     const FlexibleCollection* getSelectedCollection() const;
     /** Shows the first entry with this id; false when there is none. */
     bool selectById (const juce::String& id);

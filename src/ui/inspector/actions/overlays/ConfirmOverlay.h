@@ -26,7 +26,10 @@ public:
     StyledButton& getConfirmButton() noexcept { return confirmButton; }
     StyledButton& getCancelButton() noexcept { return cancelButton; }
 
-    /** The card: 32 px inside the overlay, 300 to 460 wide and 200 to 320 high. */
+    /** The card: 32 px inside the overlay, 300 to 460 wide; as high as its
+        title, message and buttons need (140 to 320 px, and 32 px inside a
+        lower overlay), so that a one-line question leaves no empty band
+        above its buttons. */
     juce::Rectangle<int> cardBounds() const;
 
     void paint (juce::Graphics& g) override;

@@ -340,3 +340,43 @@ TEST (SmartCollectionEditorModel, NewEntriesAreNumberedOneToNineThenQuestionMark
     EXPECT_EQ (ids[1], "new_collection_user_defined_2");
     EXPECT_EQ (ids[5], "new_collection_user_defined_5") << "the deleted entry's id is free again";
 }
+
+TEST (SmartCollectionEditorModel, TheListReadsTheNameAndIconBeingTypedInTheRowBeingEdited)
+{
+    RecordingEditor e (smartStore());
+    e.model.addNewCollection();
+    const int added = e.model.getSelectedIndex();
+    ASSERT_EQ (added, 3);
+
+    struct Step
+    {
+        const char* name;
+        const char* icon;
+        const char* addedRow;
+    };
+    const Step steps[] = {
+        { nullptr, nullptr, "[2] New Collection" },   // nothing typed yet (the second own collection)
+        { "Dr", nullptr, "[2] Dr" },
+        { "Drum Loops", nullptr, "[2] Drum Loops" },
+        { "Drum Loops", "D", "[D] Drum Loops" },
+        { "   ", "D", "[D] New Collection" },          // a blank name shows the stored one
+    };
+    for (const auto& step : steps)
+    {
+        if (step.name != nullptr)
+            e.model.setName (step.name);
+        if (step.icon != nullptr)
+            e.model.setIcon (step.icon);
+        EXPECT_EQ (e.model.rowText (added), juce::String (step.addedRow));
+        EXPECT_EQ (e.model.rowText (2), "[J] Jazz Keys") << "other rows keep their stored names";
+    }
+    EXPECT_EQ (e.model.rowText (4), "");
+    EXPECT_EQ (e.model.rowText (-1), "");
+
+    // Another row chosen after discarding: the list reads what is stored.
+    e.model.setName ("Drum Loops");
+    if (! e.model.requestSelect (2))
+        e.model.answerPendingSelection (EditorModel::Answer::discard);
+    EXPECT_EQ (e.model.getSelectedIndex(), 2);
+    EXPECT_EQ (e.model.rowText (2), "[J] Jazz Keys");
+}
