@@ -200,7 +200,7 @@ void StyledButton::paintButton (juce::Graphics& g, bool mouseOver, bool down)
     const float pad = std::min (0.18f * w, 10.0f);
     auto textArea = juce::Rectangle<int> ((int) std::lround (3.0f + pad), 3, (int) std::lround (std::max (0.0f, w - 2.0f * pad)),
                                           (int) std::lround (h));
-    const auto font = makeUiFont (13.0f, (filled || dangerFill) ? juce::Font::bold : juce::Font::plain);
+    const auto font = textFont();
 
     if (hasIcon())
     {
@@ -226,4 +226,19 @@ void StyledButton::paintButton (juce::Graphics& g, bool mouseOver, bool down)
     g.setFont (font);
     g.drawText (fitTextWithEllipsis (getButtonText(), font, textArea.getWidth()), textArea,
                 juce::Justification::centred, false);
+}
+
+juce::Font StyledButton::textFont() const
+{
+    const bool boldLook = accentLook || style == primary || style == danger;
+    return makeUiFont (13.0f, boldLook ? juce::Font::bold : juce::Font::plain);
+}
+
+int StyledButton::getWidthForWholeText() const
+{
+    // The inverse of paintButton's text area: a 3 px frame each side and a side padding of
+    // 18 % of the face, at most 10 px.
+    const float needed = std::ceil (textFont().getStringWidthFloat (getButtonText())) + (hasIcon() ? 18.0f : 0.0f) + 1.0f;
+    const float face = needed + 20.0f >= 10.0f / 0.18f ? needed + 20.0f : needed / 0.64f;
+    return (int) std::ceil (face) + 6;
 }

@@ -44,6 +44,9 @@ public:
     /** Whether an icon is set, so that layouts can add room for it. */
     bool hasIcon() const;
 
+    /** A width at which the text (and icon) is drawn whole, not elided (at most 2 px more than the least). */
+    int getWidthForWholeText() const;
+
     /** The click flash, 1 right after a click down to 0. */
     float getFlashLevel() const noexcept { return flash; }
 
@@ -59,6 +62,8 @@ protected:
     void timerCallback() override;
 
 private:
+    juce::Font textFont() const;
+
     int style;
     IconPathFactory iconFactory;
     juce::Image iconImage;

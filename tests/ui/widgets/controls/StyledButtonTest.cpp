@@ -278,3 +278,50 @@ TEST (StyledButton, FocusRingOnlyWhenReachedByKeyboard)
     EXPECT_FALSE (samePixels (renderComponent (button), plain));
 }
 } // namespace styled_button_focus_test
+
+namespace styled_button_width_test
+{
+using namespace widget_test;
+
+/** The columns in which the label's pixels lie: where the button with its text differs from
+    the same button without one. */
+juce::Range<int> inkColumns (const juce::String& label, int style, int width)
+{
+    StyledButton withText (label, style), bare ({}, style);
+    withText.setSize (width, 32);
+    bare.setSize (width, 32);
+    const auto a = renderComponent (withText), b = renderComponent (bare);
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < 32; ++y)
+            if (argb (a, x, y) != argb (b, x, y))
+            {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return { first, last + 1 };
+}
+
+TEST (StyledButton, AtItsWholeTextWidthTheLabelIsNotElided)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "OK", StyledButton::secondary },          { "Rename...", StyledButton::danger },
+        { "Rename...", StyledButton::secondary },   { "Delete", StyledButton::danger },
+        { "Umbenennen...", StyledButton::primary }, { "Save Copy with Transformations", StyledButton::subtle },
+    };
+    for (const auto& [label, style] : cases)
+    {
+        StyledButton button (label, style);
+        const int whole = button.getWidthForWholeText();
+        const auto roomy = inkColumns (label, style, 400);
+        const auto fitted = inkColumns (label, style, whole);
+        // Centred at a different sub-pixel offset, the same glyphs may light one column more or less.
+        EXPECT_NEAR (fitted.getLength(), roomy.getLength(), 1) << label << " at " << whole << " px";
+        // Not padded without need: a few pixels less and a long label loses a letter to the ellipsis.
+        if (roomy.getLength() > 40)
+            EXPECT_LT (inkColumns (label, style, whole - 6).getLength(), roomy.getLength() - 2) << label;
+    }
+}
+} // namespace styled_button_width_test
+

@@ -62,7 +62,9 @@ void ConfirmOverlay::paint (juce::Graphics& g)
 void ConfirmOverlay::resized()
 {
     const auto inner = cardBounds().reduced (cardPadding);
-    const int bw = juce::jmin (88, inner.getWidth() / 2 - 4);
+    // Both buttons as wide as the longer label needs ("Rename..." is wider than 88 px in bold).
+    const int wanted = juce::jmax (88, confirmButton.getWidthForWholeText(), cancelButton.getWidthForWholeText());
+    const int bw = juce::jmin (wanted, inner.getWidth() / 2 - 4);
     cancelButton.setBounds (inner.getRight() - bw, inner.getBottom() - 32, bw, 32);
     confirmButton.setBounds (cancelButton.getX() - 8 - bw, inner.getBottom() - 32, bw, 32);
 }

@@ -76,4 +76,18 @@ TEST_F (ConfirmOverlayTest, TheCardIsAsHighAsItsMessageNeeds)
     small.setSize (600, 200);
     EXPECT_EQ (small.cardBounds().getHeight(), 168);
 }
+TEST_F (ConfirmOverlayTest, ALongerConfirmLabelWidensBothButtons)
+{
+    for (const char* label : { "Delete", "Rename...", "Apply to all files" })
+    {
+        ConfirmOverlay overlay ("Rename Files", "6 files have names that say nothing about their content.", label);
+        overlay.setSize (888, 654);
+        auto& confirm = overlay.getConfirmButton();
+        EXPECT_GE (confirm.getWidth(), confirm.getWidthForWholeText()) << label << ": the label is drawn whole";
+        EXPECT_GE (confirm.getWidth(), 88) << label;
+        EXPECT_EQ (confirm.getWidth(), overlay.getCancelButton().getWidth()) << label;
+        EXPECT_FALSE (confirm.getBounds().intersects (overlay.getCancelButton().getBounds())) << label;
+        EXPECT_TRUE (overlay.cardBounds().contains (confirm.getBounds())) << label;
+    }
+}
 } // namespace confirm_overlay_test
