@@ -114,8 +114,9 @@ struct BrowseQueryPlan
     /** The page sorts every match of a condition that has an index of its
         own, where, were the matches dense (denseScopeHint), it would walk the
         index of its order (the file name's, either way, or the tempo's) and
-        stop at the page's end. Only a count of the matches can say which is
-        cheaper (walkPaysFromMatches). */
+        stop at the page's end. Only a count of the matches through that
+        index can say which is cheaper (walkPaysFromMatches); never set with
+        a genre, which no index counts. */
     bool walksIfDense = false;
 
     /** The values of the statement's placeholders in text order, without

@@ -53,31 +53,45 @@ bool hasColumnFilter (const BrowseQueryPlan& p)
         || p.hasTypeFilter || p.hasRatingFilter || p.hasTimeSignatureFilter;
 }
 
-/** Whether walking the file-name index, in either direction, beats SQLite's
-    own choice: the page is the first rows of that index, or the scope is so
-    dense (as a density probe found it) that walking it and testing each row
-    finds a page sooner than collecting every match. A column filter on
-    stored values (key, genre, type, time signature) has an index of its own,
-    which SQLite prefers for it, reading every match and sorting them all:
-    only a density probe can say that the walk is cheaper. */
-bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q, bool dense)
+/** The conditions with an index of their own, which SQLite reads for them
+    and then sorts every match: a folder, a key, a smart collection, or a
+    column filter on stored values (key, genre, type, time signature). */
+bool hasOwnIndexCondition (const BrowseQueryPlan& p)
+{
+    return p.hasFolderIds || p.hasPathRanges || p.hasKey || p.hasKeyRoot || p.hasCollection || p.hasKeyFilter
+        || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter;
+}
+
+/** Whether a walk of an order's index may test such conditions row by row
+    once their matches are known to be dense: not a folder together with a
+    key, a collection or a numeric condition, nor a collection with a numeric
+    one or without a full-text form, nor the SQL-function forms of the key
+    and genre tests (counting those would read every row, not an index). */
+bool denseWalkAdmits (const BrowseQueryPlan& p)
 {
     const bool numeric = hasNumericCondition (p);
     const bool keyed = p.hasKey || p.hasKeyRoot;
+    if ((p.hasFolderIds || p.hasPathRanges) && (keyed || p.hasCollection || numeric))
+        return false;
+    if (p.hasCollection && (p.collectionFtsText.isEmpty() || numeric))
+        return false;
+    return ! p.useKeyRootFunction && ! p.useKeyFilterFunction && ! p.useGenreInstr;
+}
 
+/** Whether walking the file-name index, in either direction, beats SQLite's
+    own choice: the page is the first rows of that index, tested by the
+    conditions without an index (a genre is tested row by row either way,
+    and SQLite walks the index for it by itself), or the conditions with an
+    index of their own are so dense (as a density probe found them) that
+    walking and testing each row finds a page sooner than collecting every
+    match. */
+bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q, bool dense)
+{
     if (q.sortColumn == 1 || q.sortColumn == 2 || q.sortColumn == 3 || q.sortColumn == 4)
         return false;
-    if (q.minRating >= 1 || p.hasRecent || p.hasText || ! q.searchAlt.empty())
+    if (q.minRating >= 1 || p.hasRecent || p.hasText || ! q.searchAlt.empty() || p.hasGenre)
         return false;
-    if ((p.hasFolderIds || p.hasPathRanges) && (! dense || keyed || p.hasCollection || numeric))
-        return false;
-    if (keyed && (! dense || p.useKeyRootFunction))
-        return false;
-    if (p.hasGenre)
-        return false;
-    if (p.hasCollection && (! dense || p.collectionFtsText.isEmpty() || numeric))
-        return false;
-    return dense || ! (p.hasKeyFilter || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter);
+    return ! hasOwnIndexCondition (p) || (dense && denseWalkAdmits (p));
 }
 
 /** A paged statement in two steps: the page of ids, then its rows.
@@ -134,19 +148,17 @@ bool hasIndexedConditionBesidesTempo (const BrowseQueryPlan& p, const BrowseQuer
 
 /** Whether a page in tempo order walks the tempo index (tempoIndexPage)
     rather than sorting every match: near the top of the list, when no
-    condition has an index of its own, or when the matches are dense and
-    each is tested on the walk as cheaply as it is counted through its index
-    (stored values, keys, folders: not a search, a collection, the recent
-    list or a rating floor, and not the SQL-function forms of the key and
-    genre tests, which read the row). */
+    condition has an index of its own, or when those that have one are dense
+    and a walk may test them (the conditions of the name index's walk; not
+    a search, the recent list or a rating bound). */
 bool useTempoIndexWalk (const BrowseQueryPlan& p, const BrowseQuery& q, bool ftsJoined, bool dense)
 {
     if (q.sortColumn != 2 || ftsJoined || q.offset + q.limit > sortIndexWalkRows)
         return false;
     if (! hasIndexedConditionBesidesTempo (p, q))
         return true;
-    return dense && ! p.hasText && q.searchAlt.empty() && ! p.hasCollection && q.collectionRef < 0 && ! p.hasRecent
-        && q.minRating < 1 && ! p.useKeyRootFunction && ! p.useKeyFilterFunction && ! p.useGenreInstr;
+    return dense && ! p.hasText && q.searchAlt.empty() && ! p.hasRecent && ! p.hasMinRating && ! p.hasMaxRating
+        && ! p.hasRatingFilter && q.collectionRef < 0 && denseWalkAdmits (p);
 }
 
 /** The WHERE text with its placeholders numbered ?1, ?2, ... in text order
@@ -381,10 +393,11 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
 
     // Where only the density of the matches decides between walking the
     // index of the order and sorting every match, the caller may probe it
-    // and build again with the hint.
+    // and build again with the hint; not with a genre, tested row by row,
+    // whose count would read every row the other conditions select.
     const bool nameWalk = useNameIndexHint (plan, query, query.denseScopeHint);
     const bool tempoWalk = useTempoIndexWalk (plan, query, ftsJoined, query.denseScopeHint);
-    plan.walksIfDense = ! query.denseScopeHint
+    plan.walksIfDense = ! query.denseScopeHint && ! plan.hasGenre
                      && ((! nameWalk && useNameIndexHint (plan, query, true))
                          || (! tempoWalk && useTempoIndexWalk (plan, query, ftsJoined, true)));
 

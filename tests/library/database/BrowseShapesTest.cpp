@@ -260,5 +260,12 @@ TEST (BrowseShapes, AFirstPageCountsItsMatchesOnlyWhenTheirDensityDecidesItsPlan
         q.offset = 0;
         q.folderIds.clear();
         EXPECT_EQ (probes (statementsOf (db, [&] { db.browseMidiFiles (q); })), 0) << context;
+
+        // A genre is tested row by row by every plan, and no index counts
+        // it: counting its matches within a folder would read every file of
+        // the folder before the page is even looked for.
+        q.folderIds = { 3 };
+        q.genre = "House";
+        EXPECT_EQ (probes (statementsOf (db, [&] { db.browseMidiFiles (q); })), 0) << context;
     }
 }

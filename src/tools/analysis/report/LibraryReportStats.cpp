@@ -193,7 +193,10 @@ bool readAllRows (sqlite3* connection, RowFigures& figures, const FolderScope& s
 {
     juce::int64 lowest = 0, highest = 0;
     {
-        ScopedStatement extent (connection, "SELECT MIN(id), MAX(id) FROM midi_files");
+        // Each bound in a statement of its own: SQLite reads a lone MIN or
+        // MAX of the rowid from one end of the table, but both in one
+        // SELECT from every row.
+        ScopedStatement extent (connection, "SELECT (SELECT MIN(id) FROM midi_files), (SELECT MAX(id) FROM midi_files)");
         if (extent && extent.step() == SQLITE_ROW && ! extent.columnIsNull (0))
         {
             lowest = extent.columnInt64 (0);

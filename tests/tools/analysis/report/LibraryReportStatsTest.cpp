@@ -496,6 +496,40 @@ TEST_F (LibraryReportStats, OnePassGivesEveryFigureTheFixedStatementsGave)
     }
 }
 
+TEST_F (LibraryReportStats, TheFileRowsAreWalkedOnceWhateverTheReaders)
+{
+    // Rows a full pass over a table or an index steps through, summed over
+    // every statement the figures ran on the caller's connection: one read
+    // of the rows walks each once; the extent of the ids and the watched
+    // folders cost a few lookups, not another walk.
+    const auto folder = addFolder ("/lib/A");
+    constexpr int files = 300;
+    addRows (files, "/lib/A/S", "watched_folder_id, genre, file_size", juce::String (folder) + ", 'House', 10");
+
+    struct Case
+    {
+        int readers;
+        juce::int64 stepsAtMost;   // the range of the caller's connection, or every row
+    };
+    for (const auto c : { Case { 1, files }, Case { 3, files / 3 + 1 } })
+    {
+        SCOPED_TRACE (juce::String (c.readers) + " readers");
+        static juce::int64 steps = 0;
+        steps = 0;
+        LibraryReport::ReportData data;
+        db.withConnection ([&] (sqlite3* connection) {
+            sqlite3_trace_v2 (connection, SQLITE_TRACE_PROFILE, [] (unsigned, void*, void* statement, void*) {
+                steps += sqlite3_stmt_status ((sqlite3_stmt*) statement, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+                return 0;
+            }, nullptr);
+            LibraryReport::gatherStats (data, connection, c.readers);
+            sqlite3_trace_v2 (connection, 0, nullptr, nullptr);
+        });
+        EXPECT_EQ (data.totalFiles, files);
+        EXPECT_LE (steps, c.stepsAtMost);
+    }
+}
+
 TEST (LibraryReportSubfolderKey, IsWhatSqlGivesForAnyBytes)
 {
     // Random paths of a few bytes from a small alphabet rich in '/', lead
