@@ -5,8 +5,10 @@
 // collapse into one rerun. Folder counts run on folderRecountPool, builds on
 // membershipPool. Results come back as posted steps that carry the pass or
 // tree generation; a step whose generation is no longer current does
-// nothing. All of it waits while a scan runs or settles and while the file
-// list is busy, and the timer resumes it after the foreground has been idle.
+// nothing. All of it waits while the file list is busy and for the window's
+// first list pass, and the timer resumes it after the foreground has been
+// idle. Builds also wait while a scan runs or settles; the counts, which
+// the scan changes, only keep their distance from the previous pass.
 //
 // A yield (slow file-list read) raises the pass's cancel flag and also its
 // generation, so nothing the pass still posts lands, and the rows of groups

@@ -6,8 +6,9 @@
 // folder tree's file counts, the three pools they run on (folderCountPool
 // for the passes, membershipPool for the builds, folderRecountPool for the
 // folders) with their cancel flags, and the switches the settings give. It
-// reads the library from the processor and waits for the foreground: a scan
-// that runs or settles, a busy file list. The collections list and the tree
+// reads the library from the processor and waits for the foreground: a busy
+// file list, the window's first list pass, and for the builds a scan that
+// runs or settles (the counts keep up with a scan at a distance). The collections list and the tree
 // ask it for their numbers; on the window's timer it repaints them once a
 // tick and resumes the work that waited. Message thread only, except the
 // jobs on the three pools, which read their cancel flags and post their
