@@ -603,6 +603,7 @@ void FileTableHost::handlePassIdle (TabState& tab)
         return;
     foregroundListActivityTime = ctx.nowMs();
     ctx.fileList().getLoadingLabel().setVisible (false);
+    ctx.counts().onFirstListPassEnded();
 
     // The tab was shown while its interrupted pass had yet to end: now that
     // it has, the list it never finished is asked for again (a quiesced
@@ -641,8 +642,10 @@ void FileTableHost::resetBackgroundTabs()
     }
     ctx.galaxy().galaxySimilarityIndex.invalidate();
     noteCache.clear();
-    // Another program may have added or removed watched folders.
+    // Another program may have added or removed watched folders; the files
+    // under the folders on show may have changed.
     ctx.sidebar().refreshFolders (false);
+    ctx.sidebar().recountShownFolders();
     ctx.collections().rebuildCollectionsModel();
     // A type edit's texts are already in the rows: no second query for them.
     if (! std::exchange (ctx.overlays().fileTextsApplied, false))

@@ -1,7 +1,9 @@
 // The window's collection counts over a real library in a temporary data
 // root: the one-time large-library prompt, a rating that recounts only the
-// static group, deferral while a scan settles, and membership builds that
-// drop stale requests and refresh the list of the collection they built.
+// static group, one pass at open that the list's first read does not undo,
+// counts that follow a scan's batch while the scan settles, and membership
+// builds that drop stale requests and refresh the list of the collection
+// they built.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
@@ -32,6 +34,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -44,17 +48,18 @@ constexpr int passWaitMs = 300000;
 
 juce::String libraryPath() { return getLibraryDatabaseFile (getAppDataRoot()).getFullPathName(); }
 
-/** `count` files below /lib/f1, `basses` of them classified as bass; their
-    genre and time signature are filled, so the start-up backfill has
-    nothing to read. */
-void makeLibrary (int count, int basses = 0)
+/** Files `first` to `last` below /lib/f1, the first `basses` of the library
+    classified as bass; their genre and time signature are filled, so the
+    start-up backfill has nothing to read. */
+void addFiles (int first, int last, int basses = 0)
 {
     CorvaneDatabase db;
     ASSERT_TRUE (db.open (libraryPath()));
     db.withConnection ([&] (sqlite3* c) {
-        const auto sql = "INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
+        const auto sql = "INSERT OR IGNORE INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
                          "VALUES (1, '/lib/f1', 'f1', 0, 1);"
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (count) + ") "
+                         "WITH RECURSIVE n(i) AS (SELECT " + juce::String (first) + " UNION ALL SELECT i + 1 FROM n WHERE i < "
+                         + juce::String (last) + ") "
                          "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added, midi_classification, "
                          "genre, time_signature) "
                          "SELECT 'f' || i || '.mid', '/lib/f1/f' || i || '.mid', 1, 0, CASE WHEN i <= " + juce::String (basses)
@@ -64,6 +69,20 @@ void makeLibrary (int count, int basses = 0)
         sqlite3_free (error);
     });
 }
+
+/** `count` files below /lib/f1, `basses` of them classified as bass. */
+void makeLibrary (int count, int basses = 0) { addFiles (1, count, basses); }
+
+/** The window's clock: the real one until a test fixes it. */
+struct WindowClock
+{
+    std::atomic<double> fixedMs { -1.0 };
+    double now() const
+    {
+        const auto fixed = fixedMs.load();
+        return fixed >= 0.0 ? fixed : juce::Time::getMillisecondCounterHiRes();
+    }
+};
 
 int openDialogs (juce::Component& window)
 {
@@ -91,10 +110,17 @@ protected:
     ~CollectionCountsWindow() override
     {
         editor.reset();
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
         corvane::test::deliverPendingMessages();
     }
 
-    void openWindow() { editor = std::make_unique<CorvaneBrowseEditor> (*processor); }
+    void openWindow()
+    {
+        CorvaneBrowseEditor::Seams seams;
+        seams.clockMs = [this] { return clock.now(); };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    }
 
     /** Stores the smart collection of the files classified as bass, which is
         answered from its built membership. */
@@ -116,6 +142,7 @@ protected:
         }, passWaitMs);
     }
 
+    WindowClock clock;
     corvane::test::ScopedTestHome home;
     CorvaneSettings settings;
     corvane::test::ScopedLogCapture startupLog;
@@ -165,19 +192,82 @@ TEST_F (CollectionCountsWindow, RatingAFileRecountsOnlyTheStaticGroup)
     EXPECT_EQ (log.count ("collection counts: key+genre "), 1) << "keys and genres were counted once";
 }
 
+TEST_F (CollectionCountsWindow, TheFirstListReadOfTheWindowDoesNotUndoItsCountPass)
+{
+    openLibrary (30);
+    corvane::test::ScopedLogCapture log;
+    openWindow();
+
+    // The list's first read reports itself slow, as it does on a large
+    // library: counting must not have started under it only to give way.
+    auto* engine = editor->fileList().getActiveEngine();
+    ASSERT_TRUE (engine != nullptr && engine->isRunning() && engine->onPassSlow != nullptr);
+    engine->onPassSlow();
+    ASSERT_TRUE (waitForStaticCounts());
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (log.count ("collection counts: YIELDED"), 0);
+    EXPECT_EQ (log.count ("collection counts: pass start ("), 1) << "opening the window counts once";
+    EXPECT_EQ (editor->counts().collectionCountFor ("static:all"), 30);
+}
+
+TEST_F (CollectionCountsWindow, CountsFollowAScanBatchWhileTheScanSettles)
+{
+    openLibrary (30);
+    clock.fixedMs = 10000.0;
+    openWindow();
+    ASSERT_TRUE (waitForStaticCounts());
+    ASSERT_EQ (editor->counts().collectionCountFor ("static:unrated"), 30);
+
+    // A scan stores a batch of five files and tells the window.
+    auto& library = processor->library();
+    const auto counterBefore = library.getRegistryLibraryChangeCounter();
+    library.setLastScanActivityForTesting (juce::Time::currentTimeMillis());
+    addFiles (31, 35);
+    corvane::test::ScopedLogCapture log;
+    clock.fixedMs = 10100.0;
+    library.notifyLibraryChanged (false);
+    ASSERT_NE (library.getRegistryLibraryChangeCounter(), counterBefore);
+    EXPECT_EQ (log.count ("collection counts: refresh DEFERRED (scan active/settling)"), 1)
+        << "a pass right after the last one keeps its distance";
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->fileList().getActiveEngine()->isRunning(); }, 60000));
+
+    // The window's clock moves on in steps while the scan goes on, up to a
+    // second after the batch: the count starts on the way.
+    double startedAt = -1.0;
+    for (double t = 10200.0; t <= 11100.0 && startedAt < 0.0; t += 100.0)
+    {
+        clock.fixedMs = t;
+        library.setLastScanActivityForTesting (juce::Time::currentTimeMillis());
+        editor->counts().resumeDeferredCountWork();
+        corvane::test::deliverPendingMessages();
+        if (editor->counts().isCountPassRunning() || ! editor->counts().isCountPassDeferred())
+            startedAt = t;
+    }
+    ASSERT_GE (startedAt, 0.0) << "counting waited for the scan to settle";
+    EXPECT_EQ (log.count ("collection counts: refresh RESUMED"), 1);
+    ASSERT_TRUE (waitForStaticCounts());
+    EXPECT_EQ (editor->counts().collectionCountFor ("static:all"), 35);
+    EXPECT_EQ (editor->counts().collectionCountFor ("static:unrated"), 35);
+}
+
 TEST_F (CollectionCountsWindow, CountingWaitsWhileAScanSettlesAndAStaleQueuedBuildIsDropped)
 {
     openLibrary (20, 4);
     const auto basses = storeBassCollection();
+    clock.fixedMs = 5000.0;
     openWindow();
+    ASSERT_TRUE (waitForStaticCounts());
 
+    // A scan runs: a count asked for right after a pass waits its turn.
     corvane::test::ScopedLogCapture log;
     processor->library().setLastScanActivityForTesting (juce::Time::currentTimeMillis());
+    clock.fixedMs = 5100.0;
     editor->counts().onFileEditStored();
     EXPECT_EQ (log.count ("collection counts: refresh DEFERRED (scan active/settling)"), 1);
     EXPECT_TRUE (editor->counts().isCountPassDeferred());
 
     // A request made for an older library content is dropped when its turn comes.
+    clock.fixedMs = -1.0;
     processor->library().setLastScanActivityForTesting (0);
     ASSERT_TRUE (pumpUntil ([&] { return ! editor->counts().isCountPassDeferred() && editor->counts().isFileListBusy() == false; }, 60000));
     editor->counts().queueMembershipBuild (99, basses, "signature of an older library", false);

@@ -293,6 +293,41 @@ TEST_F (BrowseEditorFolderTree, ARecountLogsItsResultWhenItArrivesAndWhetherAReb
     }
 }
 
+TEST_F (BrowseEditorFolderTree, DeletingAFileRecountsTheShownSubfolderThatHeldIt)
+{
+    BrowseSettings::setShowSubfolderCounts (CorvaneSettings(), true);
+    for (auto* name : { "a/x/one.mid", "a/x/two.mid", "a/x/three.mid", "a/y/deep/four.mid" })
+        ASSERT_TRUE (corvane::test::writeBeatsFile (music.getChildFile (name), 4)) << name;
+    auto& library = processor->library();
+    const auto a = watch ("a");
+    ASSERT_TRUE (library.startLibraryScan (music.getChildFile ("a"), a) || library.isLibraryScanning());
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        return ! library.isLibraryScanning() && library.getFileIdsUnderPath (path ("a")).size() == 4;
+    }, 60000));
+
+    open();
+    auto* aNode = node ("a");
+    ASSERT_NE (aNode, nullptr);
+    ASSERT_TRUE (openAndWait (*aNode));
+    const auto counted = [this] (const char* name, int files) {
+        return editor->counts().folderCountFor (path (name)) == files && ! editor->counts().isFolderCountPending (path (name));
+    };
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return counted ("a", 4) && counted ("a/x", 3) && counted ("a/y", 1); }));
+
+    const auto gone = music.getChildFile ("a/x/two.mid");
+    juce::int64 goneId = 0;
+    for (const auto& item : library.getFileItemsUnderPath (path ("a/x")))
+        if (item.filePath == gone.getFullPathName())
+            goneId = item.id;
+    ASSERT_NE (goneId, 0);
+    library.edits().deleteFiles ({ goneId }, { gone.getFullPathName() }, {});
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! gone.exists() && counted ("a", 3); }))
+        << "the root follows the delete";
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return counted ("a/x", 2); }))
+        << "the subfolder shows " << editor->counts().folderCountFor (path ("a/x"));
+    EXPECT_TRUE (counted ("a/y", 1));
+}
+
 TEST_F (BrowseEditorFolderTree, ExpandedFoldersOpenAgainInTheNextWindow)
 {
     watch ("a");
@@ -401,11 +436,16 @@ TEST_F (BrowseEditorFolderTree, MarkingADrumFolderStoresItAndMakesTheStaticCount
                           << editor->counts().collectionCountFor ("static:all").value_or (-2);
     ASSERT_TRUE (openAndWait (*node ("a")));
 
+    corvane::test::ScopedLogCapture log;
     node ("a")->toggleDrumMark();
 
     EXPECT_TRUE (node ("a")->isDrum);
     EXPECT_TRUE (node ("a/x")->isDrum) << "the subfolders of a drum root are drums";
-    EXPECT_FALSE (cache.isValid (CollectionCountCache::Group::staticGroup)) << "the Drums count is stale";
+    // Stale: dropped at once, or owed by a recount that waits for the list.
+    EXPECT_TRUE (! cache.isValid (CollectionCountCache::Group::staticGroup) || editor->counts().isCountPassDeferred())
+        << "the Drums count is stale";
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("collection counts: pass start (gen ") == 1; }, 60000));
+    EXPECT_EQ (log.count (", static 1, "), 1) << "the static group is counted again";
     ASSERT_TRUE (corvane::test::pumpUntil ([&] {
         const auto folders = processor->library().getWatchedFolders();
         return folders.size() == 1 && folders[0].id == a && folders[0].isDrum;

@@ -315,7 +315,10 @@ TEST_F (BrowseOverlays, SetTypeRecountsTheCollectionsItChanges)
     corvane::test::ScopedLogCapture log;
     editor->counts().onFileEditStored();
     ASSERT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass done (") == 1; }));
+    // The window's opening count may still owe a pass that waits for the list.
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->counts().isCountPassRunning() && ! editor->counts().isCountPassDeferred(); }));
     deliverPendingMessages();
+    const auto passesBefore = log.count ("collection counts: pass start (");
 
     editor->overlays().showFileTypeOverlay ({ a }, true);
     ASSERT_NE (editor->overlays().getTypeOverlay(), nullptr);
@@ -323,7 +326,7 @@ TEST_F (BrowseOverlays, SetTypeRecountsTheCollectionsItChanges)
     editor->overlays().getTypeOverlay()->getOkButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return column ("midi_classification", a.libraryId) == "drums;bass"; }));
     // The type counts are counted again, not left as they were before the edit.
-    EXPECT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass start (") == 2; }, 5000));
+    EXPECT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass start (") == passesBefore + 1; }, 5000));
 }
 
 TEST_F (BrowseOverlays, OpenOverlaysFollowTheWindowSize)

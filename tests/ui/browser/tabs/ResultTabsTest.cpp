@@ -406,7 +406,7 @@ TEST_F (ResultTabsWindow, ASimilarListIsNotFilledByAQueryTheEngineStillOwed)
     }
     ASSERT_TRUE (pumpUntil ([&] { return ! editor->fileList().getActiveEngine()->isRunning(); }));
     corvane::test::deliverPendingMessages();
-    EXPECT_EQ (log.count ("pass done"), 0);
+    EXPECT_EQ (log.count ("file-list query: pass done"), 0);
     EXPECT_EQ (idsOfRows (*editor).front(), 1);
     EXPECT_LT (editor->fileList().getActiveModel()->totalRows, 40);
 }

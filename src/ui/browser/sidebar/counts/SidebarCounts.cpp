@@ -5,8 +5,10 @@
 // collapse into one rerun. Folder counts run on folderRecountPool, builds on
 // membershipPool. Results come back as posted steps that carry the pass or
 // tree generation; a step whose generation is no longer current does
-// nothing. All of it waits while a scan runs or settles and while the file
-// list is busy, and the timer resumes it after the foreground has been idle.
+// nothing. All of it waits while the file list is busy and for the window's
+// first list pass, and the timer resumes it after the foreground has been
+// idle. Builds also wait while a scan runs or settles; the counts, which
+// the scan changes, only keep their distance from the previous pass.
 //
 // A yield (slow file-list read) raises the pass's cancel flag and also its
 // generation, so nothing the pass still posts lands, and the rows of groups
@@ -90,6 +92,11 @@ CountForeground::Snapshot SidebarCounts::takeForegroundSnapshot() const
     s.listEngineRunning = ctx.fileList().getActiveEngine() != nullptr && ctx.fileList().getActiveEngine()->isRunning();
     s.nowMs = ctx.nowMs();
     s.lastListActivityMs = ctx.table().getForegroundListActivityTime();
+    s.lastCountPassEndMs = lastCountPassEndMs;
+    s.lastCountPassMs = lastCountPassMs;
+    // Until the window's first list pass has run, the list is about to be
+    // busy: a pass started now would give way to that pass's first read.
+    s.listEngineRunning = s.listEngineRunning || awaitingFirstListPass;
     return s;
 }
 bool SidebarCounts::isScanActiveOrSettling() const
@@ -143,7 +150,7 @@ void SidebarCounts::refreshCollectionCounts()
     const auto needs = countCache.computeNeeds (currentCountStamp(), flexibleGroupExpanded);
     if (! needs.any())
         return onCountsChanged();
-    if (const auto reason = CountForeground::deferralReason (takeForegroundSnapshot()))
+    if (const auto reason = CountForeground::countDeferralReason (takeForegroundSnapshot()))
     {
         countPassDeferred = true;
         CorvaneLog::log ("collection counts: refresh DEFERRED (" + *reason + ")");
@@ -179,6 +186,7 @@ void SidebarCounts::startCollectionCountPass (const CollectionCountNeeds& needs)
     countCancelFlag->store (false);
     countPassRunning = true;
     countPassRerun = false;
+    countPassStartMs = ctx.nowMs();
 
     CollectionCountJob job;
     job.generation = generation;
@@ -277,9 +285,11 @@ void SidebarCounts::queueMembershipBuildRequests (juce::int32 generation, const 
 void SidebarCounts::onCollectionCountPassFinished()
 {
     countPassRunning = false;
+    lastCountPassEndMs = ctx.nowMs();
+    lastCountPassMs = juce::jmax (0.0, *lastCountPassEndMs - countPassStartMs);
     if (! std::exchange (countPassRerun, false))
         return;
-    if (CountForeground::deferralReason (takeForegroundSnapshot()))
+    if (CountForeground::countDeferralReason (takeForegroundSnapshot()))
         countPassDeferred = true;
     else
         invalidateCollectionCounts();
@@ -305,21 +315,41 @@ void SidebarCounts::yieldCollectionCounts()
     drop.flexibleGroup |= runningPass.flexibleGroup && ! countCache.isValid (Group::flexible);
     countCache.invalidate (drop);
     countPassDeferred = true;
+    countPassYielded = true;
     onCountsChanged();
     CorvaneLog::log ("collection counts: YIELDED to foreground file-list (slow read)");
 }
-void SidebarCounts::resumeDeferredCountWork()
+void SidebarCounts::onFirstListPassEnded()
 {
-    if (! countPassDeferred && ! membershipBuildDeferred)
+    if (! std::exchange (awaitingFirstListPass, false))
         return;
-    if (! CountForeground::isIdleForResume (takeForegroundSnapshot()))
-        return;
-    if (countPassDeferred && ! countPassRunning)
+    // The list has what it first asked for: counting starts now rather than
+    // after the quiet the list's busy window asks for.
+    if (countPassDeferred && ! countPassRunning && ! countPassYielded)
     {
         countPassDeferred = false;
+        invalidateCollectionCounts();
+    }
+}
+void SidebarCounts::resumeDeferredCountWork()
+{
+    // A first pass that never started (a quiesced or empty window) or whose
+    // end went to another tab holds nothing up once no pass runs.
+    if (awaitingFirstListPass
+        && (ctx.fileList().getActiveEngine() == nullptr || ! ctx.fileList().getActiveEngine()->isRunning()))
+        onFirstListPassEnded();
+    if (! countPassDeferred && ! membershipBuildDeferred)
+        return;
+    const auto foreground = takeForegroundSnapshot();
+    if (countPassDeferred && ! countPassRunning && CountForeground::mayResumeCounting (foreground, countPassYielded))
+    {
+        countPassDeferred = false;
+        countPassYielded = false;
         CorvaneLog::log ("collection counts: refresh RESUMED (foreground idle)");
         invalidateCollectionCounts();
     }
+    if (! CountForeground::isIdleForResume (foreground))
+        return;
     if (membershipBuildDeferred && ! membershipBuildRunning)
     {
         membershipBuildDeferred = false;
@@ -362,20 +392,22 @@ void SidebarCounts::cancelCollectionCountPasses()
     membershipCancelFlag->store (true);
     ++countPassGeneration;
     countCache.clear();
-    countPassRerun = countPassDeferred = false;
+    countPassRerun = countPassDeferred = countPassYielded = false;
     onCountsChanged();
 }
 
 //==============================================================================
 // Folder counts.
 
-void SidebarCounts::requestFolderCounts (const juce::StringArray& paths, const juce::String& label)
+void SidebarCounts::requestFolderCounts (const juce::StringArray& paths, const juce::String& label, bool again)
 {
     if (ctx.destroyedFlag->load() || ! folderCountsOn)
         return;
+    // One worker runs the jobs in order, so a count asked for again lands
+    // after the one under way.
     juce::StringArray wanted;
     for (auto& path : paths)
-        if (pendingFolderCounts.insert (path).second)
+        if (pendingFolderCounts.insert (path).second || again)
             wanted.add (path);
     if (wanted.isEmpty())
         return;

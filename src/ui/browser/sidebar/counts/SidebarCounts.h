@@ -6,8 +6,9 @@
 // folder tree's file counts, the three pools they run on (folderCountPool
 // for the passes, membershipPool for the builds, folderRecountPool for the
 // folders) with their cancel flags, and the switches the settings give. It
-// reads the library from the processor and waits for the foreground: a scan
-// that runs or settles, a busy file list. The collections list and the tree
+// reads the library from the processor and waits for the foreground: a busy
+// file list, the window's first list pass, and for the builds a scan that
+// runs or settles (the counts keep up with a scan at a distance). The collections list and the tree
 // ask it for their numbers; on the window's timer it repaints them once a
 // tick and resumes the work that waited. Message thread only, except the
 // jobs on the three pools, which read their cancel flags and post their
@@ -54,6 +55,9 @@ public:
     /** The timer's step: deferred counting and builds resume once the
         foreground has been idle for a while. */
     void resumeDeferredCountWork();
+    /** The window's first list pass ended (or could not run): counting put
+        off for it starts. */
+    void onFirstListPassEnded();
     /** Counting, the folders' too, and membership builds switched off
         (settings, the prompt). */
     void stopCollectionCounts();
@@ -65,9 +69,11 @@ public:
     bool isFileListBusy() const;
 
     // Folder counts for the tree, on the recount pool.
-    /** Counts those of the folders that are not asked for yet; a labelled
-        request logs its result's arrival (how many, how long). */
-    void requestFolderCounts (const juce::StringArray& paths, const juce::String& label = {});
+    /** Counts those of the folders that are not asked for yet (again: all
+        of them, as a count already under way may have read the library
+        before it changed); a labelled request logs its result's arrival
+        (how many, how long). */
+    void requestFolderCounts (const juce::StringArray& paths, const juce::String& label = {}, bool again = false);
     void applyFolderCounts (juce::int32 generation, const juce::StringArray& paths, const FolderCountResult& result,
                             const juce::String& label, double elapsedMs);
 
@@ -133,6 +139,10 @@ public:
     std::shared_ptr<std::atomic<bool>> countCancelFlag = std::make_shared<std::atomic<bool>> (false);
     std::shared_ptr<std::atomic<bool>> folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
     bool countPassRunning = false, countPassRerun = false, countPassDeferred = false;
+    // The deferred pass gave way to a slow list read: it waits for a longer quiet.
+    bool countPassYielded = false;
+    // Set until the window's first list pass has ended.
+    bool awaitingFirstListPass = true;
     bool membershipBuildRunning = false, membershipBuildDeferred = false;
     CollectionCountCache countCache;
 
@@ -156,6 +166,9 @@ private:
     // The running pass and build; a result of another generation is dropped.
     std::atomic<juce::int32> countPassGeneration { 0 };
     CollectionCountNeeds runningPass;
+    double countPassStartMs = 0.0;
+    std::optional<double> lastCountPassEndMs;
+    double lastCountPassMs = 0.0;
     juce::int64 runningBuildRef = 0;
     juce::String runningBuildSignature;
 

@@ -113,6 +113,9 @@ public:
     void checkWatchedRootPresence();
     /** A finished scan: the open folders of that root are counted again. */
     void recountFolderSubtree (juce::int64 folderId);
+    /** The library changed: the folders on show inside the roots are
+        counted again. */
+    void recountShownFolders();
     void repaintFolderTreeCounts();
     /** Where folder operations register their timing (a spare one while
         the tree does not exist). */

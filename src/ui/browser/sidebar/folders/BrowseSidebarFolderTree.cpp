@@ -24,6 +24,8 @@
 #include "ui/browser/sidebar/folders/FolderOperations.h"
 #include "ui/browser/sidebar/pins/PinnedChips.h"
 
+#include <set>
+
 class BrowseSidebar::FolderTreeLink final : public FolderTreeHost,
                                                   private juce::Timer
 {
@@ -287,6 +289,34 @@ public:
         }
     }
 
+    /** The roots take their counts from the watched folders' records; the
+        folders on show inside them are counted again, their old numbers
+        staying until the new ones arrive, and the counts of folders not on
+        show are forgotten, so that they are counted when they are shown. */
+    void recountShownFolders()
+    {
+        auto* root = sync->getInvisibleRoot();
+        auto& counts = editor.counts();
+        if (! counts.folderCountsOn || root == nullptr)
+            return;
+        std::set<juce::String> roots;
+        juce::StringArray shown;
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
+            {
+                roots.insert (node->path);
+                if (node->isOpen())
+                    for (int j = 0; j < node->getNumSubItems(); ++j)
+                        if (auto* child = dynamic_cast<FolderTreeNode*> (node->getSubItem (j)))
+                            collectOpenSubtree (*child, shown);
+            }
+        const std::set<juce::String> kept (shown.begin(), shown.end());
+        for (auto it = counts.rootFileCounts.begin(); it != counts.rootFileCounts.end();)
+            it = roots.count (it->first) > 0 || kept.count (it->first) > 0 ? std::next (it) : counts.rootFileCounts.erase (it);
+        if (! shown.isEmpty())
+            counts.requestFolderCounts (shown, {}, true);
+    }
+
     void checkPresence() { startPresenceCheck (editor.processor.library().getWatchedFolders()); }
 
     //==========================================================================
@@ -528,6 +558,12 @@ void BrowseSidebar::recountFolderSubtree (juce::int64 folderId)
 {
     if (folderTree != nullptr)
         folderTree->recount (folderId);
+}
+
+void BrowseSidebar::recountShownFolders()
+{
+    if (folderTree != nullptr)
+        folderTree->recountShownFolders();
 }
 
 void BrowseSidebar::selectAndOpenFolderRoots (const std::vector<juce::int64>& ids)
