@@ -2,6 +2,7 @@
 
 #include "analysis/layout/GridSnapCells.h"
 #include "analysis/layout/GridSnapOrder.h"
+#include "platform/HugePages.h"
 #include "platform/UsableCpus.h"
 
 #include <juce_core/juce_core.h>
@@ -51,7 +52,7 @@ namespace
               bucketStarts (PlacingOrder::numBuckets + 1, 0),
               sortedFlags (new std::atomic<bool>[PlacingOrder::numBuckets]),
               centres ((size_t) gridSize),
-              entries (new PlacingEntry[n]),   // left uninitialised: every slot is written before it is read
+              entries (corvane::platform::allocateLargeArray<PlacingEntry> (n)),   // left uninitialised: every slot is written before it is read
               occupancy (gridSize)
         {
             for (size_t b = 0; b < PlacingOrder::numBuckets; ++b)
@@ -103,7 +104,11 @@ namespace
         {
             const bool leader = thread == 0;
             if (leader)
+            {
+                places.reserve (n);
+                corvane::platform::adviseHugePages (places.data(), n * sizeof (GridSnapPosition));
                 places.resize (n);
+            }
 
             for (auto chunk = nextChunkToCount++; chunk < numChunks; chunk = nextChunkToCount++)
             {
@@ -311,7 +316,7 @@ namespace
         size_t largestBucket = 0;
         std::unique_ptr<std::atomic<bool>[]> sortedFlags;
         std::vector<float> centres;
-        std::unique_ptr<PlacingEntry[]> entries;
+        corvane::platform::LargeArray<PlacingEntry> entries;
         std::vector<std::unique_ptr<PlacingEntry[]>> scratch;   // one a thread, for sorting buckets
         std::vector<GridSnapPosition> places;
         GridOccupancy occupancy;           // the leader's alone
