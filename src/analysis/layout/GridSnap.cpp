@@ -23,7 +23,10 @@
 // loop then reads them one after the other; only the occupancy bits (a few
 // hundred kilobytes) and the last pass, which writes the result, are reached
 // at random. Besides the result, the snap takes one array of twelve bytes a
-// point.
+// point. Both ask for huge pages (platform/HugePages.h): at a million points
+// they are twenty megabytes of fresh memory written at scattered places, and
+// on 4 KiB pages nearly every such write waited on a first touch or an
+// address-translation miss.
 //
 // Large inputs are worked on by a small team of threads: the passes over the
 // input are split into chunks (each with bucket counts of its own, so that
