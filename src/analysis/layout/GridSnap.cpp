@@ -2,6 +2,7 @@
 
 #include "analysis/layout/GridSnapCells.h"
 #include "analysis/layout/GridSnapOrder.h"
+#include "platform/HugePages.h"
 #include "platform/UsableCpus.h"
 
 #include <juce_core/juce_core.h>
@@ -22,7 +23,10 @@
 // loop then reads them one after the other; only the occupancy bits (a few
 // hundred kilobytes) and the last pass, which writes the result, are reached
 // at random. Besides the result, the snap takes one array of twelve bytes a
-// point.
+// point. Both ask for huge pages (platform/HugePages.h): at a million points
+// they are twenty megabytes of fresh memory written at scattered places, and
+// on 4 KiB pages nearly every such write waited on a first touch or an
+// address-translation miss.
 //
 // Large inputs are worked on by a small team of threads: the passes over the
 // input are split into chunks (each with bucket counts of its own, so that
@@ -51,7 +55,7 @@ namespace
               bucketStarts (PlacingOrder::numBuckets + 1, 0),
               sortedFlags (new std::atomic<bool>[PlacingOrder::numBuckets]),
               centres ((size_t) gridSize),
-              entries (new PlacingEntry[n]),   // left uninitialised: every slot is written before it is read
+              entries (corvane::platform::allocateLargeArray<PlacingEntry> (n)),   // left uninitialised: every slot is written before it is read
               occupancy (gridSize)
         {
             for (size_t b = 0; b < PlacingOrder::numBuckets; ++b)
@@ -103,7 +107,11 @@ namespace
         {
             const bool leader = thread == 0;
             if (leader)
+            {
+                places.reserve (n);
+                corvane::platform::adviseHugePages (places.data(), n * sizeof (GridSnapPosition));
                 places.resize (n);
+            }
 
             for (auto chunk = nextChunkToCount++; chunk < numChunks; chunk = nextChunkToCount++)
             {
@@ -311,7 +319,7 @@ namespace
         size_t largestBucket = 0;
         std::unique_ptr<std::atomic<bool>[]> sortedFlags;
         std::vector<float> centres;
-        std::unique_ptr<PlacingEntry[]> entries;
+        corvane::platform::LargeArray<PlacingEntry> entries;
         std::vector<std::unique_ptr<PlacingEntry[]>> scratch;   // one a thread, for sorting buckets
         std::vector<GridSnapPosition> places;
         GridOccupancy occupancy;           // the leader's alone
