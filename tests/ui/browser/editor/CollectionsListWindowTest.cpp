@@ -10,6 +10,7 @@
 #include "analysis/similarity/GenreManager.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterUpdateCheck.h"
