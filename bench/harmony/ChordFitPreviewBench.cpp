@@ -75,7 +75,7 @@ struct SilentHost : ChordFitHost
     ChordFitSettings getChordFitSettings() override { return stored; }
     void setChordFitSettings (const ChordFitSettings& s) override { stored = s; }
     CorvaneDatabase::FileRecord getLibraryFileById (juce::int64) override { return {}; }
-    bool auditionFile (const juce::String&, const LoopRegion&) override { return true; }
+    bool auditionFile (const juce::String&, const LoopRegion&, double) override { return true; }
 };
 
 struct NoPatterns : NotePatternSource

@@ -42,6 +42,7 @@ struct AuditionClip
     juce::uint8 alignToSong = 0;
     juce::uint8 drumRouted = 0;
     int program = -1;
+    double fileTempoBpm = 0.0;      // the file's first tempo (AuditionPlayer::buildClip), 0: none
 
     /** Moves every channel message to `channel` (clamped to 1..16) and drops
         program changes and bank selects (controllers 0 and 32). */

@@ -5,6 +5,7 @@
 #include "audition/AuditionFileRef.h"
 #include "audition/AuditionLength.h"
 #include "audition/AuditionPlayer.h"
+#include "analysis/read/MidiFileTempo.h"
 
 #include "analysis/read/NoteOverview.h"
 #include "analysis/transform/TransformChain.h"
@@ -101,6 +102,7 @@ std::unique_ptr<AuditionClip> AuditionPlayer::buildClip (const juce::File& file,
 
     clip->startFraction = juce::jlimit (0.0, 1.0, startFraction);
     clip->dbId = dbId;
+    clip->fileTempoBpm = getFirstTempoBpm (midiFile).value_or (0.0);
     clip->events.reserve ((size_t) sequence.getNumEvents());
     for (const auto* e : sequence)
     {

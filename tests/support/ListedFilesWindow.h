@@ -38,6 +38,7 @@ struct ListedFileFacts
     juce::String type, key, metre;
     int noteCount = 0;
     double duration = 0.0;
+    int tempo = 120;
 };
 
 class ListedFilesWindow : public ::testing::Test
@@ -49,7 +50,7 @@ protected:
         deliverPendingMessages();
     }
 
-    /** Writes the track as a file and enters it in the library at 120 BPM;
+    /** Writes the track as a file and enters it in the library at the facts' tempo;
         its id is appended to `ids`, its path to `paths`. */
     void addFile (const juce::File& file, const juce::MidiMessageSequence& track, const ListedFileFacts& facts)
     {
@@ -65,7 +66,7 @@ protected:
         record.timeSignature = facts.metre;
         record.midiClassification = facts.type;
         record.key = facts.key;
-        record.tempo = 120;
+        record.tempo = facts.tempo;
         record.noteCount = facts.noteCount;
         record.duration = facts.duration;
         record.fileSize = file.getSize();

@@ -6,6 +6,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+
 namespace corvane::test
 {
 /** `midi` as a type-1 file, replacing the file (its folder made when
@@ -39,6 +41,22 @@ inline bool writeBeatsFile (const juce::File& file, int beats, int channel = 1, 
         const int note = firstNote + i % 12;
         track.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity), i * 480.0);
         track.addEvent (juce::MidiMessage::noteOff (channel, note), i * 480.0 + noteTicks);
+    }
+    track.updateMatchedPairs();
+    return writeTrackFile (file, track);
+}
+
+/** writeBeatsFile's notes with a tempo event of `bpm` at time 0; none when
+    `bpm` is not above 0. */
+inline bool writeBeatsFileAtTempo (const juce::File& file, int beats, double bpm)
+{
+    juce::MidiMessageSequence track;
+    if (bpm > 0.0)
+        track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / bpm)), 0.0);
+    for (int i = 0; i < beats; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 48 + i % 12, (juce::uint8) 100), i * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 48 + i % 12), i * 480.0 + 240.0);
     }
     track.updateMatchedPairs();
     return writeTrackFile (file, track);

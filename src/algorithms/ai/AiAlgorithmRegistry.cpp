@@ -9,6 +9,7 @@
 #include "foundation/CorvaneLog.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace AiAlgorithmRegistry
 {
@@ -64,6 +65,45 @@ juce::File chooseTrioFolder (const juce::File& localModels, const juce::File& sh
         return sharedModels;
     return {};
 }
+
+namespace
+{
+/** The single-file generators: id, model file, the word of their log lines. */
+struct SingleFileModel
+{
+    const char* id;
+    const char* fileName;
+    const char* word;
+};
+constexpr SingleFileModel singleFileModels[] = {
+    { "melody_ai_attention", "attention_rnn.onnx", "attention_rnn" },
+    { "melody_ai_chords", "chord_improv.onnx", "chord_pitches_improv" },
+    { "drums_ai", "drum_kit_rnn.onnx", "drum_kit_rnn" },
+};
+constexpr const char* trioId = "trio_ai";
+} // namespace
+
+juce::File missingModelFile (const juce::String& algorithmId, const juce::File& localModels,
+                             const juce::File& sharedModels)
+{
+    for (const auto& single : singleFileModels)
+        if (algorithmId == single.id)
+        {
+            const auto file = chooseModelFile (single.fileName, localModels, sharedModels);
+            return file.existsAsFile() ? juce::File() : file;
+        }
+    if (algorithmId == trioId)
+    {
+        juce::File missingLocally;
+        return chooseTrioFolder (localModels, sharedModels, missingLocally) != juce::File() ? juce::File() : missingLocally;
+    }
+    return {};
+}
+
+juce::File missingModelFile (const juce::String& algorithmId)
+{
+    return missingModelFile (algorithmId, localModelsFolder(), sharedModelsFolder());
+}
 } // namespace AiAlgorithmRegistry
 
 std::unique_ptr<AlgorithmManager> createAlgorithmManagerWithAi (const juce::File& localModels,
@@ -72,26 +112,21 @@ std::unique_ptr<AlgorithmManager> createAlgorithmManagerWithAi (const juce::File
 {
     auto manager = std::make_unique<AlgorithmManager>();
 
-    struct SingleFileModel
-    {
-        const char* fileName;
-        const char* word;
-        std::function<std::unique_ptr<AiAlgorithm> (juce::File)> make;
+    // In the order of the single-file table.
+    const std::function<std::unique_ptr<AiAlgorithm> (juce::File)> makers[] = {
+        [&] (juce::File f) { return std::make_unique<AttentionRnnAlgorithm> (f, stopFlag); },
+        [&] (juce::File f) { return std::make_unique<ChordImprovAlgorithm> (f, stopFlag); },
+        [&] (juce::File f) { return std::make_unique<DrumKitRnnAlgorithm> (f, stopFlag); },
     };
-    const SingleFileModel singles[] = {
-        { "attention_rnn.onnx", "attention_rnn",
-          [&] (juce::File f) { return std::make_unique<AttentionRnnAlgorithm> (f, stopFlag); } },
-        { "chord_improv.onnx", "chord_pitches_improv",
-          [&] (juce::File f) { return std::make_unique<ChordImprovAlgorithm> (f, stopFlag); } },
-        { "drum_kit_rnn.onnx", "drum_kit_rnn",
-          [&] (juce::File f) { return std::make_unique<DrumKitRnnAlgorithm> (f, stopFlag); } },
-    };
-    for (const auto& single : singles)
+    static_assert (std::size (makers) == std::size (AiAlgorithmRegistry::singleFileModels));
+    for (size_t i = 0; i < std::size (makers); ++i)
     {
+        const auto& single = AiAlgorithmRegistry::singleFileModels[i];
         const auto file = AiAlgorithmRegistry::chooseModelFile (single.fileName, localModels, sharedModels);
         if (file.existsAsFile())
         {
-            auto algorithm = single.make (file);
+            auto algorithm = makers[i] (file);
+            jassert (algorithm->getId() == single.id);
             const auto id = algorithm->getId();
             manager->registerExternal (id, std::move (algorithm));
         }
@@ -106,7 +141,7 @@ std::unique_ptr<AlgorithmManager> createAlgorithmManagerWithAi (const juce::File
     const auto trioFolder = AiAlgorithmRegistry::chooseTrioFolder (localModels, sharedModels, missingLocally);
 
     if (trioFolder != juce::File())
-        manager->registerExternal ("trio_ai", std::make_unique<TrioVaeAlgorithm> (trioFolder, stopFlag));
+        manager->registerExternal (AiAlgorithmRegistry::trioId, std::make_unique<TrioVaeAlgorithm> (trioFolder, stopFlag));
     else
         CorvaneLog::log ("AI trio_4bar skipped: model file not found: " + missingLocally.getFullPathName());
 

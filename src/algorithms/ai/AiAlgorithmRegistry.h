@@ -36,6 +36,14 @@ juce::File chooseModelFile (const juce::String& fileName, const juce::File& loca
     `firstMissingLocally` is set to the first local file that is missing. */
 juce::File chooseTrioFolder (const juce::File& localModels, const juce::File& sharedModels,
                              juce::File& firstMissingLocally);
+
+/** For an AI generator's id: the first model file it needs and would look
+    for locally but is found in neither folder; an empty File when its
+    models are there, and for any id that is not an AI generator's. */
+juce::File missingModelFile (const juce::String& algorithmId, const juce::File& localModels,
+                             const juce::File& sharedModels);
+/** The same in the program's own folders. */
+juce::File missingModelFile (const juce::String& algorithmId);
 } // namespace AiAlgorithmRegistry
 
 /** The built-ins plus each AI generator whose model files exist, registered

@@ -1,6 +1,7 @@
 #include "analysis/read/MidiFileTempo.h"
 
 #include "analysis/read/MidiMetaEvents.h"
+#include "analysis/read/RobustMidiLoader.h"
 
 #include <cmath>
 
@@ -98,4 +99,12 @@ void setFileTempo (juce::MidiFile& file, double bpm)
     }
 
     file = std::move (result);
+}
+
+std::optional<double> readFirstTempoBpm (const juce::File& file)
+{
+    juce::MidiFile midi;
+    if (! loadMidiFileWithRecovery (file, midi, false).ok)
+        return std::nullopt;
+    return getFirstTempoBpm (midi);
 }

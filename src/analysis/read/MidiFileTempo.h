@@ -11,6 +11,10 @@
     not above 0. */
 std::optional<double> getFirstTempoBpm (const juce::MidiFile& file);
 
+/** The same for a file on disk (read as loadMidiFileWithRecovery reads it);
+    nothing when it cannot be read either. */
+std::optional<double> readFirstTempoBpm (const juce::File& file);
+
 /** Sets the file's tempo to `bpm` (a value not above 0 counts as 120).
 
     With a tempo event, every tempo event is scaled so that the earliest one

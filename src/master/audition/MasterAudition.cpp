@@ -12,6 +12,8 @@
 #include "master/routing/MasterRouting.h"
 #include "services/UsageMetrics.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr double minAuditionSpeed = 0.25, maxAuditionSpeed = 4.0;
@@ -159,11 +161,15 @@ double MasterAudition::customTempoOr (double bpm, bool allowCustom) const noexce
 
 double MasterAudition::resolveAuditionTempo (double bpm, bool allowCustom) const noexcept
 {
+    return resolveTempo (bpm, allowCustom, auditionFileTempo.load (std::memory_order_relaxed));
+}
+
+double MasterAudition::resolveTempo (double bpm, bool allowCustom, double fileTempo) const noexcept
+{
     const double custom = customInternalGmBpm.load (std::memory_order_relaxed);
     if (allowCustom && custom > 0.0)
         return custom;   // a typed tempo is what the user wants to hear: no speed on top
     const double speed = auditionSpeed.load (std::memory_order_relaxed);
-    const double fileTempo = auditionFileTempo.load (std::memory_order_relaxed);
     if (allowCustom && ctx.host.runsInStandalone && auditionUsesFileTempo.load (std::memory_order_relaxed) && fileTempo > 0.0)
         return fileTempo * speed;
     return bpm * speed;
@@ -180,6 +186,17 @@ double MasterAudition::getAuditionTempo() const
 
     const double host = lastHostTempo.load (std::memory_order_relaxed);
     return resolveAuditionTempo (host > 0.0 ? host : 120.0, toSynth);
+}
+
+double MasterAudition::getTempoForFile (double fileTempo) const
+{
+    const double host = lastHostTempo.load (std::memory_order_relaxed);
+    return resolveTempo (host > 0.0 ? host : 120.0, auditionOutputTarget.load() == 0, std::max (fileTempo, 0.0));
+}
+
+double MasterAudition::previewFileTempo (double ownTempo) const noexcept
+{
+    return ownTempo > 0.0 ? ownTempo : selectedFileTempo.load (std::memory_order_relaxed);
 }
 
 void MasterAudition::logAuditionTempo (const juce::String& source) const

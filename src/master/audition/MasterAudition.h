@@ -140,6 +140,12 @@ public:
     double customTempoOr (double bpm, bool allowCustom) const noexcept;
     /** The tempo the next block would play. */
     double getAuditionTempo() const;
+    /** The tempo a file whose own tempo is `fileTempo` (0: unknown) plays
+        at now, whatever plays meanwhile: what is shown for that file. */
+    double getTempoForFile (double fileTempo) const;
+    /** The tempo a preview of a file takes by the file tempo rule: its own
+        tempo when it has one, else the selected file's (0: none). */
+    double previewFileTempo (double ownTempo) const noexcept;
     void logAuditionTempo (const juce::String& source) const;
     void setAuditionSpeed (double factor);
     double getAuditionSpeed() const noexcept { return auditionSpeed.load (std::memory_order_relaxed); }
@@ -192,7 +198,8 @@ public:
 
     //==========================================================================
     // Starting auditions. `launchMode` is AuditionClip::LaunchMode. A file
-    // tempo below 0 takes the selected file's tempo; a forced channel <= 0
+    // tempo below 0 takes the file's own first tempo, else the selected
+    // file's (previewFileTempo); a forced channel <= 0
     // is none; null pointers are "none". Every refusal is one "Audition
     // skipped: " log line that leaves the player as it was.
 
@@ -343,6 +350,7 @@ private:
     std::atomic<double> auditionSpeed { 1.0 };
     std::atomic<double> selectedFileTempo { 0.0 };
     std::atomic<double> auditionFileTempo { 0.0 };
+    double resolveTempo (double bpm, bool allowCustom, double fileTempo) const noexcept;
     std::atomic<double> lastHostTempo { 0.0 };
     std::atomic<int> playbackQuantizationMode { quantizeBeat };
     std::atomic<int> warmupHoldBlocks { 0 };

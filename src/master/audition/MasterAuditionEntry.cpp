@@ -205,8 +205,6 @@ bool MasterAudition::auditionFile (const juce::String& path, const TransformChai
 
     const bool toSynth = auditionOutputTarget.load() == 0;
     const std::array<int, 16>* clipPrograms = auditionGmDrums.load() ? nullptr : programs;
-    auditionFileTempo.store (fileTempo < 0.0 ? selectedFileTempo.load() : fileTempo, std::memory_order_relaxed);
-
     auto clip = AuditionPlayer::buildClip (juce::File (path), chain, -1, startFraction, clipPrograms,
                                            useOverviewLength);
     const auto fileName = auditionFileNameOf (path);
@@ -216,6 +214,10 @@ bool MasterAudition::auditionFile (const juce::String& path, const TransformChai
         stopPlayback();
         return false;
     }
+    // A tool's preview (a part, a result, a take) plays at the tempo its own
+    // file says; the file of the selection stands in when it says none.
+    auditionFileTempo.store (fileTempo < 0.0 ? previewFileTempo (clip->fileTempoBpm) : fileTempo,
+                             std::memory_order_relaxed);
 
     if (forcedChannel > 0)
         clip->routeToChannel (forcedChannel);

@@ -116,6 +116,39 @@ TEST_F (Folders, TheTrioTakesAllEightFilesFromOneFolder)
     }
 }
 
+TEST_F (Folders, AMethodWhoseModelIsMissingNamesTheFileItLacksAndTheManagerAgrees)
+{
+    put (local, "attention_rnn.onnx");
+    put (shared, "drum_kit_rnn.onnx");
+    putTrio (shared, "core_step_2.onnx");   // the shared trio lacks one file
+    putTrio (local, "encoder_trio.onnx");    // and so does the local one
+    const auto manager = createAlgorithmManagerWithAi (local, shared, {});
+
+    struct Case
+    {
+        const char* id;
+        juce::File missing;
+    };
+    const Case cases[] = {
+        { "melody_ai_attention", {} },
+        { "melody_ai_chords", local.getChildFile ("chord_improv.onnx") },
+        { "drums_ai", {} },
+        { "trio_ai", local.getChildFile ("encoder_trio.onnx") },
+        { "mirror", {} },          // a built-in needs no model
+        { "no_such_method", {} },
+    };
+    for (const auto& c : cases)
+    {
+        const auto missing = AiAlgorithmRegistry::missingModelFile (c.id, local, shared);
+        EXPECT_EQ (missing, c.missing) << c.id;
+        if (juce::String (c.id) != "no_such_method")
+            EXPECT_EQ (manager->hasAlgorithm (c.id), missing == juce::File()) << c.id;
+    }
+
+    put (local, "encoder_trio.onnx");
+    EXPECT_EQ (AiAlgorithmRegistry::missingModelFile ("trio_ai", local, shared), juce::File()) << "counted at once";
+}
+
 TEST_F (Folders, TheSharedFolderIsTheFirstDataFolderThatHoldsOne)
 {
     const auto a = root.getChildFile ("a");

@@ -9,6 +9,7 @@
 #include "audition/AuditionClip.h"
 #include "foundation/CorvaneActivity.h"
 #include "support/LogCapture.h"
+#include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
 
 namespace MasterAuditionControlTest
@@ -161,6 +162,51 @@ TEST (AuditionControl, theStandaloneApplicationPlaysTheSelectedFileAtItsOwnTempo
     corvane::test::ScopedLogCapture log;
     p.audition().logAuditionTempo ("file");
     EXPECT_TRUE (log.contains ("audition tempo (file): file=0.0 mode=on custom=130.0 speed=0.50 resolved=130.0"));
+}
+
+TEST (AuditionControl, aToolsPreviewPlaysAtItsOwnFilesTempoElseAtTheSelectedFiles)
+{
+    ScopedStandaloneApp standalone;
+    struct Case
+    {
+        const char* what;
+        double ownTempo, selectedTempo, expected;
+    };
+    // No host in the standalone application: 120 when no file says a tempo.
+    const Case cases[] = {
+        { "the file's own tempo wins over the selection's", 97.0, 60.0, 97.0 },
+        { "a file that says none plays at the selection's", 0.0, 60.0, 60.0 },
+        { "neither says one", 0.0, 0.0, 120.0 },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        const auto file = rig.home.home().getChildFile ("part.mid");
+        ASSERT_TRUE (corvane::test::writeBeatsFileAtTempo (file, 8, c.ownTempo));
+        p.audition().setSelectedFileTempo (c.selectedTempo);
+
+        corvane::test::ScopedLogCapture log;
+        ASSERT_TRUE (p.audition().auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, -1.0,
+                                                false, 0, nullptr));
+        EXPECT_TRUE (log.contains ("audition tempo (file): file=" + juce::String (c.ownTempo > 0.0 ? c.ownTempo : c.selectedTempo, 1)
+                                   + " mode=on custom=0.0 speed=1.00 resolved=" + juce::String (c.expected, 1)))
+            << c.what;
+        rig.player->state.playing = true;
+        runBlock (p);
+        ASSERT_FALSE (rig.player->tempos.empty());
+        // A tempo event holds whole microseconds a quarter: 97 BPM is 96.99995.
+        EXPECT_NEAR (rig.player->tempos.back(), c.expected, 1.0e-3) << c.what;
+
+        // What is shown for another file is that file's, whatever plays.
+        EXPECT_NEAR (p.audition().getAuditionTempo(), c.expected, 1.0e-3) << c.what;
+        EXPECT_DOUBLE_EQ (p.audition().getTempoForFile (125.0), 125.0) << c.what;
+        p.audition().setAuditionSpeed (0.5);
+        EXPECT_DOUBLE_EQ (p.audition().getTempoForFile (125.0), 62.5) << c.what;
+        EXPECT_DOUBLE_EQ (p.audition().getTempoForFile (0.0), 60.0) << c.what << ": no tempo: 120 at half speed";
+        p.audition().setCustomTempo (130.0);
+        EXPECT_DOUBLE_EQ (p.audition().getTempoForFile (125.0), 130.0) << c.what << ": a typed tempo wins";
+    }
 }
 
 TEST (AuditionControl, thePluginLogsNoTempoLine)

@@ -583,7 +583,8 @@ void AuditionControl::refreshPreviewState()
 
     const bool selectedPlays = busy && ctx.fileList().selectedFileId > 0 && previewPlayingId == ctx.fileList().getSelectedFileId();
     ctx.inspector().getInspector().setPlaying (selectedPlays);
-    const double tempo = audition.getAuditionTempo();
+    // The tempo field belongs to the selected file, whatever plays.
+    const double tempo = ctx.inspector().selectedFileTempoShown();
     if (std::abs (ctx.inspector().getInspector().getShownTempo() - tempo) >= 0.01)
         ctx.inspector().getInspector().setTempo (tempo);
     // Only the built-in synthesiser plays at a tempo typed in the inspector.
@@ -599,7 +600,7 @@ void AuditionControl::refreshPreviewState()
 
     if (ctx.roll().getDetailRoll() != nullptr)
     {
-        const double rollTempo = juce::jmax (0.0, tempo);
+        const double rollTempo = ctx.roll().rollTempo();
         if (std::abs (ctx.roll().getDetailRoll()->getTempoBpm() - rollTempo) >= 0.01)
             ctx.roll().getDetailRoll()->setTempoBpm (rollTempo);
     }
@@ -643,8 +644,9 @@ void AuditionControl::updatePanelsPlaybackState()
         ctx.inspector().getInspector().repaint();
 
     // The detail roll: its playhead while its own file plays, the wait for
-    // its file's launch, and the selected file's loop region.
-    if (ctx.roll().getDetailRoll() != nullptr)
+    // its file's launch, and the selected file's loop region. A roll on a
+    // stack cell follows the stack instead.
+    if (ctx.roll().getDetailRoll() != nullptr && ! ctx.stack().followStackCellInDetailRoll())
     {
         auto& roll = *ctx.roll().getDetailRoll();
         const auto rollId = roll.libraryFileId;

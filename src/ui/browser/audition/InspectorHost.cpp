@@ -116,7 +116,7 @@ void InspectorHost::setAuditionSpeedFromInspector (double factor)
     audition.setCustomTempo (0.0);
     audition.setAuditionSpeed (InspectorRules::clampSpeedFactor (factor));
     inspector.setTempoHighlight (false);
-    inspector.setTempo (audition.getAuditionTempo());
+    inspector.setTempo (selectedFileTempoShown());
     CorvaneActivity::record (CorvaneActivity::Category::Playback, "audition.speed.set", "Set audition speed", { "factor" },
                              { juce::String (factor, 2) });
 }
@@ -129,7 +129,7 @@ void InspectorHost::setAuditionTempoFromInspector (double bpm)
     // host MIDI output follow their own clock.
     const int target = audition.getAuditionOutputTarget();
     inspector.setTempoHighlight (target != 1 && target != 2 && stored > 0.0);
-    inspector.setTempo (audition.getAuditionTempo());
+    inspector.setTempo (selectedFileTempoShown());
 }
 void InspectorHost::showSelectedFileInInspector()
 {
@@ -150,6 +150,11 @@ const CorvaneDatabase::BrowseRow* InspectorHost::selectedBrowseRow() const
         return nullptr;
     const int index = ctx.fileList().getActiveModel()->findFirstRowOfFile (ctx.fileList().getSelectedFileId());
     return index >= 0 ? ctx.fileList().getActiveModel()->getRow (index) : nullptr;
+}
+double InspectorHost::selectedFileTempoShown() const
+{
+    auto& audition = ctx.processor.audition();
+    return audition.getTempoForFile (audition.getSelectedFileTempo());
 }
 CorvaneDatabase::FileRecord InspectorHost::selectedFileRecord() const
 {

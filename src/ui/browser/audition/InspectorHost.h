@@ -54,6 +54,8 @@ public:
     /** The selected file's record (from its row, else from the library when
         it is not listed), or an empty one: what the tools are given. */
     CorvaneDatabase::FileRecord selectedFileRecord() const;
+    /** The tempo field's value: what the selected file plays at now. */
+    double selectedFileTempoShown() const;
     /** The file the inspector's drag marker drags: none unless it exists as a file. */
     juce::File inspectorDragFile() const;
 

@@ -1,7 +1,6 @@
 #include "ui/browser/drag/DragCacheWriter.h"
 
 #include "analysis/read/MidiFileTempo.h"
-#include "analysis/read/RobustMidiLoader.h"
 
 namespace
 {
@@ -12,10 +11,7 @@ int clampedShift (const DragCacheRequest& request)
 
 double firstTempoOf (const juce::String& path)
 {
-    juce::MidiFile midi;
-    if (! loadMidiFileWithRecovery (juce::File (path), midi, false).ok)
-        return 120.0;
-    return getFirstTempoBpm (midi).value_or (120.0);
+    return readFirstTempoBpm (juce::File (path)).value_or (120.0);
 }
 } // namespace
 

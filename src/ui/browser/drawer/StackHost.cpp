@@ -9,6 +9,7 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/MasterContext.h"
+#include "master/audio/ProcessorAudioState.h"
 #include "master/stack/MasterStack.h"
 #include "ui/variations/panel/VariationsPanel.h"
 #include "ui/browser/audition/AuditionControl.h"
@@ -169,7 +170,37 @@ void StackHost::openStackCellDetail (NotePattern pattern, const juce::String& pa
 bool StackHost::detailRollShowsStackCell() const
 {
     return ctx.roll().getDetailRoll() != nullptr && midiStackGrid != nullptr && stackCellRollLink.roll == ctx.roll().getDetailRoll()
-           && stackCellRollLink.row >= 0 && stackCellRollLink.column >= 0;
+           && stackCellRollLink.row >= 0 && stackCellRollLink.row < 4 && stackCellRollLink.column >= 0
+           && stackCellRollLink.column < 4 && stackCellRollLink.path.isNotEmpty()
+           && midiStackGrid->getCellFilePath (stackCellRollLink.row, stackCellRollLink.column) == stackCellRollLink.path;
+}
+bool StackHost::followStackCellInDetailRoll()
+{
+    auto* roll = ctx.roll().getDetailRoll();
+    if (roll == nullptr || stackCellRollLink.roll != roll)
+        return false;
+    if (! detailRollShowsStackCell())
+    {
+        // The cell was cleared or took another file: what the roll shows is
+        // no longer in the stack.
+        stackCellRollLink = {};
+        roll->setPlayhead (-1.0f, 0.0);
+        roll->setVisible (false);
+        if (roll->isCurrentlyModal (false))
+            roll->exitModalState (0);
+        return true;
+    }
+    const int row = stackCellRollLink.row;
+    const auto playback = gridHost != nullptr ? gridHost->readPlayback() : GridPlaybackPicture {};
+    const double fraction = midiStackGrid->getPlayingColumn (row) == stackCellRollLink.column
+                                ? rowPlayFraction (playback, row)
+                                : -1.0;
+    if (fraction >= 0.0)
+        roll->setPlayhead ((float) fraction, playback.rows[(size_t) row].lengthBeats);
+    else
+        roll->setPlayhead (-1.0f, 0.0);
+    roll->setPlaybackPending (false);
+    return true;
 }
 void StackHost::refreshStackCellInDetailRoll()
 {
@@ -184,6 +215,18 @@ void StackHost::refreshStackCellInDetailRoll()
 void StackHost::fillStackStatus (EditorStatusSnapshot& s)
 {
     if (midiStackGrid == nullptr)
+        return;
+    // The stack moves only with the audio callback: without blocks (no audio
+    // device, or one that stopped) a launched row sounds nothing and its
+    // follow steps never fall due, so the status names no playing cell.
+    const auto blocks = ctx.processor.audioState().diagnostics.blockCounter.load (std::memory_order_relaxed);
+    const double now = ctx.nowMs();
+    if (blocks != blocksSeen)
+    {
+        blocksSeen = blocks;
+        lastBlockMs = now;
+    }
+    if (! (lastBlockMs >= 0.0 && now - lastBlockMs < audioStalledAfterMs))
         return;
     const auto playback = ctx.processor.stack().getStackPlaybackStatus();
     const auto& snapshot = midiStackGrid->getSnapshot();

@@ -71,8 +71,10 @@ public:
     // Space and the status bar.
     /** Space: true when it played or stopped something. */
     bool toggleStackPlayback();
-    /** The playing row and cell of the status bar. */
+    /** The playing row and cell of the status bar; none while the audio
+        callback has not run for audioStalledAfterMs (by the window's clock). */
     void fillStackStatus (EditorStatusSnapshot& s);
+    static constexpr double audioStalledAfterMs = 500.0;
 
     // The grid's cells and the other tools.
     /** A library file's stored loop region in beats (start, length); (0, 0)
@@ -83,8 +85,15 @@ public:
         the drawer opened on that tab; nothing when no cell holds the file or
         the file is gone. */
     void sendStackCellToTool (const juce::File& file, int tab);
-    /** The detail roll shows a stack cell of the grid. */
+    /** The detail roll shows a stack cell of the grid, and that cell still
+        holds the file the roll was opened on. */
     bool detailRollShowsStackCell() const;
+    /** A playback update of a roll opened on a stack cell: its playhead
+        while the cell's row plays that cell, hidden otherwise; once the
+        cell holds another file or none, the roll is hidden, asked to close
+        and the cell forgotten. False when the roll shows no stack cell (the
+        audition's own playhead rules apply). */
+    bool followStackCellInDetailRoll();
     /** The grid's picture of the cell the roll shows replaces its pattern. */
     void refreshStackCellInDetailRoll();
 
@@ -128,6 +137,9 @@ private:
     std::unique_ptr<NotePatternCacheSource> gridPatterns;
     std::unique_ptr<MidiStackGridComponent> midiStackGrid;
     StackCellRollLink stackCellRollLink;
+    // The processor's block count the status saw last, and when it moved.
+    juce::int64 blocksSeen = 0;
+    double lastBlockMs = -1.0;
 
     JUCE_DECLARE_NON_COPYABLE (StackHost)
 };

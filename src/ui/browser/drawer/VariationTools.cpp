@@ -4,6 +4,7 @@
 
 #include "ui/browser/drawer/VariationTools.h"
 
+#include "algorithms/ai/AiAlgorithmRegistry.h"
 #include "analysis/harmony/KeyRootParsing.h"
 #include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -126,6 +127,13 @@ public:
         for (const auto& file : batch.files)
             made.push_back ({ file.path, file.algorithmId, file.label });
         return made;
+    }
+
+    juce::String methodUnavailableReason (const juce::String& algorithmId) override
+    {
+        const auto missing = AiAlgorithmRegistry::missingModelFile (algorithmId);
+        return missing == juce::File() ? juce::String()
+                                       : TRANS ("model files missing") + " (" + missing.getFullPathName() + ")";
     }
 };
 } // namespace

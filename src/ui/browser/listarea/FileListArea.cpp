@@ -465,6 +465,7 @@ void FileListArea::updateSelectedFileInfo()
     const auto record = selected != 0 ? ctx.inspector().selectedFileRecord() : CorvaneDatabase::FileRecord {};
     // What the audition plays at the file's own tempo.
     ctx.processor.audition().setSelectedFileTempo (record.found && record.tempo > 0 ? (double) record.tempo : 0.0);
+    ctx.inspector().getInspector().setTempo (ctx.inspector().selectedFileTempoShown());
 
     // The disk and the library are asked once per selected file: selecting
     // another file and back asks again.

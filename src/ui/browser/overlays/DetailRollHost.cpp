@@ -10,6 +10,7 @@
 
 #include "ui/browser/overlays/DetailRollHost.h"
 
+#include "analysis/read/MidiFileTempo.h"
 #include "analysis/read/MidiTimeSignature.h"
 #include "analysis/read/NoteOverview.h"
 #include "analysis/transform/TransformChain.h"
@@ -79,7 +80,11 @@ void DetailRollHost::openDetailPianoRoll (NotePattern pattern, const juce::File&
     roll.fileOutsideLibrary = ! libraryMode;
 
     auto& audition = ctx.processor.audition();
-    roll.setTempoBpm (juce::jmax (0.0, audition.getAuditionTempo()));
+    // The selected library file's tempo is the library's; any other file
+    // says its own, as a preview of it would play.
+    rollFileTempo = libraryMode ? audition.getSelectedFileTempo()
+                                : audition.previewFileTempo (readFirstTempoBpm (file).value_or (0.0));
+    roll.setTempoBpm (rollTempo());
     const auto keyShift = ctx.processor.transforms().getKeyShiftSettings();
     roll.setKeyShiftLabel (keyShift.enabled, describeKeyShiftTarget (keyShift, false));
 
@@ -314,6 +319,10 @@ void DetailRollHost::openDetailPianoRoll (NotePattern pattern, const juce::File&
                           }),
                           false);
 }
+double DetailRollHost::rollTempo() const
+{
+    return juce::jmax (0.0, ctx.processor.audition().getTempoForFile (rollFileTempo));
+}
 void DetailRollHost::closeDetailPianoRoll (bool libraryMode, const juce::String& path)
 {
     detailRoll.reset();
@@ -464,7 +473,9 @@ void DetailRollHost::showSteppedRollPattern (NotePattern pattern, const juce::St
         return;
     auto& roll = *detailRoll;
     roll.showPattern (std::move (pattern), path, name, id, transformed);
-    roll.setTempoBpm (juce::jmax (0.0, ctx.processor.audition().getAuditionTempo()));
+    // A step moves the selection first: the roll shows the selected file.
+    rollFileTempo = ctx.processor.audition().getSelectedFileTempo();
+    roll.setTempoBpm (rollTempo());
     roll.libraryFileId = id;
     roll.fileOutsideLibrary = false;
     roll.setLoopRegion (ctx.audition().getPreviewLoopRegion().start, ctx.audition().getPreviewLoopRegion().end, ctx.audition().getPreviewLoopRegion().enabled);

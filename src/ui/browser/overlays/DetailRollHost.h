@@ -66,6 +66,9 @@ public:
 
     juce::ThreadPool& getPreviewBuildPool() noexcept { return *previewBuildPool; }
     DetailPianoRollOverlay* getDetailRoll() const noexcept { return detailRoll.get(); }
+    /** The tempo the roll's header shows: what the roll's file plays at now
+        (its own tempo, else the selected file's), not what plays meanwhile. */
+    double rollTempo() const;
     PendingRollStep getPendingRollStep() const noexcept { return pendingRollStep; }
     int getRollRenderGeneration() const noexcept { return rollRenderGeneration; }
 
@@ -82,6 +85,7 @@ private:
     void queueRollRender (const juce::String& path, juce::int64 id, const juce::String& name, bool step);
 
     std::unique_ptr<DetailPianoRollOverlay> detailRoll;
+    double rollFileTempo = 0.0;   // the roll's file's own tempo, 0: unknown
     PendingRollStep pendingRollStep;
     int rollRenderGeneration = 0;
 

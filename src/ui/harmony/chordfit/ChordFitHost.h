@@ -35,9 +35,11 @@ public:
     virtual CorvaneDatabase::FileRecord getLibraryFileById (juce::int64 id) = 0;
 
     /** Plays the file from its start with no live transforms, looping the
-        region when it is enabled, launched as the browser's previews are.
-        False when the audition refused it (then nothing plays). */
-    virtual bool auditionFile (const juce::String& path, const LoopRegion& loop) = 0;
+        region when it is enabled, launched as the browser's previews are,
+        at `fileTempo` BPM (below 0: the tempo the file says, else the
+        selected file's). False when the audition refused it (then nothing
+        plays). */
+    virtual bool auditionFile (const juce::String& path, const LoopRegion& loop, double fileTempo = -1.0) = 0;
     virtual void stopPlayback() {}
 
     /** The loop of the audition that plays now. */

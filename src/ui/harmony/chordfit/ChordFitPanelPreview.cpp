@@ -306,7 +306,10 @@ void ChordFitPanel::togglePlayTogether()
         stopReferenceAudition();
     if (previewPlaying)
         stopPreviewAudition();
-    if (writeTogetherFile() && host.auditionFile (togetherFile, LoopRegion {}))
+    // The pair's file holds one tempo of 120 BPM; the pair is the selected
+    // file against the chords, so it plays at the selected file's tempo.
+    const double togetherTempo = selectedFile.found && selectedFile.tempo > 0 ? (double) selectedFile.tempo : -1.0;
+    if (writeTogetherFile() && host.auditionFile (togetherFile, LoopRegion {}, togetherTempo))
     {
         togetherPlaying = true;
         playbackSeen = false;

@@ -1,5 +1,7 @@
 #include "ui/midistack/grid/StackGridSnapshot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -51,4 +53,16 @@ juce::int64 cellPatternKey (const MidiStack::Cell& cell)
         return -1;
     // The most negative value has no positive counterpart; it stays negative.
     return hash == std::numeric_limits<juce::int64>::min() ? hash : -std::llabs (hash);
+}
+
+double rowPlayFraction (const GridPlaybackPicture& picture, int row)
+{
+    if (row < 0 || row > 3)
+        return -1.0;
+    const auto& status = picture.rows[(size_t) row];
+    const double clock = picture.clockBeats;
+    if (! status.active || status.lengthBeats <= 0.0 || status.launchBeat > clock
+        || status.internalClock != picture.clockInternal)
+        return -1.0;
+    return juce::jlimit (0.0, 1.0, std::fmod (std::max (0.0, clock - status.originBeat), status.lengthBeats) / status.lengthBeats);
 }

@@ -91,3 +91,8 @@ struct GridPlaybackPicture
     double clockBeats = 0.0;        // the stack clock in quarter notes
     bool clockInternal = false;     // which clock that is
 };
+
+/** Where in its clip row `row` is now, 0..1; -1 while the row does not
+    sound, has no length, has not reached its launch point or runs on the
+    other clock. */
+double rowPlayFraction (const GridPlaybackPicture& picture, int row);

@@ -364,14 +364,9 @@ void paintCellPlaySweep (juce::Graphics& g, const GridPaintInputs& in, juce::Rec
 {
     if (row < 0 || row > 3)
         return;
-    const auto& status = in.playback.rows[(size_t) row];
-    const double clock = in.playback.clockBeats;
-    if (! status.active || status.lengthBeats <= 0.0 || status.launchBeat > clock
-        || status.internalClock != in.playback.clockInternal)
+    const double f = rowPlayFraction (in.playback, row);
+    if (f < 0.0)
         return;
-
-    const double f = juce::jlimit (0.0, 1.0, std::fmod (std::max (0.0, clock - status.originBeat), status.lengthBeats)
-                                                 / status.lengthBeats);
     const bool silenced = in.snapshot.rows[(size_t) row].silenced;
     const float k = silenced ? 0.5f : dimmed ? 0.6f : 1.0f;
     const auto colour = rowColour (row);

@@ -56,6 +56,11 @@ public:
     void loadPattern (const juce::String& path);
 
     int getCounter() const noexcept { return counter; }
+    /** The host's answer for one method (VariationsHost::methodUnavailableReason). */
+    juce::String methodUnavailableReason (const juce::String& algorithmId) const
+    {
+        return host->methodUnavailableReason (algorithmId);
+    }
 
 private:
     std::shared_ptr<VariationsHost> host;

@@ -44,4 +44,13 @@ public:
     virtual std::vector<GeneratedVariation> generateVariations (const VariationRunRequest& request,
                                                                 const VariationStopFlag& stop,
                                                                 juce::StringArray& problems) = 0;
+
+    /** Why a method cannot run now (an AI method whose model files are
+        missing), empty when it can. Message thread; asked whenever the
+        panel shows, so model files added meanwhile count. */
+    virtual juce::String methodUnavailableReason (const juce::String& algorithmId)
+    {
+        juce::ignoreUnused (algorithmId);
+        return {};
+    }
 };

@@ -117,6 +117,14 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
         if (*methods[i].tooltip != 0)
             pill->setTooltip (TRANS (methods[i].tooltip));
         pill->onToggle = [this, i] (bool on) {
+            if (on && i < methodUnavailable.size() && methodUnavailable[i].isNotEmpty())
+            {
+                // Not offered: the press says why instead of choosing it.
+                methodPills[i]->setOn (false, false);
+                summaryLabel.setText (getMethodDisplayName (getVariationMethods()[i].id) + ": " + methodUnavailable[i],
+                                      juce::dontSendNotification);
+                return;
+            }
             choice.selected[i] = on;
             updateGenerateState();
             resized();
@@ -124,6 +132,8 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
         methodArea.addAndMakeVisible (*pill);
         methodPills.push_back (std::move (pill));
     }
+    methodUnavailable.resize (methodPills.size());
+    refreshMethodAvailability();
 
     styleLabel (shrinkLabel, TRANS ("Shrink / Expand"), orange, true);
     styleLabel (motifLabel, TRANS ("Motif Extractor"), orange, true);
@@ -383,10 +393,49 @@ void VariationsPanel::retryPendingPatternLoad()
 
 void VariationsPanel::visibilityChanged()
 {
+    // Shown again (its drawer tab chosen): models added or removed meanwhile count.
+    if (isVisible())
+        refreshMethodAvailability();
     if (! isShowing())
         helpCard.dismiss();
     else
         retryPendingPatternLoad();
+}
+
+void VariationsPanel::refreshMethodAvailability()
+{
+    const auto& methods = getVariationMethods();
+    bool changed = false;
+    for (size_t i = 0; i < methodPills.size() && i < methods.size(); ++i)
+    {
+        const auto reason = methods[i].isAi ? generation.methodUnavailableReason (methods[i].id) : juce::String();
+        if (reason == methodUnavailable[i])
+            continue;
+        methodUnavailable[i] = reason;
+        changed = true;
+        auto& pill = *methodPills[i];
+        const auto tooltip = *methods[i].tooltip != 0 ? TRANS (methods[i].tooltip) : juce::String();
+        if (reason.isEmpty())
+        {
+            pill.setAlpha (1.0f);
+            pill.setTooltip (tooltip);
+            continue;
+        }
+        // A method that cannot run is not offered: chosen, it would only
+        // give an empty run. It stays pressable (a disabled button shows no
+        // tooltip), dimmed, and a press says why.
+        choice.selected[i] = false;
+        pill.setOn (false, false);
+        pill.setAlpha (unavailableMethodAlpha);
+        pill.setTooltip (TRANS ("Not available: {reason}").replace ("{reason}", reason)
+                         + (tooltip.isNotEmpty() ? "\n" + tooltip : juce::String()));
+    }
+    if (changed)
+    {
+        updateGenerateState();
+        updateHeaders();
+        resized();
+    }
 }
 
 void VariationsPanel::refreshThumbnailLoopRegion()
@@ -528,7 +577,9 @@ void VariationsPanel::startGeneration()
     lastRunMethodCount = ids.size();
     lastRunExpectedCount = estimateOutputCount (choice);
     updateGenerateState();
-    resetResults();
+    // The earlier results stay until this run has some of its own: a run
+    // that fails must not take them away.
+    results.stopPreview();
 
     VariationRunRequest request;
     request.sourcePath = getEffectiveSourcePath();
@@ -544,6 +595,14 @@ void VariationsPanel::startGeneration()
 
 void VariationsPanel::deliverGenerationResults (const GenerationOutcome& outcome)
 {
+    if (outcome.files.empty() && ! outcome.problems.isEmpty() && results.getNumCards() > 0)
+    {
+        // A failed run keeps what the last one made; only the reason is new.
+        generating = false;
+        updateGenerateState();
+        summaryLabel.setText (outcome.problems.joinIntoString ("; "), juce::dontSendNotification);
+        return;
+    }
     results.clearResults();
     const auto sourcePath = getEffectiveSourcePath();
     for (const auto& file : outcome.files)

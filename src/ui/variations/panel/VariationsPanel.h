@@ -88,6 +88,8 @@ private:
     void updateViewModeButtons();
     void startSourcePatternLoad();
     void deliverGenerationResults (const GenerationOutcome& outcome);
+    /** Pills of methods that cannot run now are off, dimmed and say why. */
+    void refreshMethodAvailability();
     void resetResults();
     void toggleSourcePreview();
     void stopSourcePreview();
@@ -109,6 +111,15 @@ private:
     bool sourcePreviewing = false, sourcePreviewStarted = false;
     double sourcePlayingBeats = 0.0;   // the playing source clip's length, 0 until it plays
     int lastRunMethodCount = 0, lastRunExpectedCount = 0;
+    std::vector<juce::String> methodUnavailable;   // per pill: why it cannot run, empty when it can
+public:
+    static constexpr float unavailableMethodAlpha = 0.45f;
+    /** Why the pill's method cannot run now, empty when it can. */
+    juce::String getMethodUnavailableReason (int index) const
+    {
+        return index >= 0 && (size_t) index < methodUnavailable.size() ? methodUnavailable[(size_t) index] : juce::String();
+    }
+private:
 
     ComboFontLnF comboLookAndFeel;
     LocalHeader sourceHeader { LocalHeader::PlayButton::yes };

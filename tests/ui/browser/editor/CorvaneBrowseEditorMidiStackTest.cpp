@@ -156,6 +156,7 @@ TEST_F (StackGridWindow, TheStatusBarNamesThePlayingStackCellUntilStopAll)
         return editor->statusBar().getStatusPanel().getStatusText();
     };
     slowTick();   // the grid's copy catches up with the launch
+    corvane::test::master::runBlock (*processor);
     const auto row = grid->getSnapshot().rows[0].label;
     EXPECT_TRUE (slowTick().startsWith ("Playing: " + (row.isEmpty() ? juce::String ("1") : row) + ", slot 1"))
         << editor->statusBar().getStatusPanel().getStatusText();
@@ -166,6 +167,122 @@ TEST_F (StackGridWindow, TheStatusBarNamesThePlayingStackCellUntilStopAll)
     EXPECT_FALSE (slowTick().contains ("slot"));
     editor.reset();
     processor->releaseResources();
+}
+
+TEST_F (StackGridWindow, WithoutTheAudioCallbackTheStatusNamesNoPlayingCell)
+{
+    double clock = 1000.0;
+    quiet.change ([&clock] (CorvaneBrowseEditor::Seams& s) { s.clockMs = [&clock] { return clock; }; });
+    open();
+    processor->prepareToPlay (44100.0, 512);
+    loadCell (0, 0, 0);
+    auto slowTick = [&] {
+        for (int i = 0; i < 3; ++i)
+            editor->timerCallback();
+        return editor->statusBar().getStatusPanel().getStatusText();
+    };
+    processor->stack().playStackCell (0, 0);
+    EXPECT_FALSE (slowTick().contains ("slot")) << "no audio device: no block has ever run";
+
+    for (int i = 0; i < 20 && ! processor->stack().getStackPlaybackStatus()[0].audible; ++i)
+        corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (processor->stack().getStackPlaybackStatus()[0].audible);
+    slowTick();
+    corvane::test::master::runBlock (*processor);
+    EXPECT_TRUE (slowTick().contains ("slot 1")) << editor->statusBar().getStatusPanel().getStatusText();
+
+    // The device stops: the row is still launched, but nothing moves.
+    struct Step
+    {
+        double waitMs;
+        bool block;
+        bool named;
+    };
+    const Step steps[] = {
+        { StackHost::audioStalledAfterMs - 100.0, false, true },
+        { 200.0, false, false },
+        { 5000.0, false, false },
+        { 0.0, true, true },   // it comes back
+    };
+    for (const auto& step : steps)
+    {
+        clock += step.waitMs;
+        if (step.block)
+            corvane::test::master::runBlock (*processor);
+        EXPECT_EQ (slowTick().contains ("slot 1"), step.named) << step.waitMs << " ms " << (step.block ? "with" : "without")
+                                                              << " a block";
+    }
+    EXPECT_TRUE (processor->stack().getStackPlaybackStatus()[0].audible) << "the stack itself was left alone";
+    editor.reset();
+    processor->releaseResources();
+}
+
+TEST_F (StackGridWindow, ARollOnAStackCellShowsItsPlayheadWhileTheCellPlaysAndGoesWhenTheCellChanges)
+{
+    open();
+    // A host that plays at 120 BPM: the stack runs on its clock.
+    corvane::test::FakePlayHead host;
+    double ppq = 0.0;
+    processor->setPlayHead (&host);
+    processor->prepareToPlay (44100.0, 512);
+    auto block = [&] {
+        host.set (true, ppq, 120.0);
+        corvane::test::master::runBlock (*processor);
+        ppq += 512.0 / 44100.0 * 2.0;
+    };
+    loadCell (0, 0, 0);
+    loadCell (0, 1, 1);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        editor->timerCallback();
+        return grid->getCellFilePath (0, 0) == path (0) && grid->getCellFilePath (0, 1) == path (1);
+    }, 5000));
+    NotePattern pattern;
+    pattern.notes.push_back ({ 0.0, 16.0, 60, 100, 0 });
+    pattern.lowestNote = pattern.highestNote = 60;
+    pattern.lengthBeats = pattern.contentEndBeats = 16.0;
+    ASSERT_TRUE (grid->onOpenCellDetail);
+    grid->onOpenCellDetail (pattern, path (0), "f0", 0, 0, 16.0);
+    auto* roll = editor->roll().getDetailRoll();
+    ASSERT_NE (roll, nullptr);
+    ASSERT_TRUE (editor->stack().detailRollShowsStackCell());
+
+    auto playheadAfterBlocks = [&] (int blocks) {
+        for (int i = 0; i < blocks; ++i)
+            block();
+        for (int i = 0; i < 3; ++i)
+            editor->timerCallback();
+        return roll->getPlayheadFraction();
+    };
+    EXPECT_LT (playheadAfterBlocks (1), 0.0f) << "nothing plays";
+
+    processor->stack().playStackCell (0, 0);
+    for (int i = 0; i < 400 && grid->getPlayingColumn (0) != 0; ++i)
+        playheadAfterBlocks (1);
+    ASSERT_EQ (grid->getPlayingColumn (0), 0);
+    const float first = playheadAfterBlocks (1);
+    EXPECT_GE (first, 0.0f);
+    const float later = playheadAfterBlocks (40);   // about 0.46 s: about a beat of the four bars
+    EXPECT_GT (later, first) << "the playhead moves with the stack";
+    EXPECT_LT (later, 1.0f);
+
+    // The same row playing the other cell is not this roll's cell.
+    processor->stack().playStackCell (0, 1);
+    for (int i = 0; i < 400 && grid->getPlayingColumn (0) != 1; ++i)
+        playheadAfterBlocks (1);
+    ASSERT_EQ (grid->getPlayingColumn (0), 1);
+    EXPECT_LT (playheadAfterBlocks (1), 0.0f) << "another cell of the row plays";
+
+    // The cell takes another file: the roll is hidden, closed and the cell forgotten.
+    loadCell (0, 0, 1);
+    playheadAfterBlocks (1);
+    playheadAfterBlocks (1);
+    EXPECT_FALSE (editor->stack().detailRollShowsStackCell());
+    EXPECT_TRUE (editor->roll().getDetailRoll() == nullptr || ! editor->roll().getDetailRoll()->isVisible());
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (editor->roll().getDetailRoll(), nullptr);
+    editor.reset();
+    processor->releaseResources();
+    processor->setPlayHead (nullptr);
 }
 
 TEST_F (StackGridWindow, LoopRegionsReachTheGridInBeatsAndAWholeFileRegionCountsAsNone)

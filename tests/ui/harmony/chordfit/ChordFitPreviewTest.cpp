@@ -293,6 +293,31 @@ TEST (ChordFitPreview, AuditionsWaitForPlaybackThenFollowIt)
     EXPECT_EQ (panel.getAudition(), Audition::idle);
 }
 
+TEST (ChordFitPreview, ThePairPlaysAtTheSelectedFilesTempoAndTheOthersAtTheirOwn)
+{
+    // The pair's file says 120 BPM whatever the selected file's tempo is.
+    for (const int tempo : { 90, 0 })
+    {
+        PreviewRig rig;
+        auto& panel = rig.panel();
+        auto selected = rig.record (rig.selected, 7);
+        selected.tempo = tempo;
+        panel.setSelectedFile (selected);
+
+        rig.click (panel.getReferenceThumbnail(), 0);
+        rig.click (panel.getPreviewThumbnail(), 0);
+        rig.click (panel.getPreviewThumbnail(), 0);
+        panel.getPlayTogetherButton().triggerClick();
+        pumpMessages (1);
+        ASSERT_EQ (rig.host.auditions.size(), 3u) << tempo;
+        EXPECT_EQ (rig.host.auditions[0].fileTempo, -1.0) << "the reference says its own";
+        EXPECT_EQ (rig.host.auditions[1].fileTempo, -1.0) << "the fitted file says its own";
+        EXPECT_EQ (rig.host.auditions[2].path, panel.getTogetherFile());
+        EXPECT_EQ (rig.host.auditions[2].fileTempo, tempo > 0 ? (double) tempo : -1.0)
+            << tempo << ": the pair plays at the selected file's tempo";
+    }
+}
+
 TEST (ChordFitPreview, AnAuditionTheProcessorRefusesLeavesThePanelIdle)
 {
     struct Start

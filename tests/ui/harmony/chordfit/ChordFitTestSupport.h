@@ -29,6 +29,7 @@ struct FakeChordFitHost : ChordFitHost
     {
         juce::String path;
         LoopRegion loop;
+        double fileTempo = -1.0;
     };
     std::vector<Started> auditions;
     int stops = 0;
@@ -48,11 +49,11 @@ struct FakeChordFitHost : ChordFitHost
         const auto it = library.find (id);
         return it != library.end() ? it->second : CorvaneDatabase::FileRecord {};
     }
-    bool auditionFile (const juce::String& path, const LoopRegion& loop) override
+    bool auditionFile (const juce::String& path, const LoopRegion& loop, double fileTempo = -1.0) override
     {
         if (! acceptAuditions)
             return false;
-        auditions.push_back ({ path, loop });
+        auditions.push_back ({ path, loop, fileTempo });
         return true;
     }
     void stopPlayback() override { ++stops; }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 struct PanelResultsHost : VariationResultsHost
@@ -54,6 +56,13 @@ struct PanelGenerationHost : VariationsHost
         problems.addArray (problemsToReport);
         finished.signal();
         return toReturn;
+    }
+
+    std::map<juce::String, juce::String> unavailable;   // method id -> why
+    juce::String methodUnavailableReason (const juce::String& algorithmId) override
+    {
+        const auto found = unavailable.find (algorithmId);
+        return found != unavailable.end() ? found->second : juce::String();
     }
 };
 
@@ -253,4 +262,81 @@ TEST_F (VariationsPanelFixture, HelpShowsTheVariationsPageUntilThePanelHides)
     EXPECT_EQ (panel->getHelpCard().getBounds(), panel->getLocalBounds());
     panel->setVisible (false);
     EXPECT_FALSE (panel->getHelpCard().isVisible());
+}
+
+TEST_F (VariationsPanelFixture, AFailedRunKeepsTheEarlierResultsAndSaysWhy)
+{
+    panel->setSourceFile (record (7, midi.getFile().getFullPathName()), {});
+    tick ("shrinkexpand");
+    generator->toReturn = { { "/gone/a.mid", "shrinkexpand", "1.25x" }, { "/gone/b.mid", "shrinkexpand", "1.5x" } };
+    panel->startGeneration();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! panel->isGenerating(); }));
+    ASSERT_EQ (panel->getResults().getNumCards(), 2);
+
+    struct Run
+    {
+        const char* what;
+        std::vector<GeneratedVariation> made;
+        juce::StringArray problems;
+        int cardsAfter;
+    };
+    const Run runs[] = {
+        { "nothing made, a reason given", {}, { "Drum Pattern: model files missing" }, 2 },
+        { "cards stay while a run is under way, and after it fails", {}, { "The source file no longer exists." }, 2 },
+        { "a run that makes something replaces them", { { "/gone/c.mid", "shrinkexpand", "2.0x" } }, {}, 1 },
+    };
+    for (const auto& run : runs)
+    {
+        generator->blocks = true;
+        generator->toReturn = run.made;
+        generator->problemsToReport = run.problems;
+        panel->startGeneration();
+        ASSERT_TRUE (generator->entered.wait (20000));
+        EXPECT_EQ (panel->getResults().getNumCards(), 2) << run.what << ": cleared before the run had results";
+        generator->release.signal();
+        ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! panel->isGenerating(); })) << run.what;
+        EXPECT_EQ (panel->getResults().getNumCards(), run.cardsAfter) << run.what;
+        if (! run.problems.isEmpty())
+            EXPECT_EQ (panel->getSummaryLabel().getText(), run.problems[0]) << run.what;
+        EXPECT_TRUE (panel->getGenerateButton().isEnabled()) << run.what;
+    }
+    EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "1 files created");
+}
+
+TEST_F (VariationsPanelFixture, AnAiMethodWithoutItsModelIsShownUnavailableWithTheReason)
+{
+    generator->unavailable["drums_ai"] = "model files missing (/models/drum_kit_rnn.onnx)";
+    panel = std::make_unique<VariationsPanel> (generator, resultsHost, 1.0);
+    panel->setBounds (0, 0, 600, 700);
+    panel->setSourceFile (record (7, midi.getFile().getFullPathName()), {});
+
+    const int drumsIndex = findVariationMethod ("drums_ai");
+    auto& drums = panel->getMethodPill (drumsIndex);
+    EXPECT_LT (drums.getAlpha(), 1.0f);
+    EXPECT_TRUE (drums.getTooltip().contains ("model files missing (/models/drum_kit_rnn.onnx)")) << drums.getTooltip();
+    EXPECT_EQ (panel->getMethodUnavailableReason (drumsIndex), "model files missing (/models/drum_kit_rnn.onnx)");
+    EXPECT_EQ (panel->getMethodPill (findVariationMethod ("trio_ai")).getAlpha(), 1.0f) << "its models are there";
+    EXPECT_TRUE (panel->getMethodUnavailableReason (findVariationMethod ("mirror")).isEmpty());
+
+    // A press chooses nothing and says why.
+    drums.triggerClick();
+    corvane::test::deliverPendingMessages();
+    EXPECT_FALSE (drums.getToggleState());
+    EXPECT_FALSE (panel->getChoice().isSelected ("drums_ai"));
+    EXPECT_EQ (panel->getSummaryLabel().getText(), "Drum Pattern: model files missing (/models/drum_kit_rnn.onnx)");
+
+    // Installed while the program runs: the panel asks again when it shows.
+    generator->unavailable.clear();
+    panel->setVisible (true);
+    EXPECT_EQ (drums.getAlpha(), 1.0f);
+    EXPECT_EQ (drums.getTooltip(), "Generates AI drum patterns from the notes");
+
+    // A method chosen before its model went away is dropped from the choice.
+    tick ("drums_ai");
+    generator->unavailable["drums_ai"] = "model files missing";
+    panel->setVisible (false);
+    panel->setVisible (true);
+    EXPECT_FALSE (drums.getToggleState());
+    EXPECT_FALSE (panel->getChoice().isSelected ("drums_ai"));
+    EXPECT_FALSE (panel->getGenerateButton().isEnabled()) << "nothing is left to run";
 }

@@ -21,17 +21,17 @@ CorvaneDatabase::FileRecord ProcessorChordFitHost::getLibraryFileById (juce::int
     return processor.library().getLibraryFileById (id);
 }
 
-bool ProcessorChordFitHost::auditionFile (const juce::String& path, const LoopRegion& loop)
+bool ProcessorChordFitHost::auditionFile (const juce::String& path, const LoopRegion& loop, double fileTempo)
 {
     // Every step off: the file already holds its transform. From the start,
     // no programs, no bar-aligned length, the preview's launch mode, the
-    // processor's own tempo (-1), no kept position, channel or file type.
+    // panel's tempo (-1: the file's own), no kept position, channel or file type.
     const TransformChain untransformed;
     const MasterAudition::AuditionLoopRegion region { loop.start, loop.end, loop.enabled };
     const int launchMode = previewStartMode ? previewStartMode() : 0;
     if (startAudition)
-        return startAudition (path, &untransformed, 0.0, nullptr, &region, false, launchMode, -1.0, false, 0, nullptr);
-    return processor.audition().auditionFile (path, &untransformed, 0.0, nullptr, &region, false, launchMode, -1.0,
+        return startAudition (path, &untransformed, 0.0, nullptr, &region, false, launchMode, fileTempo, false, 0, nullptr);
+    return processor.audition().auditionFile (path, &untransformed, 0.0, nullptr, &region, false, launchMode, fileTempo,
                                               false, 0, nullptr);
 }
 

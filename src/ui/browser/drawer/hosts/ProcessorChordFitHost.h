@@ -36,7 +36,7 @@ public:
     ChordFitSettings getChordFitSettings() override;
     void setChordFitSettings (const ChordFitSettings& settings) override;
     CorvaneDatabase::FileRecord getLibraryFileById (juce::int64 id) override;
-    bool auditionFile (const juce::String& path, const LoopRegion& loop) override;
+    bool auditionFile (const juce::String& path, const LoopRegion& loop, double fileTempo = -1.0) override;
     void stopPlayback() override;
     void setAuditionLoopRegion (double start, double end) override;
     void resetAuditionLoopRegion() override;
