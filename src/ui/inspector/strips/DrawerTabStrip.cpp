@@ -3,6 +3,9 @@
 #include "ui/inspector/strips/DrawerTools.h"
 #include "ui/widgets/painters/IconPaths.h"
 #include "ui/widgets/painters/PanelPainters.h"
+#include "ui/widgets/painters/TextFitting.h"
+
+#include <cmath>
 
 namespace
 {
@@ -107,6 +110,17 @@ IconPaths toolIcon (int id, juce::Rectangle<float> b)
         default: break;
     }
     return icon;
+}
+
+// The active card's name is bold while bold fits; its orange frame still
+// marks it when the name has to drop to the plain weight to be read whole.
+FittedText fitToolName (const juce::String& name, bool active, int width)
+{
+    const TextShrink shrink { 10.5f, 0.75f, 2 };
+    if (active)
+        if (auto bold = fitTextShrinking (name, makeUiFont (13.0f, juce::Font::bold), width, shrink); bold.whole)
+            return bold;
+    return fitTextShrinking (name, makeUiFont (13.0f, juce::Font::plain), width, shrink);
 }
 
 void drawToolIcon (juce::Graphics& g, int id, juce::Rectangle<float> box, juce::Colour colour)
@@ -444,10 +458,13 @@ void DrawerTabStrip::paintToolCard (juce::Graphics& g, juce::Rectangle<int> card
         }
     }
 
-    const int nameH = juce::jmin (juce::jmax (h - 10, 0), 18);
-    g.setFont (makeUiFont (13.0f, active ? juce::Font::bold : juce::Font::plain));
+    // The name is read whole: it shrinks a little and wraps at its blank
+    // before the icon gives up room, and is cut only when nothing fits.
+    const auto name = fitToolName (TRANS (DrawerTools::getName (id)), active, w - 4);
+    const int lineH = (int) std::ceil (name.font.getHeight());
+    const int nameH = juce::jmin (juce::jmax (h - 10, 0), juce::jmax (18, lineH * name.lines.size() + 2));
     g.setColour ((active || hovered ? bright : dim).withAlpha (alpha (255)));
-    g.drawText (TRANS (DrawerTools::getName (id)), x + 4, y + 5, w - 8, nameH, juce::Justification::centredTop, true);
+    drawFittedText (g, name, { x + 2, y + 5, w - 4, nameH }, juce::Justification::centredTop);
 
     const int rest = juce::jmax (h - 10, 0) - nameH;
     const int s = juce::jmin (rest, 14);
