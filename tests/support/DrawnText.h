@@ -83,8 +83,10 @@ public:
             {
                 const auto& next = glyphs[start + wanted.size()];
                 const float end = glyphs[start].baseline.x + first.getStringWidthFloat (text);
+                // Within a blank's width: the same line goes on.
+                const float blank = first.getStringWidthFloat (" ") + 1.0f;
                 if (next.font == first && std::abs (next.baseline.y - glyphs[start].baseline.y) < 0.01f
-                    && next.baseline.x >= end - 0.5f && next.baseline.x < end + first.getHeight())
+                    && next.baseline.x >= end - 0.5f && next.baseline.x <= end + blank)
                     continue;
             }
             const float x = glyphs[start].baseline.x - offsets[0];

@@ -97,9 +97,10 @@ FittedText fitTextShrinking (const juce::String& text, const juce::Font& font, i
     const float top = font.getHeight();
     const float bottom = juce::jmin (top, shrink.minimumHeight > 0.0f ? shrink.minimumHeight : top);
     const float available = (float) juce::jmax (0, width);
+    const float base = font.getHorizontalScale();
     for (float h = top; h >= bottom - 0.001f; h -= 0.5f)
     {
-        const auto sized = font.withHeight (h).withHorizontalScale (1.0f);
+        const auto sized = font.withHeight (h);
         FittedText best;
         float bestScale = 0.0f;
         for (int count = 1; count <= juce::jmax (1, juce::jmin (shrink.maximumLines, 2)); ++count)
@@ -110,12 +111,13 @@ FittedText fitTextShrinking (const juce::String& text, const juce::Font& font, i
             const auto lines = evenLines (words, count, sized, widest);
             const float scale = widest <= available ? 1.0f : (widest > 0.0f ? available / widest : 0.0f);
             // Fewer lines win at equal squeeze.
-            if (scale >= shrink.minimumHorizontalScale && scale > bestScale + 0.001f)
+            const bool allowed = scale >= 1.0f || base * scale >= shrink.minimumHorizontalScale;
+            if (allowed && scale > bestScale + 0.001f)
             {
                 bestScale = scale;
                 // A hair under the exact ratio: the squeezed width is summed
                 // again from the glyphs and must not round past the width.
-                best.font = scale < 1.0f ? sized.withHorizontalScale (scale * 0.995f) : sized;
+                best.font = scale < 1.0f ? sized.withHorizontalScale (base * scale * 0.995f) : sized;
                 best.lines = lines;
             }
         }
@@ -123,7 +125,7 @@ FittedText fitTextShrinking (const juce::String& text, const juce::Font& font, i
             return best;
     }
     FittedText cut;
-    cut.font = font.withHeight (bottom).withHorizontalScale (1.0f);
+    cut.font = font.withHeight (bottom);
     cut.lines.add (text);
     cut.whole = false;
     return cut;

@@ -31,7 +31,7 @@ struct FittedText
 struct TextShrink
 {
     float minimumHeight = 0.0f;            // the smallest font height tried, in 0.5 px steps down
-    float minimumHorizontalScale = 1.0f;   // how narrow its letters may be squeezed
+    float minimumHorizontalScale = 1.0f;   // the narrowest its letters may be squeezed to (the font's own scale is 1 or less)
     int maximumLines = 1;                  // one, or two: it may wrap once, at a blank
 };
 
