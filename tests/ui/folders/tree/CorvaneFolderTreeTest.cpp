@@ -373,8 +373,12 @@ TEST (CorvaneFolderTree, SiblingsWithALongCommonStartReadApartAtTheSidebarsWidth
         const auto end = drawn.find (row.end);
         ASSERT_TRUE (end.has_value()) << "the end of the name is drawn";
         for (const auto& other : rows)
+        {
             if (&other != &row)
+            {
                 EXPECT_FALSE (drawn.find (other.end).has_value());
+            }
+        }
         juce::Array<int> startGlyphs;
         juce::Array<float> offsets;
         drawn.getGlyphs().front().font.getGlyphPositions ("fre", startGlyphs, offsets);

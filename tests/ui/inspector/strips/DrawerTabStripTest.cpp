@@ -225,7 +225,9 @@ TEST (DrawerTabStripPaint, EveryToolNameIsDrawnWholeInsideItsCardFromTheFirstWin
                     EXPECT_GE (run->font.getHorizontalScale(), 0.74f) << name;
                     // A wide drawer shows the names at their full size.
                     if (width >= 700)
+                    {
                         EXPECT_EQ (run->font.getHeight(), 13.0f) << name;
+                    }
                 }
             }
         }
