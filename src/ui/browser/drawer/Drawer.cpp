@@ -146,6 +146,8 @@ void Drawer::layoutDrawer (juce::Rectangle<int> column)
     toolHeaderCollapseButton.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX + 8, headerH + 6, 18, 18));
     drawerTabs.setCollapsed (drawerCollapsed);
     drawerTabs.setBounds (drawerX, headerH, drawerW, stripH);
+    drawerTabs.setCoveredArea (toolHeaderCollapseButton.isVisible() ? toolHeaderCollapseButton.getBounds() - drawerTabs.getPosition()
+                                                                    : juce::Rectangle<int>());
 
     const juce::Rectangle<int> toolArea { drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) };
     ctx.variationTools().layoutVariationsPanel (toolArea);

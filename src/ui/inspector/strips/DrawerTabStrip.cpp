@@ -145,6 +145,14 @@ void DrawerTabStrip::setCollapsed (bool shouldBeCollapsed)
     repaint();
 }
 
+void DrawerTabStrip::setCoveredArea (juce::Rectangle<int> area)
+{
+    if (coveredArea == area)
+        return;
+    coveredArea = area;
+    repaint();
+}
+
 DrawerTabStrip::Layout DrawerTabStrip::layoutFor (bool isCollapsed, int height)
 {
     if (isCollapsed)
@@ -460,15 +468,33 @@ void DrawerTabStrip::paintToolCard (juce::Graphics& g, juce::Rectangle<int> card
 
     // The name is read whole: it shrinks a little and wraps at its blank
     // before the icon gives up room, and is cut only when nothing fits.
-    const auto name = fitToolName (TRANS (DrawerTools::getName (id)), active, w - 4);
+    // A card under the owner's chevron puts its name beside the chevron
+    // when it fits there whole, else below it.
+    const auto text = TRANS (DrawerTools::getName (id));
+    int nameLeft = x + 2, nameTop = y + 5;
+    auto name = fitToolName (text, active, w - 4);
+    if (const auto covered = coveredArea.getIntersection (card); ! covered.isEmpty())
+    {
+        const int besideLeft = covered.getRight() + 2;
+        if (auto beside = fitToolName (text, active, x + w - 2 - besideLeft); beside.whole && beside.lines.size() == 1)
+        {
+            name = beside;
+            nameLeft = besideLeft;
+        }
+        else
+        {
+            nameTop = covered.getBottom() + 1;
+        }
+    }
     const int lineH = (int) std::ceil (name.font.getHeight());
-    const int nameH = juce::jmin (juce::jmax (h - 10, 0), juce::jmax (18, lineH * name.lines.size() + 2));
+    const int top = nameTop - (y + 5);
+    const int nameH = juce::jmin (juce::jmax (h - 10 - top, 0), juce::jmax (18, lineH * name.lines.size() + 2));
     g.setColour ((active || hovered ? bright : dim).withAlpha (alpha (255)));
-    drawFittedText (g, name, { x + 2, y + 5, w - 4, nameH }, juce::Justification::centredTop);
+    drawFittedText (g, name, { nameLeft, nameTop, x + w - 2 - nameLeft, nameH }, juce::Justification::centredTop);
 
-    const int rest = juce::jmax (h - 10, 0) - nameH;
+    const int rest = juce::jmax (h - 10 - top, 0) - nameH;
     const int s = juce::jmin (rest, 14);
-    const int iconTop = y + 5 + nameH;
+    const int iconTop = nameTop + nameH;
     const int iconH = rest - s;
     if (w - 8 >= 28 && iconH >= 5)
     {

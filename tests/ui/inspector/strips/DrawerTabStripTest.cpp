@@ -202,6 +202,9 @@ TEST (DrawerTabStripPaint, EveryToolNameIsDrawnWholeInsideItsCardFromTheFirstWin
             DrawerTabStrip strip;
             strip.setSize (width, 186);
             strip.getActiveTool = [active] { return active; };
+            // Where the drawer puts its tool header chevron.
+            const juce::Rectangle<int> chevron (8, 6, 18, 18);
+            strip.setCoveredArea (chevron);
             DrawnText drawn (width, 186);
             drawn.paint (strip);
             for (int p = 0; p < 10; ++p)
@@ -221,6 +224,7 @@ TEST (DrawerTabStripPaint, EveryToolNameIsDrawnWholeInsideItsCardFromTheFirstWin
                 {
                     ASSERT_TRUE (run.has_value()) << name << " is cut";
                     EXPECT_TRUE (card.expanded (0.5f).contains (run->bounds)) << name << " runs out of its card";
+                    EXPECT_FALSE (run->bounds.reduced (0.5f).intersects (chevron.toFloat())) << name << " lies under the chevron";
                     EXPECT_GE (run->font.getHeight(), 10.5f) << name;
                     EXPECT_GE (run->font.getHorizontalScale(), 0.74f) << name;
                     // A wide drawer shows the names at their full size.
