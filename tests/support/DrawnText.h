@@ -140,11 +140,7 @@ private:
         void restoreState() override
         {
             inner.restoreState();
-            if (! saved.empty())
-            {
-                transform = saved.back();
-                saved.pop_back();
-            }
+            popTransform();
         }
         void beginTransparencyLayer (float opacity) override
         {
@@ -154,11 +150,7 @@ private:
         void endTransparencyLayer() override
         {
             inner.endTransparencyLayer();
-            if (! saved.empty())
-            {
-                transform = saved.back();
-                saved.pop_back();
-            }
+            popTransform();
         }
         void setFill (const juce::FillType& f) override { inner.setFill (f); }
         void setOpacity (float o) override { inner.setOpacity (o); }
@@ -180,6 +172,15 @@ private:
         }
 
     private:
+        void popTransform()
+        {
+            if (! saved.empty())
+            {
+                transform = saved.back();
+                saved.pop_back();
+            }
+        }
+
         juce::LowLevelGraphicsSoftwareRenderer inner;
         std::vector<Glyph>& glyphs;
         juce::AffineTransform transform;
