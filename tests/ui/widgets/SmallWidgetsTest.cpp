@@ -6,6 +6,10 @@
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/controls/SettingRow.h"
 
+#include "support/DrawnText.h"
+
+#include <set>
+
 #include "foundation/CorvaneActivity.h"
 #include "ui/widgets/helpers/ExportEvents.h"
 
@@ -170,6 +174,42 @@ TEST (SettingRow, ControlSitsAtTheRightAndTextsKeepClear)
             EXPECT_EQ (control.getParentComponent(), &row);
         }
     }
+}
+
+TEST (SettingRow, ALongDescriptionIsDrawnWholeOnTwoLinesOfAStandardRow)
+{
+    // A settings row of the overlay at the window's first size: 60 px high,
+    // a switch at the right.
+    const juce::String description ("Plays the file under the pointer as soon as it is selected in the list, "
+                                    "without a click on its play button");
+    SettingRow row;
+    row.setSize (520, 60);
+    row.setTitle ("Play on select");
+    row.setDescription (description);
+    juce::Component control;
+    control.setSize (42, 24);
+    row.setControl (&control);
+
+    DrawnText drawn (row.getWidth(), row.getHeight());
+    drawn.paintWith ([&] (juce::Graphics& g) { row.paint (g); });
+    int drawnGlyphs = 0;
+    std::set<float> baselines;
+    const auto column = row.getTextColumn();
+    for (const auto& glyph : drawn.getGlyphs())
+    {
+        if (glyph.baseline.y <= 30.0f)   // the title's line
+            continue;
+        ++drawnGlyphs;
+        baselines.insert (glyph.baseline.y);
+        EXPECT_GE (glyph.baseline.x, (float) column.getX());
+        EXPECT_LT (glyph.baseline.x, (float) column.getRight());
+        EXPECT_LT (glyph.baseline.y, (float) row.getHeight());
+        EXPECT_GE (glyph.font.getHeight(), 12.0f);
+    }
+    EXPECT_EQ (drawnGlyphs, description.removeCharacters (" ").length()) << "every letter, no ellipsis";
+    EXPECT_EQ (baselines.size(), 2u);
+    // The title is whole too.
+    EXPECT_TRUE (drawn.find ("Play on select").has_value());
 }
 
 TEST (SettingRow, DisablingTheRowDisablesItsControlAndLeavesItOwned)

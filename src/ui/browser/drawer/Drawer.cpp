@@ -125,6 +125,14 @@ void Drawer::syncCollapseToggles()
     toolsCollapseButton.active = drawerCollapsed;
 }
 
+int Drawer::widestDrawerWidth (int widthRightOfSidebar)
+{
+    // 45 %: at the first size (880 wide) the drawer's 296 px stay under it;
+    // maximised on a 1920 px screen the drawer keeps about 780 px, four
+    // stack cells of some 145 px, and the list gets the rest.
+    return juce::jmax (minimumWidth, widthRightOfSidebar * 45 / 100);
+}
+
 void Drawer::layoutDrawer (juce::Rectangle<int> column)
 {
     const int drawerX = column.getX(), headerH = column.getY(), drawerW = column.getWidth(), restH = column.getHeight();
@@ -138,6 +146,8 @@ void Drawer::layoutDrawer (juce::Rectangle<int> column)
     toolHeaderCollapseButton.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX + 8, headerH + 6, 18, 18));
     drawerTabs.setCollapsed (drawerCollapsed);
     drawerTabs.setBounds (drawerX, headerH, drawerW, stripH);
+    drawerTabs.setCoveredArea (toolHeaderCollapseButton.isVisible() ? toolHeaderCollapseButton.getBounds() - drawerTabs.getPosition()
+                                                                    : juce::Rectangle<int>());
 
     const juce::Rectangle<int> toolArea { drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) };
     ctx.variationTools().layoutVariationsPanel (toolArea);

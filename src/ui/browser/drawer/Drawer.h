@@ -29,6 +29,14 @@ public:
     /** The tab strip and the open tool in the drawer column (the strip alone,
         as a rail, while the drawer is collapsed). */
     void layoutDrawer (juce::Rectangle<int> column);
+    /** The widest the open drawer is laid out, given the width right of the
+        sidebar: a window wider than the columns ask for gives the rest to
+        the file list, so that a maximised window shows more of the list
+        rather than a drawer over most of the screen. Never below the
+        drawer's minimum, so a window at its first size is laid out as
+        before. */
+    static int widestDrawerWidth (int widthRightOfSidebar);
+    static constexpr int minimumWidth = 260;
 
     // Collapse.
     void setDrawerCollapsed (bool collapsed);

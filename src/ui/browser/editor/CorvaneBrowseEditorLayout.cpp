@@ -25,7 +25,7 @@ constexpr int layoutHeaderBand = 50;
 constexpr int collapsedLeftWidth = 30;
 constexpr int minLeftWidth = 120;
 constexpr int minBrowserWidth = 330;
-constexpr int drawerMinWidth = 260;
+constexpr int drawerMinWidth = Drawer::minimumWidth;
 constexpr int drawerRailWidth = 18;
 
 juce::String layoutBoundsText (juce::Rectangle<int> r)
@@ -126,6 +126,8 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
             bw -= juce::jmin (browserSlack, overflow);
         }
     }
+    if (! drawer.isDrawerCollapsed())
+        bw = juce::jmax (bw, W - leftW - Drawer::widestDrawerWidth (W - leftW));
     inspectorLaidOutWidth = bw;
     if (! sidebar.isLeftCollapsed())
         leftLaidOutWidth = leftW;

@@ -446,8 +446,10 @@ void FileTableModel::paintCell (juce::Graphics& g, int rowNumber, int columnId, 
 
     if (columnId == FileTableColumn::rating)
     {
+        // The inspector's larger stars: at the table's 0.3 a star of a
+        // column this narrow is a dot, and a rated row looks unrated.
         const int hoverIndex = rowNumber == ratingHoverRow ? ratingHoverStar - 1 : -1;
-        paintRatingStars (g, textArea (width, height), row->rating, juce::Colour (0xff555555), 0.3f, hoverIndex);
+        paintRatingStars (g, textArea (width, height), row->rating, juce::Colour (0xff555555), 0.42f, hoverIndex);
         return;
     }
     if (columnId == FileTableColumn::pattern)
@@ -735,7 +737,7 @@ int FileTableModel::getColumnAutoSizeWidth (int columnId)
     {
         case FileTableColumn::play: return 30;
         case FileTableColumn::pattern: return 126;
-        case FileTableColumn::rating: return 48;
+        case FileTableColumn::rating: return FileTableColumn::ratingWidth;
         case FileTableColumn::dragHandle: return 40;
         case FileTableColumn::octave:
         case FileTableColumn::semitone: return 80;

@@ -1,5 +1,7 @@
 #include "ui/browser/listarea/BrowseTableColumns.h"
 
+#include "ui/browser/look/CorvaneLookAndFeel.h"
+
 namespace BrowseTableColumns
 {
 namespace
@@ -21,7 +23,7 @@ constexpr Column columns[] {
     { name, NEEDS_TRANS ("Name"), 108, 70, 10000, 31 },
     { octave, NEEDS_TRANS ("Octave"), 58, 52, 80, 15 },
     { semitone, NEEDS_TRANS ("Semitone"), 58, 52, 80, 15 },
-    { rating, NEEDS_TRANS ("Rating"), 48, 46, 120, 31 },
+    { rating, NEEDS_TRANS ("Rating"), ratingWidth, 46, 120, 31 },
     { key, NEEDS_TRANS ("Key"), 52, 40, 120, 31 },
     { tempo, NEEDS_TRANS ("Tempo"), 44, 40, 120, 31 },
     { bars, NEEDS_TRANS ("Bars"), 38, 36, 90, 31 },
@@ -35,13 +37,34 @@ constexpr Column columns[] {
     { lastPlayed, NEEDS_TRANS ("Last Played"), 120, 80, 220, 14 },
     { comments, NEEDS_TRANS ("Comments"), 180, 80, 10000, 15 },
 };
+
+const Column* findColumn (int columnId)
+{
+    for (const auto& c : columns)
+        if (c.id == columnId)
+            return &c;
+    return nullptr;
+}
+
+juce::String titleOf (const Column& c) { return *c.text != 0 ? juce::translate (c.text) : juce::String(); }
 } // namespace
+
+int defaultWidth (int columnId)
+{
+    const auto* c = findColumn (columnId);
+    if (c == nullptr)
+        return 0;
+    // "Tempo", "Bars" and "Time Sig" need more than their values do, and
+    // translations are longer still; the column's maximum still holds.
+    const bool sortable = (c->flags & juce::TableHeaderComponent::sortable) != 0;
+    const int forTitle = c->text[0] != 0 ? CorvaneLookAndFeel::tableHeaderWidthFor (titleOf (*c), c->id, sortable) : 0;
+    return juce::jlimit (c->minimum, c->maximum, juce::jmax (c->width, forTitle));
+}
 
 void addColumns (juce::TableHeaderComponent& header)
 {
     for (const auto& c : columns)
-        header.addColumn (*c.text != 0 ? juce::translate (c.text) : juce::String(), c.id, c.width, c.minimum, c.maximum,
-                          c.flags, -1);
+        header.addColumn (titleOf (c), c.id, defaultWidth (c.id), c.minimum, c.maximum, c.flags, -1);
     header.setStretchToFitActive (false);
     header.setSortColumnId (name, true);
 }

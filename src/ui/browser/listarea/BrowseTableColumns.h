@@ -15,6 +15,14 @@ enum Id
     octave = 17, timeSignature = 18, semitone = 19
 };
 
+/** The Rating column of a fresh header: wide enough that five stars read
+    as stars, not as dots. */
+constexpr int ratingWidth = 88;
+
+/** The width a fresh header gives a column: its own default, widened to
+    what its translated title needs beside its filter funnel. */
+int defaultWidth (int columnId);
+
 /** Appends the nineteen columns in their default order and sorts by Name ascending. */
 void addColumns (juce::TableHeaderComponent& header);
 

@@ -1,6 +1,7 @@
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 
 #include <algorithm>
+#include <cmath>
 
 CorvaneLookAndFeel::CorvaneLookAndFeel()
 {
@@ -33,6 +34,23 @@ void CorvaneLookAndFeel::applyColourScheme()
 void CorvaneLookAndFeel::useTypefaceForLanguage (const juce::String& languageCode)
 {
     setDefaultSansSerifTypefaceName (languageCode == "ja" ? juce::String (japaneseTypefaceName) : juce::String());
+}
+
+juce::Font CorvaneLookAndFeel::tableHeaderFont()
+{
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), "Regular", 14.0f).withHorizontalScale (0.9f);
+}
+
+int CorvaneLookAndFeel::tableHeaderWidthFor (const juce::String& title, int columnId, bool sortable)
+{
+    // The title starts 4 px in; the funnel takes the last 20, the arrow 16.
+    const auto font = tableHeaderFont();
+    const int around = 4 + (isFilterableColumn (columnId) ? 20 : 0) + 2;
+    const int plain = (int) std::ceil (font.getStringWidthFloat (title)) + around;
+    if (! sortable)
+        return plain;
+    const int squeezed = (int) std::ceil (font.withHorizontalScale (narrowestHeaderScale).getStringWidthFloat (title)) + around + 16;
+    return std::max (plain, squeezed);
 }
 
 bool CorvaneLookAndFeel::isFilterableColumn (int columnId) noexcept
@@ -79,7 +97,13 @@ void CorvaneLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHe
     const int h = height - headerBottomInset;
     const int titleWidth = width - 4 - (sorted ? 16 : 0) - (marker ? 20 : 0);
 
-    g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Regular", 14.0f).withHorizontalScale (0.9f));
+    // A title a little too long for its column is squeezed before it is cut:
+    // "Tempo" beside a sort arrow still reads as Tempo.
+    auto font = tableHeaderFont();
+    if (const float needed = font.getStringWidthFloat (columnName); needed > (float) titleWidth && needed > 0.0f)
+        font = font.withHorizontalScale (
+            juce::jmax (narrowestHeaderScale, font.getHorizontalScale() * (float) std::max (0, titleWidth) / needed * 0.995f));
+    g.setFont (font);
     g.setColour (juce::Colour (Palette::primaryText));
     const bool centred = std::find (centredTitleColumns.begin(), centredTitleColumns.end(), columnId) != centredTitleColumns.end();
     g.drawText (columnName, juce::Rectangle<int> (4, 2, std::max (0, titleWidth), h - 4),

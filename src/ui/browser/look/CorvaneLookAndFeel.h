@@ -54,6 +54,14 @@ public:
         Type, Rating, Genre, Tracks, Time Sig). */
     static bool isFilterableColumn (int columnId) noexcept;
 
+    /** The font of the file table's column titles. */
+    static juce::Font tableHeaderFont();
+    /** The narrowest column whose title is drawn whole beside its filter
+        funnel; for a sortable column also beside the sort arrow, where the
+        title may be squeezed to the narrowest letters it is drawn in. */
+    static int tableHeaderWidthFor (const juce::String& title, int columnId, bool sortable);
+    static constexpr float narrowestHeaderScale = 0.72f;
+
     void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;
     void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName, int columnId,
                                 int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags) override;

@@ -6,6 +6,7 @@
 #include "ui/folders/probes/OtherVolume.h"
 #include "ui/folders/probes/RootPresenceCheck.h"
 #include "ui/folders/tree/FolderTreeRules.h"
+#include "ui/widgets/painters/TextFitting.h"
 
 #include <map>
 
@@ -506,9 +507,14 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
         }
     }
 
-    g.setFont (juce::Font (12.0f, isRowSelected ? juce::Font::bold : juce::Font::plain));
+    // Cut in the middle: sibling folders often share a long start and
+    // differ at the end ("songs-rock", "songs-jazz"). The row's tooltip
+    // holds the whole path.
+    const juce::Font nameFont (12.0f, isRowSelected ? juce::Font::bold : juce::Font::plain);
+    g.setFont (nameFont);
     g.setColour (juce::Colour (0xffe8e8e8).withAlpha (isRowSelected || isDropTarget ? 1.0f : 0.9f));
-    g.drawText (getFolderName(), textX, 0, juce::jmax (0, nameWidth), height, juce::Justification::centredLeft, true);
+    g.drawText (fitTextWithMiddleEllipsis (getFolderName(), nameFont, juce::jmax (0, nameWidth)), textX, 0,
+                juce::jmax (0, nameWidth), height, juce::Justification::centredLeft, false);
 
     if (isDropTarget)
     {

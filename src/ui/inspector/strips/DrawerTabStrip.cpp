@@ -3,6 +3,9 @@
 #include "ui/inspector/strips/DrawerTools.h"
 #include "ui/widgets/painters/IconPaths.h"
 #include "ui/widgets/painters/PanelPainters.h"
+#include "ui/widgets/painters/TextFitting.h"
+
+#include <cmath>
 
 namespace
 {
@@ -109,6 +112,17 @@ IconPaths toolIcon (int id, juce::Rectangle<float> b)
     return icon;
 }
 
+// The active card's name is bold while bold fits; its orange frame still
+// marks it when the name has to drop to the plain weight to be read whole.
+FittedText fitToolName (const juce::String& name, bool active, int width)
+{
+    const TextShrink shrink { 10.5f, 0.75f, 2 };
+    if (active)
+        if (auto bold = fitTextShrinking (name, makeUiFont (13.0f, juce::Font::bold), width, shrink); bold.whole)
+            return bold;
+    return fitTextShrinking (name, makeUiFont (13.0f, juce::Font::plain), width, shrink);
+}
+
 void drawToolIcon (juce::Graphics& g, int id, juce::Rectangle<float> box, juce::Colour colour)
 {
     const auto icon = toolIcon (id, box);
@@ -128,6 +142,14 @@ void DrawerTabStrip::setCollapsed (bool shouldBeCollapsed)
         return;
     collapsed = shouldBeCollapsed;
     resized();
+    repaint();
+}
+
+void DrawerTabStrip::setCoveredArea (juce::Rectangle<int> area)
+{
+    if (coveredArea == area)
+        return;
+    coveredArea = area;
     repaint();
 }
 
@@ -444,14 +466,35 @@ void DrawerTabStrip::paintToolCard (juce::Graphics& g, juce::Rectangle<int> card
         }
     }
 
-    const int nameH = juce::jmin (juce::jmax (h - 10, 0), 18);
-    g.setFont (makeUiFont (13.0f, active ? juce::Font::bold : juce::Font::plain));
+    // The name is read whole: it shrinks a little and wraps at its blank
+    // before the icon gives up room, and is cut only when nothing fits.
+    // A card under the owner's chevron puts its name beside the chevron
+    // when it fits there whole, else below it.
+    const auto text = TRANS (DrawerTools::getName (id));
+    int nameLeft = x + 2, nameTop = y + 5;
+    auto name = fitToolName (text, active, w - 4);
+    if (const auto covered = coveredArea.getIntersection (card); ! covered.isEmpty())
+    {
+        const int besideLeft = covered.getRight() + 2;
+        if (auto beside = fitToolName (text, active, x + w - 2 - besideLeft); beside.whole && beside.lines.size() == 1)
+        {
+            name = beside;
+            nameLeft = besideLeft;
+        }
+        else
+        {
+            nameTop = covered.getBottom() + 1;
+        }
+    }
+    const int lineH = (int) std::ceil (name.font.getHeight());
+    const int top = nameTop - (y + 5);
+    const int nameH = juce::jmin (juce::jmax (h - 10 - top, 0), juce::jmax (18, lineH * name.lines.size() + 2));
     g.setColour ((active || hovered ? bright : dim).withAlpha (alpha (255)));
-    g.drawText (TRANS (DrawerTools::getName (id)), x + 4, y + 5, w - 8, nameH, juce::Justification::centredTop, true);
+    drawFittedText (g, name, { nameLeft, nameTop, x + w - 2 - nameLeft, nameH }, juce::Justification::centredTop);
 
-    const int rest = juce::jmax (h - 10, 0) - nameH;
+    const int rest = juce::jmax (h - 10 - top, 0) - nameH;
     const int s = juce::jmin (rest, 14);
-    const int iconTop = y + 5 + nameH;
+    const int iconTop = nameTop + nameH;
     const int iconH = rest - s;
     if (w - 8 >= 28 && iconH >= 5)
     {

@@ -37,6 +37,9 @@ public:
     DrawerTabStrip();
 
     void setCollapsed (bool shouldBeCollapsed);
+    /** A rectangle of the strip another component covers (the owner's
+        chevron in the top-left corner): card names keep clear of it. */
+    void setCoveredArea (juce::Rectangle<int> area);
     bool isCollapsed() const noexcept { return collapsed; }
 
     /** Rail when collapsed, else the row up to 69 px high, the grid from 70. */
@@ -77,6 +80,7 @@ private:
                         const juce::String& status) const;
 
     bool collapsed = false;
+    juce::Rectangle<int> coveredArea;
     int hoverIndex = -1;
     int pressedIndex = -1;
     int dropIndex = -1;

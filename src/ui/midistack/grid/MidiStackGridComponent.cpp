@@ -127,6 +127,12 @@ MidiStackGridComponent::~MidiStackGridComponent()
 void MidiStackGridComponent::refreshFromProcessor()
 {
     snapshot = host.takeSnapshot();
+    // A renamed set may need the room the MIDI-Controller button can give up.
+    if (const auto title = gridTitleText (snapshot); title != laidOutTitle)
+    {
+        laidOutTitle = title;
+        toolbar->layoutToolbar();
+    }
     if (isGridShowing())
         requestThumbnailsIfChanged();
     else
@@ -577,6 +583,7 @@ void MidiStackGridComponent::plugInToolbar()
             onMidiControllerRequested();
     };
     toolbar->onTransformsMaybeChanged = [this] { refreshFromProcessor(); };
+    toolbar->titleWidthWanted = [this] { return gridTitleNarrowestWidth (gridTitleText (snapshot)); };
     toolbar->isGridShowing = [this] { return isGridShowing(); };
     auto* learn = host.getLearnAdapter();
     toolbar->setLearnState (learn != nullptr, learn != nullptr && learn->copyLearnState().learnMode);
@@ -595,17 +602,7 @@ void MidiStackGridComponent::plugInToolbar()
     chromeHooks.paintFollowMarkers = [this] (juce::Graphics& g, const GridPaintInputs& in) { paintFollowMarkerLayer (g, in); };
 }
 
-std::pair<int, int> MidiStackGridComponent::titleSpan() const
-{
-    const auto& bar = toolbar->getLayout();
-    const int x0 = bar.setMenu.getWidth() + 26;
-    int x1 = bar.midiController.getX();
-    if (bar.keyShiftVisible)
-        x1 = bar.keyShift.getX();
-    else if (bar.chordFitVisible)
-        x1 = bar.chordFit.getX();
-    return { x0, x1 - 10 };
-}
+std::pair<int, int> MidiStackGridComponent::titleSpan() const { return toolbarTitleSpan (toolbar->getLayout()); }
 
 void MidiStackGridComponent::paintFollowPill (juce::Graphics& g, const GridPaintInputs& in)
 {

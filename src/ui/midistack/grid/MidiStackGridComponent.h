@@ -405,6 +405,7 @@ private:
     Options options;
 
     StackGridSnapshot snapshot;
+    juce::String laidOutTitle;   // the set title the tool bar was last laid out for
     juce::String stateSignature;
     juce::String thumbnailRequestSignature;
     int thumbnailRequestCacheGeneration = -1;

@@ -8,6 +8,7 @@
 #include "analysis/read/NotePatternRanges.h"
 #include "ui/widgets/painters/IconPaths.h"
 #include "ui/widgets/painters/MagnifierIcon.h"
+#include "ui/widgets/painters/TextFitting.h"
 #include "ui/widgets/thumbnails/PatternThumbnailPainter.h"
 
 #include <cmath>
@@ -450,9 +451,15 @@ void paintCell (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<in
         backdrop();
         g.setColour (dimBorder.withAlpha ((juce::uint8) 0x80));
         drawDashedRect (g, insetHalf (cellRect));
-        g.setColour (mutedText.withAlpha ((juce::uint8) 0x66));
-        g.setFont (juce::Font (12.0f));
-        g.drawText (MidiStackModel::roleName (row), cellRect, juce::Justification::centred, true);
+        // The row's role as a hint, whole or not at all: the row header
+        // names it anyway, and "Dr..." in every empty cell reads as noise.
+        const auto hint = fitTextShrinking (MidiStackModel::roleName (row), juce::Font (12.0f), cellRect.getWidth() - 4,
+                                            { 9.5f, 0.75f, 1 });
+        if (hint.whole)
+        {
+            g.setColour (mutedText.withAlpha ((juce::uint8) 0x66));
+            drawFittedText (g, hint, cellRect, juce::Justification::centred);
+        }
         return;
     }
 

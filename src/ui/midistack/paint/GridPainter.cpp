@@ -5,6 +5,7 @@
 #include "ui/midistack/paint/GridPalette.h"
 #include "ui/midistack/paint/RowHeaderPainter.h"
 #include "ui/widgets/painters/IconPaths.h"
+#include "ui/widgets/painters/TextFitting.h"
 
 #include <cmath>
 
@@ -134,6 +135,18 @@ juce::String gridTitleText (const StackGridSnapshot& s)
     if (s.setDirty)
         title << " *";
     return title;
+}
+
+namespace
+{
+const TextShrink titleShrink { 11.0f, 0.8f, 1 };
+juce::Font titleFont() { return juce::Font (13.0f, juce::Font::bold); }
+} // namespace
+
+int gridTitleNarrowestWidth (const juce::String& title)
+{
+    const auto narrowest = titleFont().withHeight (titleShrink.minimumHeight).withHorizontalScale (titleShrink.minimumHorizontalScale);
+    return (int) std::ceil (narrowest.getStringWidthFloat (title)) + 1;
 }
 
 juce::Rectangle<int> exitLearnButtonBounds (const GridPaintInputs& in)
@@ -314,9 +327,10 @@ void paintGrid (juce::Graphics& g, const GridPaintInputs& in, const GridChromeHo
     auto [x0, x1] = hooks.titleSpan ? hooks.titleSpan() : std::pair<int, int> { GridLayout::margin, l.width - GridLayout::margin };
     if (const auto exit = exitLearnButtonBounds (in); ! exit.isEmpty())
         x0 = exit.getRight() + 10;
-    g.setFont (juce::Font (13.0f, juce::Font::bold));
     g.setColour (s.setDirty ? gold : secondaryText);
-    g.drawText (gridTitleText (s), l.titleBounds (x0, x1), juce::Justification::centredLeft, true);
+    const auto titleArea = l.titleBounds (x0, x1);
+    drawFittedText (g, fitTextShrinking (gridTitleText (s), titleFont(), titleArea.getWidth(), titleShrink), titleArea,
+                    juce::Justification::centredLeft);
 
     paintCornerButtons (g, in);
     if (hooks.paintFollowButton)

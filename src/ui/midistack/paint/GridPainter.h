@@ -23,6 +23,9 @@ struct GridChromeHooks
 
 /** The title text: the set name, or "(please give the baby a name)", with " *" when unsaved. */
 juce::String gridTitleText (const StackGridSnapshot& snapshot);
+/** The narrowest span in which the set title is drawn whole: bold 13 px,
+    shrinking to 11 px and squeezed a little before it is cut. */
+int gridTitleNarrowestWidth (const juce::String& title);
 /** The Exit Learn pill while learn mode is on, else empty. */
 juce::Rectangle<int> exitLearnButtonBounds (const GridPaintInputs& in);
 

@@ -70,10 +70,21 @@ void StackToolbar::layoutToolbar()
     in.width = grid.getWidth();
     in.height = grid.getHeight();
     in.setMenuWidth = toolButtonWidth (setMenuButton.getButtonText());
-    in.midiControllerWidth = toolButtonWidth (midiControllerButton.getButtonText());
+    in.midiControllerWidth = toolButtonWidth (TRANS ("MIDI-Controller"));
     in.keyShiftWidth = (int) std::ceil (StackToolButtonLAF::labelFont().getStringWidthFloat (keyShiftLabel)) + 40;
     in.setMenuShown = ! (controllerInputPresent && learnModeOn);
     layout = computeToolbarLayout (in);
+    // In a narrow drawer the set's name matters more than the button's
+    // whole word; the tooltip still says what the button is.
+    const auto titleRoom = [this] { const auto [x0, x1] = toolbarTitleSpan (layout); return x1 - x0; };
+    const bool shortText = titleWidthWanted && titleRoom() < titleWidthWanted();
+    if (shortText)
+    {
+        in.midiControllerWidth = toolButtonWidth (TRANS ("MIDI"));
+        layout = computeToolbarLayout (in);
+    }
+    midiControllerButton.setButtonText (shortText ? TRANS ("MIDI") : TRANS ("MIDI-Controller"));
+    midiControllerButton.setTooltip (shortText ? TRANS ("MIDI-Controller") : juce::String());
 
     setMenuButton.setBounds (layout.setMenu);
     setMenuButton.setVisible (layout.setMenuVisible);

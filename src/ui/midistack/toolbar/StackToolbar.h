@@ -49,6 +49,9 @@ public:
     std::function<void()> onTransformsMaybeChanged;
     /** Whether the grid is on screen; unset: the grid's isShowing(). */
     std::function<bool()> isGridShowing;
+    /** The narrowest span the set's title is read whole in; while the whole
+        MIDI-Controller text would leave it less, the button says "MIDI". */
+    std::function<int()> titleWidthWanted;
 
     /** Places the five controls from the grid's size; the grid calls it from resized. */
     void layoutToolbar();

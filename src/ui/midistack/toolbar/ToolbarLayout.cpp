@@ -44,3 +44,14 @@ ToolbarLayout computeToolbarLayout (const ToolbarLayoutInput& in)
     out.gridArea = grid.rowHeaderArea.withWidth (grid.rowHeaderArea.getWidth() + grid.columnHeaderArea.getWidth());
     return out;
 }
+
+std::pair<int, int> toolbarTitleSpan (const ToolbarLayout& layout)
+{
+    const int x0 = layout.setMenu.getWidth() + 26;
+    int x1 = layout.midiController.getX();
+    if (layout.keyShiftVisible)
+        x1 = layout.keyShift.getX();
+    else if (layout.chordFitVisible)
+        x1 = layout.chordFit.getX();
+    return { x0, x1 - 10 };
+}

@@ -7,6 +7,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <utility>
+
 struct ToolbarLayoutInput
 {
     int width = 0;
@@ -26,3 +28,7 @@ struct ToolbarLayout
 };
 
 ToolbarLayout computeToolbarLayout (const ToolbarLayoutInput& input);
+
+/** Where the set's title goes (x from, x to): right of Set Menu, and 10 px
+    left of the leftmost visible of Key Shift, Chord Fit and MIDI-Controller. */
+std::pair<int, int> toolbarTitleSpan (const ToolbarLayout& layout);

@@ -1,4 +1,5 @@
 #include "ui/widgets/controls/SettingRow.h"
+#include "ui/widgets/painters/TextFitting.h"
 
 #include "ui/widgets/painters/PanelPainters.h"
 
@@ -109,18 +110,18 @@ void SettingRow::paint (juce::Graphics& g)
     const auto alpha = (juce::uint8) (rowEnabled ? 0xff : 0x66);
     const int titleHeight = std::min (height, 22);
     g.setColour (juce::Colour (0xffe0e0e0).withAlpha (alpha));
-    g.setFont (makeUiFont (16.0f, juce::Font::plain));
-    g.drawText (title, juce::Rectangle<int> (column.getX(), 6, column.getWidth(), titleHeight),
-                juce::Justification::centredLeft, true);
+    // Both texts shrink a little before they are cut; a row tall enough
+    // gives its description a second line.
+    drawFittedText (g, fitTextShrinking (title, makeUiFont (16.0f, juce::Font::plain), column.getWidth(), { 14.0f, 0.85f, 1 }),
+                    juce::Rectangle<int> (column.getX(), 6, column.getWidth(), titleHeight), juce::Justification::centredLeft);
 
     if (description.isNotEmpty())
     {
+        const juce::Rectangle<int> area (column.getX(), titleHeight + 8, column.getWidth(), std::max (0, height - titleHeight - 8));
+        const TextShrink shrink { 12.0f, 0.85f, area.getHeight() >= 2 * 15 ? 2 : 1 };
         g.setColour (juce::Colour (0xff888888).withAlpha (alpha));
-        g.setFont (makeUiFont (14.0f, juce::Font::plain));
-        g.drawText (description,
-                    juce::Rectangle<int> (column.getX(), titleHeight + 8, column.getWidth(),
-                                          std::max (0, height - titleHeight - 8)),
-                    juce::Justification::topLeft, true);
+        drawFittedText (g, fitTextShrinking (description, makeUiFont (14.0f, juce::Font::plain), area.getWidth(), shrink), area,
+                        juce::Justification::topLeft);
     }
 
     if (showsSeparator)

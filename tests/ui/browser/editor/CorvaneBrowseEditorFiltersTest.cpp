@@ -10,6 +10,7 @@
 #include "master/MasterUpdateCheck.h"
 #include "ui/browser/filters/ColumnFilterPopups.h"
 #include "ui/browser/filters/FilterableBrowseHeader.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"
@@ -163,11 +164,11 @@ TEST_F (BrowseEditorFilters, TheHeaderAutoSizesAColumnToTheModelsWidthUnlessItHa
     auto* header = dynamic_cast<FilterableBrowseHeader*> (&editor->table().getFileTable().getHeader());
     ASSERT_NE (header, nullptr);
     ASSERT_NE (editor->fileList().getActiveModel(), nullptr);
-    header->setColumnWidth (8, 100);    // Rating: the model asks for 48
+    header->setColumnWidth (8, 100);    // Rating: the model asks for its default width
     header->setColumnWidth (10, 70);    // Sim%: the model asks for nothing
     header->reactToMenuItem (FilterableBrowseHeader::autoSizeColumnItemId, 8);
     header->reactToMenuItem (FilterableBrowseHeader::autoSizeColumnItemId, 10);
-    EXPECT_EQ (header->getColumnWidth (8), 48);
+    EXPECT_EQ (header->getColumnWidth (8), BrowseTableColumns::ratingWidth);
     EXPECT_EQ (header->getColumnWidth (10), 70);
 }
 } // namespace browse_editor_filters_test

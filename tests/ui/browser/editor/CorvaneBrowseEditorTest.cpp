@@ -291,6 +291,43 @@ TEST_F (BrowseEditor, CollapsedSidebarAndDrawerRail)
     }
 }
 
+TEST_F (BrowseEditor, AWideWindowGivesTheListTheWidthTheDrawerDoesNotNeed)
+{
+    struct Case
+    {
+        const char* json;
+        int width;
+        int browser, drawer;
+    };
+    const Case cases[] {
+        { "{}", 880, 400, 296 },                                // the first size: as the stored widths say
+        { "{}", 1920, 955, 781 },                               // maximised: the drawer keeps 45 % right of the sidebar
+        { R"({"browseInspectorWidth": 1200})", 1920, 1200, 536 },  // a list made wide stays as wide
+        { R"({"drawerCollapsed": true})", 1920, 1718, 18 },     // a rail takes no share
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.json) + " at " + juce::String (c.width));
+        store (c.json);
+        auto editor = openOnDesktop (c.width, 900);
+        EXPECT_EQ (editor->getBrowserArea().getWidth(), c.browser);
+        EXPECT_EQ (editor->getDrawerArea().getWidth(), c.drawer);
+        EXPECT_EQ (editor->table().getFileTable().getWidth(), c.browser);
+        EXPECT_EQ (editor->getInspectorLaidOutWidth(), c.drawer == 18 ? 400 : c.browser);
+        editor->removeFromDesktop();
+    }
+
+    // Maximised, a fresh table shows every column whole up to the free-text
+    // Comments, which runs on to the right.
+    store ("{}");
+    auto editor = openOnDesktop (1920, 900);
+    auto& header = editor->table().getFileTable().getHeader();
+    const int visible = header.getNumColumns (true);
+    ASSERT_EQ (header.getColumnIdOfIndex (visible - 1, true), BrowseTableColumns::comments);
+    EXPECT_LE (header.getColumnPosition (visible - 2).getRight(), editor->table().getFileTable().getWidth());
+    editor->removeFromDesktop();
+}
+
 TEST_F (BrowseEditor, AFlatContentGivesNoNegativeSizesAndStopAllKeepsItsBounds)
 {
     auto editor = open();

@@ -831,7 +831,7 @@ TEST (FileTableModel, AutoSizeWidths)
     model.similarityActive = true;
 
     const std::pair<int, int> fixed[] = {
-        { Column::play, 30 }, { Column::pattern, 126 }, { Column::rating, 48 }, { Column::dragHandle, 40 },
+        { Column::play, 30 }, { Column::pattern, 126 }, { Column::rating, Column::ratingWidth }, { Column::dragHandle, 40 },
         { Column::octave, 80 }, { Column::semitone, 80 }, { Column::similarity, 0 },
     };
     for (const auto& [column, width] : fixed)

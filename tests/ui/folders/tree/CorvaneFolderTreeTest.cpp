@@ -4,6 +4,7 @@
 
 #include "FakeFolderTreeHost.h"
 
+#include "support/DrawnText.h"
 #include "support/PumpUntil.h"
 
 #include "ui/folders/drop/FolderDrop.h"
@@ -349,5 +350,45 @@ TEST (CorvaneFolderTree, TheFolderDropHintShowsBelowTheRowsOnlyWhileNothingHover
     EXPECT_GT (litPixels (bandOf()), 100);
     f.tree.fileDragEnter ({ f.pathOf ("out.MID") }, 10, DropFixture::rowY);
     EXPECT_EQ (litPixels (bandOf()), 0);
+}
+TEST (CorvaneFolderTree, SiblingsWithALongCommonStartReadApartAtTheSidebarsWidth)
+{
+    // Two folders of one parent whose names differ only at their ends, in
+    // rows as wide as the sidebar of a window at its first size.
+    FakeFolderTreeHost host;
+    const int rowWidth = 184;
+    struct Row
+    {
+        const char* name;
+        const char* end;   // what tells it from its sibling
+    };
+    const Row rows[] { { "fretsonfire-songs-muldjord", "jord" }, { "fretsonfire-songs-sectoid", "toid" } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        FolderTreeNode node (FolderTreeNode::Kind::subfolder, juce::String ("/music/") + row.name, host);
+        DrawnText drawn (rowWidth, FolderTreeNode::rowHeight);
+        drawn.paintWith ([&] (juce::Graphics& g) { node.paintItem (g, rowWidth, FolderTreeNode::rowHeight); });
+        ASSERT_FALSE (drawn.getGlyphs().empty());
+        const auto end = drawn.find (row.end);
+        ASSERT_TRUE (end.has_value()) << "the end of the name is drawn";
+        for (const auto& other : rows)
+        {
+            if (&other != &row)
+            {
+                EXPECT_FALSE (drawn.find (other.end).has_value());
+            }
+        }
+        juce::Array<int> startGlyphs;
+        juce::Array<float> offsets;
+        drawn.getGlyphs().front().font.getGlyphPositions ("fre", startGlyphs, offsets);
+        ASSERT_GE (drawn.getGlyphs().size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (drawn.getGlyphs()[(size_t) i].number, startGlyphs[i]) << "and its start";
+        // Inside the row, clear of the count column at its right.
+        for (const auto& glyph : drawn.getGlyphs())
+            EXPECT_LT (glyph.baseline.x, (float) rowWidth - 9 - 56);
+        EXPECT_LE (end->bounds.getRight(), (float) rowWidth - 9 - 56 + 0.5f);
+    }
 }
 } // namespace corvane_folder_tree_test

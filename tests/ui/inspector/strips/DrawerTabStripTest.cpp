@@ -1,6 +1,9 @@
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include "ui/inspector/strips/DrawerTabStrip.h"
+#include "ui/inspector/strips/DrawerTools.h"
+
+#include "support/DrawnText.h"
 
 #include <gtest/gtest.h>
 
@@ -185,5 +188,53 @@ TEST (DrawerTabStripPaint, ActiveCardIsOrangeAndAnOffTransformIsDimmed)
     grooveOn = false;
     const auto grooveOffFill = pixelIn (image(), groovePos);
     EXPECT_GT (grooveOnFill.getBlue(), grooveOffFill.getBlue());   // the blue card tint fades
+}
+
+TEST (DrawerTabStripPaint, EveryToolNameIsDrawnWholeInsideItsCardFromTheFirstWindowSizeUp)
+{
+    // 296 is the drawer of a window at its first size (880 wide, the sidebar
+    // 184 and the browser 400); 260 the narrowest drawer a layout gives.
+    for (const int width : { 260, 296, 420, 700 })
+    {
+        for (const int active : { 0, 1, 9 })   // the active card's name is bold, so wider
+        {
+            SCOPED_TRACE ("width " + std::to_string (width) + ", active " + std::to_string (active));
+            DrawerTabStrip strip;
+            strip.setSize (width, 186);
+            strip.getActiveTool = [active] { return active; };
+            // Where the drawer puts its tool header chevron.
+            const juce::Rectangle<int> chevron (8, 6, 18, 18);
+            strip.setCoveredArea (chevron);
+            DrawnText drawn (width, 186);
+            drawn.paint (strip);
+            for (int p = 0; p < 10; ++p)
+            {
+                const int id = strip.toolIdAt (p);
+                const auto name = DrawerTools::getName (id);
+                const auto card = strip.positionBounds (p).toFloat();
+                // Whole: on one line, or each word of a two-word name whole on its own.
+                auto parts = juce::StringArray::fromTokens (name, " ", "");
+                std::vector<std::optional<DrawnText::Run>> runs;
+                if (const auto one = drawn.find (name))
+                    runs.push_back (one);
+                else
+                    for (const auto& part : parts)
+                        runs.push_back (drawn.find (part));
+                for (const auto& run : runs)
+                {
+                    ASSERT_TRUE (run.has_value()) << name << " is cut";
+                    EXPECT_TRUE (card.expanded (0.5f).contains (run->bounds)) << name << " runs out of its card";
+                    EXPECT_FALSE (run->bounds.reduced (0.5f).intersects (chevron.toFloat())) << name << " lies under the chevron";
+                    EXPECT_GE (run->font.getHeight(), 10.5f) << name;
+                    EXPECT_GE (run->font.getHorizontalScale(), 0.74f) << name;
+                    // A wide drawer shows the names at their full size.
+                    if (width >= 700)
+                    {
+                        EXPECT_EQ (run->font.getHeight(), 13.0f) << name;
+                    }
+                }
+            }
+        }
+    }
 }
 } // namespace drawer_tab_strip_test

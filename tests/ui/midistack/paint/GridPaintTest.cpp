@@ -2,6 +2,8 @@
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 #include "ui/midistack/paint/GridPainter.h"
 
+#include "support/DrawnText.h"
+
 #include <gtest/gtest.h>
 
 namespace grid_paint_test
@@ -188,5 +190,55 @@ TEST_F (GridPicture, ALearnArmedCellShowsItsMarkOnlyInLearnMode)
         green += c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40 ? 1 : 0;
     }
     EXPECT_GT (green, 5);
+}
+TEST_F (GridPicture, InTheDrawerOfAWindowAtItsFirstSizeEveryLabelIsWholeOrLeftOut)
+{
+    // 296 x 362: the stack in the drawer of an 880 x 620 window.
+    struct Case
+    {
+        int width;
+        const char* controllerText;
+    };
+    const Case cases[] { { 296, "MIDI" }, { 700, "MIDI-Controller" } };
+    host.snapshot.setName = "Untitled Set";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        MidiStackGridComponent::Options options;
+        options.clock = [this] { return now; };
+        options.showing = [] (const juce::Component&) { return true; };
+        MidiStackGridComponent grid (host, patterns, options);
+        grid.setSize (c.width, 362);
+        grid.refreshFromProcessor();
+        DrawnText drawn (c.width, 362);
+        drawn.paint (grid);
+
+        auto& toolbar = grid.getToolbar();
+        const auto [x0, x1] = toolbarTitleSpan (toolbar.getLayout());
+        const auto title = drawn.find ("Untitled Set");
+        ASSERT_TRUE (title.has_value()) << "the set's name is cut";
+        EXPECT_GE (title->bounds.getX(), (float) x0 - 0.5f);
+        EXPECT_LE (title->bounds.getRight(), (float) x1 + 0.5f);
+
+        EXPECT_EQ (toolbar.getMidiControllerButton().getButtonText(), juce::String (c.controllerText));
+        const auto button = drawn.find (c.controllerText);
+        ASSERT_TRUE (button.has_value()) << c.controllerText << " is cut";
+        EXPECT_TRUE (toolbar.getMidiControllerButton().getBounds().toFloat().contains (button->bounds));
+        EXPECT_TRUE (drawn.find ("Set Menu").has_value());
+
+        // The empty cells' hints: the role's whole name or nothing, never "Dr...".
+        const auto& layout = grid.getLayout();
+        for (int row = 0; row < 4; ++row)
+            for (const auto& glyph : drawn.getGlyphs())
+                for (int column = 0; column < 4; ++column)
+                    if (layout.cellBounds (row, column).toFloat().contains (glyph.baseline.translated (0.5f, -1.0f)))
+                    {
+                        const auto name = MidiStackModel::roleName (row);
+                        bool inWholeName = false;
+                        for (const auto& run : drawn.findAll (name))
+                            inWholeName = inWholeName || run.bounds.expanded (0.5f).contains (glyph.baseline.translated (0.5f, -1.0f));
+                        EXPECT_TRUE (inWholeName) << "row " << row << " column " << column << " shows part of " << name;
+                    }
+    }
 }
 } // namespace grid_paint_test
