@@ -460,8 +460,6 @@ TEST_F (StackGridWindow, TheSetMenuOpensByItsButton)
     editor->setVisible (true);
     auto& button = grid->getToolbar().getSetMenuButton();
     ASSERT_TRUE (button.isShowing());
-    const auto at = button.getScreenBounds();
-    ASSERT_GT (at.getY(), 200) << "the button sits low enough to tell it from the window's corner";
 
     auto& desktop = juce::Desktop::getInstance();
     std::set<juce::Component*> before;
@@ -476,6 +474,10 @@ TEST_F (StackGridWindow, TheSetMenuOpensByItsButton)
     button.triggerClick();
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return openedMenu() != nullptr; }, 10000));
     const auto menu = openedMenu()->getScreenBounds();
+    // Where the button is once the menu is open: the drawer may still have
+    // been settling its width when the window first showed.
+    const auto at = button.getScreenBounds();
+    ASSERT_GT (at.getY(), 200) << "the button sits low enough to tell it from the window's corner";
 
     // Beside the button: its top edge at the button's bottom (or its bottom
     // at the button's top where the screen has no room below), and
