@@ -4,9 +4,10 @@
 // note picture (dragged out as the file), the name with a second line (the
 // path of a duplicate, the score breakdown of a similar file), the match bar,
 // key and tempo, and the buttons "Show in browser" and, on duplicates,
-// "Explorer". Clicking the row itself does nothing: the browser's selection
-// changes only through "Show in browser". The row's buttons call the panel;
-// what plays is set back by the panel's audition updates. Message thread.
+// "Show in file manager". Clicking the row itself does nothing: the
+// browser's selection changes only through "Show in browser". The row's
+// buttons call the panel; what plays is set back by the panel's audition
+// updates. Message thread.
 
 #include "library/database/CorvaneDatabase.h"
 #include "ui/widgets/controls/PlayStyledButton.h"
@@ -59,7 +60,7 @@ private:
     NoteThumbnailComponent thumbnail;
     juce::Label nameLabel, infoLabel;
     StyledButton showButton { juce::translate ("Show in browser"), StyledButton::secondary };
-    StyledButton explorerButton { juce::translate ("Explorer"), StyledButton::secondary };
+    StyledButton explorerButton { juce::translate ("Show in file manager"), StyledButton::secondary };
     juce::Rectangle<int> matchBounds, keyTempoBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimilarFileRow)

@@ -48,7 +48,7 @@ SimilarRowCells SimilarListLayout::computeRowLayout (juce::Rectangle<int> row, b
     };
 
     if (duplicates)
-        cells.explorer = fromRight (similarButtonWidth (juce::translate ("Explorer")), true);
+        cells.explorer = fromRight (similarButtonWidth (juce::translate ("Show in file manager")), true);
     cells.showInBrowser = fromRight (similarButtonWidth (juce::translate ("Show in browser")), true);
     cells.keyTempo = fromRight (100, true);
     if (! duplicates && wide)

@@ -21,7 +21,7 @@ struct SimilarListLayout
     static constexpr int rowHeight = 44;
     static constexpr int numModes = 5;
 
-    /** The cells of a row in `row`; duplicates get the Explorer cell,
+    /** The cells of a row in `row`; duplicates get the file manager cell,
         similar files the match bar. */
     static SimilarRowCells computeRowLayout (juce::Rectangle<int> row, bool duplicates);
 
