@@ -109,7 +109,9 @@ RelocateDialog buildRelocateDialog (const juce::String& oldRoot, const juce::Str
 
     m << TRANS ("Sample: %n of %s files found.").replace ("%n", juce::String (found)).replace ("%s", juce::String (sampled))
       << "\n"
-      << TRANS ("%d files are re-linked, not scanned again.").replace ("%d", juce::String (total)) << "\n\n";
+      << (total == 1 ? TRANS ("%d file is re-linked, not scanned again.") : TRANS ("%d files are re-linked, not scanned again."))
+             .replace ("%d", juce::String (total))
+      << "\n\n";
     if (sampled > 0 && found < sampled)
         m << TRANS ("Some files are not at the new location. They stay in the library and are marked as missing.")
           << "\n\n";

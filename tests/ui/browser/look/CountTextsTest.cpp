@@ -1,12 +1,14 @@
 // Texts that carry a count read in the singular for one thing, in English
 // and in a translation whose language has a singular (German), and in the
-// plural otherwise: the list's banner, the folder count under the tree and
-// the genre wizard's outcome.
+// plural otherwise: the list's banner, the folder count under the tree, the
+// genre wizard's outcome, the relocation question and a split part's facts.
 
 #include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/sidebar/CountUpLabel.h"
+#include "ui/folders/relocation/RelocationRules.h"
 #include "ui/genres/wizard/GenreWizardModel.h"
 #include "ui/inspector/strips/StatusBanner.h"
+#include "ui/variations/split/autosplit/AutoSplitOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,26 @@ juce::String wizardText (int created)
     return applyGenreWizardEntries (entries, working).message;
 }
 
+/** The line of the relocation question that says how many files follow the folder. */
+juce::String relinkLine (int total)
+{
+    const auto dialog = buildRelocateDialog ("/old/Drums", "/new/Drums", 5, 5, total, {}, {}, false);
+    for (const auto& line : juce::StringArray::fromLines (dialog.message))
+        if (line.containsIgnoreCase ("re-linked") || line.contains ("verkn"))
+            return line;
+    return "(no line)";
+}
+
+juce::String splitPartFacts (int notes)
+{
+    SplitPartDto part;
+    part.name = "Kick";
+    part.channel = 10;
+    part.noteCount = notes;
+    AutoSplitOverlay::PartRow row (part, { "Drums", "Bass" });
+    return row.getInfoLabel().getText();
+}
+
 TEST (CountTexts, OneThingReadsInTheSingularInEnglishAndGerman)
 {
     const auto dot = juce::String::fromUTF8 (" \xc2\xb7 ");
@@ -76,6 +98,12 @@ TEST (CountTexts, OneThingReadsInTheSingularInEnglishAndGerman)
         { "fr", [] { return bannerText (1, ""); }, juce::String::fromUTF8 ("1 fichier dans \"Drums\"") },
         { "fr", [] { return folderCountText (1); }, "1 dossier" },
         { "fr", [] { return folderCountText (4); }, "4 dossiers" },
+        { "en", [] { return relinkLine (1); }, "1 file is re-linked, not scanned again." },
+        { "en", [] { return relinkLine (40); }, "40 files are re-linked, not scanned again." },
+        { "de", [] { return relinkLine (1); }, juce::String::fromUTF8 ("1 Datei wird neu verkn\xc3\xbcpft, nicht neu gescannt.") },
+        { "en", [] { return splitPartFacts (1); }, "Ch 10, 1 note" },
+        { "en", [] { return splitPartFacts (12); }, "Ch 10, 12 notes" },
+        { "de", [] { return splitPartFacts (1); }, "Kan. 10, 1 Note" },
     };
     for (const auto& c : cases)
     {

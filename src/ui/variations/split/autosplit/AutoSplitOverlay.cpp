@@ -40,7 +40,8 @@ AutoSplitOverlay::PartRow::PartRow (const SplitPartDto& part, const juce::String
     addAndMakeVisible (playButton);
 
     addStyledLabel (*this, nameLabel, part.name, juce::Colour (0xffe8e8e8), 12.0f, juce::Font::bold);
-    addStyledLabel (*this, infoLabel, fillNumbersInOrder (TRANS ("Ch %d, %d notes"), { part.channel, part.noteCount }),
+    addStyledLabel (*this, infoLabel, fillNumbersInOrder (part.noteCount == 1 ? TRANS ("Ch %d, %d note") : TRANS ("Ch %d, %d notes"),
+                                                                { part.channel, part.noteCount }),
                     juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
     // The row itself answers the pointer, for the row buttons' hover.
     nameLabel.setInterceptsMouseClicks (false, false);
