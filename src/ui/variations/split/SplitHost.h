@@ -105,6 +105,9 @@ struct SplitPlaybackState
     juce::String filePath;        // the file that plays, when it is not a library file
     double progress = 0.0;        // 0..1 of the clip
     double lengthBeats = 0.0;     // the clip's length
+    /** The built-in synthesiser, the preview's way out, failed to open: a
+        preview that has not started never will be heard. */
+    bool unheard = false;
 };
 
 class SplitHost

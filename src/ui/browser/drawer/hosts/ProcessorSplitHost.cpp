@@ -120,8 +120,10 @@ SplitPlaybackState ProcessorSplitHost::playbackState()
 {
     if (processor == nullptr)
         return {};
-    const auto state = processor->audition().getPlaybackState();
-    return { state.playing, state.launchPending, state.filePath, (double) state.progress, state.lengthBeats };
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    return { state.playing, state.launchPending, state.filePath, (double) state.progress, state.lengthBeats,
+             audition.getBuiltInSound() == MasterAudition::BuiltInSound::unavailable };
 }
 
 juce::String ProcessorSplitHost::mixSplitParts (const juce::File& source, const juce::StringArray& partFiles)

@@ -459,6 +459,13 @@ void SplitPanel::onSplitPlaybackTick()
             sourceThumbnail.setPlayhead ((float) state.progress, state.lengthBeats);
         return;
     }
+    // A start the built-in sound could not take never plays: the window says
+    // why, and the cards must not go on showing a stop button.
+    if (state.unheard && ! state.playing)
+    {
+        forgetPreviews();
+        return;
+    }
     if (! seenPlaying || state.launchPending)
         return;
     forgetPreviews();

@@ -289,6 +289,30 @@ TEST_F (Listening, PlayingStatesEndWhenTheAuditionEndsOrAnotherFilePlays)
     EXPECT_EQ (song.host.stops, 0);  // it ended by itself: nothing to stop
 }
 
+TEST_F (Listening, APreviewTheBuiltInSoundCannotPlayShowsNoStopButton)
+{
+    // Each kind of preview, pressed while the built-in synthesiser failed to
+    // open: the audition never starts, so nothing may look as if it played.
+    const std::pair<const char*, std::function<void()>> presses[] = {
+        { "a card", [this] { card (1).onPlay(); } },
+        { "the mix", [this] { panel().playAllClicked(); } },
+    };
+    for (const auto& [what, press] : presses)
+    {
+        song.host.state = {};
+        press();
+        panel().onSplitPlaybackTick();
+        EXPECT_TRUE (card (1).isPlaying() || panel().isMixPlaying()) << what << ": waits while the start is on its way";
+
+        song.host.state.unheard = true;
+        panel().onSplitPlaybackTick();
+        EXPECT_EQ (panel().getPlayingCard(), nullptr) << what;
+        EXPECT_FALSE (panel().isMixPlaying()) << what;
+        for (int i = 0; i < panel().getNumCards(); ++i)
+            EXPECT_FALSE (card (i).isPlaying()) << what << ", card " << i;
+    }
+}
+
 TEST_F (Listening, TheSourcePlaysWithItsStoredLoopAndAMissingSourceFails)
 {
     panel().loopRegionFor = [&] (const juce::String& path) -> std::optional<std::pair<double, double>>
