@@ -331,20 +331,26 @@ TEST (ScannedFileAnalysis, aFileThatCostsTooMuchWorkIsRememberedAsRefusedButOneT
 
     // The work clock jumps past the allowed time while the costly file
     // parses; the wall clock runs on while the stalled file's job is still
-    // in the file system.
-    std::atomic<double> workMs { 0.0 }, nowMs { 0.0 };
+    // in the file system. A job given up on finishes on the reader pool
+    // after analyseFile has returned, so the seams own the clocks and the
+    // files they look at rather than pointing into this test.
+    struct Clocks
+    {
+        std::atomic<double> workMs { 0.0 }, nowMs { 0.0 };
+    };
+    const auto clocks = std::make_shared<Clocks>();
     corvane::TimedReadSettings reads;
     reads.localTimeoutMs = 200;
     reads.isNetworkPath = [] (const juce::String&) { return false; };
-    reads.workClockMs = [&workMs] { return workMs.load(); };
-    reads.steadyClockMs = [&nowMs] { return nowMs.load(); };
-    reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop& stop)
+    reads.workClockMs = [clocks] { return clocks->workMs.load(); };
+    reads.steadyClockMs = [clocks] { return clocks->nowMs.load(); };
+    reads.load = [clocks, costly, stalled] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop& stop)
     {
         if (file == stalled)
         {
             while (! stop.stopRequested())
             {
-                nowMs = nowMs + 1.0;
+                clocks->nowMs = clocks->nowMs + 1.0;
                 std::this_thread::yield();
             }
             return false;
@@ -353,7 +359,7 @@ TEST (ScannedFileAnalysis, aFileThatCostsTooMuchWorkIsRememberedAsRefusedButOneT
             return false;
         if (file == costly)
         {
-            workMs = workMs + 1.0e9;
+            clocks->workMs = clocks->workMs + 1.0e9;
             while (! stop.stopRequested())
                 std::this_thread::yield();
             return false;

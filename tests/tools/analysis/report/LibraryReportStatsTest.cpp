@@ -146,7 +146,10 @@ TEST_F (LibraryReportStats, TopListsKeepTheirLimitsWithTheLargestCounts)
     const auto keyText = [] (int i) {
         static const char* const sharps[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
         static const char* const flats[] = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
-        return "'" + juce::String ((i < 24 ? sharps : flats)[i % 12]) + (i % 24 < 12 ? " maj'" : " min'");
+        // Indexed through a pointer: GCC's bounds check misjudges a subscript
+        // of "cond ? array : array" and reports a flat's index as negative.
+        const char* const* const names = i < 24 ? sharps : flats;
+        return "'" + juce::String (names[i % 12]) + (i % 24 < 12 ? " maj'" : " min'");
     };
     for (int i = 0; i < 22; ++i)
         addRows (i < 20 ? 3 : 1, "/m", "instruments_data, midi_classification, key",

@@ -292,7 +292,8 @@ TEST_F (AutoSplitWindow, TheFileMenuSendsAOneTrackFileWholeToItsRowAndSaysWhenTh
 
     choose (31, FileMenuIds::splitTracksAutomatically);
     EXPECT_EQ (editor->variationTools().getAutoSplitOverlay(), nullptr);
-    const auto& cell = stack().cellAt (1, 0);
+    const auto sent = stack();
+    const auto& cell = sent.cellAt (1, 0);
     EXPECT_EQ (cell.filePath, song.getFullPathName()) << "the whole file, not a part of it";
     EXPECT_EQ (cell.dbId, 31);
     EXPECT_EQ (cell.tempo, 92);
