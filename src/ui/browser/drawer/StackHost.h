@@ -102,6 +102,9 @@ public:
     /** The set menu's entries now, with the paths of its "Load: " items. */
     juce::PopupMenu buildStackSetMenu (juce::StringArray& listedPaths);
     void showStackSetMenu();
+    /** Where the set menu opens: by its button, or over the window while the
+        grid has not been built. */
+    juce::PopupMenu::Options stackSetMenuOptions() const;
     void handleStackSetMenuResult (int item, const juce::StringArray& listedPaths);
     /** The "Save Set As" answer: the name is cleaned first; an existing other
         set of that name is overwritten only after a question. */

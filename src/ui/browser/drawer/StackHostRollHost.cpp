@@ -51,6 +51,15 @@ void StackHost::showStackSetMenu()
     juce::StringArray paths;
     auto menu = buildStackSetMenu (paths);
     menu.setLookAndFeel (&ctx.window.getLookAndFeel());
+    menu.showMenuAsync (stackSetMenuOptions(),
+                        [safe = WindowRef (ctx), flag = ctx.destroyedFlag,
+                         paths] (int item) {
+                            if (! flag->load() && safe != nullptr && item != 0)
+                                safe->stack().handleStackSetMenuResult (item, paths);
+                        });
+}
+juce::PopupMenu::Options StackHost::stackSetMenuOptions() const
+{
     // The menu opens by its button, as a button's menu does; the window's
     // area stands in only while the grid has not been built.
     auto options = juce::PopupMenu::Options().withTargetScreenArea (ctx.window.getScreenBounds());
@@ -59,12 +68,7 @@ void StackHost::showStackSetMenu()
         auto& button = midiStackGrid->getToolbar().getSetMenuButton();
         options = options.withTargetComponent (&button).withTargetScreenArea (button.getScreenBounds());
     }
-    menu.showMenuAsync (options,
-                        [safe = WindowRef (ctx), flag = ctx.destroyedFlag,
-                         paths] (int item) {
-                            if (! flag->load() && safe != nullptr && item != 0)
-                                safe->stack().handleStackSetMenuResult (item, paths);
-                        });
+    return options;
 }
 void StackHost::handleStackSetMenuResult (int item, const juce::StringArray& listedPaths)
 {
