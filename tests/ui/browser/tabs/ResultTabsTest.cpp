@@ -103,6 +103,9 @@ struct LibraryLock
         window.fileList().getQueryPools().closePageConnection();
         const auto path = getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName();
         EXPECT_EQ (sqlite3_open (path.toRawUTF8(), &holder), SQLITE_OK);
+        // The count pass that follows the window's first rows may still be
+        // reading (slowly on a loaded or instrumented run): wait for it.
+        sqlite3_busy_timeout (holder, 30000);
         EXPECT_EQ (sqlite3_exec (holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM midi_files;",
                                  nullptr, nullptr, nullptr),
                    SQLITE_OK)
