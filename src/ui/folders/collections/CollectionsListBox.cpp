@@ -54,25 +54,24 @@ void CollectionsListBox::updateHover (const juce::MouseEvent& event, bool exited
         onHoverRowChanged (row);
     if (exited)
     {
-        if (model.setKeyModeHover (CollectionsListModel::KeyChip::none))
+        if (model.setChipHover (CollectionsListModel::HeaderChip::none))
             repaint();
         return;
     }
-    updateKeyModeHover (event);
+    updateChipHover (event);
 }
 
-void CollectionsListBox::updateKeyModeHover (const juce::MouseEvent& event)
+void CollectionsListBox::updateChipHover (const juce::MouseEvent& event)
 {
     const auto local = event.getEventRelativeTo (this).getPosition();
-    auto chip = CollectionsListModel::KeyChip::none;
+    auto chip = CollectionsListModel::HeaderChip::none;
     const int row = local.x >= 0 && local.x < getWidth() ? rowUnder (local.y) : -1;
-    const auto* r = model.getRow (row);
-    if (r != nullptr && r->type == CollectionsListModel::RowType::header && r->group == CollectionGroups::key)
+    if (row >= 0)
     {
         const auto rowBounds = getRowPosition (row, true);
-        chip = CollectionsListModel::keyChipAt (local - rowBounds.getPosition(), rowBounds.getWidth(), getRowHeight());
+        chip = model.chipAt (row, local - rowBounds.getPosition(), rowBounds.getWidth(), getRowHeight());
     }
-    if (model.setKeyModeHover (chip))
+    if (model.setChipHover (chip))
         repaint();
 }
 

@@ -39,7 +39,7 @@ public:
         void mouseExit (const juce::MouseEvent& e) override { owner.updateHover (e, true); }
         CollectionsListBox& owner;
     };
-    void updateKeyModeHover (const juce::MouseEvent&);
+    void updateChipHover (const juce::MouseEvent&);
 
     // juce::DragAndDropTarget
     bool isInterestedInDragSource (const SourceDetails&) override;

@@ -5,6 +5,8 @@
 #include "ui/folders/scope/ActiveCollections.h"
 #include "ui/folders/scope/BrowseScope.h"
 
+#include <cmath>
+
 namespace
 {
 const char* const keyRootNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
@@ -25,6 +27,9 @@ juce::Font monospaced (float height, bool bold)
 // The chips' rectangles in a By Key header's own coordinates.
 juce::Rectangle<int> majorChipArea (int width, int height) { return { width - 73, (height - 16) / 2, 30, 16 }; }
 juce::Rectangle<int> minorChipArea (int width, int height) { return { width - 39, (height - 16) / 2, 30, 16 }; }
+
+juce::String genreEditorChipText() { return TRANS ("Edit"); }
+juce::Font chipFont (bool bold) { return juce::Font (11.0f, bold ? juce::Font::bold : juce::Font::plain); }
 } // namespace
 
 //==============================================================================
@@ -259,20 +264,59 @@ int CollectionsListModel::groupIndexToRow (int position) const
     return position < CollectionGroups::numGroups ? headerRowOfGroupAt (position) : (int) rows.size();
 }
 
-CollectionsListModel::KeyChip CollectionsListModel::keyChipAt (juce::Point<int> position, int width, int height)
+CollectionsListModel::HeaderChip CollectionsListModel::keyChipAt (juce::Point<int> position, int width, int height)
 {
     if (majorChipArea (width, height).contains (position))
-        return KeyChip::major;
+        return HeaderChip::major;
     if (minorChipArea (width, height).contains (position))
-        return KeyChip::minor;
-    return KeyChip::none;
+        return HeaderChip::minor;
+    return HeaderChip::none;
 }
 
-bool CollectionsListModel::setKeyModeHover (KeyChip chip)
+juce::Rectangle<int> CollectionsListModel::genreEditorChipArea (int width, int height)
 {
-    if (chip == keyModeHover)
+    const int w = (int) std::ceil (chipFont (false).getStringWidthFloat (genreEditorChipText())) + 16;
+    return { width - 9 - w, (height - 16) / 2, w, 16 };
+}
+
+CollectionsListModel::HeaderChip CollectionsListModel::chipAt (int rowIndex, juce::Point<int> position, int width,
+                                                               int height) const
+{
+    const auto* row = getRow (rowIndex);
+    if (row == nullptr || row->type != RowType::header)
+        return HeaderChip::none;
+    if (row->group == CollectionGroups::key)
+        return keyChipAt (position, width, height);
+    if (row->group == CollectionGroups::genre && genreEditorChipShown
+        && genreEditorChipArea (width, height).contains (position))
+        return HeaderChip::genreEditor;
+    return HeaderChip::none;
+}
+
+bool CollectionsListModel::setGenreEditorChipShown (bool shown)
+{
+    if (shown == genreEditorChipShown)
         return false;
-    keyModeHover = chip;
+    genreEditorChipShown = shown;
+    if (! shown && chipHover == HeaderChip::genreEditor)
+        chipHover = HeaderChip::none;
+    return true;
+}
+
+juce::String CollectionsListModel::getTooltipForRow (int rowIndex)
+{
+    const auto* row = getRow (rowIndex);
+    if (row != nullptr && row->type == RowType::header && row->group == CollectionGroups::genre
+        && chipHover == HeaderChip::genreEditor)
+        return TRANS ("Open Genre Editor");
+    return {};
+}
+
+bool CollectionsListModel::setChipHover (HeaderChip chip)
+{
+    if (chip == chipHover)
+        return false;
+    chipHover = chip;
     return true;
 }
 
@@ -360,15 +404,18 @@ void CollectionsListModel::handleRowClick (int rowIndex, juce::Point<int> positi
 
     if (row->type == RowType::header)
     {
-        if (row->group == CollectionGroups::key)
+        const auto chip = chipAt (rowIndex, position, rowWidth, rowHeight);
+        if (chip == HeaderChip::genreEditor)
         {
-            const auto chip = keyChipAt (position, rowWidth, rowHeight);
-            if (chip != KeyChip::none)
-            {
-                toggleKeyModeFilter (chip == KeyChip::major);
-                reselectPrimaryRow();
-                return;
-            }
+            if (onOpenGenreEditor)
+                onOpenGenreEditor();
+            return;
+        }
+        if (chip != HeaderChip::none)
+        {
+            toggleKeyModeFilter (chip == HeaderChip::major);
+            reselectPrimaryRow();
+            return;
         }
         toggleGroup (row->group);
         reselectPrimaryRow();
@@ -542,10 +589,16 @@ void CollectionsListModel::paintHeader (juce::Graphics& g, const Row& row, int w
     int available = juce::jmax (0, width - 18);
     if (row.group == CollectionGroups::key)
     {
-        paintKeyModeChip (g, majorChipArea (width, height), "maj", keyShowMajor, keyModeHover == KeyChip::major);
-        paintKeyModeChip (g, minorChipArea (width, height), "min", keyShowMinor, keyModeHover == KeyChip::minor);
+        paintKeyModeChip (g, majorChipArea (width, height), "maj", keyShowMajor, chipHover == HeaderChip::major);
+        paintKeyModeChip (g, minorChipArea (width, height), "min", keyShowMinor, chipHover == HeaderChip::minor);
         x = juce::jmin (9, width - 77);
         available = juce::jmax (0, width - 86);
+    }
+    else if (row.group == CollectionGroups::genre && genreEditorChipShown)
+    {
+        const auto chip = genreEditorChipArea (width, height);
+        paintKeyModeChip (g, chip, genreEditorChipText(), false, chipHover == HeaderChip::genreEditor);
+        available = juce::jmax (0, chip.getX() - 4 - x);
     }
 
     g.setFont (monospaced (10.0f, true).withExtraKerningFactor (0.08f));
@@ -639,7 +692,7 @@ void CollectionsListModel::paintKeyModeChip (juce::Graphics& g, juce::Rectangle<
     g.drawRoundedRectangle (bounds.getX() + 0.5f, bounds.getY() + 0.5f, juce::jmax (0.0f, bounds.getWidth() - 1.0f),
                             juce::jmax (0.0f, bounds.getHeight() - 1.0f), radius, 1.0f);
 
-    g.setFont (juce::Font (11.0f, on ? juce::Font::bold : juce::Font::plain));
+    g.setFont (chipFont (on));
     g.setColour (juce::Colour (on ? 0xff241200 : 0xffcccccc));
     g.drawText (text, area, juce::Justification::centred, false);
 }

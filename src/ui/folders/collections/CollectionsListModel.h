@@ -49,8 +49,9 @@ public:
     /** What a row's context menu asks of the window. */
     enum class MenuAction { openInNewTab, pin, edit, rename, remove, clearRecent, openGenreWizard };
 
-    /** The chips of the By Key header, as the mouse can be over them. */
-    enum class KeyChip { none = 0, major = 1, minor = 2 };
+    /** The chips of the group headers, as the mouse can be over them: the By
+        Key header's two mode chips and the By Genre header's editor chip. */
+    enum class HeaderChip { none = 0, major = 1, minor = 2, genreEditor = 3 };
 
     static constexpr int numFixedRows = 4;
     static constexpr int rowHeight = 21;
@@ -85,6 +86,8 @@ public:
     std::function<void()> onSmartCollectionsExpanded;
     std::function<void()> onRowsChanged;
     std::function<void()> onHideSelectionHighlights;
+    /** The By Genre header's editor chip was pressed. */
+    std::function<void()> onOpenGenreEditor;
 
     //==========================================================================
     void rebuildRows();
@@ -122,10 +125,21 @@ public:
     int groupIndexToRow (int position) const;
 
     /** The chip under a point in a By Key header's own coordinates. */
-    static KeyChip keyChipAt (juce::Point<int> position, int width, int height);
-    KeyChip getKeyModeHover() const noexcept { return keyModeHover; }
+    static HeaderChip keyChipAt (juce::Point<int> position, int width, int height);
+    /** The chip under a point of header row `row`, in the row's own coordinates. */
+    HeaderChip chipAt (int row, juce::Point<int> position, int width, int height) const;
+
+    /** The section header above the list has no room for its "Genres"
+        button at a narrow sidebar: the By Genre header row then carries the
+        same action as a chip, so the genre editor stays one click away.
+        True when the value changed (the list then repaints). */
+    bool setGenreEditorChipShown (bool shown);
+    bool isGenreEditorChipShown() const noexcept { return genreEditorChipShown; }
+    /** The editor chip's rectangle in a By Genre header's own coordinates. */
+    static juce::Rectangle<int> genreEditorChipArea (int width, int height);
+    HeaderChip getChipHover() const noexcept { return chipHover; }
     /** True when the value changed (the list then repaints). */
-    bool setKeyModeHover (KeyChip chip);
+    bool setChipHover (HeaderChip chip);
     int getHoverRow() const noexcept { return hoverRow; }
     bool setHoverRow (int row);
 
@@ -156,6 +170,7 @@ public:
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     void selectedRowsChanged (int lastRowSelected) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
+    juce::String getTooltipForRow (int row) override;
 
     /** A click on a row with the left button (menu = false) or the popup
         button, at `position` in the row's coordinates. */
@@ -181,7 +196,8 @@ private:
     std::array<bool, CollectionGroups::numGroups> expanded {};
     bool keyShowMajor = false, keyShowMinor = false;
     bool countsShown = true;
-    KeyChip keyModeHover = KeyChip::none;
+    HeaderChip chipHover = HeaderChip::none;
+    bool genreEditorChipShown = false;
     int hoverRow = -1;
     int selectedRow = -1;
     bool reselecting = false;

@@ -35,6 +35,7 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/database/rules/FlexibleCollection.h"
 #include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/sidebar/collections/CollectionEditing.h"
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/sidebar/counts/SidebarCounts.h"
 #include "ui/browser/sidebar/folders/BrowseSidebar.h"
@@ -266,6 +267,57 @@ TEST_F (CollectionsListWindow, CountChangesWithinOneTimerTickRepaintTheListOnce)
     EXPECT_EQ (editor->counts().getCountsRepaintCount(), before) << "nothing is repainted before the timer runs";
     ASSERT_TRUE (pumpUntil ([&] { return editor->counts().getCountsRepaintCount() > before; }));
     EXPECT_EQ (editor->counts().getCountsRepaintCount(), before + 1);
+}
+
+TEST_F (CollectionsListWindow, AtTheFirstSidebarWidthTheGenreEditorIsOneClickAwayOnTheByGenreRow)
+{
+    openWindow();
+    ASSERT_EQ (editor->sidebar().getLeftPanelWidth(), 184);
+    auto& header = editor->sidebar().getCollectionsHeader();
+    // The header keeps its whole title and has no room left for "Genres".
+    EXPECT_TRUE (header.actionButton.getBounds().isEmpty());
+    EXPECT_GE (header.getTitleArea().getWidth(), header.titleWidth());
+    ASSERT_TRUE (model->isGenreEditorChipShown());
+
+    const int genres = headerRowOf (CollectionGroups::genre);
+    ASSERT_GE (genres, 0);
+    const int width = rowComponentOf (genres)->getWidth();
+    const auto chip = CollectionsListModel::genreEditorChipArea (width, CollectionsListModel::rowHeight);
+    ASSERT_GT (chip.getX(), 60) << "the chip leaves the group's name whole";
+    const int rows = model->getNumRows();
+
+    // Beside the chip the row still opens and shuts its group.
+    clickRow (genres, false, { 10, CollectionsListModel::rowHeight / 2 });
+    EXPECT_GT (model->getNumRows(), rows);
+    clickRow (genres, false, { 10, CollectionsListModel::rowHeight / 2 });
+    ASSERT_EQ (model->getNumRows(), rows);
+
+    ASSERT_EQ (editor->collectionEditing().getGenreEditorPanel(), nullptr);
+    clickRow (genres, false, chip.getCentre());
+    EXPECT_EQ (model->getNumRows(), rows) << "the chip does not toggle the group";
+    EXPECT_TRUE (pumpUntil ([&] { return editor->collectionEditing().getGenreEditorPanel() != nullptr; }, 10000));
+}
+
+TEST_F (CollectionsListWindow, AWiderSidebarGivesTheGenresButtonBackToTheHeader)
+{
+    openWindow();
+    ASSERT_TRUE (model->isGenreEditorChipShown());
+    auto& resizer = editor->sidebar().getLeftResizer();
+    resizer.onDragStart();
+    resizer.onDrag (140);
+    resizer.onDragEnd();
+    ASSERT_GE (editor->sidebar().getLeftPanelWidth(), 260);
+
+    auto& header = editor->sidebar().getCollectionsHeader();
+    EXPECT_FALSE (header.actionButton.getBounds().isEmpty());
+    EXPECT_FALSE (model->isGenreEditorChipShown());
+    // The same point of the row now only opens the group.
+    const int genres = headerRowOf (CollectionGroups::genre);
+    const int width = rowComponentOf (genres)->getWidth();
+    const int rows = model->getNumRows();
+    clickRow (genres, false, CollectionsListModel::genreEditorChipArea (width, CollectionsListModel::rowHeight).getCentre());
+    EXPECT_GT (model->getNumRows(), rows);
+    EXPECT_EQ (editor->collectionEditing().getGenreEditorPanel(), nullptr);
 }
 
 TEST_F (CollectionsListWindow, TheRailOfTheCollapsedSidebarOpensIt)

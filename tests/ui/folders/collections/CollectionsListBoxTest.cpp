@@ -95,15 +95,15 @@ TEST_F (CollectionsListBoxFixture, TheMouseReportsTheRowAndTheByKeyChipUnderIt)
     hover.mouseMove (mouseEventAt (*box, { 50, 30 }));    // row 1
     hover.mouseMove (mouseEventAt (*box, { 50, 250 }));   // below the eight rows
     hover.mouseMove (mouseEventAt (*box, { 128, 90 }));   // "maj" on the By Key header
-    EXPECT_EQ (model->getKeyModeHover(), CollectionsListModel::KeyChip::major);
+    EXPECT_EQ (model->getChipHover(), CollectionsListModel::HeaderChip::major);
     hover.mouseMove (mouseEventAt (*box, { 162, 90 }));
-    EXPECT_EQ (model->getKeyModeHover(), CollectionsListModel::KeyChip::minor);
+    EXPECT_EQ (model->getChipHover(), CollectionsListModel::HeaderChip::minor);
     hover.mouseMove (mouseEventAt (*box, { 162, 111 }));  // the same x on By Tempo
-    EXPECT_EQ (model->getKeyModeHover(), CollectionsListModel::KeyChip::none);
+    EXPECT_EQ (model->getChipHover(), CollectionsListModel::HeaderChip::none);
     hover.mouseExit (mouseEventAt (*box, { 162, 90 }));
 
     EXPECT_EQ (hovers, (std::vector<int> { 1, -1, 4, 4, 5, -1 }));
-    EXPECT_EQ (model->getKeyModeHover(), CollectionsListModel::KeyChip::none);
+    EXPECT_EQ (model->getChipHover(), CollectionsListModel::HeaderChip::none);
 }
 
 TEST_F (CollectionsListBoxFixture, AllFilesIsHighlightedOnlyWhileNothingNarrowsTheScope)

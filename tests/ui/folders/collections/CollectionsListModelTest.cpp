@@ -197,11 +197,50 @@ TEST_F (CollectionsList, ClicksOnTheByKeyChipsSwitchTheModeAndLeaveTheGroupAlone
     EXPECT_FALSE (model->isGroupExpanded (CollectionGroups::key));
     EXPECT_EQ (modeChanges, 2);
 
-    using Chip = CollectionsListModel::KeyChip;
+    using Chip = CollectionsListModel::HeaderChip;
     EXPECT_EQ (CollectionsListModel::keyChipAt ({ 156, 17 }, width, height), Chip::major);
     EXPECT_EQ (CollectionsListModel::keyChipAt ({ 157, 10 }, width, height), Chip::none);
     EXPECT_EQ (CollectionsListModel::keyChipAt ({ 161, 2 }, width, height), Chip::minor);
     EXPECT_EQ (CollectionsListModel::keyChipAt ({ 161, 1 }, width, height), Chip::none);
+}
+
+TEST_F (CollectionsList, TheGenreEditorChipActsOnlyWhileShownAndNamesItselfInItsTooltip)
+{
+    auto model = makeModel();
+    int opened = 0;
+    model->onOpenGenreEditor = [&] { ++opened; };
+    const int width = 184, height = CollectionsListModel::rowHeight;
+    const int genreHeader = 6, keyHeader = 4;
+    ASSERT_EQ (model->getRow (genreHeader)->group, CollectionGroups::genre);
+    const auto chip = CollectionsListModel::genreEditorChipArea (width, height);
+    ASSERT_FALSE (chip.isEmpty());
+    using Chip = CollectionsListModel::HeaderChip;
+
+    // Hidden (the section header holds the button): the row only toggles.
+    EXPECT_EQ (model->chipAt (genreHeader, chip.getCentre(), width, height), Chip::none);
+    model->handleRowClick (genreHeader, chip.getCentre(), width, false, false);
+    EXPECT_TRUE (model->isGroupExpanded (CollectionGroups::genre));
+    model->toggleGroup (CollectionGroups::genre);
+    EXPECT_EQ (opened, 0);
+
+    ASSERT_TRUE (model->setGenreEditorChipShown (true));
+    EXPECT_FALSE (model->setGenreEditorChipShown (true)) << "no change, no repaint";
+    EXPECT_EQ (model->chipAt (genreHeader, chip.getCentre(), width, height), Chip::genreEditor);
+    EXPECT_EQ (model->chipAt (genreHeader, { chip.getX() - 1, chip.getCentreY() }, width, height), Chip::none);
+    EXPECT_EQ (model->chipAt (keyHeader, chip.getCentre(), width, height), CollectionsListModel::keyChipAt (chip.getCentre(), width, height))
+        << "only the By Genre row carries it";
+    model->handleRowClick (genreHeader, chip.getCentre(), width, false, false);
+    EXPECT_EQ (opened, 1);
+    EXPECT_FALSE (model->isGroupExpanded (CollectionGroups::genre));
+
+    EXPECT_EQ (model->getTooltipForRow (genreHeader), "");
+    model->setChipHover (Chip::genreEditor);
+    EXPECT_EQ (model->getTooltipForRow (genreHeader), "Open Genre Editor");
+    EXPECT_EQ (model->getTooltipForRow (keyHeader), "");
+    // Hiding it drops a hover left on it.
+    model->setGenreEditorChipShown (false);
+    EXPECT_EQ (model->getChipHover(), Chip::none);
+    EXPECT_EQ (model->getTooltipForRow (genreHeader), "");
 }
 
 TEST_F (CollectionsList, CollectionClicksReportTheRowsCollectionAndTheModifier)

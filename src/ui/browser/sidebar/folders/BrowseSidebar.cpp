@@ -445,6 +445,13 @@ void BrowseSidebar::layoutSidebar (int leftCol, int headerH, int restH)
         place (collectionsListView, { 0, listTop, leftCol, take (bottom - y) }, true);
     }
 
+    // A header too narrow for its "Genres" button hands the action to the
+    // By Genre row of the list below it.
+    if (auto* model = ctx.collections().getCollectionsListModel();
+        model != nullptr && model->setGenreEditorChipShown (collectionsHeader.actionButton.getBounds().isEmpty())
+        && collectionsListView != nullptr)
+        collectionsListView->repaint();
+
     place (&leftResizer, { leftCol - 3, headerH, 6, juce::jmax (0, restH) }, true);
     hideSelectionHighlights();
 }
