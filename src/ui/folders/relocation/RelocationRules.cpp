@@ -59,6 +59,17 @@ juce::String relocateConfirmCaption (int count, bool moveOthers)
     return TRANS ("Change location");
 }
 
+juce::String relocateDoneNotice (int folders, int relinkedFiles)
+{
+    const bool oneFile = relinkedFiles == 1;
+    if (folders < 2)
+        return (oneFile ? TRANS ("Moved folder, %d file re-linked") : TRANS ("Moved folder, %d files re-linked"))
+            .replace ("%d", juce::String (relinkedFiles));
+    return (oneFile ? TRANS ("Moved %n folders, %d file re-linked") : TRANS ("Moved %n folders, %d files re-linked"))
+        .replace ("%n", juce::String (folders))
+        .replace ("%d", juce::String (relinkedFiles));
+}
+
 juce::String relocateFailureText (const juce::String& reason)
 {
     if (reason == "maintenance-busy")

@@ -39,6 +39,10 @@ bool deriveSharedPathChange (const juce::String& oldRoot, const juce::String& ne
 /** "Move %d folders" when others move too (count above 1), else "Change location". */
 juce::String relocateConfirmCaption (int count, bool moveOthers);
 
+/** The status notice after a move: the folders moved and the files that
+    followed them, each in the singular for one. */
+juce::String relocateDoneNotice (int folders, int relinkedFiles);
+
 /** The user text of a move's failure code. */
 juce::String relocateFailureText (const juce::String& reason);
 

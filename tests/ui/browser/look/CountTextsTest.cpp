@@ -1,9 +1,11 @@
 // Texts that carry a count read in the singular for one thing, in English
 // and in a translation whose language has a singular (German), and in the
 // plural otherwise: the list's banner, the folder count under the tree, the
-// genre wizard's outcome, the relocation question and a split part's facts.
+// genre wizard's outcome, the relocation question and its notice, the
+// rename offer after an import and a split part's facts.
 
 #include "ui/browser/look/UiLanguage.h"
+#include "ui/browser/sidebar/folders/ImportRenameOffer.h"
 #include "ui/browser/sidebar/CountUpLabel.h"
 #include "ui/folders/relocation/RelocationRules.h"
 #include "ui/genres/wizard/GenreWizardModel.h"
@@ -104,6 +106,17 @@ TEST (CountTexts, OneThingReadsInTheSingularInEnglishAndGerman)
         { "en", [] { return splitPartFacts (1); }, "Ch 10, 1 note" },
         { "en", [] { return splitPartFacts (12); }, "Ch 10, 12 notes" },
         { "de", [] { return splitPartFacts (1); }, "Kan. 10, 1 Note" },
+        { "en", [] { return relocateDoneNotice (1, 1); }, "Moved folder, 1 file re-linked" },
+        { "en", [] { return relocateDoneNotice (1, 0); }, "Moved folder, 0 files re-linked" },
+        { "en", [] { return relocateDoneNotice (3, 1); }, "Moved 3 folders, 1 file re-linked" },
+        { "en", [] { return relocateDoneNotice (3, 7); }, "Moved 3 folders, 7 files re-linked" },
+        { "de", [] { return relocateDoneNotice (2, 1); }, juce::String::fromUTF8 ("2 Ordner verschoben, 1 Datei neu verkn\xc3\xbcpft") },
+        { "en", [] { return ImportRenameOffer::offerMessage (1); },
+          "1 file has a name that says nothing about its content. Rename it now?" },
+        { "en", [] { return ImportRenameOffer::offerMessage (6); },
+          "6 files have names that say nothing about their content. Rename them now?" },
+        { "de", [] { return ImportRenameOffer::offerMessage (1); },
+          juce::String::fromUTF8 ("1 Datei hat einen Namen, der nichts \xc3\xbc" "ber ihren Inhalt sagt. Jetzt umbenennen?") },
     };
     for (const auto& c : cases)
     {

@@ -318,12 +318,5 @@ void FolderOperations::onRelocateDone (const MasterLibrary::RelocateResult& resu
     ctx.pins().reloadPinnedItems();
     // The processor announces the library change; the timer then refreshes
     // the tree and the list.
-    if (itemCount < 2)
-        ctx.statusBar().showStatusNotice ((result.relinkedFiles == 1 ? TRANS ("Moved folder, %d file re-linked")
-                                                                     : TRANS ("Moved folder, %d files re-linked"))
-                                              .replace ("%d", juce::String (result.relinkedFiles)));
-    else
-        ctx.statusBar().showStatusNotice (TRANS ("Moved %n folders, %d files re-linked")
-                              .replace ("%n", juce::String (itemCount))
-                              .replace ("%d", juce::String (result.relinkedFiles)));
+    ctx.statusBar().showStatusNotice (relocateDoneNotice (itemCount, result.relinkedFiles));
 }

@@ -56,6 +56,13 @@ void ImportRenameOffer::folderLoaded (const juce::String& folderPath, RenameInpu
     offerWhenComplete();
 }
 
+juce::String ImportRenameOffer::offerMessage (int count)
+{
+    return (count == 1 ? TRANS ("{count} file has a name that says nothing about its content. Rename it now?")
+                       : TRANS ("{count} files have names that say nothing about their content. Rename them now?"))
+        .replace ("{count}", juce::String (count));
+}
+
 void ImportRenameOffer::offerWhenComplete()
 {
     if (! pendingFolders.empty() || pendingLoads > 0)
@@ -68,8 +75,7 @@ void ImportRenameOffer::offerWhenComplete()
     auto shared = std::make_shared<RenameInputs> (std::move (inputs));
     ctx.overlays().showConfirmOverlay (
         TRANS ("Rename Files"),
-        TRANS ("{count} files have names that say nothing about their content. Rename them now?")
-            .replace ("{count}", juce::String (count)),
+        offerMessage (count),
         TRANS ("Rename..."),
         [safe = WindowRef (ctx), flag = ctx.destroyedFlag, shared] {
             if (flag->load() || safe == nullptr)

@@ -18,6 +18,9 @@ class ImportRenameOffer
 public:
     explicit ImportRenameOffer (WindowContext& context);
 
+    /** The offer's question for `count` files, in the singular for one. */
+    static juce::String offerMessage (int count);
+
     /** A folder the user added; its scan has just been asked for. */
     void folderAdded (juce::int64 folderId, const juce::String& path);
     /** The scan of a watched folder ended (finished: it ran to its end). */
