@@ -73,7 +73,7 @@ SectionHeader::Areas SectionHeader::layOut() const
     const int cw = juce::jmin (w, 18);
     int r = w - cw;
     // A button left without room takes none.
-    const bool buttonShown = actionButton.isVisible() && ! actionButton.getBounds().isEmpty();
+    const bool buttonShown = isActionButtonShown();
     const int buttonW = buttonShown ? actionButton.getWidth() : 0;
     Areas areas;
     int room = 0;

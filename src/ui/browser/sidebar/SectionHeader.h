@@ -36,6 +36,10 @@ public:
     /** One step of the count (the 16 ms timer's callback). */
     void countStep() { counter.step(); }
 
+    /** Whether the action button is visible and was left room beside the
+        whole title. */
+    bool isActionButtonShown() const { return actionButton.isVisible() && ! actionButton.getBounds().isEmpty(); }
+
     /** Where the title is drawn: it keeps its full width before the count
         and the action button get any room. */
     juce::Rectangle<int> getTitleArea() const;

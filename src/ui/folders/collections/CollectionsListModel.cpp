@@ -585,28 +585,47 @@ void CollectionsListModel::paintListBoxItem (int rowIndex, juce::Graphics& g, in
 void CollectionsListModel::paintHeader (juce::Graphics& g, const Row& row, int width, int height)
 {
     g.fillAll (juce::Colour (0xd9141414));
-    int x = 9;
-    int available = juce::jmax (0, width - 18);
     if (row.group == CollectionGroups::key)
     {
-        paintKeyModeChip (g, majorChipArea (width, height), "maj", keyShowMajor, chipHover == HeaderChip::major);
-        paintKeyModeChip (g, minorChipArea (width, height), "min", keyShowMinor, chipHover == HeaderChip::minor);
-        x = juce::jmin (9, width - 77);
-        available = juce::jmax (0, width - 86);
+        paintHeaderChip (g, majorChipArea (width, height), "maj", keyShowMajor, chipHover == HeaderChip::major);
+        paintHeaderChip (g, minorChipArea (width, height), "min", keyShowMinor, chipHover == HeaderChip::minor);
     }
     else if (row.group == CollectionGroups::genre && genreEditorChipShown)
     {
-        const auto chip = genreEditorChipArea (width, height);
-        paintKeyModeChip (g, chip, genreEditorChipText(), false, chipHover == HeaderChip::genreEditor);
-        available = juce::jmax (0, chip.getX() - 4 - x);
+        paintHeaderChip (g, genreEditorChipArea (width, height), genreEditorChipText(), false,
+                         chipHover == HeaderChip::genreEditor);
     }
 
-    g.setFont (monospaced (10.0f, true).withExtraKerningFactor (0.08f));
+    const auto label = headerLabelArea (row.group, width, height);
+    const int chevron = juce::jmin (label.getX(), 14);
+    g.setFont (headerLabelFont());
     g.setColour (juce::Colour (0xff8a8a8a));
-    const int chevron = juce::jmin (available, 14);
-    g.drawText (expanded[(size_t) row.group] ? "v" : ">", x, 0, chevron, height, juce::Justification::centredLeft, true);
-    g.drawText (row.label.toUpperCase(), x + chevron, 0, available - chevron, height,
+    g.drawText (expanded[(size_t) row.group] ? "v" : ">", label.getX() - chevron, 0, chevron, height,
                 juce::Justification::centredLeft, true);
+    // A long translated name is squeezed a little before it loses letters.
+    g.drawFittedText (row.label.toUpperCase(), label, juce::Justification::centredLeft, 1, minimumLabelScale);
+}
+
+juce::Font CollectionsListModel::headerLabelFont()
+{
+    return monospaced (10.0f, true).withExtraKerningFactor (0.08f);
+}
+
+juce::Rectangle<int> CollectionsListModel::headerLabelArea (int group, int width, int height) const
+{
+    int x = 9;
+    int available = juce::jmax (0, width - 18);
+    if (group == CollectionGroups::key)
+    {
+        x = juce::jmin (9, width - 77);
+        available = juce::jmax (0, width - 86);
+    }
+    else if (group == CollectionGroups::genre && genreEditorChipShown)
+    {
+        available = juce::jmax (0, genreEditorChipArea (width, height).getX() - 4 - x);
+    }
+    const int chevron = juce::jmin (available, 14);
+    return { x + chevron, 0, available - chevron, height };
 }
 
 void CollectionsListModel::paintCollection (juce::Graphics& g, int rowIndex, const Row& row, int width, int height,
@@ -677,7 +696,7 @@ void CollectionsListModel::paintCollection (juce::Graphics& g, int rowIndex, con
     g.drawText (row.label, x, 0, available, height, juce::Justification::centredLeft, true);
 }
 
-void CollectionsListModel::paintKeyModeChip (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text,
+void CollectionsListModel::paintHeaderChip (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text,
                                              bool on, bool hovered)
 {
     const auto bounds = area.toFloat();

@@ -176,8 +176,15 @@ public:
         button, at `position` in the row's coordinates. */
     void handleRowClick (int row, juce::Point<int> position, int rowWidth, bool menu, bool additive);
 
-    static void paintKeyModeChip (juce::Graphics&, juce::Rectangle<int> area, const juce::String& text, bool on,
-                                  bool hovered);
+    static void paintHeaderChip (juce::Graphics&, juce::Rectangle<int> area, const juce::String& text, bool on,
+                                 bool hovered);
+
+    /** Where a group header's upper-cased name is drawn (right of its
+        chevron, left of its chips), in the row's own coordinates. */
+    juce::Rectangle<int> headerLabelArea (int group, int width, int height) const;
+    static juce::Font headerLabelFont();
+    /** The narrowest a header's name is squeezed before it is elided. */
+    static constexpr float minimumLabelScale = 0.8f;
 
 private:
     bool isActive (const ActiveCollection& collection) const;

@@ -35,6 +35,7 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/database/rules/FlexibleCollection.h"
 #include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/sidebar/collections/CollectionEditing.h"
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/sidebar/counts/SidebarCounts.h"
@@ -283,7 +284,6 @@ TEST_F (CollectionsListWindow, AtTheFirstSidebarWidthTheGenreEditorIsOneClickAwa
     ASSERT_GE (genres, 0);
     const int width = rowComponentOf (genres)->getWidth();
     const auto chip = CollectionsListModel::genreEditorChipArea (width, CollectionsListModel::rowHeight);
-    ASSERT_GT (chip.getX(), 60) << "the chip leaves the group's name whole";
     const int rows = model->getNumRows();
 
     // Beside the chip the row still opens and shuts its group.
@@ -296,6 +296,31 @@ TEST_F (CollectionsListWindow, AtTheFirstSidebarWidthTheGenreEditorIsOneClickAwa
     clickRow (genres, false, chip.getCentre());
     EXPECT_EQ (model->getNumRows(), rows) << "the chip does not toggle the group";
     EXPECT_TRUE (pumpUntil ([&] { return editor->collectionEditing().getGenreEditorPanel() != nullptr; }, 10000));
+}
+
+TEST_F (CollectionsListWindow, EveryGroupNameFitsBesideItsChipsAtTheFirstSidebarWidthInEachLanguage)
+{
+    openWindow();
+    ASSERT_TRUE (model->isGenreEditorChipShown());
+    // The narrowest the rows get: the list's inside less a vertical scroll bar.
+    const int width = box->getWidth() - 2 * box->getOutlineThickness() - box->getViewport()->getScrollBarThickness();
+    auto languages = UiLanguage::translatedCodes();
+    languages.insert (0, "en");
+    for (const auto& language : languages)
+    {
+        UiLanguage::installTranslations (language);
+        model->rebuildRows();
+        for (const auto& row : model->getRows())
+        {
+            if (row.type != CollectionsListModel::RowType::header)
+                continue;
+            const auto area = model->headerLabelArea (row.group, width, CollectionsListModel::rowHeight);
+            const float needed = CollectionsListModel::headerLabelFont().getStringWidthFloat (row.label.toUpperCase())
+                                 * CollectionsListModel::minimumLabelScale;
+            EXPECT_LE (needed, (float) area.getWidth()) << language << ": " << row.label;
+        }
+    }
+    UiLanguage::installTranslations ("en");
 }
 
 TEST_F (CollectionsListWindow, AWiderSidebarGivesTheGenresButtonBackToTheHeader)

@@ -5,8 +5,8 @@
 // rename offer after an import and a split part's facts.
 
 #include "ui/browser/look/UiLanguage.h"
-#include "ui/browser/sidebar/folders/ImportRenameOffer.h"
 #include "ui/browser/sidebar/CountUpLabel.h"
+#include "ui/browser/sidebar/folders/ImportRenameOffer.h"
 #include "ui/folders/relocation/RelocationRules.h"
 #include "ui/genres/wizard/GenreWizardModel.h"
 #include "ui/inspector/strips/StatusBanner.h"

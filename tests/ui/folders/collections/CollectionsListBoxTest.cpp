@@ -106,6 +106,30 @@ TEST_F (CollectionsListBoxFixture, TheMouseReportsTheRowAndTheByKeyChipUnderIt)
     EXPECT_EQ (model->getChipHover(), CollectionsListModel::HeaderChip::none);
 }
 
+TEST_F (CollectionsListBoxFixture, TheMouseFindsTheGenreEditorChipOnlyWhileItIsShown)
+{
+    auto& listener = *box;
+    CollectionsListBox::RowHoverListener hover (listener);
+    const int genreRow = 6;
+    ASSERT_EQ (model->getRow (genreRow)->group, CollectionGroups::genre);
+    const auto rowBounds = box->getRowPosition (genreRow, true);
+    const auto onChip = rowBounds.getPosition()
+                        + CollectionsListModel::genreEditorChipArea (rowBounds.getWidth(), rowBounds.getHeight()).getCentre();
+
+    hover.mouseMove (mouseEventAt (*box, onChip));
+    EXPECT_EQ (model->getChipHover(), CollectionsListModel::HeaderChip::none) << "hidden: nothing to find";
+
+    model->setGenreEditorChipShown (true);
+    hover.mouseMove (mouseEventAt (*box, onChip));
+    EXPECT_EQ (model->getChipHover(), CollectionsListModel::HeaderChip::genreEditor);
+    EXPECT_EQ (model->getTooltipForRow (genreRow), "Open Genre Editor");
+    hover.mouseMove (mouseEventAt (*box, onChip.translated (0, CollectionsListModel::rowHeight)));   // the row below
+    EXPECT_EQ (model->getChipHover(), CollectionsListModel::HeaderChip::none);
+    hover.mouseMove (mouseEventAt (*box, onChip));
+    hover.mouseExit (mouseEventAt (*box, onChip));
+    EXPECT_EQ (model->getChipHover(), CollectionsListModel::HeaderChip::none);
+}
+
 TEST_F (CollectionsListBoxFixture, AllFilesIsHighlightedOnlyWhileNothingNarrowsTheScope)
 {
     EXPECT_GT (backgroundAlpha (0), 0);

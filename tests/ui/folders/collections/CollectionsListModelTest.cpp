@@ -227,7 +227,7 @@ TEST_F (CollectionsList, TheGenreEditorChipActsOnlyWhileShownAndNamesItselfInIts
     EXPECT_FALSE (model->setGenreEditorChipShown (true)) << "no change, no repaint";
     EXPECT_EQ (model->chipAt (genreHeader, chip.getCentre(), width, height), Chip::genreEditor);
     EXPECT_EQ (model->chipAt (genreHeader, { chip.getX() - 1, chip.getCentreY() }, width, height), Chip::none);
-    EXPECT_EQ (model->chipAt (keyHeader, chip.getCentre(), width, height), CollectionsListModel::keyChipAt (chip.getCentre(), width, height))
+    EXPECT_NE (model->chipAt (keyHeader, chip.getCentre(), width, height), Chip::genreEditor)
         << "only the By Genre row carries it";
     model->handleRowClick (genreHeader, chip.getCentre(), width, false, false);
     EXPECT_EQ (opened, 1);

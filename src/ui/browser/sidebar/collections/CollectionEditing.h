@@ -30,6 +30,9 @@ public:
     /** Opens the genre editor; a non-empty name selects the first genre of
         exactly that name. Nothing while the editor is already open. */
     void editCollection (const juce::String& genreName);
+    /** The editor on its first genre: the Collections header's "Genres"
+        button, or the By Genre row's chip when the header is too narrow. */
+    void openGenreEditor() { editCollection ({}); }
 
     // The smart-collection editor over the window.
     /** Opens the editor on the smart collection with this id; an empty id

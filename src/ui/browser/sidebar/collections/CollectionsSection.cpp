@@ -117,7 +117,7 @@ void CollectionsSection::wireCollectionsList (CollectionsListModel& model, Colle
         ctx.processor.library().noteLibraryActivity();
         selectCollection (collection, false);
     };
-    model.onOpenGenreEditor = [this] { ctx.collectionEditing().editCollection ({}); };
+    model.onOpenGenreEditor = [this] { ctx.collectionEditing().openGenreEditor(); };
     model.onKeyModeChanged = [this] {
         // An active key root is queried again with the new mode.
         ctx.fileList().refreshFiles();

@@ -45,7 +45,7 @@ void BrowseSidebar::buildSidebarShell()
     collectionsHeader.actionButton.setButtonText (TRANS ("Genres"));
     collectionsHeader.actionButton.setTooltip (TRANS ("Open Genre Editor"));
     collectionsHeader.actionButton.setVisible (true);
-    collectionsHeader.actionButton.onClick = [this] { ctx.collectionEditing().editCollection ({}); };
+    collectionsHeader.actionButton.onClick = [this] { ctx.collectionEditing().openGenreEditor(); };
     ctx.content.addAndMakeVisible (collectionsHeader);
 
     newSmartCollectionButton.onClick = [this] { ctx.collectionEditing().openSmartCollectionEditor ({}); };
@@ -448,7 +448,7 @@ void BrowseSidebar::layoutSidebar (int leftCol, int headerH, int restH)
     // A header too narrow for its "Genres" button hands the action to the
     // By Genre row of the list below it.
     if (auto* model = ctx.collections().getCollectionsListModel();
-        model != nullptr && model->setGenreEditorChipShown (collectionsHeader.actionButton.getBounds().isEmpty())
+        model != nullptr && model->setGenreEditorChipShown (! collectionsHeader.isActionButtonShown())
         && collectionsListView != nullptr)
         collectionsListView->repaint();
 
