@@ -309,7 +309,9 @@ TEST_F (AutoSplitWindow, TheFileMenuSendsAOneTrackFileWholeToItsRowAndSaysWhenTh
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             if (stack().cellAt (row, column).state == 0)
+            {
                 ASSERT_EQ (processor->stack().loadStackCellFromFile (row, column, song, 31, 92, "E min", 0.0, 0.0), 0);
+            }
     choose (31, FileMenuIds::splitTracksAutomatically);
     EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "Stack is full");
     EXPECT_TRUE (log.contains ("AutoSplit: single-part send failed, stackFull=1"));
@@ -380,6 +382,8 @@ TEST_F (AutoSplitWindow, TheFileMenusRandomSetFillsTheStackAndAsksFirstOnceCells
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             if (row != 2 || column != 3)
+            {
                 EXPECT_EQ (stack().cellAt (row, column).dbId, before.cellAt (row, column).dbId) << row << "," << column;
+            }
 }
 } // namespace CorvaneBrowseEditorAutoSplitTest

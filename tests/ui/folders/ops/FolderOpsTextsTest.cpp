@@ -100,12 +100,12 @@ TEST (FolderOpsTexts, AFolderOfMoreThanFiftyFilesIsAskedAboutBeforeItsTypesOrGen
 {
     using Kind = FolderFilesAction::Kind;
     const struct { FolderFilesAction action; int count; const char* title; const char* message; } cases[] = {
-        { { Kind::setType }, 50, nullptr, nullptr },
-        { { Kind::setType }, 51, "Set Type", "This will change types for 51 files in 'Drums'. Continue?" },
-        { { Kind::clearGenre }, 120, "Change Genre", "This will clear genre for 120 files in 'Drums'. Continue?" },
-        { { Kind::setGenre, "Lo-Fi" }, 51, "Change Genre",
+        { { Kind::setType, {}, 0 }, 50, nullptr, nullptr },
+        { { Kind::setType, {}, 0 }, 51, "Set Type", "This will change types for 51 files in 'Drums'. Continue?" },
+        { { Kind::clearGenre, {}, 0 }, 120, "Change Genre", "This will clear genre for 120 files in 'Drums'. Continue?" },
+        { { Kind::setGenre, "Lo-Fi", 0 }, 51, "Change Genre",
           "This will set genre to 'Lo-Fi' for 51 files in 'Drums'. Continue?" },
-        { { Kind::setGenre, "Lo-Fi" }, 7, nullptr, nullptr },
+        { { Kind::setGenre, "Lo-Fi", 0 }, 7, nullptr, nullptr },
         // A transpose asks its own question, from 100 files.
         { { Kind::transpose, {}, 0 }, 500, nullptr, nullptr },
     };
