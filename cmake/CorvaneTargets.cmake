@@ -11,13 +11,15 @@
 #   which a build with the batch size 0 (the whole module in one batch)
 #   confirms.
 #
-# corvane_add_test_suite(<name> [RECURSE] [DEPS <targets>...])
+# corvane_add_test_suite(<name> [RECURSE] [DEPS <targets>...] [TEST_PROPERTIES <property> <value>...])
 #   One GoogleTest executable corvane_<name>_tests from the *Test.cpp files of
 #   the calling folder (and its sub-folders with RECURSE), linked with the
 #   shared test support (a main that points HOME and XDG_* at a temporary
 #   folder and initialises JUCE). The suite is a unity build: its test files
 #   are compiled a few at a time as one translation unit, so names at file
 #   scope must not clash between files of the same suite (see DEVELOPERS.md).
+#   TEST_PROPERTIES are set on each of its tests, beside the timeout and label
+#   every suite has.
 #
 # With CORVANE_PCH every module shares one precompiled header of the JUCE
 # modules the sources include, every test suite one of those plus GoogleTest
@@ -119,7 +121,7 @@ function(corvane_add_module name)
 endfunction()
 
 function(corvane_add_test_suite name)
-    cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "RECURSE" "" "DEPS;TEST_PROPERTIES" ${ARGN})
     set(glob_mode GLOB)
     if(ARG_RECURSE)
         set(glob_mode GLOB_RECURSE)
@@ -153,12 +155,20 @@ function(corvane_add_test_suite name)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
         target_compile_options(corvane_${name}_tests PRIVATE -Werror=dangling-pointer)
     endif()
+    # Instrumented code runs several times slower: a sanitizer build gives
+    # each test the hour its run allows (scripts/corvane passes ctest
+    # --timeout 3600, which a TIMEOUT property here would otherwise cut to
+    # the optimised build's bound).
+    set(test_timeout 600)
+    if(CORVANE_SANITIZE OR CORVANE_TSAN)
+        set(test_timeout 3600)
+    endif()
     # The label is the suite's name: scripts/corvane runs chosen suites of
     # another build configuration with ctest -L.
     gtest_discover_tests(corvane_${name}_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 600 LABELS ${name})
+        PROPERTIES TIMEOUT ${test_timeout} LABELS ${name} ${ARG_TEST_PROPERTIES})
 endfunction()
 
 # corvane_add_test_fixtures(<name> <folders>...)

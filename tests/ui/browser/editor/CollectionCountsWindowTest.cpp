@@ -18,6 +18,7 @@
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
+#include "support/InstrumentedWaits.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
@@ -43,8 +44,9 @@ namespace
 using corvane::test::pumpUntil;
 
 // A count pass over half a million files takes tens of seconds on a loaded
-// machine; the wait only bounds how long a broken pass hangs the run.
-constexpr int passWaitMs = 300000;
+// machine (minutes in an instrumented build); the wait only bounds how long
+// a broken pass hangs the run.
+constexpr int passWaitMs = 300000 * corvane::test::instrumentedWaitFactor;
 
 juce::String libraryPath() { return getLibraryDatabaseFile (getAppDataRoot()).getFullPathName(); }
 
@@ -103,7 +105,8 @@ protected:
         processor = std::make_unique<CorvaneMasterProcessor>();
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
         processor->library().initLibraryDatabase();
-        EXPECT_TRUE (pumpUntil ([&] { return startupLog.count ("backfill: done") == 1; }, 120000));
+        EXPECT_TRUE (pumpUntil ([&] { return startupLog.count ("backfill: done") == 1; },
+                               120000 * corvane::test::instrumentedWaitFactor));
         corvane::test::deliverPendingMessages();
     }
 
