@@ -62,7 +62,10 @@ juce::Rectangle<int> galaxyHoverCardBounds (const GalaxyHoverCardModel& model)
     const int px = model.anchor.x;
     const int py = model.anchor.y;
 
-    const int x = px + pointGap + w > model.componentWidth - edgeGap ? px - pointGap - w : px + pointGap;
+    int x = px + pointGap + w > model.componentWidth - edgeGap ? px - pointGap - w : px + pointGap;
+    // A map too narrow for the card on either side of its point keeps it
+    // inside, over the point, rather than cut off at the left edge.
+    x = juce::jlimit (edgeGap, std::max (edgeGap, model.componentWidth - edgeGap - w), x);
     int y = py - h / 2;
     if (y + h > model.componentHeight - edgeGap)
         y = model.componentHeight - h - edgeGap;

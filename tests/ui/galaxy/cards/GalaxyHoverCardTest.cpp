@@ -63,6 +63,8 @@ TEST (GalaxyHoverCard, OpensBesideThePointAndStaysTenPixelsInsideTheEdges)
         { "a group of one adds nothing", { 100, 300 }, 800, 600, false, false, 1, { 115, 265, W, 70 } },
         { "all three, odd height halved down", { 100, 300 }, 800, 600, true, true, 2, { 115, 230, deepW, 141 } },
         { "an unknown point sits at the origin", { 0, 0 }, 800, 600, false, false, 0, { 15, 10, W, 70 } },
+        { "no room on either side: inside the map, over the point", { 160, 300 }, 400, 600, false, false, 0, { 10, 265, W, 70 } },
+        { "no room on either side, near the left edge", { 20, 300 }, 250, 600, false, false, 0, { 10, 265, W, 70 } },
     };
     for (const auto& c : cases)
     {
