@@ -7,7 +7,7 @@
 // juce::MidiFile::readFrom (the baseline), once through the loader and the
 // scanner's description (tempo, key, summary, instrument names, roles). The
 // counters give files per second of both and their ratio (described files per
-// second over bare reads per second), on one thread and on all threads.
+// second over bare reads per second), on one thread and on every processor the run may use (taskset is honoured).
 
 #include "analysis/harmony/KeyDetection.h"
 #include "analysis/plans/Random.h"
@@ -16,6 +16,7 @@
 #include "analysis/read/TempoMap.h"
 #include "analysis/roles/InstrumentNames.h"
 #include "analysis/roles/TrackRoles.h"
+#include "platform/UsableCpus.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -222,7 +223,7 @@ void LoadAndDescribe (benchmark::State& state)
 BENCHMARK (LoadAndDescribe)
     ->ArgName ("threads")
     ->Arg (1)
-    ->Arg ((int) std::max (1u, std::thread::hardware_concurrency()))
+    ->Arg (corvane::platform::usableCpuCount())
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond)
     ->MinTime (2.0);

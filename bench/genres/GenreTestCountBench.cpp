@@ -2,8 +2,10 @@
 // genre over 200,000 files (paged reads on a read-only connection, genre
 // detection and the loose keyword search on a thread pool) against a bare
 // "SELECT file_path FROM midi_files" loop over the same rows in the same run,
-// with one counting thread and with one per logical processor.
+// with one counting thread and with one per processor the run may use (pin
+// it with taskset to measure a given number).
 
+#include "platform/UsableCpus.h"
 #include "ui/genres/test/GenreTestCount.h"
 
 #include <benchmark/benchmark.h>
@@ -73,7 +75,7 @@ void BM_TestCountAgainstBareRead (benchmark::State& state)
 {
     const auto file = library();
     const auto request = houseRequest();
-    const int threads = state.range (0) == 0 ? juce::SystemStats::getNumCpus() : (int) state.range (0);
+    const int threads = state.range (0) == 0 ? corvane::platform::usableCpuCount() : (int) state.range (0);
     double countMs = 0.0, bareMs = 0.0;
     int rounds = 0, assigned = 0;
     for (auto _ : state)

@@ -2,6 +2,7 @@
 
 #include "analysis/layout/Umap.h"
 #include "analysis/layout/VantagePointTree.h"
+#include "platform/UsableCpus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <exception>
 #include <map>
 #include <numeric>
-#include <thread>
 
 namespace corvane
 {
@@ -53,7 +53,7 @@ GalaxyEpochPlan planGalaxyEpochs (int totalEpochs)
 
 int galaxyNeighbourSearchThreads() noexcept
 {
-    return std::max (1, (int) std::thread::hardware_concurrency() / 2);
+    return std::max (1, corvane::platform::usableCpuCount() / 2);
 }
 
 layout::UmapOptions galaxyUmapOptions (const GalaxyLayoutConfig& config, size_t uniqueCount)

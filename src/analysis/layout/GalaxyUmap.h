@@ -48,7 +48,8 @@ struct GalaxyEpochPlan
 
 GalaxyEpochPlan planGalaxyEpochs (int totalEpochs);
 
-/** Threads of the neighbour search: half the hardware threads, at least one. */
+/** Threads of the neighbour search: half the processors this process may
+    run on (its affinity mask), at least one. */
 int galaxyNeighbourSearchThreads() noexcept;
 
 /** The UMAP settings of a Galaxy layout over uniqueCount distinct vectors. */
