@@ -15,9 +15,12 @@
 //                      database, on the same threads
 //   overhead_pct       how much slower the scan is: what the database and
 //                      the bookkeeping cost (target: under 30)
-//   plan_ms, parse_ms, write_ms
+//   plan_ms, parse_ms, write_ms, wal_ms
 //                      the scan's own timing line: walk and compare, the
-//                      parallel analysis, and the one-transaction write
+//                      parallel analysis, the one-transaction write, and the
+//                      passive WAL checkpoint that closes it (whose two
+//                      fdatasyncs are most of its time)
+//                      (CORVANE_BENCH_SCAN_LINE=1 prints the whole line)
 //   library_scan_files_per_s
 //                      files per second of CorvaneMCP's library_scan (the
 //                      tool's own call, in this process) into another fresh
@@ -48,6 +51,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -259,6 +263,9 @@ void ScanIntoFreshLibrary (benchmark::State& state)
         state.counters["plan_ms"] = catcher.field ("plan=");
         state.counters["parse_ms"] = catcher.field ("parse=");
         state.counters["write_ms"] = catcher.field ("write=");
+        state.counters["wal_ms"] = catcher.field ("wal=");
+        if (std::getenv ("CORVANE_BENCH_SCAN_LINE") != nullptr)
+            std::fprintf (stderr, "%s\n", catcher.line.toRawUTF8());
         databaseFile.getParentDirectory().deleteRecursively();
 
         const double tool = libraryScanFilesPerSecond (root, songs, (size_t) files.size());
