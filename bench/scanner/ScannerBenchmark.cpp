@@ -47,6 +47,7 @@
 #include "library/service/ScannedRoles.h"
 #include "mcp/library/LibraryScanTool.h"
 #include "mcp/server/McpJson.h"
+#include "registry/SessionRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -209,6 +210,12 @@ void ScanIntoFreshLibrary (benchmark::State& state)
 {
     const auto root = juce::File::createTempFile ("corvane-scan-bench");
     useHomeBelow (root);
+    // A user's home holds the session registry (a Radude, or any earlier
+    // tool call, made it): made here once, library_scan is not measured
+    // laying out a new one, which takes it tens of milliseconds.
+    {
+        SessionRegistry registry;
+    }
     const auto songs = makeFolderOfSongs (root.getChildFile ("songs"), fileCount);
     const auto files = songs.findChildFiles (juce::File::findFiles, true, "*.mid");
     // As many as the scanner's parse pool: the cores this process may use
