@@ -5,6 +5,10 @@
 // The scan is a folder scan (the request the folder view and the background
 // cycle make), which leaves the Galaxy layout to its caller.
 //
+// Each iteration runs every measure three times, taking turns, and keeps the
+// fastest run of each, so that other work on a shared machine disturbs the
+// ratios less.
+//
 //   scan_files_per_s   files per second from the request to its end: plan and
 //                      walk, checks, timed reads, analysis, the batch write
 //   bare_files_per_s   files per second of load-and-describe alone (the
@@ -15,13 +19,17 @@
 //                      database, on the same threads
 //   overhead_pct       how much slower the scan is: what the database and
 //                      the bookkeeping cost (target: under 30)
-//   plan_ms, parse_ms, write_ms
+//   plan_ms, parse_ms, write_ms, wal_ms
 //                      the scan's own timing line: walk and compare, the
-//                      parallel analysis, and the one-transaction write
+//                      parallel analysis, the one-transaction write, and the
+//                      passive WAL checkpoint that closes it (whose two
+//                      fdatasyncs are most of its time)
+//                      (CORVANE_BENCH_SCAN_LINE=1 prints the whole line)
 //   library_scan_files_per_s
 //                      files per second of CorvaneMCP's library_scan (the
-//                      tool's own call, in this process) into another fresh
-//                      library: its lock, plan, workers and one write
+//                      tool's own call, in this process) into another empty
+//                      library: its lock, open, folder registration, plan,
+//                      workers, one write and close
 //   library_scan_vs_checked
 //                      checked_files_per_s / library_scan_files_per_s: how
 //                      much slower the tool is than the scanner's own
@@ -44,10 +52,12 @@
 #include "library/service/ScannedRoles.h"
 #include "mcp/library/LibraryScanTool.h"
 #include "mcp/server/McpJson.h"
+#include "registry/SessionRegistry.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -57,6 +67,7 @@
 namespace
 {
 constexpr int fileCount = 3000;
+constexpr int roundsPerIteration = 3;
 
 juce::File makeFolderOfSongs (const juce::File& folder, int count)
 {
@@ -141,12 +152,6 @@ struct TimingLineCatcher final : juce::Logger
         }
     }
 
-    double field (const char* name) const
-    {
-        const juce::ScopedLock guard (lock);
-        return line.fromFirstOccurrenceOf (name, false, false).getDoubleValue();
-    }
-
     juce::CriticalSection lock;
     juce::String line;
 };
@@ -183,11 +188,18 @@ void useHomeBelow (const juce::File& root)
     }
 }
 
-/** Files per second of one library_scan of the folder into a fresh library. */
+/** Files per second of one library_scan of the folder into an empty library. */
 double libraryScanFilesPerSecond (const juce::File& root, const juce::File& songs, size_t files)
 {
     const auto databaseFile = root.getChildFile ("mcp-db/Corvane_Library.db");
     ::setenv ("CORVANE_MCP_DB", databaseFile.getFullPathName().toRawUTF8(), 1);
+    // An empty library made beforehand, as the folder scan's is: both are
+    // measured writing into a library, not creating one. The tool registers
+    // the folder itself.
+    {
+        CorvaneDatabase made;
+        made.open (databaseFile.getFullPathName());
+    }
     auto args = corvane::mcp::makeObject();
     corvane::mcp::setField (args, "folder", songs.getFullPathName());
 
@@ -205,6 +217,12 @@ void ScanIntoFreshLibrary (benchmark::State& state)
 {
     const auto root = juce::File::createTempFile ("corvane-scan-bench");
     useHomeBelow (root);
+    // A user's home holds the session registry (a Radude, or any earlier
+    // tool call, made it): made here once, library_scan is not measured
+    // laying out a new one, which takes it tens of milliseconds.
+    {
+        SessionRegistry registry;
+    }
     const auto songs = makeFolderOfSongs (root.getChildFile ("songs"), fileCount);
     const auto files = songs.findChildFiles (juce::File::findFiles, true, "*.mid");
     // As many as the scanner's parse pool: the cores this process may use
@@ -218,16 +236,13 @@ void ScanIntoFreshLibrary (benchmark::State& state)
     genres.loadFromVar (CorvaneSettings().getGenres());
     const auto tables = buildGenreMatchTables (genres.getEnabledGenres());
 
-    for (auto _ : state)
-    {
-        const std::vector<juce::File> list (files.begin(), files.end());
-        const double bare = filesPerSecondOn (list, threads, [&] (const juce::File& f) { describe (f, tables); });
-        const double checked = filesPerSecondOn (list, threads, [&] (const juce::File& f)
-        {
-            benchmark::DoNotOptimize (LibraryScanner::analyseFile (f, songs.getFullPathName(), 1, {}, tables, nullptr));
-        });
+    const std::vector<juce::File> list (files.begin(), files.end());
+    const auto databaseFile = root.getChildFile ("db/Corvane_Library.db");
 
-        const auto databaseFile = root.getChildFile ("db/Corvane_Library.db");
+    /** One folder scan into an empty library with the folder registered;
+        its files per second, and its timing line in `line`. */
+    auto scanOnce = [&] (juce::String& line)
+    {
         {
             CorvaneDatabase setup;
             setup.open (databaseFile.getFullPathName());
@@ -247,21 +262,52 @@ void ScanIntoFreshLibrary (benchmark::State& state)
                 juce::Thread::sleep (1);
             seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         }
+        databaseFile.getParentDirectory().deleteRecursively();
+        const juce::ScopedLock guard (catcher.lock);
+        line = catcher.line;
+        return (double) list.size() / seconds;
+    };
 
-        const double scan = (double) files.size() / seconds;
-        state.SetIterationTime (seconds);
-        state.counters["files"] = (double) files.size();
+    for (auto _ : state)
+    {
+        // The measures take turns, a few rounds of each, and each keeps its
+        // fastest round: on a machine others share, a burst of their work
+        // then slows one round of one measure instead of the ratio.
+        double bare = 0.0, checked = 0.0, scan = 0.0, tool = 0.0;
+        juce::String line;
+        for (int round = 0; round < roundsPerIteration; ++round)
+        {
+            bare = std::max (bare, filesPerSecondOn (list, threads, [&] (const juce::File& f) { describe (f, tables); }));
+            checked = std::max (checked, filesPerSecondOn (list, threads, [&] (const juce::File& f)
+            {
+                benchmark::DoNotOptimize (LibraryScanner::analyseFile (f, songs.getFullPathName(), 1, {}, tables, nullptr));
+            }));
+            juce::String roundLine;
+            if (const double rate = scanOnce (roundLine); rate > scan)
+            {
+                scan = rate;
+                line = roundLine;
+            }
+            tool = std::max (tool, libraryScanFilesPerSecond (root, songs, list.size()));
+        }
+
+        const auto field = [&line] (const char* name)
+        {
+            return line.fromFirstOccurrenceOf (name, false, false).getDoubleValue();
+        };
+        state.SetIterationTime ((double) list.size() / scan);
+        state.counters["files"] = (double) list.size();
         state.counters["threads"] = threads;
         state.counters["scan_files_per_s"] = scan;
         state.counters["bare_files_per_s"] = bare;
         state.counters["checked_files_per_s"] = checked;
         state.counters["overhead_pct"] = (bare / scan - 1.0) * 100.0;
-        state.counters["plan_ms"] = catcher.field ("plan=");
-        state.counters["parse_ms"] = catcher.field ("parse=");
-        state.counters["write_ms"] = catcher.field ("write=");
-        databaseFile.getParentDirectory().deleteRecursively();
-
-        const double tool = libraryScanFilesPerSecond (root, songs, (size_t) files.size());
+        state.counters["plan_ms"] = field ("plan=");
+        state.counters["parse_ms"] = field ("parse=");
+        state.counters["write_ms"] = field ("write=");
+        state.counters["wal_ms"] = field ("wal=");
+        if (std::getenv ("CORVANE_BENCH_SCAN_LINE") != nullptr)
+            std::fprintf (stderr, "%s\n", line.toRawUTF8());
         state.counters["library_scan_files_per_s"] = tool;
         state.counters["library_scan_vs_checked"] = checked / tool;
     }

@@ -671,12 +671,15 @@ public:
         void add (const ScannedFileRecord& record, bool withGalaxyVector, juce::int64 order);
 
         int size() const noexcept { return staged; }
+        /** How many of the staged records carry a Galaxy vector. */
+        int withVectors() const noexcept { return stagedVectors; }
         bool isUsable() const noexcept { return usable; }
 
     private:
         CorvaneDatabase& db;
         sqlite3_stmt* insert = nullptr;
         int staged = 0;
+        int stagedVectors = 0;
         bool usable = false;
     };
 

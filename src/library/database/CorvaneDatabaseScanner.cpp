@@ -227,6 +227,8 @@ void CorvaneDatabase::ScanStaging::add (const ScannedFileRecord& r, bool withGal
         return;
     }
     ++staged;
+    if (withGalaxyVector)
+        ++stagedVectors;
 }
 
 bool CorvaneDatabase::writeStagedScanRecords (const ScanStaging& staging)
@@ -238,10 +240,8 @@ bool CorvaneDatabase::writeStagedScanRecords (const ScanStaging& staging)
 
     // Each statement must have written every staged row (every vector-bearing
     // one for the vectors); anything less leaves the transaction to be rolled
-    // back.
-    juce::int64 withVectors = 0;
-    if (! runScalarInt ("SELECT COUNT(*) FROM temp.corvane_scan_staging WHERE has_vector", withVectors))
-        return false;
+    // back. The staging counted them as it took them, so the write lock is
+    // not held for another pass over the staged rows.
     auto writesAll = [this] (const char* sql, const char* what, juce::int64 rows)
     {
         if (sqlite3_exec (connection, sql, nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes64 (connection) == rows)
@@ -251,7 +251,7 @@ bool CorvaneDatabase::writeStagedScanRecords (const ScanStaging& staging)
     };
     return writesAll (writeStagedRowsSql, "midi file", staging.size())
         && writesAll (writeStagedFingerprintsSql, "fingerprint", staging.size())
-        && writesAll (writeStagedVectorsSql, "galaxy vector", withVectors);
+        && writesAll (writeStagedVectorsSql, "galaxy vector", staging.withVectors());
 }
 
 juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* keyIsManual, bool* classificationIsManual)

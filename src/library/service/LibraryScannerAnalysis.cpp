@@ -284,7 +284,7 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     const auto mergedKey = mergeDetectedAndNamedKey (detectedKey, fileName);
     if (pastDeadline())
         return refuseOverrun();
-    const auto fingerprint = extractMidiFingerprint (midi, mergedKey.text); // still in ticks
+    auto fingerprint = extractMidiFingerprint (midi, mergedKey.text); // still in ticks
 
     if (pastDeadline() || ! corvane::convertTicksToSeconds (midi, pastDeadline))
         return refuseOverrun();
@@ -314,7 +314,8 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     record.keyUnsure = mergedKey.unsure;
     record.keySource = "auto";
     record.classificationSource = "auto";
-    record.fingerprint = fingerprint;
+    // Its note lists move into the record; the Galaxy rows below read them there.
+    record.fingerprint = std::move (fingerprint);
     record.fingerprint.version = CorvaneDatabase::currentSimilarityVersion;
 
     if (! isValidScannedFile (record))
@@ -340,8 +341,8 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     // own way, and that read stops at the deadline too.
     if (pastDeadline())
         return refuseOverrun();
-    const auto features = read.wholeFileParse ? buildGalaxyVectorFromParsedFile (midi, fingerprint, info)
-                                              : buildGalaxyVector (file, fingerprint, info, pastDeadline);
+    const auto features = read.wholeFileParse ? buildGalaxyVectorFromParsedFile (midi, record.fingerprint, info)
+                                              : buildGalaxyVector (file, record.fingerprint, info, pastDeadline);
     if (! read.wholeFileParse && pastDeadline())
         return refuseOverrun();
 
