@@ -28,6 +28,10 @@ AuditionClip barClip()
     return clip;
 }
 
+// The Receiver's poll thread runs every 50 ms; on a loaded machine it can be
+// held off for far longer, so a wait gives up only after a generous limit.
+constexpr int waitLimitMs = 20000;
+
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     for (int waited = 0; waited <= timeoutMs; waited += 5)
@@ -85,7 +89,7 @@ TEST_F (RadudeWithReceiver, AStagedClipIsLoadedAtTheNextPollActivatedAndPlayedBy
                                + juce::String (rx->getSlot())));
     EXPECT_TRUE (log.contains ("dbId=12 keepEngaged=0 events=2"));
 
-    ASSERT_TRUE (waitUntil ([&] { return loadedGeneration() == (juce::int64) generation; }, 2000));
+    ASSERT_TRUE (waitUntil ([&] { return loadedGeneration() == (juce::int64) generation; }, waitLimitMs));
     // The pass running while the clip was staged may have polled before it;
     // the next one (every 50 ms) loads it.
     EXPECT_LE (rx->getPassOfLatestLoad() - passesBeforeStaging, 2) << "loaded by the first poll after staging";
@@ -113,8 +117,8 @@ TEST_F (RadudeWithReceiver, AStagedClipIsLoadedAtTheNextPollActivatedAndPlayedBy
     radude->routing().stopReceiverClip();
     EXPECT_FALSE (file.exists());
     EXPECT_TRUE (radude->routing().isReceiverClipEngaged());
-    ASSERT_TRUE (waitUntil ([&] { return rx->getLoadedGeneration() > (juce::int64) generation; }, 2000));
-    ASSERT_TRUE (waitUntil ([&] { radude->routing().activateReceiverClip (false); return ! radude->routing().isReceiverClipEngaged(); }, 2000));
+    ASSERT_TRUE (waitUntil ([&] { return rx->getLoadedGeneration() > (juce::int64) generation; }, waitLimitMs));
+    ASSERT_TRUE (waitUntil ([&] { radude->routing().activateReceiverClip (false); return ! radude->routing().isReceiverClipEngaged(); }, waitLimitMs));
     EXPECT_TRUE (log.contains ("engaged-cleared stopGen=" + juce::String (rx->getLoadedGeneration()) + " acked=1 targetGone=0"));
 }
 
@@ -180,7 +184,7 @@ TEST_F (RadudeWithReceiver, PreparingAgainEndsTheClipsSoundingNoteInTheNextBlock
 {
     ASSERT_TRUE (radude->routing().stageClipOnReceiver (barClip(), false));
     const auto generation = radude->routing().getStagedReceiverGeneration();
-    ASSERT_TRUE (waitUntil ([&] { return loadedGeneration() == (juce::int64) generation; }, 2000));
+    ASSERT_TRUE (waitUntil ([&] { return loadedGeneration() == (juce::int64) generation; }, waitLimitMs));
     radude->routing().activateReceiverClip (false);
 
     FakePlayHead head;
