@@ -179,6 +179,12 @@ public:
                                             JackPortIsInput, 0);
         jack_set_thread_init_callback (client, [] (void*) { NoSigpipeOnThisThread::blockForThisThreadsLife(); },
                                        nullptr);
+        // Without a shutdown handler, JACK 1's client thread closes the
+        // client itself when the server goes, and cancels itself half way
+        // through (in its own join), leaving a half-closed client for the
+        // destructor. With one, the thread only calls it and ends, and the
+        // destructor's close does the rest.
+        jack_on_shutdown (client, [] (void*) {}, nullptr);
         jack_set_process_callback (client, &JackPlaybackListener::process, this);
         if (inputs[0] == nullptr || inputs[1] == nullptr || jack_activate (client) != 0)
         {

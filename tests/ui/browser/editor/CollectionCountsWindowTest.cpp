@@ -159,6 +159,11 @@ TEST_F (CollectionCountsWindow, ALibraryAbove500000FilesOffersToSwitchCountingOf
     // 500,000 files offer nothing (the threshold's own test); a library just
     // above it is slow to build, so the window sees only that one.
     openLibrary (500001);
+    // The prompt follows the static counts. The stored smart collections
+    // would each be matched file by file, half a million times, which is
+    // most of this test's time (and under ThreadSanitizer more than any
+    // wait): the library keeps none.
+    processor->library().getFlexibleCollections().clear();
     openWindow();
 
     editor->counts().setFlexibleGroupExpanded (true);

@@ -105,6 +105,19 @@ protected:
         ASSERT_TRUE (pumpUntil ([&] { return rowsShown() == count; }, 10000));
     }
 
+    /** Until no pass of the list runs and none waits to start. A pass takes
+        the file selected when it starts: one that starts after a test
+        chose a file outside the list would deselect it. */
+    bool listSettled()
+    {
+        return pumpUntil ([&] {
+            if (editor->fileList().isAnyTabReading())
+                return false;
+            deliverPendingMessages();
+            return ! editor->fileList().isAnyTabReading();
+        });
+    }
+
     juce::File loops() const { return home.home().getChildFile ("Loops"); }
     int rowsShown() { return editor->fileList().getActiveModel() != nullptr ? editor->fileList().getActiveModel()->getNumRows() : -1; }
 
@@ -386,6 +399,9 @@ TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheFolderSelection)
         deliverPendingMessages();
         ASSERT_EQ ((int) editor->fileList().getFolderScope().pathPrefixes.size(), c.selected.size());
         ASSERT_TRUE (editor->fileList().getActiveCollections().empty());
+        // The chosen folders' list, asked for while the window's first one
+        // may still be read, is read before the file is chosen.
+        ASSERT_TRUE (listSettled());
         editor->fileList().onFileSelected (fileId);   // a file chosen on the map, say
         ASSERT_EQ (editor->fileList().getSelectedFileId(), fileId);
 
@@ -395,6 +411,7 @@ TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheFolderSelection)
         closeSettings();
         const auto& kept = editor->fileList().getFolderScope().pathPrefixes;
         ASSERT_TRUE (pumpUntil ([&] { return (int) kept.size() < c.selected.size(); }, 10000));
+        ASSERT_TRUE (listSettled());
 
         juce::StringArray left;
         for (const auto& path : kept)
