@@ -183,4 +183,20 @@ TEST (FeedbackSenderTail, keepsWholeLinesOfTheFilesEnd)
 
     EXPECT_EQ (FeedbackSender::readFileTail (file.getFile().getSiblingFile ("missing.log"), limit), "");
 }
+
+// The closed port the tests send to when nothing may answer: another test's
+// server, started side by side, must never be handed it.
+TEST (LocalHttpServerClosedPort, RefusesConnectionsAndNoServerCanTakeIt)
+{
+    const auto url = LocalHttpServer::closedPortUrl ("/corvane/feedback");
+    const int port = url.fromLastOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("/", false, false).getIntValue();
+    ASSERT_GT (port, 0);
+    juce::StreamingSocket listener;
+    EXPECT_FALSE (listener.createListener (port, "127.0.0.1")) << "the port stays taken";
+    juce::StreamingSocket client;
+    EXPECT_FALSE (client.connect ("127.0.0.1", port, 1000));
+    EXPECT_EQ (LocalHttpServer::closedPortUrl ("/corvane/feedback"), url);
+}
+
 } // namespace FeedbackSenderTest
+

@@ -1,5 +1,10 @@
 #include "LocalHttpServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 
 namespace corvane::test
@@ -29,13 +34,46 @@ juce::String LocalHttpServer::url (const juce::String& path) const
     return "http://127.0.0.1:" + juce::String (port) + path;
 }
 
+namespace
+{
+/** A loopback port bound for the whole process and never listened on: a
+    connection to it is refused. A port probed and closed again could be
+    handed to another test's server in the meantime (the tests run side by
+    side), which would then answer; this one stays taken. 0 when the
+    socket cannot be made. */
+int reservedClosedPort()
+{
+    static const int port = [] {
+        const int fd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return 0;
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        socklen_t length = sizeof (address);
+        if (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
+            || ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) != 0)
+        {
+            ::close (fd);
+            return 0;
+        }
+        return (int) ntohs (address.sin_port);   // the socket stays open until the process ends
+    }();
+    return port;
+}
+} // namespace
+
 juce::String LocalHttpServer::closedPortUrl (const juce::String& path)
 {
-    juce::StreamingSocket probe;
-    probe.createListener (0, "127.0.0.1");
-    const int freePort = probe.getBoundPort();
-    probe.close();
-    return "http://127.0.0.1:" + juce::String (freePort) + path;
+    int closedPort = reservedClosedPort();
+    if (closedPort == 0)
+    {
+        juce::StreamingSocket probe;
+        probe.createListener (0, "127.0.0.1");
+        closedPort = probe.getBoundPort();
+        probe.close();
+    }
+    return "http://127.0.0.1:" + juce::String (closedPort) + path;
 }
 
 void LocalHttpServer::setDefaultReply (Reply reply)
