@@ -341,7 +341,8 @@ public:
     static juce::String formatCorruptFilesReport (const std::vector<std::pair<juce::String, juce::String>>& entries,
                                                   juce::Time generatedAt);
     static juce::String corruptFilesReportName (juce::Time generatedAt);
-    /** The XDG Downloads folder when it exists, else the Desktop folder. */
+    /** Where the suite's reports go (XdgFolders::reportsFolder): Downloads,
+        else the Desktop, else Downloads made. */
     static juce::File corruptFilesReportFolder();
 
     //==============================================================================

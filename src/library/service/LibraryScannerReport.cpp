@@ -30,11 +30,10 @@ juce::String LibraryScanner::corruptFilesReportName (juce::Time generatedAt)
 
 juce::File LibraryScanner::corruptFilesReportFolder()
 {
-    using corvane::platform::XdgFolders;
-    const auto downloads = XdgFolders::downloadsFolder();
-    if (downloads.getFullPathName().isNotEmpty() && downloads.isDirectory())
-        return downloads;
-    return XdgFolders::desktopFolder();
+    // Downloads, else the desktop, as the suite's other reports; a home with
+    // neither (common on Linux) gets its Downloads folder made rather than
+    // losing the report.
+    return corvane::platform::XdgFolders::reportsFolder();
 }
 
 juce::String LibraryScanner::formatCorruptFilesReport (const std::vector<std::pair<juce::String, juce::String>>& entries,

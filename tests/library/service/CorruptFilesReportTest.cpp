@@ -70,12 +70,26 @@ TEST (CorruptFilesReport, isWrittenWithCrLfIntoDownloadsOrElseTheDesktop)
     EXPECT_EQ (downloads.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
-TEST (CorruptFilesReport, aFolderThatCannotBeWrittenFailsQuietly)
+TEST (CorruptFilesReport, aHomeWithNeitherFolderGetsItsDownloadsFolderMade)
 {
     ScopedTestHome home;
     ScanSharedState shared;
     addEntries (shared, { { "/m/a.mid", "Invalid MIDI file format" } });
+    const auto path = LibraryScanner::writeCorruptFilesReport (shared);
+    ASSERT_TRUE (path.isNotEmpty()) << "neither Downloads nor Desktop existed";
+    EXPECT_EQ (juce::File (path).getParentDirectory(), home.home().getChildFile ("Downloads"));
+    EXPECT_TRUE (juce::File (path).loadFileAsString().contains ("/m/a.mid; Invalid MIDI file format"));
+}
+
+TEST (CorruptFilesReport, aFolderThatCannotBeWrittenFailsQuietly)
+{
+    ScopedTestHome home;
+    // A file where the Downloads folder would be: nothing can be made there.
+    ASSERT_TRUE (home.home().getChildFile ("Downloads").replaceWithText ("not a folder"));
+    ScanSharedState shared;
+    addEntries (shared, { { "/m/a.mid", "Invalid MIDI file format" } });
     ScopedLogCapture log;
-    EXPECT_TRUE (LibraryScanner::writeCorruptFilesReport (shared).isEmpty()) << "neither Downloads nor Desktop exists";
+    EXPECT_TRUE (LibraryScanner::writeCorruptFilesReport (shared).isEmpty());
     EXPECT_TRUE (log.contains ("Failed to save corrupted files report"));
+    EXPECT_EQ (home.home().getChildFile ("Downloads").loadFileAsString(), "not a folder");
 }
