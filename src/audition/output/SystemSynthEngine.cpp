@@ -115,9 +115,12 @@ private:
     {
         if (output == nullptr || ! engine.deviceOpen.load() || output->isOpen() || ! engineFlagsWritable())
             return false;
-        logSystemSynth ("Output went away: " + getDeviceName() + "; opening it again");
+        // Closed before it is said: whoever reads the line finds the engine
+        // no longer ready, rather than ready on an output that is gone.
+        const auto name = getDeviceName();
         closeDevice();
         openRequested = true;
+        logSystemSynth ("Output went away: " + name + "; opening it again");
         return true;
     }
 
