@@ -160,8 +160,15 @@ TEST_F (FirstRun, notNowDeniesAndReturnConfirmsThePageOnScreen)
     window.press (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (host->getFirstRunPager(), &p);
     EXPECT_EQ (shownKind(), Kind::legacyImport);
-    // The X focus reaches the window asynchronously.
-    EXPECT_TRUE (pumpUntil ([&p] { return p.getPrimaryButton().hasKeyboardFocus (false); }, 5000));
+    // The X focus reaches the window asynchronously, and another test's
+    // window on the shared X server may take it away meanwhile: the window
+    // takes it back, as a user's click would, and the focus returns to
+    // where the pager put it.
+    EXPECT_TRUE (pumpUntil ([this, &p] {
+        if (! window.root.getPeer()->isFocused())
+            window.root.getPeer()->grabFocus();
+        return p.getPrimaryButton().hasKeyboardFocus (false);
+    }, 5000));
 
     window.click (p.getMiddleButton());   // Later
     ASSERT_EQ (shownKind(), Kind::usageConsent);
