@@ -8,8 +8,8 @@
 class AttentionRnnAlgorithm final : public AiAlgorithm
 {
 public:
-    explicit AttentionRnnAlgorithm (juce::File modelPath, StopFlag stopFlag = {})
-        : AiAlgorithm (std::move (modelPath), std::move (stopFlag))
+    explicit AttentionRnnAlgorithm (juce::File modelPathToUse, StopFlag stopFlagToUse = {})
+        : AiAlgorithm (std::move (modelPathToUse), std::move (stopFlagToUse))
     {
     }
 

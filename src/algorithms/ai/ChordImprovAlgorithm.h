@@ -8,8 +8,8 @@
 class ChordImprovAlgorithm final : public AiAlgorithm
 {
 public:
-    explicit ChordImprovAlgorithm (juce::File modelPath, StopFlag stopFlag = {})
-        : AiAlgorithm (std::move (modelPath), std::move (stopFlag))
+    explicit ChordImprovAlgorithm (juce::File modelPathToUse, StopFlag stopFlagToUse = {})
+        : AiAlgorithm (std::move (modelPathToUse), std::move (stopFlagToUse))
     {
     }
 

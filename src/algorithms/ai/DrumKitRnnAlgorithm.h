@@ -8,8 +8,8 @@
 class DrumKitRnnAlgorithm final : public AiAlgorithm
 {
 public:
-    explicit DrumKitRnnAlgorithm (juce::File modelPath, StopFlag stopFlag = {})
-        : AiAlgorithm (std::move (modelPath), std::move (stopFlag))
+    explicit DrumKitRnnAlgorithm (juce::File modelPathToUse, StopFlag stopFlagToUse = {})
+        : AiAlgorithm (std::move (modelPathToUse), std::move (stopFlagToUse))
     {
     }
 

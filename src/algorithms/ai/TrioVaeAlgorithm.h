@@ -8,8 +8,8 @@
 class TrioVaeAlgorithm final : public AiAlgorithm
 {
 public:
-    explicit TrioVaeAlgorithm (juce::File modelPath, StopFlag stopFlag = {})
-        : AiAlgorithm (std::move (modelPath), std::move (stopFlag))
+    explicit TrioVaeAlgorithm (juce::File modelPathToUse, StopFlag stopFlagToUse = {})
+        : AiAlgorithm (std::move (modelPathToUse), std::move (stopFlagToUse))
     {
     }
 

@@ -240,10 +240,10 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
 
         juce::int32 okAdded = 0, okUpdated = 0, failed = 0;
         bool stopped = false;
-        for (const auto* records : { &added, &updated })
+        for (const auto* batch : { &added, &updated })
         {
-            const bool isUpdate = records == &updated;
-            for (const auto& record : *records)
+            const bool isUpdate = batch == &updated;
+            for (const auto& record : *batch)
             {
                 if (cancel())
                 {

@@ -114,5 +114,7 @@ TEST (NetworkPath, aLocalDiskAndMemoryAreServedByTheKernelAndOnlyMemoryIsMemory)
     }
     struct statfs proc {};
     if (::statfs ("/proc", &proc) == 0)
+    {
         EXPECT_FALSE (NetworkPath::isMemoryPath ("/proc/self/status"));
+    }
 }
