@@ -110,9 +110,11 @@ TEST_F (Folders, TheTrioTakesAllEightFilesFromOneFolder)
         const auto chosen = AiAlgorithmRegistry::chooseTrioFolder (local, shared, missing);
         EXPECT_EQ (chosen, ! c.registered ? juce::File() : c.missingLocally == nullptr ? local : shared) << c.what;
         if (! c.registered)
+        {
             EXPECT_TRUE (log.contains ("AI trio_4bar skipped: model file not found: "
                                        + local.getChildFile (c.missingLocally).getFullPathName()))
                 << c.what;
+        }
     }
 }
 
@@ -142,7 +144,9 @@ TEST_F (Folders, AMethodWhoseModelIsMissingNamesTheFileItLacksAndTheManagerAgree
         const auto missing = AiAlgorithmRegistry::missingModelFile (c.id, local, shared);
         EXPECT_EQ (missing, c.missing) << c.id;
         if (juce::String (c.id) != "no_such_method")
+        {
             EXPECT_EQ (manager->hasAlgorithm (c.id), missing == juce::File()) << c.id;
+        }
     }
 
     put (local, "encoder_trio.onnx");
