@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace JackDeviceFallbackTest
 {
 /** A device that opens and calls nobody: stands for ALSA's default that
@@ -53,6 +55,11 @@ public:
 
 std::unique_ptr<juce::AudioDeviceManager> managerWithJack()
 {
+    // The watch runs in the standalone, whose entry ignores SIGPIPE for the
+    // whole process: JUCE's JACK device lets libjack's thread write to a
+    // stopped server's socket, which would otherwise end the process. The
+    // test's process stands for the standalone's.
+    std::signal (SIGPIPE, SIG_IGN);
     auto manager = std::make_unique<juce::AudioDeviceManager>();
     manager->addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
     return manager;
