@@ -28,6 +28,8 @@ juce::Font monospaced (float height, bool bold)
 juce::Rectangle<int> majorChipArea (int width, int height) { return { width - 73, (height - 16) / 2, 30, 16 }; }
 juce::Rectangle<int> minorChipArea (int width, int height) { return { width - 39, (height - 16) / 2, 30, 16 }; }
 
+juce::Font headerFont() { return monospaced (10.0f, true).withExtraKerningFactor (0.08f); }
+
 juce::String genreEditorChipText() { return TRANS ("Edit"); }
 juce::Font chipFont (bool bold) { return juce::Font (11.0f, bold ? juce::Font::bold : juce::Font::plain); }
 } // namespace
@@ -598,17 +600,18 @@ void CollectionsListModel::paintHeader (juce::Graphics& g, const Row& row, int w
 
     const auto label = headerLabelArea (row.group, width, height);
     const int chevron = juce::jmin (label.getX(), 14);
-    g.setFont (headerLabelFont());
+    g.setFont (headerFont());
     g.setColour (juce::Colour (0xff8a8a8a));
     g.drawText (expanded[(size_t) row.group] ? "v" : ">", label.getX() - chevron, 0, chevron, height,
                 juce::Justification::centredLeft, true);
     // A long translated name is squeezed a little before it loses letters.
-    g.drawFittedText (row.label.toUpperCase(), label, juce::Justification::centredLeft, 1, minimumLabelScale);
+    drawFittedText (g, fitHeaderLabel (row.label, label.getWidth()), label, juce::Justification::centredLeft);
 }
 
-juce::Font CollectionsListModel::headerLabelFont()
+FittedText CollectionsListModel::fitHeaderLabel (const juce::String& label, int width)
 {
-    return monospaced (10.0f, true).withExtraKerningFactor (0.08f);
+    const auto font = headerFont();
+    return fitTextShrinking (label.toUpperCase(), font, width, { font.getHeight(), 0.8f, 1 });
 }
 
 juce::Rectangle<int> CollectionsListModel::headerLabelArea (int group, int width, int height) const

@@ -24,6 +24,7 @@
 #include "foundation/userdata/ActiveCollection.h"
 #include "library/database/rules/FlexibleCollection.h"
 #include "ui/folders/collections/CollectionGroups.h"
+#include "ui/widgets/painters/TextFitting.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -182,9 +183,9 @@ public:
     /** Where a group header's upper-cased name is drawn (right of its
         chevron, left of its chips), in the row's own coordinates. */
     juce::Rectangle<int> headerLabelArea (int group, int width, int height) const;
-    static juce::Font headerLabelFont();
-    /** The narrowest a header's name is squeezed before it is elided. */
-    static constexpr float minimumLabelScale = 0.8f;
+    /** A header's upper-cased name laid out for `width`: squeezed to at
+        most 80 % before it is cut (not whole then). */
+    static FittedText fitHeaderLabel (const juce::String& label, int width);
 
 private:
     bool isActive (const ActiveCollection& collection) const;

@@ -315,9 +315,7 @@ TEST_F (CollectionsListWindow, EveryGroupNameFitsBesideItsChipsAtTheFirstSidebar
             if (row.type != CollectionsListModel::RowType::header)
                 continue;
             const auto area = model->headerLabelArea (row.group, width, CollectionsListModel::rowHeight);
-            const float needed = CollectionsListModel::headerLabelFont().getStringWidthFloat (row.label.toUpperCase())
-                                 * CollectionsListModel::minimumLabelScale;
-            EXPECT_LE (needed, (float) area.getWidth()) << language << ": " << row.label;
+            EXPECT_TRUE (CollectionsListModel::fitHeaderLabel (row.label, area.getWidth()).whole) << language << ": " << row.label;
         }
     }
     UiLanguage::installTranslations ("en");
