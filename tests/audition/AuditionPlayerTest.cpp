@@ -150,8 +150,10 @@ TEST (AuditionPlayer, aSecondBarClipSwitchesAtTheBarWithNoteOffsFirst)
             if (s.message.getChannel() == 2 && s.message.isNoteOn())
                 sawChannel2 = true;
         if (! sawChannel2)
+        {
             for (const auto& s : sent)
                 EXPECT_EQ (s.message.getChannel(), 1);   // the first clip sounds until the bar
+        }
     }
     ASSERT_TRUE (sawChannel2);
     // The switching block is [3.99, 4.01): the first clip's note 50 still

@@ -19,7 +19,7 @@ TEST (UsableCpus, CountsTheCpusOfTheAffinityMaskNotOfTheMachine)
         ASSERT_EQ (sched_getaffinity (0, sizeof original, &original), 0);
         EXPECT_EQ (usableCpuCount(), CPU_COUNT (&original));
 
-        int first = 0;
+        size_t first = 0;
         while (! CPU_ISSET (first, &original))
             ++first;
         cpu_set_t one;
@@ -42,8 +42,8 @@ TEST (UsableCpus, aThreadKeptToSomeCoresCountsThoseOnly)
     ASSERT_EQ (::sched_getaffinity (0, sizeof (all), &all), 0);
     EXPECT_EQ (usableCpuCount(), CPU_COUNT (&all));
 
-    std::vector<int> allowed;
-    for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
+    std::vector<size_t> allowed;
+    for (size_t cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
         if (CPU_ISSET (cpu, &all))
             allowed.push_back (cpu);
     for (size_t keep = 1; keep <= allowed.size(); ++keep)

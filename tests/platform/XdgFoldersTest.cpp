@@ -69,14 +69,22 @@ TEST (XdgFolders, reportsGoToDownloadsThenTheDesktopAndNeverTheHomeFolder)
         else
             ::unsetenv ("XDG_DOWNLOAD_DIR");
         if (c.userDirs != nullptr)
+        {
             ASSERT_TRUE (home.configHome().getChildFile ("user-dirs.dirs").replaceWithText (c.userDirs));
+        }
         const auto downloads = home.home().getChildFile ("Downloads");
         if (c.downloadsExists)
+        {
             ASSERT_TRUE (downloads.createDirectory());
+        }
         if (c.downloadsIsAFile)
+        {
             ASSERT_TRUE (downloads.replaceWithText ("a file, not a folder"));
+        }
         if (c.desktopExists)
+        {
             ASSERT_TRUE (home.home().getChildFile ("Desktop").createDirectory());
+        }
         const auto expected = home.home().getChildFile (c.expected);
         const bool existedBefore = expected.isDirectory();
 
@@ -84,7 +92,9 @@ TEST (XdgFolders, reportsGoToDownloadsThenTheDesktopAndNeverTheHomeFolder)
         EXPECT_TRUE (expected.isDirectory()) << c.what;
         EXPECT_EQ (! existedBefore, c.expectedMade) << c.what;
         if (c.downloadsIsAFile)
+        {
             EXPECT_TRUE (downloads.existsAsFile()) << c.what << ": a file in the way stays";
+        }
     }
     ::unsetenv ("XDG_DOWNLOAD_DIR");
 }

@@ -59,7 +59,8 @@ TEST (LibraryScannerQueue, theParsePoolHasAllButOneOfTheCoresTheProcessMayUse)
         CPU_ZERO (&two);
         if (::sched_getaffinity (0, sizeof (all), &all) != 0)
             return;
-        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+        int kept = 0;
+        for (size_t cpu = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
             if (CPU_ISSET (cpu, &all))
             {
                 CPU_SET (cpu, &two);

@@ -523,7 +523,7 @@ TEST_P (RefusedFileRescans, areReportedAgainWithoutBeingReadUntilTheyChange)
 
 INSTANTIATE_TEST_SUITE_P (LibraryScannerScan, RefusedFileRescans,
                           ::testing::Values (Refusal::parseFails, Refusal::parseWorksTooLong),
-                          [] (const auto& info) { return info.param == Refusal::parseFails ? "Unparsable" : "TooCostly"; });
+                          [] (const auto& instance) { return instance.param == Refusal::parseFails ? "Unparsable" : "TooCostly"; });
 
 TEST (LibraryScannerScan, aLinkedFileIsOneRowAndADanglingLinkIsToldAsSuch)
 {

@@ -316,9 +316,13 @@ TEST (ProcessorScanCompletion, theUserIsToldOfARefusedScanOfRecentClearedAndOfEv
             continue;
         EXPECT_EQ (dialog->kind, *c.shown) << c.what;
         if (dialog->kind == Dialog::diskFull)
+        {
             EXPECT_EQ (std::make_pair (dialog->needBytes, dialog->freeBytes), std::make_pair ((juce::int64) 5000, (juce::int64) 100));
+        }
         else if (c.kind == Kind::vacuum)
+        {
             EXPECT_EQ (std::make_pair (dialog->sizeBefore, dialog->sizeAfter), std::make_pair (c.before, c.after)) << c.what;
+        }
     }
 
     // The completion hands its dialog to the window while one listens, and

@@ -351,8 +351,12 @@ TEST (MasterSplit, DrumAndVoiceModesNameTheirPartsAndShowTheRestOfTheFileBehind)
         // Behind a voice split of the keys lie the drums, still on channel 10
         // for the chains the pictures are drawn with.
         for (const auto& note : preview.notes)
+        {
             if (note.track == 0)
+            {
                 EXPECT_EQ (note.channel, c.mode == 2 ? 10 : 3) << c.what;
+            }
+        }
         EXPECT_EQ ((int) tracks.size(), c.names.size() + 1) << c.what;
         EXPECT_DOUBLE_EQ (preview.beatsPerBar, 3.0) << c.what;
 

@@ -83,8 +83,9 @@ TEST_F (GenerationsFolders, TheFirstSessionCreatesRootDateAndTimeFoldersAndStays
         const auto session = manager.beginSession();
         ASSERT_TRUE (session.isDirectory());
         EXPECT_EQ (session.getParentDirectory().getParentDirectory(), root);
-        EXPECT_TRUE (session.getParentDirectory().getFileName().matchesWildcard ("????-??-??", false));
-        EXPECT_TRUE (session.getFileName().matchesWildcard ("??-??_??", false)) << session.getFileName();
+        // The patterns are split where "??-" would read as a trigraph.
+        EXPECT_TRUE (session.getParentDirectory().getFileName().matchesWildcard ("????" "-??" "-??", false));
+        EXPECT_TRUE (session.getFileName().matchesWildcard ("??" "-??_??", false)) << session.getFileName();
         EXPECT_EQ (manager.getCurrentSession(), session);
 
         ASSERT_TRUE (manager.copyToSession (source, "Bass Idea.mid"));

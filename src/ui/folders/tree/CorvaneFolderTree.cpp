@@ -224,17 +224,17 @@ void CorvaneFolderTree::mouseWheelMove (const juce::MouseEvent& e, const juce::M
 void CorvaneFolderTree::paint (juce::Graphics& g)
 {
     g.fillAll (findColour (juce::TreeView::backgroundColourId));
-    auto* viewport = getViewport();
-    if (dropHoverActive || viewport == nullptr || viewport->getViewedComponent() == nullptr)
+    auto* rowsViewport = getViewport();
+    if (dropHoverActive || rowsViewport == nullptr || rowsViewport->getViewedComponent() == nullptr)
         return;
 
-    const int rowsBottom = viewport->getViewedComponent()->getHeight() - viewport->getViewPositionY();
-    const int freeBelow = viewport->getHeight() - rowsBottom;
+    const int rowsBottom = rowsViewport->getViewedComponent()->getHeight() - rowsViewport->getViewPositionY();
+    const int freeBelow = rowsViewport->getHeight() - rowsBottom;
     if (freeBelow <= 55)
         return;
 
     const int boxHeight = juce::jmax (juce::jmin (freeBelow, 96) - 16, 0);
-    const int boxWidth = juce::jmax (viewport->getWidth() - 16, 0);
+    const int boxWidth = juce::jmax (rowsViewport->getWidth() - 16, 0);
     const juce::Rectangle<float> box (8.0f, (float) (rowsBottom + 8), (float) boxWidth, (float) boxHeight);
 
     juce::Path outline;

@@ -738,8 +738,8 @@ void FolderTreeNode::handleMenuResult (int itemId, const juce::StringArray& offe
             if (kind == Kind::watchedRoot && folderId > 0)
                 host.relocateFolder (folderId, path);
             break;
-        case setTypeItem: host.actOnFolderFiles (path, getFolderName(), { FolderFilesAction::Kind::setType }); break;
-        case clearGenreItem: host.actOnFolderFiles (path, getFolderName(), { FolderFilesAction::Kind::clearGenre }); break;
+        case setTypeItem: host.actOnFolderFiles (path, getFolderName(), { FolderFilesAction::Kind::setType, {}, 0 }); break;
+        case clearGenreItem: host.actOnFolderFiles (path, getFolderName(), { FolderFilesAction::Kind::clearGenre, {}, 0 }); break;
         case renameFilesItem: host.renameFilesInFolder (path); break;
         case exportFolderItem: host.exportFolder (path); break;
         default: break;

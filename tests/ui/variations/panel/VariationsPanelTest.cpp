@@ -297,7 +297,9 @@ TEST_F (VariationsPanelFixture, AFailedRunKeepsTheEarlierResultsAndSaysWhy)
         ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! panel->isGenerating(); })) << run.what;
         EXPECT_EQ (panel->getResults().getNumCards(), run.cardsAfter) << run.what;
         if (! run.problems.isEmpty())
+        {
             EXPECT_EQ (panel->getSummaryLabel().getText(), run.problems[0]) << run.what;
+        }
         EXPECT_TRUE (panel->getGenerateButton().isEnabled()) << run.what;
     }
     EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "1 files created");

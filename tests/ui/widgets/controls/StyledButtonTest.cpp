@@ -320,7 +320,9 @@ TEST (StyledButton, AtItsWholeTextWidthTheLabelIsNotElided)
         EXPECT_NEAR (fitted.getLength(), roomy.getLength(), 1) << label << " at " << whole << " px";
         // Not padded without need: a few pixels less and a long label loses a letter to the ellipsis.
         if (roomy.getLength() > 40)
+        {
             EXPECT_LT (inkColumns (label, style, whole - 6).getLength(), roomy.getLength() - 2) << label;
+        }
     }
 }
 } // namespace styled_button_width_test
