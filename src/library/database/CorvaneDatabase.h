@@ -231,7 +231,7 @@ public:
         bool enabled = true;
         bool isDrum = false;
         bool isOnline = true;
-        int fileCount = 0;              // counted live from midi_files
+        int fileCount = 0;              // counted live from midi_files; -1 when not asked for
     };
 
     struct RelocationProbeResult
@@ -730,7 +730,11 @@ public:
     //==============================================================================
     // Watched folders and drum subfolders (CorvaneDatabaseFolders.cpp)
 
-    std::vector<WatchedFolder> getWatchedFolders (bool enabledOnly);
+    /** Whether getWatchedFolders counts each folder's files. The counts read
+        the whole folder index (some 80 ms at a million files), so the window's
+        many reads that only want the folders themselves skip them. */
+    enum class FolderFileCounts { counted, skipped };
+    std::vector<WatchedFolder> getWatchedFolders (bool enabledOnly, FolderFileCounts counts = FolderFileCounts::counted);
     /** The id; an already watched path returns its id unchanged; 0 on failure. */
     juce::int64 addWatchedFolder (const juce::String& folderPath, const juce::String& displayName);
     /** Removes the folder with its files and everything stored for them, in

@@ -304,11 +304,11 @@ std::vector<CorvaneDatabase::BrowseRow> MasterLibrary::getBrowseRowsByIds (const
     return rows;
 }
 
-std::vector<CorvaneDatabase::WatchedFolder> MasterLibrary::getWatchedFolders()
+std::vector<CorvaneDatabase::WatchedFolder> MasterLibrary::getWatchedFolders (CorvaneDatabase::FolderFileCounts counts)
 {
     if (! libraryGuard ("getWatchedFolders"))
         return {};
-    return libraryDb->getWatchedFolders (true);
+    return libraryDb->getWatchedFolders (true, counts);
 }
 
 //==============================================================================

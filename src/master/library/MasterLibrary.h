@@ -98,7 +98,10 @@ public:
     juce::StringArray getDrumSubfolderPathsForFolder (juce::int64 folderId);
     std::vector<CorvaneDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath);
     std::vector<CorvaneDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<juce::int64>& ids);
-    std::vector<CorvaneDatabase::WatchedFolder> getWatchedFolders();
+    /** The enabled watched folders; see CorvaneDatabase::getWatchedFolders
+        for what counting their files costs. */
+    std::vector<CorvaneDatabase::WatchedFolder> getWatchedFolders (
+        CorvaneDatabase::FolderFileCounts counts = CorvaneDatabase::FolderFileCounts::counted);
     std::vector<juce::int64> getFileIdsUnderPath (const juce::String& folderPath);
 
     /** Bumps the stored content sequence when asked, then the registry's

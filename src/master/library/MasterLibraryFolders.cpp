@@ -57,7 +57,7 @@ MasterLibrary::AddFolderResult MasterLibrary::addWatchedFolder (const juce::File
         return { 4, 0, "The selected item is not a folder." };
 
     const auto path = normalisedFolderPath (folder.getFullPathName());
-    for (const auto& watched : libraryDb->getWatchedFolders (false))
+    for (const auto& watched : libraryDb->getWatchedFolders (false, CorvaneDatabase::FolderFileCounts::skipped))
     {
         const auto other = normalisedFolderPath (watched.folderPath);
         if (path == other)
@@ -100,7 +100,7 @@ bool MasterLibrary::removeWatchedFolder (juce::int64 folderId)
         return false;
 
     juce::String path;
-    for (const auto& watched : libraryDb->getWatchedFolders (false))
+    for (const auto& watched : libraryDb->getWatchedFolders (false, CorvaneDatabase::FolderFileCounts::skipped))
         if (watched.id == folderId)
             path = watched.folderPath;
 
@@ -254,7 +254,7 @@ void MasterLibrary::refreshDrumFolderPrefixes()
     std::vector<juce::String> list;
     if (libraryDb != nullptr && libraryDb->isOpen())
     {
-        for (const auto& watched : libraryDb->getWatchedFolders (false))
+        for (const auto& watched : libraryDb->getWatchedFolders (false, CorvaneDatabase::FolderFileCounts::skipped))
             if (watched.isDrum)
                 list.push_back (normalisedFolderPath (watched.folderPath));
         for (const auto& path : libraryDb->getAllDrumSubfolderPaths())

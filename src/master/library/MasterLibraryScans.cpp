@@ -263,7 +263,7 @@ void MasterLibrary::backgroundScanTick()
     if (now - lastBackgroundStepMs < folderStepIntervalMs)
         return;
 
-    const auto folders = libraryDb->getWatchedFolders (true);
+    const auto folders = libraryDb->getWatchedFolders (true, CorvaneDatabase::FolderFileCounts::skipped);
     if (folders.empty())
         return;
 
@@ -371,7 +371,7 @@ void MasterLibrary::checkGenerationsFolder()
     const auto root = getGenerationsRoot();
     const auto prefix = root.getFullPathName() + "/";
     const CorvaneDatabase::WatchedFolder* match = nullptr;
-    const auto folders = libraryDb->getWatchedFolders (true);
+    const auto folders = libraryDb->getWatchedFolders (true, CorvaneDatabase::FolderFileCounts::skipped);
     for (const auto& folder : folders)
         if (folder.isOnline && folder.folderPath + "/" == prefix)
             match = &folder;

@@ -2,7 +2,7 @@
 // duplicates and metadata neighbours.
 
 #include "LibraryRows.h"
-#include "StatementTrace.h"
+#include "support/StatementTrace.h"
 #include "foundation/TextHash.h"
 #include "support/LogCapture.h"
 

@@ -2,6 +2,7 @@
 // in one transaction, the online flag, drum marks and the relocation probe.
 
 #include "LibraryRows.h"
+#include "support/StatementTrace.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -65,6 +66,50 @@ TEST (CorvaneDatabaseFolders, ListingCountsFilesLiveInTheUsersOrder)
     EXPECT_EQ (db.getWatchedFolders (true).size(), 2u);
     EXPECT_TRUE (db.reorderWatchedFolders ({ 777 }));
     EXPECT_FALSE (db.reorderWatchedFolders ({}));
+}
+
+TEST (CorvaneDatabaseFolders, AListingWithoutCountsIsTheSameListAndReadsNoFileRow)
+{
+    using Counts = CorvaneDatabase::FolderFileCounts;
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto b = db.addWatchedFolder ("/d/b", "b");
+    const auto a = db.addWatchedFolder ("/d/a", "a");
+    db.addWatchedFolder ("/d/c", "c");
+    addFile (db, "/d/a/1.mid", a);
+    execOn (db, "UPDATE watched_folders SET enabled = 0, is_drum = 1, is_online = 0 WHERE id = " + std::to_string (b));
+
+    // How many statements read midi_files, and how many listed the folders.
+    auto listed = [&db] (bool enabledOnly, Counts counts) {
+        StatementTrace trace;
+        auto& fileReads = trace.watch ("midi_files");
+        auto& listings = trace.watch ("FROM watched_folders");
+        db.withConnection ([&trace] (sqlite3* c) { trace.attach (c); });
+        auto folders = db.getWatchedFolders (enabledOnly, counts);
+        trace.detach();
+        return std::make_tuple (std::move (folders), fileReads.starts, listings.starts);
+    };
+
+    for (bool enabledOnly : { false, true })
+    {
+        const auto [counted, countedFileReads, countedListings] = listed (enabledOnly, Counts::counted);
+        const auto [skipped, skippedFileReads, skippedListings] = listed (enabledOnly, Counts::skipped);
+        ASSERT_EQ (skipped.size(), counted.size()) << enabledOnly;
+        ASSERT_EQ (counted.size(), enabledOnly ? 2u : 3u);
+        for (size_t i = 0; i < counted.size(); ++i)
+        {
+            const auto& c = counted[i];
+            const auto& s = skipped[i];
+            EXPECT_EQ (std::tie (s.id, s.folderPath, s.displayName, s.enabled, s.isDrum, s.isOnline),
+                       std::tie (c.id, c.folderPath, c.displayName, c.enabled, c.isDrum, c.isOnline)) << i;
+            EXPECT_EQ (s.fileCount, -1) << i << ": not counted, and not a count of 0";
+            EXPECT_EQ (c.fileCount, c.id == a ? 1 : 0) << i;
+        }
+        // The count reads midi_files, a million rows in a large library; the
+        // listing without it does not touch the table at all.
+        EXPECT_EQ (std::make_pair (countedListings, countedFileReads), std::make_pair (1, 1));
+        EXPECT_EQ (std::make_pair (skippedListings, skippedFileReads), std::make_pair (1, 0));
+    }
 }
 
 TEST (CorvaneDatabaseFolders, RemovingAFolderRemovesEverythingStoredForItsFiles)

@@ -136,7 +136,7 @@ void GalaxyHost::revealFileInList (juce::int64 id)
     // are case-sensitive here, so the watched folder's path must equal it
     // exactly; a folder below a watched one is scoped by its path.
     ctx.fileList().folderScope.clear();
-    for (const auto& watched : ctx.processor.library().getWatchedFolders())
+    for (const auto& watched : ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped))
         if (watched.id > 0 && galaxyFullPathOf (watched.folderPath) == folder && folder.isNotEmpty())
         {
             ctx.fileList().folderScope.addFolderId (watched.id);

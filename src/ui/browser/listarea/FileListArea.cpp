@@ -70,8 +70,9 @@ juce::String FileListArea::collectionDisplayName (const ActiveCollection& collec
 juce::String FileListArea::describeScope (const std::vector<ActiveCollection>& collections,
                                                  const FolderScope& scope, bool compact)
 {
-    const auto watched = scope.folderIds.empty() ? std::vector<CorvaneDatabase::WatchedFolder>()
-                                                 : ctx.processor.library().getWatchedFolders();
+    const auto watched = scope.folderIds.empty()
+                             ? std::vector<CorvaneDatabase::WatchedFolder>()
+                             : ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
     return BrowseScope::describeScope (collections, scope, compact, smartCollectionsOf (ctx.processor.library()), watched);
 }
 juce::String FileListArea::specialListTabCaption()

@@ -40,7 +40,7 @@ void FileListArea::buildResultTabs()
     }
     else
     {
-        const auto watched = ctx.processor.library().getWatchedFolders();
+        const auto watched = ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
         auto& library = ctx.processor.library();
         for (const auto& record : saved)
         {

@@ -372,7 +372,7 @@ void WindowOverlays::showChangeBpmDialog (std::vector<FileActionEntry> entries)
                     return;
                 auto& library = safe->processor.library();
                 // The rewritten files are analysed again, also when others failed.
-                const auto watched = library.getWatchedFolders();
+                const auto watched = library.getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
                 for (const auto& folder : rewrittenFolders)
                     if (const auto rootId = watchedFolderIdForPath (watched, folder); rootId != 0)
                         library.startLibraryScan (juce::File (folder), rootId);

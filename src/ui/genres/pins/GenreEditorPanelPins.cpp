@@ -28,7 +28,7 @@ void GenreEditorPanel::validatePinFolder (const juce::String& pathText)
         return;
 
     juce::StringArray libraryFolders;
-    for (const auto& folder : processor.library().getWatchedFolders())
+    for (const auto& folder : processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped))
         if (folder.enabled)
             libraryFolders.add (folder.folderPath);
 

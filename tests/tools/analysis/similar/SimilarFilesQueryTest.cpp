@@ -4,7 +4,7 @@
 #include "tools/analysis/similar/SimilarFilesQuery.h"
 
 #include "library/database/LibraryRows.h"
-#include "library/database/StatementTrace.h"
+#include "support/StatementTrace.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"
+#include "support/StatementTrace.h"
 #include "support/TestEnvironment.h"
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/ActiveCollection.h"
@@ -27,6 +28,7 @@
 #include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/sidebar/collections/CollectionsSection.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +356,41 @@ TEST_F (BrowseEditorFolders, OnlyAUserSmartCollectionCanBeDeleted)
         editor->sidebar().updateFolderButtons();
         EXPECT_EQ (minus.isEnabled(), c.deletable) << c.collection.kind << " " << c.collection.param;
     }
+}
+
+TEST_F (BrowseEditorFolders, ClicksAndTimersCountNoFolderFilesOnTheMessageThread)
+{
+    // Counting a folder's files reads its whole index: some 80 ms on the
+    // message thread at a million files. Only the folder tree, which shows
+    // the counts, asks for them; a click on a folder or a collection, the
+    // pins, the captions and the timers do not.
+    const auto added = processor->library().addWatchedFolder (music.getChildFile ("a"));
+    ASSERT_EQ (added.status, 0) << added.message;
+    open();
+    // The folder's first scan ends with a library change, which the tree
+    // shows with its counts.
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! processor->library().isLibraryScanning(); }));
+    corvane::test::deliverPendingMessages();
+
+    corvane::test::StatementTrace trace;
+    auto& folderCounts = trace.watch ("FROM midi_files mf WHERE mf.watched_folder_id");
+    auto& folderListings = trace.watch ("FROM watched_folders wf");
+    processor->library().database().withConnection ([&trace] (sqlite3* c) { trace.attach (c); });
+
+    FolderScope folder;
+    folder.folderIds = { added.folderId };
+    editor->sidebar().applyFolderSelection (folder, false);
+    editor->collections().selectCollection ({ ActiveCollection::favorites, {} }, false);
+    corvane::test::deliverPendingMessages();
+    for (int i = 0; i < 3; ++i)
+        editor->timerCallback();
+    processor->library().checkGenerationsFolder();
+    EXPECT_GT (folderListings.starts, 0) << "the folders were read";
+    EXPECT_EQ (folderCounts.starts, 0);
+
+    editor->sidebar().refreshFolders (true);
+    EXPECT_EQ (folderCounts.starts, 1) << "the tree shows the roots' counts";
+    trace.detach();
 }
 
 TEST_F (BrowseEditorFolders, SelectionChangesPostedTogetherApplyOnceWithTheLast)

@@ -73,7 +73,7 @@ juce::StringArray CollectionsSection::selectedFolderPaths()
     juce::StringArray paths;
     if (! ctx.fileList().getFolderScope().folderIds.empty())
     {
-        const auto watched = ctx.processor.library().getWatchedFolders();
+        const auto watched = ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
         for (auto id : ctx.fileList().getFolderScope().folderIds)
         {
             auto it = std::find_if (watched.begin(), watched.end(), [id] (const auto& f) { return f.id == id; });

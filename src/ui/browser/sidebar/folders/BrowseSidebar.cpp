@@ -99,7 +99,7 @@ void BrowseSidebar::hideSelectionHighlights()
 juce::StringArray BrowseSidebar::getWatchedRootPaths()
 {
     juce::StringArray paths;
-    for (const auto& folder : ctx.processor.library().getWatchedFolders())
+    for (const auto& folder : ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped))
         if (folder.folderPath.isNotEmpty())
             paths.add (folder.folderPath);
     return paths;
@@ -260,7 +260,7 @@ void BrowseSidebar::applyFolderSelection (const FolderScope& selection, bool kee
     ctx.fileList().folderScope = selection;
 
     juce::StringArray paths;
-    const auto watched = ctx.processor.library().getWatchedFolders();
+    const auto watched = ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
     for (auto id : selection.folderIds)
         for (const auto& folder : watched)
             if (folder.id == id)

@@ -317,7 +317,10 @@ public:
             counts.requestFolderCounts (shown, {}, true);
     }
 
-    void checkPresence() { startPresenceCheck (editor.processor.library().getWatchedFolders()); }
+    void checkPresence()
+    {
+        startPresenceCheck (editor.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped));
+    }
 
     //==========================================================================
     // FolderTreeHost

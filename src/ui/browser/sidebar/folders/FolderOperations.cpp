@@ -50,7 +50,8 @@ FolderOperations::~FolderOperations() = default;
 
 juce::int64 FolderOperations::findWatchedFolderIdForPath (const juce::String& path)
 {
-    return watchedFolderIdForPath (ctx.processor.library().getWatchedFolders(), trimTrailingSeparators (path));
+    return watchedFolderIdForPath (ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped),
+                                   trimTrailingSeparators (path));
 }
 juce::String FolderOperations::renderChangedCopy (juce::int64 id, juce::String& outName)
 {
@@ -93,7 +94,7 @@ bool FolderOperations::importDroppedFiles (const juce::StringArray& paths, const
         return false;
 
     auto& library = ctx.processor.library();
-    const auto watchedFolders = library.getWatchedFolders();
+    const auto watchedFolders = library.getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
     const auto watched = watchedFolderIdForPath (watchedFolders, target.getFullPathName());
     if (watched == 0)
     {
@@ -259,7 +260,7 @@ void FolderOperations::removeFolders (const std::vector<juce::int64>& ids)
     if (library.isLibraryScanning())
         return;
 
-    const auto watched = library.getWatchedFolders();
+    const auto watched = library.getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
     std::vector<CorvaneDatabase::WatchedFolder> folders;
     for (auto id : ids)
     {

@@ -163,7 +163,8 @@ void FolderOperations::sampleRelocateTarget (juce::int64 folderId, const juce::S
                }
 
                const std::vector<PathPrefixPair> pairs { { pending->change.oldPrefix, pending->change.newPrefix } };
-               for (const auto& folder : editor->processor.library().getWatchedFolders())
+               const auto watched = editor->processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
+               for (const auto& folder : watched)
                {
                    if (! folder.enabled || folder.id == folderId || folder.isOnline)
                        continue;

@@ -28,7 +28,7 @@ void PinnedChips::rebuildPinnedChips()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     PinnedItems::ChipSources sources;
-    sources.watchedFolders = ctx.processor.library().getWatchedFolders();
+    sources.watchedFolders = ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
     sources.findSmartCollection = [this] (const juce::String& id) -> const FlexibleCollection* {
         return ctx.processor.library().getFlexibleCollection (id);
     };
@@ -101,13 +101,14 @@ void PinnedChips::pinFolder (bool isSubfolder, juce::int64 rootId, const juce::S
 std::vector<PinnedItems::MenuEntry> PinnedChips::currentPinMenuEntries()
 {
     const int selected = (int) (ctx.fileList().getFolderScope().folderIds.size() + ctx.fileList().getFolderScope().pathPrefixes.size());
-    return PinnedItems::pinMenuEntries (selected, ! ctx.fileList().getActiveCollections().empty(), ctx.processor.library().getWatchedFolders(),
+    return PinnedItems::pinMenuEntries (selected, ! ctx.fileList().getActiveCollections().empty(),
+                                        ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped),
                                         ctx.counts().enabledFlexibleCollections());
 }
 void PinnedChips::runPinMenuEntry (const PinnedItems::MenuEntry& entry)
 {
     using Target = PinnedItems::MenuEntry::Target;
-    const auto watched = ctx.processor.library().getWatchedFolders();
+    const auto watched = ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
     auto pinRoot = [this, &watched] (juce::int64 id) {
         for (const auto& folder : watched)
             if (folder.id == id)
@@ -198,7 +199,7 @@ void PinnedChips::openPinnedItem (const PinnedBrowseChipsBar::Chip& chip)
     // The folder as the only selection: a root by its id, a subfolder by its
     // path; a target that is gone only refreshes the chips.
     FolderScope scope;
-    const auto watched = ctx.processor.library().getWatchedFolders();
+    const auto watched = ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
     if (item.kind == "folderRoot")
     {
         const auto id = item.id.getLargeIntValue();

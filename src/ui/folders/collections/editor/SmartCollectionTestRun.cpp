@@ -6,7 +6,7 @@
 juce::StringArray collectionDrumFoldersOf (CorvaneDatabase& db)
 {
     juce::StringArray folders;
-    for (const auto& watched : db.getWatchedFolders (false))
+    for (const auto& watched : db.getWatchedFolders (false, CorvaneDatabase::FolderFileCounts::skipped))
         if (watched.isDrum)
             folders.add (trimTrailingSeparators (watched.folderPath));
     for (const auto& path : db.getAllDrumSubfolderPaths())
