@@ -618,10 +618,23 @@ juce::String buildWhere (BrowseQueryPlan& plan, const BrowseQuery& query)
         where.add ("(m.last_played >= ? AND m.last_played > 0)");
         where.value (SqlParameter::ofInt64 (query.recentSince));
     }
+    // The genre is a name in a stored list of names ("Deep House;House"):
+    // the stored lists that hold it, when they are known, are looked up in
+    // the genre's index, where the test of the name reads every row.
     if (plan.hasGenre)
     {
-        where.add (genreListTest());
-        where.text (query.genre);
+        if (plan.useQueryGenreInstr)
+        {
+            where.add (genreListTest());
+            where.text (query.genre);
+        }
+        else if (plan.queryGenreTexts->isEmpty())
+            where.add ("0");
+        else
+        {
+            where.add ("m.genre IN (" + placeholders (plan.queryGenreTexts->size()) + ")");
+            where.texts (*plan.queryGenreTexts);
+        }
     }
 
     // 12. Smart collection.
@@ -664,6 +677,8 @@ void setConditionFlags (BrowseQueryPlan& plan, const BrowseQuery& query)
     plan.hasMaxRating = query.maxRating >= 0;
     plan.hasRecent = query.recentSince > 0;
     plan.hasGenre = query.genre.isNotEmpty();
+    plan.useQueryGenreInstr = plan.hasGenre && (! plan.queryGenreTexts
+                                                || plan.queryGenreTexts->size() > BrowseQueryPlan::maxInListValues);
 
     setColumnFilterFlags (plan, query.columnFilters);
 }

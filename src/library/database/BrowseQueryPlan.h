@@ -105,6 +105,8 @@ struct BrowseQueryPlan
     bool useKeyRootFunction = false;       // more than 900 key texts
     OptionalStringList genreValues;
     bool useGenreInstr = false;
+    OptionalStringList queryGenreTexts;    // stored genre texts holding the query's genre
+    bool useQueryGenreInstr = false;       // no such list, or too long for an IN list
     OptionalStringList keyFilterKeys;
     bool useKeyFilterFunction = false;
     OptionalStringList typeValues;
@@ -116,7 +118,7 @@ struct BrowseQueryPlan
         index of its order (the file name's, either way, or the tempo's) and
         stop at the page's end. Only a count of the matches through that
         index can say which is cheaper (walkPaysFromMatches); never set with
-        a genre, which no index counts. */
+        a genre tested row by row, which no index counts. */
     bool walksIfDense = false;
 
     /** The values of the statement's placeholders in text order, without
@@ -134,11 +136,15 @@ struct BrowseQueryPlan
         omitOrder      no ORDER BY in the plain shape
         allowUnion     the UNION ALL shape may be chosen
         excludedRoots  root paths of the query's folders, whose path prefixes
-                       their folder ids already cover */
+                       their folder ids already cover
+        queryGenreTexts
+                       the stored genre texts that hold the query's genre; an
+                       absent list makes the genre test each row */
     static BrowseQueryPlan build (const BrowseQuery& query, const juce::String& selectList, bool paged, int mode,
                                   const juce::StringArray& keyRootKeys, const OptionalStringList& genreValues,
                                   const OptionalStringList& keyFilterKeys, const OptionalStringList& typeValues,
-                                  bool omitOrder, bool allowUnion, const juce::StringArray& excludedRoots);
+                                  bool omitOrder, bool allowUnion, const juce::StringArray& excludedRoots,
+                                  const OptionalStringList& queryGenreTexts = std::nullopt);
 
     /** Binds every WHERE value from index 1; returns the next index, where a
         paged caller binds the page size (and the offset after it). */

@@ -53,13 +53,19 @@ bool hasColumnFilter (const BrowseQueryPlan& p)
         || p.hasTypeFilter || p.hasRatingFilter || p.hasTimeSignatureFilter;
 }
 
+/** A genre read through its index, as a list of the stored texts holding it. */
+bool hasIndexedGenre (const BrowseQueryPlan& p)
+{
+    return p.hasGenre && ! p.useQueryGenreInstr;
+}
+
 /** The conditions with an index of their own, which SQLite reads for them
-    and then sorts every match: a folder, a key, a smart collection, or a
-    column filter on stored values (key, genre, type, time signature). */
+    and then sorts every match: a folder, a key, a genre, a smart collection,
+    or a column filter on stored values (key, genre, type, time signature). */
 bool hasOwnIndexCondition (const BrowseQueryPlan& p)
 {
-    return p.hasFolderIds || p.hasPathRanges || p.hasKey || p.hasKeyRoot || p.hasCollection || p.hasKeyFilter
-        || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter;
+    return p.hasFolderIds || p.hasPathRanges || p.hasKey || p.hasKeyRoot || hasIndexedGenre (p) || p.hasCollection
+        || p.hasKeyFilter || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter;
 }
 
 /** Whether a walk of an order's index may test such conditions row by row
@@ -80,16 +86,18 @@ bool denseWalkAdmits (const BrowseQueryPlan& p)
 
 /** Whether walking the file-name index, in either direction, beats SQLite's
     own choice: the page is the first rows of that index, tested by the
-    conditions without an index (a genre is tested row by row either way,
-    and SQLite walks the index for it by itself), or the conditions with an
-    index of their own are so dense (as a density probe found them) that
-    walking and testing each row finds a page sooner than collecting every
-    match. */
+    conditions without an index (a genre tested row by row is tested so
+    either way, and SQLite walks the index for it by itself), or the
+    conditions with an index of their own are so dense (as a density probe
+    found them) that walking and testing each row finds a page sooner than
+    collecting every match. */
 bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q, bool dense)
 {
     if (q.sortColumn == 1 || q.sortColumn == 2 || q.sortColumn == 3 || q.sortColumn == 4)
         return false;
-    if (q.minRating >= 1 || p.hasRecent || p.hasText || ! q.searchAlt.empty() || p.hasGenre)
+    if (q.minRating >= 1 || p.hasRecent || p.hasText || ! q.searchAlt.empty())
+        return false;
+    if (p.hasGenre && p.useQueryGenreInstr)
         return false;
     return ! hasOwnIndexCondition (p) || (dense && denseWalkAdmits (p));
 }
@@ -140,8 +148,8 @@ constexpr int sortIndexWalkRows = 5000;
     index. A tempo bound only narrows the walk. */
 bool hasIndexedConditionBesidesTempo (const BrowseQueryPlan& p, const BrowseQuery& q)
 {
-    return p.hasText || ! q.searchAlt.empty() || p.hasKey || p.hasKeyRoot || p.hasFolderIds || p.hasPathRanges
-        || p.hasMinRating || p.hasMaxRating || p.hasRecent || p.hasCollection || q.collectionRef >= 0
+    return p.hasText || ! q.searchAlt.empty() || p.hasKey || p.hasKeyRoot || hasIndexedGenre (p) || p.hasFolderIds
+        || p.hasPathRanges || p.hasMinRating || p.hasMaxRating || p.hasRecent || p.hasCollection || q.collectionRef >= 0
         || p.hasKeyFilter || p.hasGenreFilter || (p.hasTypeFilter && p.useTypeValues) || p.hasTimeSignatureFilter
         || p.hasRatingFilter;
 }
@@ -335,12 +343,14 @@ juce::String buildOrderByClause (int sortColumn, bool ascending)
 BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::String& selectList, bool paged, int mode,
                                         const juce::StringArray& keyRootKeys, const OptionalStringList& genreValues,
                                         const OptionalStringList& keyFilterKeys, const OptionalStringList& typeValues,
-                                        bool omitOrder, bool allowUnion, const juce::StringArray& excludedRoots)
+                                        bool omitOrder, bool allowUnion, const juce::StringArray& excludedRoots,
+                                        const OptionalStringList& queryGenreTexts)
 {
     BrowseQueryPlan plan;
     plan.mode = mode;
     plan.keyRootKeys = keyRootKeys;
     plan.genreValues = genreValues;
+    plan.queryGenreTexts = queryGenreTexts;
     plan.keyFilterKeys = keyFilterKeys;
     plan.typeValues = typeValues;
 
@@ -393,11 +403,11 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
 
     // Where only the density of the matches decides between walking the
     // index of the order and sorting every match, the caller may probe it
-    // and build again with the hint; not with a genre, tested row by row,
+    // and build again with the hint; not with a genre tested row by row,
     // whose count would read every row the other conditions select.
     const bool nameWalk = useNameIndexHint (plan, query, query.denseScopeHint);
     const bool tempoWalk = useTempoIndexWalk (plan, query, ftsJoined, query.denseScopeHint);
-    plan.walksIfDense = ! query.denseScopeHint && ! plan.hasGenre
+    plan.walksIfDense = ! query.denseScopeHint && ! (plan.hasGenre && plan.useQueryGenreInstr)
                      && ((! nameWalk && useNameIndexHint (plan, query, true))
                          || (! tempoWalk && useTempoIndexWalk (plan, query, ftsJoined, true)));
 

@@ -113,6 +113,7 @@ struct CorvaneDatabase::BrowseValueLists
 {
     juce::StringArray keyRootKeys;
     OptionalStringList genreValues, keyFilterKeys, typeValues;
+    OptionalStringList queryGenreTexts;
 };
 
 CorvaneDatabase::BrowseValueLists CorvaneDatabase::computeBrowseValueLists (const BrowseQuery& query,
@@ -121,6 +122,8 @@ CorvaneDatabase::BrowseValueLists CorvaneDatabase::computeBrowseValueLists (cons
     BrowseValueLists lists;
     if (query.keyRoot.isNotEmpty())
         lists.keyRootKeys = getKeysForRoot (query.keyRoot, query.keyRootMode);
+    if (query.genre.isNotEmpty())
+        lists.queryGenreTexts = getGenreValuesForFilter ({ { query.genre } });
 
     const auto* filters = query.columnFilters;
     if (filters == nullptr)
@@ -165,7 +168,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
     auto planned = query;
     if (! query.denseScopeHint && query.flexibleCollection == nullptr && offset + pageSize <= densityProbedPageEnd
         && BrowseQueryPlan::build (query, "m.id", true, 0, lists.keyRootKeys, lists.genreValues, lists.keyFilterKeys,
-                                   lists.typeValues, false, true, roots)
+                                   lists.typeValues, false, true, roots, lists.queryGenreTexts)
                .walksIfDense)
     {
         const auto denseFrom = walkPaysFromMatches (offset + pageSize, getLargestFileId());
@@ -176,7 +179,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
         rows.clear();
         const auto plan = BrowseQueryPlan::build (planned, browseRowColumns(), true, mode, lists.keyRootKeys,
                                                   lists.genreValues, lists.keyFilterKeys, lists.typeValues,
-                                                  false, true, roots);
+                                                  false, true, roots, lists.queryGenreTexts);
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
@@ -243,7 +246,7 @@ bool CorvaneDatabase::browseMidiFileIds (const BrowseQuery& query, std::vector<j
         ids.clear();
         const auto plan = BrowseQueryPlan::build (query, "m.id", false, mode, lists.keyRootKeys, lists.genreValues,
                                                   lists.keyFilterKeys, lists.typeValues, false, true,
-                                                  folderRootsFor (query));
+                                                  folderRootsFor (query), lists.queryGenreTexts);
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
@@ -357,7 +360,8 @@ juce::int64 CorvaneDatabase::countBrowseMidiFiles (const BrowseQuery& query)
 
     auto pass = [&] (int mode) {
         const auto plan = BrowseQueryPlan::build (query, "COUNT(*)", false, mode, lists.keyRootKeys, lists.genreValues,
-                                                  lists.keyFilterKeys, lists.typeValues, false, false, {});
+                                                  lists.keyFilterKeys, lists.typeValues, false, false, {},
+                                              lists.queryGenreTexts);
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
@@ -394,7 +398,7 @@ juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int6
 
     auto targetPlan = BrowseQueryPlan::build (query, "m.file_name, m.key, m.tempo, m.duration, m.rating, m.id", false, 0,
                                               lists.keyRootKeys, lists.genreValues, lists.keyFilterKeys,
-                                              lists.typeValues, false, false, {});
+                                              lists.typeValues, false, false, {}, lists.queryGenreTexts);
     // Ranked means ordered by the full-text rank, which only a query whose
     // search is the FTS5 MATCH has.
     const bool ranked = query.hasSearchText() && query.searchAlt.empty() && query.sortColumn == 0
@@ -433,7 +437,8 @@ juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int6
     }
 
     auto countPlan = BrowseQueryPlan::build (query, "COUNT(*)", false, 0, lists.keyRootKeys, lists.genreValues,
-                                             lists.keyFilterKeys, lists.typeValues, false, false, {});
+                                             lists.keyFilterKeys, lists.typeValues, false, false, {},
+                                              lists.queryGenreTexts);
     const auto before = buildRowsBeforePredicate (query.sortColumn, query.sortAscending, ranked, target);
     // The file-name predicate is two OR'ed parts: without its own parentheses
     // the AND in front of it would bind to the first part only, and rows
@@ -463,7 +468,8 @@ juce::int64 CorvaneDatabase::probeFilterDensity (const BrowseQuery& query, int l
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
     const auto lists = computeBrowseValueLists (query, true);
     const auto plan = BrowseQueryPlan::build (query, "1", false, 0, lists.keyRootKeys, lists.genreValues,
-                                              lists.keyFilterKeys, lists.typeValues, true, false, {});
+                                              lists.keyFilterKeys, lists.typeValues, true, false, {},
+                                              lists.queryGenreTexts);
     const auto sql = "SELECT COUNT(*) FROM (" + plan.sql + " LIMIT " + juce::String (limit) + ")";
 
     ScopedStatement s (connection, sql.toRawUTF8());

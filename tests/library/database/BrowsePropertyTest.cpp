@@ -344,6 +344,11 @@ TEST_F (BrowseProperty, ScopeConditions)
     check ({ "genre House",
              [] (BrowseQuery& q, BrowseColumnFilters&) { q.genre = "HOUSE"; },
              [] (const Row& r) { return r.genre && (";" + foldAscii (*r.genre) + ";").find (";house;") != std::string::npos; } });
+    check ({ "genre Techno, dense hint",
+             [] (BrowseQuery& q, BrowseColumnFilters&) { q.genre = "techno"; q.denseScopeHint = true; },
+             [] (const Row& r) { return r.genre && (";" + foldAscii (*r.genre) + ";").find (";techno;") != std::string::npos; } });
+    check ({ "a genre no file has", [] (BrowseQuery& q, BrowseColumnFilters&) { q.genre = "Polka"; },
+             [] (const Row&) { return false; } });
 }
 
 TEST_F (BrowseProperty, ColumnFilters)

@@ -406,6 +406,48 @@ TEST (BrowseQueryPlan, PagedShapeCutsThePageOfIdsBeforeReadingItsRows)
     EXPECT_THAT (str (paged (BrowseQuery()).sql), HasSubstr ("INDEXED BY idx_midi_files_file_name"));
 }
 
+TEST (BrowseQueryPlan, AGenreIsReadThroughItsIndexWhenItsStoredListsAreKnown)
+{
+    // The stored genre lists that hold the query's genre make an IN list the
+    // genre's index answers, and which a density probe may count; without
+    // them (or with more than an IN list takes) each row is tested.
+    juce::StringArray tooMany;
+    for (int i = 0; i <= BrowseQueryPlan::maxInListValues; ++i)
+        tooMany.add ("House;" + juce::String (i));
+    const juce::String instr = "instr(';' || lower(COALESCE(m.genre, '')) || ';', ';' || lower(?) || ';') > 0";
+    const struct
+    {
+        const char* what;
+        OptionalStringList texts;
+        juce::String where;
+        std::vector<juce::String> values;
+        bool walksIfDense;
+    } cases[] = {
+        { "listed", juce::StringArray { "Deep House;house", "House" }, "m.genre IN (?,?)", { "Deep House;house", "House" }, true },
+        { "no file has it", juce::StringArray(), "0", {}, true },
+        { "not listed", std::nullopt, instr, { "House" }, false },
+        { "too many lists", tooMany, instr, { "House" }, false },
+    };
+    for (const auto& c : cases)
+    {
+        BrowseQuery q;
+        q.genre = "House";
+        q.limit = 501;
+        const auto p = BrowseQueryPlan::build (q, "m.id", true, 0, {}, std::nullopt, std::nullopt, std::nullopt, false, true,
+                                               {}, c.texts);
+        EXPECT_EQ (whereOf (p), c.where) << c.what;
+        EXPECT_EQ (texts (p.parameters), c.values) << c.what;
+        EXPECT_EQ (p.walksIfDense, c.walksIfDense) << c.what;
+        // A page of a genre tested row by row is SQLite's own walk of the
+        // name index; a listed one walks it only once known to be dense.
+        EXPECT_THAT (str (p.sql), Not (HasSubstr ("INDEXED BY"))) << c.what;
+        q.denseScopeHint = true;
+        const auto dense = BrowseQueryPlan::build (q, "m.id", true, 0, {}, std::nullopt, std::nullopt, std::nullopt, false,
+                                                   true, {}, c.texts);
+        EXPECT_EQ (str (dense.sql).find ("INDEXED BY idx_midi_files_file_name") != std::string::npos, c.walksIfDense) << c.what;
+    }
+}
+
 TEST (BrowseQueryPlan, UnionShapeForFolderScopesOfSeveralRanges)
 {
     BrowseQuery q;

@@ -200,9 +200,8 @@ TEST (BrowseShapes, NoStatementWalksAnIndexOnlyToTestEveryRow)
 
                 // Dense matches in name order, either way: the page walks the
                 // name index and stops at its end, where sorting every match
-                // would read them all first. (A genre is tested row by row:
-                // its page is SQLite's choice.)
-                if (q.sortColumn == 0 && (dense || denseMatches) && ! shape.search && q.genre.isEmpty()
+                // would read them all first.
+                if (q.sortColumn == 0 && (dense || denseMatches) && ! shape.search
                     && (! shaped.hasCollection || dense))
                 {
                     EXPECT_NE (joined (page).find ("SCAN m USING INDEX idx_midi_files_file_name"), std::string::npos)
@@ -261,11 +260,10 @@ TEST (BrowseShapes, AFirstPageCountsItsMatchesOnlyWhenTheirDensityDecidesItsPlan
         q.folderIds.clear();
         EXPECT_EQ (probes (statementsOf (db, [&] { db.browseMidiFiles (q); })), 0) << context;
 
-        // A genre is tested row by row by every plan, and no index counts
-        // it: counting its matches within a folder would read every file of
-        // the folder before the page is even looked for.
+        // A genre is read through its index, as the stored genre lists that
+        // hold it, and so counted like a key: once, within the folder.
         q.folderIds = { 3 };
         q.genre = "House";
-        EXPECT_EQ (probes (statementsOf (db, [&] { db.browseMidiFiles (q); })), 0) << context;
+        EXPECT_EQ (probes (statementsOf (db, [&] { db.browseMidiFiles (q); })), 1) << context;
     }
 }
