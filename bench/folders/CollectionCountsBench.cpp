@@ -5,8 +5,13 @@
 // in the same run. The pass adds its own read-write open and close (with
 // PRAGMA optimize), the cancel flag's progress handler and the hand-over of
 // its results.
+//
+// BM_BuiltInSmartCollections: the seven built-in smart collections counted
+// by reading every file (what opening "Smart Collections" costs before their
+// member lists exist), against a bare read of the four texts they test.
 
 #include "../support/GeneratedLibrary.h"
+#include "library/database/rules/FlexibleCollectionJson.h"
 #include "ui/folders/counts/CountWorkers.h"
 
 #include <benchmark/benchmark.h>
@@ -91,7 +96,51 @@ void BM_CollectionCountsAllGroups (benchmark::State& state)
     state.counters["bare_ms"] = bareMs / rounds;
     state.counters["ratio"] = passMs / bareMs;
 }
+
+void BM_BuiltInSmartCollections (benchmark::State& state)
+{
+    CorvaneDatabase open;
+    if (! open.open (library().getFullPathName()))
+        std::abort();
+    const auto collections = FlexibleCollectionJson::builtInFlexibleCollections();
+
+    double countMs = 0.0, bareMs = 0.0;
+    int rounds = 0;
+    juce::int64 members = 0;
+    for (auto _ : state)
+    {
+        auto start = Clock::now();
+        std::map<juce::String, juce::int32> counts;
+        open.countFlexibleCollections (counts, collections, {});
+        countMs += msSince (start);
+        members = 0;
+        for (auto& [id, n] : counts)
+            members += n;
+
+        start = Clock::now();
+        open.withConnection ([] (sqlite3* c) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2 (c, "SELECT file_path, file_name, instruments_data, midi_classification FROM midi_files", -1,
+                                &s, nullptr);
+            size_t bytes = 0;
+            while (sqlite3_step (s) == SQLITE_ROW)
+                for (int i = 0; i < 4; ++i)
+                    bytes += (size_t) juce::String::fromUTF8 ((const char*) sqlite3_column_text (s, i)).length();
+            sqlite3_finalize (s);
+            benchmark::DoNotOptimize (bytes);
+        });
+        bareMs += msSince (start);
+        ++rounds;
+    }
+    if (members == 0)
+        state.SkipWithError ("no file matched any built-in collection");
+    state.counters["members"] = (double) members;
+    state.counters["count_ms"] = countMs / rounds;
+    state.counters["bare_ms"] = bareMs / rounds;
+    state.counters["ratio"] = countMs / bareMs;
+}
 } // namespace
 
 BENCHMARK (BM_CollectionCountsAllGroups)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_BuiltInSmartCollections)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK_MAIN();

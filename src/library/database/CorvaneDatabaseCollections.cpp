@@ -364,17 +364,33 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
     const auto start = juce::Time::getMillisecondCounterHiRes();
     int rows = 0;
     {
+        // Each row's texts are lower-cased and split once for all the
+        // collections, and each collection's terms once for all the rows.
+        std::vector<FlexibleCollection> rules;
+        for (auto* collection : fullScan)
+        {
+            rules.push_back (*collection);
+            rules.back().lowerCaseTermsOnce();
+        }
+        std::vector<juce::int32> counts (rules.size(), 0);
+        auto counted = [&] () -> const std::map<juce::String, juce::int32>& {
+            for (size_t i = 0; i < rules.size(); ++i)
+                result[rules[i].id] += counts[i];
+            return result;
+        };
         ScopedStatement s (connection, "SELECT file_path, file_name, instruments_data, midi_classification FROM midi_files");
         while (s && s.step() == SQLITE_ROW)
         {
             const auto filePath = s.columnText (0), fileName = s.columnText (1);
             const auto instruments = s.columnText (2), classification = s.columnText (3);
-            for (auto* collection : fullScan)
-                if (collection->matches (filePath, fileName, instruments, classification))
-                    ++result[collection->id];
+            const FlexibleCollection::FileTexts file (filePath, fileName, instruments, classification);
+            for (size_t i = 0; i < rules.size(); ++i)
+                if (rules[i].matches (file))
+                    ++counts[i];
             if (++rows % rowsBetweenCancelChecks == 0 && isCancelRequested())
-                return result;
+                return counted();
         }
+        counted();
     }
 
     juce::StringArray ids;

@@ -104,6 +104,65 @@ TEST (FlexibleCollection, TypesAndDrumFolders)
     EXPECT_FALSE (FlexibleCollection::isFileTypeId ("Drums"));
 }
 
+TEST (FlexibleCollection, OneFilesTextsServeEveryCollectionAsItsOwnWould)
+{
+    // What one collection derives from a file (the searched text with or
+    // without the path, the name's words, the roles) is kept for the next:
+    // each must still see the file as it would alone, in either order.
+    auto inPaths = collection ("in paths", { "perc" });
+    inPaths.search_in_file_path = true;
+    auto inNames = collection ("in names", { "perc" });
+    auto noDrums = collection ("no drums", { "loop" });
+    noDrums.exclude_drums = true;
+    noDrums.drum_folders = { "/lib/Drums", "C:\\Packs" };
+    auto roles = collection ("roles", {});
+    roles.use_search_terms = false;
+    roles.ai_classification_types = { "pad", "" };
+    auto lowered = collection ("lowered", { "LOOP", juce::String::fromUTF8 ("\xc3\x9c" "BER") });
+    lowered.lowerCaseTermsOnce();
+    const std::vector<FlexibleCollection> all { inPaths, inNames, noDrums, roles, lowered };
+
+    struct File { const char* path; const char* name; const char* instruments; const char* classification; };
+    const File files[] = {
+        { "/lib/Perc/loop.mid", "loop.mid", "", "" },
+        { "/lib/x/perc loop.mid", "perc loop.mid", "Grand Piano", "pad;;bass" },
+        { "/lib/Drums/loop.mid", "loop.mid", "", "" },
+        { "/lib/DrumsOld/loop.mid", "loop.mid", "", "" },
+        { "C:\\Packs\\loop.mid", "loop.mid", "", "" },
+        { "C:\\PacksMore\\loop.mid", "loop.mid", "", "" },
+        { "/lib/Drums", "Drums", "", "" },
+        { "/lib/kick_loop.mid", "kick_loop.mid", "", "pad" },
+        { "/lib/\xc3\xbc" "ber loop.mid", "\xc3\xbc" "ber loop.mid", "", "Drums;" },
+        { "/lib/x.mid", "x.mid", "", ";" },
+    };
+    for (const auto& f : files)
+    {
+        const auto path = juce::String::fromUTF8 (f.path), name = juce::String::fromUTF8 (f.name);
+        const juce::String instruments (f.instruments), classification (f.classification);
+        for (bool backwards : { false, true })
+        {
+            const FlexibleCollection::FileTexts shared (path, name, instruments, classification);
+            for (size_t n = 0; n < all.size(); ++n)
+            {
+                const auto& c = all[backwards ? all.size() - 1 - n : n];
+                const FlexibleCollection::FileTexts alone (path, name, instruments, classification);
+                EXPECT_EQ (c.matches (shared), c.matches (alone)) << c.id << ": " << f.path;
+                EXPECT_EQ (c.matchesDrumsRule (shared), c.matchesDrumsRule (alone)) << c.id << ": " << f.path;
+            }
+        }
+    }
+
+    // The drum folders hold what lies below them, after either separator.
+    EXPECT_FALSE (noDrums.matches ("/lib/Drums/loop.mid", "loop.mid", "", ""));
+    EXPECT_TRUE (noDrums.matches ("/lib/DrumsOld/loop.mid", "loop.mid", "", ""));
+    EXPECT_FALSE (noDrums.matches ("C:\\Packs\\loop.mid", "loop.mid", "", ""));
+    EXPECT_TRUE (noDrums.matches ("C:\\PacksMore\\loop.mid", "loop.mid", "", ""));
+    EXPECT_TRUE (noDrums.matches ("/lib/Drums", "loop.mid", "", "")) << "the folder itself is not inside it";
+    // Lowered once, the terms match as they did lowered for each file.
+    EXPECT_EQ (lowered.search_terms_lower, (juce::StringArray { "loop", juce::String::fromUTF8 ("\xc3\xbc" "ber") }));
+    EXPECT_TRUE (lowered.matches ("/p", juce::String::fromUTF8 ("\xc3\xbc" "BER.mid"), "", ""));
+}
+
 TEST (FlexibleCollection, BuiltInIdsAreTheFileTypesButSong)
 {
     const std::pair<const char*, bool> cases[] = {

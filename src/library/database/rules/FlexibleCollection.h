@@ -12,6 +12,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+#include <string_view>
+
 struct FlexibleCollection
 {
     juce::String id;                          // the built-in drum collection is "drums"
@@ -28,16 +31,59 @@ struct FlexibleCollection
     bool search_in_file_path = false;
     juce::StringArray drum_folders;           // absolute, no trailing separator; attached at run time
 
-    /** Whether a file belongs to the collection. The texts are the file's
-        midi_files columns file_path, file_name, instruments_data and
-        midi_classification (roles joined by ";"). */
+    /** A file's texts as the rules read them: the file's midi_files columns
+        file_path, file_name, instruments_data and midi_classification (roles
+        joined by ";"). What a rule derives from them (the lower-cased text it
+        searches, the name's words, the roles) is made on first use and kept,
+        so that several collections test one file without each making it
+        again. It refers to the four texts, which must outlive it; used on
+        one thread at a time. */
+    class FileTexts
+    {
+    public:
+        FileTexts (const juce::String& filePath, const juce::String& fileName, const juce::String& instruments,
+                   const juce::String& classification);
+        FileTexts (const FileTexts&) = delete;
+        FileTexts& operator= (const FileTexts&) = delete;
+
+    private:
+        friend struct FlexibleCollection;
+        bool nameSaysDrums() const;
+        bool classificationSaysDrums() const;
+        /** The lower-cased name, the path when asked, and the instruments,
+            as UTF-8 bytes. */
+        std::string_view searched (bool withPath) const;
+        const juce::StringArray& roles() const;
+
+        const juce::String& filePath;
+        const juce::String& fileName;
+        const juce::String& instruments;
+        const juce::String& classification;
+        mutable std::optional<bool> drumName, drumClassification;
+        struct Searched
+        {
+            juce::String text;
+            std::string_view bytes;
+        };
+        mutable std::optional<Searched> searchedWithPath, searchedWithoutPath;
+        mutable std::optional<juce::StringArray> roleTokens;
+    };
+
+    /** Whether a file belongs to the collection. */
     bool matches (const juce::String& filePath, const juce::String& fileName,
                   const juce::String& instruments, const juce::String& classification) const;
+    bool matches (const FileTexts& file) const;
 
     /** False when exclude_drums is set and the file counts as drums (by its
         name words, its classification or a drum folder); true otherwise. */
     bool matchesDrumsRule (const juce::String& filePath, const juce::String& fileName,
                            const juce::String& classification) const;
+    bool matchesDrumsRule (const FileTexts& file) const;
+
+    /** Fills search_terms_lower from search_terms when it is empty, as
+        matches() would lower-case each term for each file otherwise; what
+        the collection matches stays the same. */
+    void lowerCaseTermsOnce();
 
     // How the library can answer the collection. These belong to the library's
     // full-text search and are defined with it (library/database/rules/
