@@ -163,10 +163,15 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
     // condition's index alone: a few milliseconds, where sorting the matches
     // of a dense condition costs hundreds in a large library. A smart
     // collection is left to its caller's probe: counting its matches here
-    // would read its whole full-text list once more.
+    // would read its whole full-text list once more. Further down, the
+    // caller's hint, found for the first pages, no longer holds: there the
+    // walk reads the rows of every page above (a key's page at 80,000 of a
+    // million files walked 1.4 s), and sorting the matches wins.
     const auto roots = folderRootsFor (query);
     auto planned = query;
-    if (! query.denseScopeHint && query.flexibleCollection == nullptr && offset + pageSize <= densityProbedPageEnd
+    if (offset + pageSize > densityProbedPageEnd)
+        planned.denseScopeHint = false;
+    else if (! query.denseScopeHint && query.flexibleCollection == nullptr
         && BrowseQueryPlan::build (query, "m.id", true, 0, lists.keyRootKeys, lists.genreValues, lists.keyFilterKeys,
                                    lists.typeValues, false, true, roots, lists.queryGenreTexts)
                .walksIfDense)

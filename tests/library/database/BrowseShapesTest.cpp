@@ -212,6 +212,34 @@ TEST (BrowseShapes, NoStatementWalksAnIndexOnlyToTestEveryRow)
     }
 }
 
+TEST (BrowseShapes, AHintThatTheMatchesAreDenseSpeaksOnlyForTheFirstPages)
+{
+    // The file list finds the hint with a count for its first page and keeps
+    // it for the pages it reads later. Far down, a walk of the order's index
+    // would read the rows of every page above it, one random read each: the
+    // page there is planned as if no hint had been given.
+    auto& db = library();
+    int deepShapes = 0;
+    for (const auto& shape : browseShapes())
+    {
+        BrowseShapeQuery shaped;
+        shape.set (shaped);
+        auto q = shaped.aimed();
+        const auto matches = db.countBrowseMidiFiles (q);
+        if (matches < 6000)
+            continue;
+        ++deepShapes;
+        q.limit = 501;
+        q.offset = (int) matches - 300;
+        q.denseScopeHint = false;
+        const auto unhinted = planOfLast (db, statementsOf (db, [&] { db.browseMidiFiles (q); }));
+        q.denseScopeHint = true;
+        const auto hinted = planOfLast (db, statementsOf (db, [&] { db.browseMidiFiles (q); }));
+        EXPECT_EQ (joined (hinted), joined (unhinted)) << shape.name;
+    }
+    EXPECT_GT (deepShapes, 10);
+}
+
 TEST (BrowseShapes, AFirstPageCountsItsMatchesOnlyWhenTheirDensityDecidesItsPlan)
 {
     auto& db = library();
