@@ -63,6 +63,11 @@ void CorvaneAnalysisPanel::applyAnalysisResult (FileAnalysisOutcome outcome)
     thumbnail.repaint();
     chordFrames = std::move (outcome.chords);
     thumbnail.setPattern (pattern->notes.empty() ? nullptr : &*pattern);
+    // Without notes to draw, the finished analysis says so instead of
+    // "Pattern loading": "File not found" when the file is gone, an empty
+    // picture when it holds no notes or could not be read.
+    thumbnail.fileMissing = outcome.missing;
+    thumbnail.hideLoadingText = ! outcome.missing;
 
     applyViewOptions();
     refreshForSelection();

@@ -36,6 +36,7 @@ std::optional<FileAnalysisOutcome> FileAnalysisJob::run (const juce::File& file,
     const auto loaded = loadMidiFileWithRecovery (file, midiFile, true, &stop);
     if (loaded.stopped || closing.load())
         return std::nullopt;
+    out.missing = ! loaded.ok && ! file.existsAsFile();
     if (loaded.ok)
     {
         // Each stage of a big file takes long: a closing panel is let go

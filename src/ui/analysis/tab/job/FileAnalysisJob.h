@@ -24,6 +24,7 @@ struct FileAnalysisOutcome
     NotePattern pattern;                             // empty: nothing to draw
     std::vector<MidiAlgorithms::ChordSpan> chords;   // in beats, cut at the file's length
     double barBeats = 4.0;                           // the chord data's bar in beats
+    bool missing = false;                            // not read: no file at the path
 };
 
 struct FileAnalysisJob

@@ -126,6 +126,7 @@ void CorvaneAnalysisPanel::resetForNewFile()
     report = FileAnalysisResult();
     pattern.reset();
     thumbnail.setPattern (nullptr);
+    thumbnail.fileMissing = thumbnail.hideLoadingText = false;   // "Pattern loading" until the analysis ends
     chordFrames.clear();
 
     duplicates.clear();

@@ -4,6 +4,7 @@
 #include "ui/help/HelpPages.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include "support/DrawnText.h"
 #include "support/HelpCardContent.h"
 #include "support/LogCapture.h"
 #include "support/MidiTestFiles.h"
@@ -347,6 +348,62 @@ TEST (AnalysisPanelRealFiles, ReadableAndUnparsableFilesLogTheirValidity)
     EXPECT_FALSE (panel.hasAnalysableNotes());
     EXPECT_FALSE (panel.getThumbnail().hasPattern());
     EXPECT_FALSE (panel.getPattern().has_value() && ! panel.getPattern()->notes.empty());
+}
+
+TEST (AnalysisPanelRealFiles, AFinishedAnalysisWithoutNotesSaysWhyInsteadOfLoading)
+{
+    // The picture said "Pattern loading" for good once an analysis had found
+    // nothing to draw: a file gone from disk says so, one without notes or
+    // unreadable shows its empty picture, and a new file loads again.
+    corvane::test::ScopedTestHome home;
+    const auto good = home.home().getChildFile ("good.mid");
+    const auto bad = home.home().getChildFile ("bad.mid");
+    const auto gone = home.home().getChildFile ("gone.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (good, 8));
+    ASSERT_TRUE (bad.replaceWithText ("MThd this is not a midi file"));
+
+    FakeAnalysisHost host;
+    AnalysisPanelSeams seams;
+    seams.settingsFolder = home.home();
+    std::atomic<bool> holdGood { false };
+    seams.analyse = [&holdGood] (const juce::File& file, const std::atomic<bool>& closing) {
+        while (file.getFileName() == "good.mid" && holdGood.load() && ! closing.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return FileAnalysisJob::run (file, closing);
+    };
+    CorvaneAnalysisPanel panel (host, nullptr, seams);
+    panel.setSize (600, 600);
+    panel.setActive (true);
+    auto& thumbnail = panel.getThumbnail();
+    auto drawnTexts = [&thumbnail] {
+        DrawnText drawn (thumbnail.getWidth(), thumbnail.getHeight());
+        drawn.paint (thumbnail);
+        juce::StringArray texts;
+        for (auto* text : { "Pattern loading", "File not found" })
+            if (drawn.find (text))
+                texts.add (text);
+        return texts;
+    };
+    ASSERT_GT (thumbnail.getWidth(), 100);
+
+    const std::pair<juce::File, juce::StringArray> cases[] = {
+        { good, {} }, { bad, {} }, { gone, { "File not found" } }, { bad, {} },
+    };
+    juce::int64 id = 1;
+    for (const auto& [file, texts] : cases)
+    {
+        panel.setSelectedFile (recordOf (file, id++));
+        ASSERT_TRUE (pumpUntil ([&] { return panel.isAnalysed(); })) << file.getFileName();
+        EXPECT_EQ (drawnTexts(), texts) << file.getFileName();
+    }
+
+    // A new file shows that it loads, until its analysis ends.
+    holdGood = true;
+    panel.setSelectedFile (recordOf (good, id++));
+    EXPECT_EQ (drawnTexts(), juce::StringArray { "Pattern loading" });
+    holdGood = false;
+    ASSERT_TRUE (pumpUntil ([&] { return panel.isAnalysed(); }));
+    EXPECT_EQ (drawnTexts(), juce::StringArray());
 }
 
 TEST_F (AnalysisPanelFixture, TogglesReactOnlyWithNotesAndOutOfScaleOnlyWithHarmony)
