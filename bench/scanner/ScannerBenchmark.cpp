@@ -25,6 +25,10 @@
 //                      passive WAL checkpoint that closes it (whose two
 //                      fdatasyncs are most of its time)
 //                      (CORVANE_BENCH_SCAN_LINE=1 prints the whole line)
+//   outside_ms         the request's time outside that line: before it, the
+//                      worker's start and its connection's open; after it,
+//                      the end of the pass (what it staged and kept is
+//                      freed), the request's own checkpoint and completion
 //   library_scan_files_per_s
 //                      files per second of CorvaneMCP's library_scan (the
 //                      tool's own call, in this process) into another empty
@@ -306,6 +310,9 @@ void ScanIntoFreshLibrary (benchmark::State& state)
         state.counters["parse_ms"] = field ("parse=");
         state.counters["write_ms"] = field ("write=");
         state.counters["wal_ms"] = field ("wal=");
+        // The line's own total: "scan '<folder>': <n> files, <total> ms | ...".
+        const auto lineTotalMs = line.fromFirstOccurrenceOf (" files, ", false, false).getDoubleValue();
+        state.counters["outside_ms"] = 1000.0 * (double) list.size() / scan - lineTotalMs;
         if (std::getenv ("CORVANE_BENCH_SCAN_LINE") != nullptr)
             std::fprintf (stderr, "%s\n", line.toRawUTF8());
         state.counters["library_scan_files_per_s"] = tool;

@@ -175,6 +175,12 @@ CorvaneDatabase::ScanStaging::ScanStaging (CorvaneDatabase& database) : db (data
     if (sqlite3_exec (db.connection, stagingTableSql, nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
+    // The system's SQLite overwrites every freed page with zeros, so that
+    // deleted rows do not linger in a library file. The staging lives in
+    // this connection's temporary database, in memory: there that guards
+    // nothing, and emptying a folder's staging would rewrite each of its
+    // pages at the end of every request. (Only speed is lost if it fails.)
+    sqlite3_exec (db.connection, "PRAGMA temp.secure_delete=OFF", nullptr, nullptr, nullptr);
     insert = prepareStatement (db.connection, stageRowSql);
     usable = insert != nullptr;
     db.stagingActive = usable;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -350,6 +351,40 @@ AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::St
     return { failed.load(), finished.load() };
 }
 
+/** Frees a folder's records on the pool that analysed them, idle until the
+    next pass. Once the folder is written nothing reads them (a deferred
+    write holds a copy of its own), and the tens of thousands of strings and
+    note lists they hold would otherwise be freed on the scanner thread
+    before the request can end. */
+class RecordRelease final : public juce::ThreadPoolJob
+{
+public:
+    RecordRelease (std::vector<LibraryScanner::ScannedFileRecord>& newRecords,
+                   std::vector<LibraryScanner::ScannedFileRecord>& changedRecords)
+        : juce::ThreadPoolJob ("scan records release"),
+          added (std::exchange (newRecords, {})),
+          changed (std::exchange (changedRecords, {}))
+    {
+    }
+
+    JobStatus runJob() override
+    {
+        added = {};
+        changed = {};
+        return jobHasFinished;
+    }
+
+private:
+    std::vector<LibraryScanner::ScannedFileRecord> added, changed;
+};
+
+void releaseOnPool (juce::ThreadPool& pool, std::vector<LibraryScanner::ScannedFileRecord>& newRecords,
+                    std::vector<LibraryScanner::ScannedFileRecord>& changedRecords)
+{
+    if (! newRecords.empty() || ! changedRecords.empty())
+        pool.addJob (new RecordRelease (newRecords, changedRecords), true);
+}
+
 /** A folder the plan can trust: an existing directory that is not the empty
     mount point of a configured drive or share that is not mounted (which
     would look as if every file in it had been deleted). */
@@ -588,6 +623,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
 
         const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folder.id,
                                                      &deferred, cancel, {}, nullptr, &staging);
+        releaseOnPool (parsePool, newRecords, changedRecords);
         rememberRefusals (*scannerDb, folder.id, plan, shared);
         result.scanned += written.written;
         result.added += written.added;
@@ -697,6 +733,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
     std::vector<DeferredWrite> deferred;
     const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folderId, &deferred,
                                                  cancel, {}, &timing, &staging);
+    releaseOnPool (useBackgroundPool ? backgroundPool : parsePool, newRecords, changedRecords);
     rememberRefusals (*scannerDb, folderId, plan, shared);
     result.scanned = written.written;
     result.added = written.added;
