@@ -320,20 +320,35 @@ TEST_F (AnalysisPanelFixture, AJobThatThrowsShowsAFileWithoutNotesAndAnEmptyList
     EXPECT_EQ (panel.getNumSimilarRows(), 0);
 }
 
-TEST (AnalysisPanelRealFiles, ReadableAndUnparsableFilesLogTheirValidity)
+// A panel that analyses real files: one with notes, one that is no MIDI file.
+struct AnalysisPanelRealFiles : ::testing::Test
 {
     corvane::test::ScopedTestHome home;
-    const auto good = home.home().getChildFile ("good.mid");
-    const auto bad = home.home().getChildFile ("bad.mid");
-    ASSERT_TRUE (corvane::test::writeBeatsFile (good, 8));
-    ASSERT_TRUE (bad.replaceWithText ("MThd this is not a midi file"));
-
+    juce::File good = home.home().getChildFile ("good.mid");
+    juce::File bad = home.home().getChildFile ("bad.mid");
     FakeAnalysisHost host;
     AnalysisPanelSeams seams;
-    seams.settingsFolder = home.home();
-    CorvaneAnalysisPanel panel (host, nullptr, seams);
-    panel.setSize (600, 600);
-    panel.setActive (true);
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (corvane::test::writeBeatsFile (good, 8));
+        ASSERT_TRUE (bad.replaceWithText ("MThd this is not a midi file"));
+        seams.settingsFolder = home.home();
+    }
+
+    std::unique_ptr<CorvaneAnalysisPanel> open()
+    {
+        auto panel = std::make_unique<CorvaneAnalysisPanel> (host, nullptr, seams);
+        panel->setSize (600, 600);
+        panel->setActive (true);
+        return panel;
+    }
+};
+
+TEST_F (AnalysisPanelRealFiles, ReadableAndUnparsableFilesLogTheirValidity)
+{
+    auto opened = open();
+    auto& panel = *opened;
 
     corvane::test::ScopedLogCapture log;
     panel.setSelectedFile (recordOf (good));
@@ -350,30 +365,20 @@ TEST (AnalysisPanelRealFiles, ReadableAndUnparsableFilesLogTheirValidity)
     EXPECT_FALSE (panel.getPattern().has_value() && ! panel.getPattern()->notes.empty());
 }
 
-TEST (AnalysisPanelRealFiles, AFinishedAnalysisWithoutNotesSaysWhyInsteadOfLoading)
+TEST_F (AnalysisPanelRealFiles, AFinishedAnalysisWithoutNotesSaysWhyInsteadOfLoading)
 {
     // The picture said "Pattern loading" for good once an analysis had found
     // nothing to draw: a file gone from disk says so, one without notes or
     // unreadable shows its empty picture, and a new file loads again.
-    corvane::test::ScopedTestHome home;
-    const auto good = home.home().getChildFile ("good.mid");
-    const auto bad = home.home().getChildFile ("bad.mid");
     const auto gone = home.home().getChildFile ("gone.mid");
-    ASSERT_TRUE (corvane::test::writeBeatsFile (good, 8));
-    ASSERT_TRUE (bad.replaceWithText ("MThd this is not a midi file"));
-
-    FakeAnalysisHost host;
-    AnalysisPanelSeams seams;
-    seams.settingsFolder = home.home();
     std::atomic<bool> holdGood { false };
     seams.analyse = [&holdGood] (const juce::File& file, const std::atomic<bool>& closing) {
         while (file.getFileName() == "good.mid" && holdGood.load() && ! closing.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         return FileAnalysisJob::run (file, closing);
     };
-    CorvaneAnalysisPanel panel (host, nullptr, seams);
-    panel.setSize (600, 600);
-    panel.setActive (true);
+    auto opened = open();
+    auto& panel = *opened;
     auto& thumbnail = panel.getThumbnail();
     auto drawnTexts = [&thumbnail] {
         DrawnText drawn (thumbnail.getWidth(), thumbnail.getHeight());
