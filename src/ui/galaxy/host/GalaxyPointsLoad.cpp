@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -104,24 +105,26 @@ struct BuiltPart
     }
 };
 
-// The parts' meta rows, in the parts' order.
-std::vector<GalaxyFileMetaMap::Part> takeMetas (std::vector<BuiltPart>& parts)
+// The reading connections of the helper threads, kept open past the
+// reading so that their closing joins the work that follows it.
+using Readers = std::vector<std::unique_ptr<CorvaneDatabase>>;
+
+// The parts' points moved into one list in the parts' order and the meta
+// table built of their meta rows, with the readers closed alongside: the
+// tasks are shared among the threads, the table (the longest task) first,
+// and each part's lists are freed by the thread that moved them.
+void finishInOrder (std::vector<BuiltPart>& parts, Readers& readers, int numThreads,
+                    std::vector<GalaxyPointData>& points, GalaxyFileMetaMap& meta)
 {
     std::vector<GalaxyFileMetaMap::Part> metas;
     metas.reserve (parts.size());
     for (auto& part : parts)
         metas.push_back (std::move (part.metas));
-    return metas;
-}
 
-// The parts' points moved into one list, in the parts' order, the parts
-// shared among the threads and each part's lists freed by the thread that
-// moved them.
-void joinInOrder (std::vector<BuiltPart>& parts, int numThreads, std::vector<GalaxyPointData>& points)
-{
     if (parts.size() == 1)
     {
         points = std::move (parts.front().points);
+        meta = GalaxyFileMetaMap::fromParts (std::move (metas));
         return;
     }
 
@@ -133,7 +136,18 @@ void joinInOrder (std::vector<BuiltPart>& parts, int numThreads, std::vector<Gal
         total += part.points.size();
     }
     points.resize (total);
-    corvane::layout::runInChunks (parts.size(), 1, numThreads, [&] (size_t part, size_t) {
+    corvane::layout::runInChunks (1 + readers.size() + parts.size(), 1, numThreads, [&] (size_t task, size_t) {
+        if (task == 0)
+        {
+            meta = GalaxyFileMetaMap::fromParts (std::move (metas));
+            return;
+        }
+        if (task <= readers.size())
+        {
+            readers[task - 1].reset();
+            return;
+        }
+        const auto part = task - 1 - readers.size();
         auto& built = parts[part];
         std::move (built.points.begin(), built.points.end(), points.begin() + (std::ptrdiff_t) starts[part]);
         built = {};
@@ -145,16 +159,17 @@ void joinInOrder (std::vector<BuiltPart>& parts, int numThreads, std::vector<Gal
 // the parts in order hold the rows of getGalaxyLayoutPoints in its order. A
 // few threads take the parts one after another on one statement each, the
 // calling thread on the load's own connection and each other on a
-// read-only connection of its own. The parts are small, a few thousand rows
-// each, so that the threads end together: a thread that opens its
-// connection later or that the system slows down leaves its share to the
-// others. The parts only stand for one reading when no other connection
-// committed while they were read (the load's own connection tells, by its
-// data version before and after); otherwise, or when a connection cannot be
-// opened, nothing is returned and the caller reads the one way.
+// read-only connection of its own, left open in `readers`. The parts are
+// small, a few thousand rows each, so that the threads end together: a
+// thread that opens its connection later or that the system slows down
+// leaves its share to the others. The parts only stand for one reading
+// when no other connection committed while they were read (the load's own
+// connection tells, by its data version before and after); otherwise, or
+// when a connection cannot be opened, nothing is returned (the readers
+// closed) and the caller reads the one way.
 std::optional<std::vector<BuiltPart>> buildNewestLayoutInParts (CorvaneDatabase& db, const GalaxyLoadRequest& request,
                                                                  RowidRange rowids, const juce::StringArray& drumFolderPrefixes,
-                                                                 int numThreads)
+                                                                 int numThreads, Readers& readers)
 {
     const auto [firstRowid, lastRowid] = rowids;
     const auto before = db.getDataVersion();
@@ -170,13 +185,17 @@ std::optional<std::vector<BuiltPart>> buildNewestLayoutInParts (CorvaneDatabase&
     std::atomic<int> nextPart { 0 };
     std::atomic<bool> failed { false };
     const auto callingThread = std::this_thread::get_id();
-    corvane::layout::runInChunks ((size_t) numThreads, 1, numThreads, [&] (size_t, size_t) {
-        CorvaneDatabase partDb;
+    readers.resize ((size_t) numThreads);
+    corvane::layout::runInChunks ((size_t) numThreads, 1, numThreads, [&] (size_t thread, size_t) {
         const bool onCallingThread = std::this_thread::get_id() == callingThread;
-        if (! onCallingThread && ! partDb.openReadOnly (request.libraryPath, schema))
+        if (! onCallingThread)
         {
-            failed = true;
-            return;
+            readers[thread] = std::make_unique<CorvaneDatabase>();
+            if (! readers[thread]->openReadOnly (request.libraryPath, schema))
+            {
+                failed = true;
+                return;
+            }
         }
         GalaxyCategoryClassifier classifier (drumFolderPrefixes);
         BuiltPart* built = nullptr;
@@ -190,14 +209,17 @@ std::optional<std::vector<BuiltPart>> buildNewestLayoutInParts (CorvaneDatabase&
             built->reserve ((size_t) (last - first + 1));
             return true;
         };
-        (onCallingThread ? db : partDb).forEachGalaxyLayoutRowInRowidRanges (nextRange, [&] (CorvaneDatabase::GalaxyLayoutRow& row) {
+        (onCallingThread ? db : *readers[thread]).forEachGalaxyLayoutRowInRowidRanges (nextRange, [&] (CorvaneDatabase::GalaxyLayoutRow& row) {
             built->add (row.point, row.filePath, classifier);
         });
     });
     if (request.partsRead)
         request.partsRead();
     if (failed || db.getDataVersion() != before)
+    {
+        readers.clear();
         return std::nullopt;
+    }
 
     // Only the highest version present is the layout.
     juce::int64 newest = std::numeric_limits<juce::int64>::min();
@@ -274,12 +296,13 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
     // order and every point and meta stay those of one reading), a small
     // one at once.
     std::vector<BuiltPart> parts;
+    Readers readers;
     const auto rowids = db.getGalaxyLayoutRowidRange();
     const int wanted = request.maxThreads > 0 ? request.maxThreads : std::min (corvane::platform::usableCpuCount(), 4);
     const int threads = rowids.second - rowids.first < 50000 ? 1 : wanted;
     bool builtInParts = false;
     if (threads > 1)
-        if (auto built = buildNewestLayoutInParts (db, request, rowids, drumFolderPrefixes, threads))
+        if (auto built = buildNewestLayoutInParts (db, request, rowids, drumFolderPrefixes, threads, readers))
         {
             parts = std::move (*built);
             builtInParts = true;
@@ -326,9 +349,7 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
                 events.progress ({ (int) ((juce::int64) i * 100 / rowCount), i, rowCount });
     }
 
-    auto metaParts = takeMetas (parts);
-    joinInOrder (parts, threads, *points);
-    *meta = GalaxyFileMetaMap::fromParts (std::move (metaParts));
+    finishInOrder (parts, readers, threads, *points, *meta);
 
     result.pointCount = (int) points->size();
     juce::Logger::writeToLog ("[Galaxy] Background build: " + elapsedText (clock, result.startMs) + "ms ("
