@@ -71,11 +71,11 @@
 
 #include <atomic>
 #include <functional>
-#include <string_view>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 

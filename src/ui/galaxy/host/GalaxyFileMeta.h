@@ -92,7 +92,6 @@ public:
         /** pathUtf8 must be valid UTF-8. */
         void add (std::int64_t fileId, std::string_view pathUtf8, juce::String key, juce::String genre,
                   std::int32_t tempo, std::int32_t rating);
-        size_t size() const noexcept { return rows.size(); }
         /** Keeps the rows for which keep (their index) is true, in order. */
         void keepOnly (const std::function<bool (size_t index)>& keep);
 
