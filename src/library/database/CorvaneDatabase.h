@@ -75,6 +75,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -458,6 +459,18 @@ public:
         double duration = 0.0;
     };
 
+    /** A layout point as the streaming reads hand it over: every member of
+        GalaxyLayoutPoint but the path, left empty there and given as the
+        UTF-8 of the String that columnText would make of it (the stored
+        bytes themselves when they are UTF-8), valid until the next row. A
+        reader that keeps the paths of a whole library together makes no
+        String of each. */
+    struct GalaxyLayoutRow
+    {
+        GalaxyLayoutPoint point;
+        std::string_view filePath;
+    };
+
     /** One galaxy_layout_meta row; the two times are set by the database. */
     struct GalaxyLayoutMeta
     {
@@ -504,10 +517,15 @@ public:
         scan, which getGalaxyLayoutPoints returns), read as it reads them:
         several connections can each read a part of the table. */
     std::vector<GalaxyLayoutPoint> getGalaxyLayoutPointsInRowidRange (juce::int64 firstRowid, juce::int64 lastRowid);
-    /** The same rows handed to `row` one at a time as they are read, never
+    /** Gives the next rowid range to read, first and last included; false
+        when there is none left. */
+    using GalaxyRowidRanges = std::function<bool (juce::int64& firstRowid, juce::int64& lastRowid)>;
+    /** The rows of getGalaxyLayoutPointsInRowidRange for each range
+        nextRange gives, one range after another on one statement until it
+        gives none, handed to `row` one at a time as they are read, never
         gathered (`row` may move their texts out). */
-    void forEachGalaxyLayoutPointInRowidRange (juce::int64 firstRowid, juce::int64 lastRowid,
-                                               const std::function<void (GalaxyLayoutPoint&)>& row);
+    void forEachGalaxyLayoutRowInRowidRanges (const GalaxyRowidRanges& nextRange,
+                                              const std::function<void (GalaxyLayoutRow&)>& row);
     /** The first and last rowid of galaxy_layout; {0, -1} when it is empty
         or on failure. */
     std::pair<juce::int64, juce::int64> getGalaxyLayoutRowidRange();
@@ -1049,11 +1067,11 @@ public:
     bool openDefensive (const juce::String& path);
 
 private:
-    /** The layout points of the rows the WHERE text picks (with ?1 and ?2
-        bound to the rowids when lastRowid >= firstRowid), through the
-        fallback forms of the query. */
-    void readGalaxyLayoutPoints (const char* rowsWanted, juce::int64 firstRowid, juce::int64 lastRowid,
-                                 const std::function<void (GalaxyLayoutPoint&)>& row);
+    /** The layout points of the rows the WHERE text picks, through the
+        fallback forms of the query; with nextRange, of each range it gives,
+        bound as ?1 and ?2, on the one statement. */
+    void readGalaxyLayoutRows (const char* rowsWanted, const GalaxyRowidRanges& nextRange,
+                               const std::function<void (GalaxyLayoutRow&)>& row);
 
     //==============================================================================
     // Connection (CorvaneDatabase.cpp)

@@ -5,13 +5,31 @@
 
 #include "library/database/RepeatedTexts.h"
 #include "library/database/rules/GalaxyBlobCodec.h"
+#include "platform/ExternalText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace
 {
 constexpr int storedVectorBytes = 58 * 4;
+
+/** The UTF-8 of the String columnText makes of a text column: the stored
+    bytes when they are UTF-8 (up to the first zero), else those of the
+    String, kept in `converted` until the next call. */
+std::string_view columnUtf8 (sqlite3_stmt* statement, int column, juce::String& converted)
+{
+    const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
+    if (text == nullptr)
+        return {};
+    std::string_view bytes (text, std::strlen (text));
+    if (corvane::platform::ExternalText::isValidUtf8 (bytes.data(), bytes.size()))
+        return bytes;
+    converted = corvane::platform::ExternalText::fromBytes (bytes.data(), bytes.size());
+    const auto* utf8 = converted.toRawUTF8();
+    return { utf8, std::strlen (utf8) };
+}
 
 
 /** Runs a DELETE of layout rows chosen by the version `deleteSql` takes as
@@ -145,8 +163,8 @@ std::vector<CorvaneDatabase::GalaxyPointVector> CorvaneDatabase::getGalaxyLayout
     return points;
 }
 
-void CorvaneDatabase::readGalaxyLayoutPoints (const char* rowsWanted, juce::int64 firstRowid, juce::int64 lastRowid,
-                                              const std::function<void (GalaxyLayoutPoint&)>& row)
+void CorvaneDatabase::readGalaxyLayoutRows (const char* rowsWanted, const GalaxyRowidRanges& nextRange,
+                                            const std::function<void (GalaxyLayoutRow&)>& row)
 {
     if (connection == nullptr)
         return;
@@ -177,40 +195,69 @@ void CorvaneDatabase::readGalaxyLayoutPoints (const char* rowsWanted, juce::int6
             juce::Logger::writeToLog (attempt.failureLine + getLastErrorMessage());
             continue;
         }
-        if (lastRowid >= firstRowid)
-            statement.bind (1, firstRowid).bind (2, lastRowid);
 
         // A whole library's worth of rows: the type lists, keys and genres
         // repeat, and each distinct one is converted once.
         RepeatedTexts classifications, keys, genres;
-        while (statement.step() == SQLITE_ROW)
+        juce::String convertedPath;
+        const auto readRows = [&] {
+            while (statement.step() == SQLITE_ROW)
+            {
+                GalaxyLayoutRow read;
+                auto& point = read.point;
+                point.fileId = statement.columnInt64 (0);
+                point.x = (float) statement.columnDouble (1);
+                point.y = (float) statement.columnDouble (2);
+                point.layoutVersion = statement.columnInt64 (3);
+                point.classification = classifications.columnText (statement.get(), 4);
+                point.trackCount = statement.columnInt (5);
+                read.filePath = columnUtf8 (statement.get(), 6, convertedPath);
+                point.key = keys.columnText (statement.get(), 7);
+                point.tempo = statement.columnInt (8);
+                point.rating = statement.columnInt (9);
+                point.earthX = (float) statement.columnDouble (10);   // NULL reads as 0
+                point.earthY = (float) statement.columnDouble (11);
+                point.genre = genres.columnText (statement.get(), 12);
+                point.duration = statement.columnDouble (13);
+                row (read);
+            }
+        };
+
+        if (! nextRange)
         {
-            GalaxyLayoutPoint point;
-            point.fileId = statement.columnInt64 (0);
-            point.x = (float) statement.columnDouble (1);
-            point.y = (float) statement.columnDouble (2);
-            point.layoutVersion = statement.columnInt64 (3);
-            point.classification = classifications.columnText (statement.get(), 4);
-            point.trackCount = statement.columnInt (5);
-            point.filePath = statement.columnText (6);
-            point.key = keys.columnText (statement.get(), 7);
-            point.tempo = statement.columnInt (8);
-            point.rating = statement.columnInt (9);
-            point.earthX = (float) statement.columnDouble (10);   // NULL reads as 0
-            point.earthY = (float) statement.columnDouble (11);
-            point.genre = genres.columnText (statement.get(), 12);
-            point.duration = statement.columnDouble (13);
-            row (point);
+            readRows();
+            return;
+        }
+        // One statement for every range: a part's rows are read without
+        // preparing the statement again.
+        juce::int64 firstRowid = 0, lastRowid = -1;
+        while (nextRange (firstRowid, lastRowid))
+        {
+            sqlite3_reset (statement.get());
+            statement.bind (1, firstRowid).bind (2, lastRowid);
+            readRows();
         }
         return;
     }
 }
 
+namespace
+{
+/** Collects the rows read into points, each with its path as a String. */
+std::function<void (CorvaneDatabase::GalaxyLayoutRow&)> gathering (std::vector<CorvaneDatabase::GalaxyLayoutPoint>& points)
+{
+    return [&points] (CorvaneDatabase::GalaxyLayoutRow& row) {
+        const auto path = row.filePath;
+        points.push_back (std::move (row.point));
+        points.back().filePath = juce::String (juce::CharPointer_UTF8 (path.data()), juce::CharPointer_UTF8 (path.data() + path.size()));
+    };
+}
+} // namespace
+
 std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayoutPoints()
 {
     std::vector<GalaxyLayoutPoint> points;
-    readGalaxyLayoutPoints ("gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)", 0, -1,
-                            [&points] (GalaxyLayoutPoint& point) { points.push_back (std::move (point)); });
+    readGalaxyLayoutRows ("gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)", {}, gathering (points));
     return points;
 }
 
@@ -218,19 +265,27 @@ std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayout
                                                                                                  juce::int64 lastRowid)
 {
     std::vector<GalaxyLayoutPoint> points;
-    forEachGalaxyLayoutPointInRowidRange (firstRowid, lastRowid,
-                                          [&points] (GalaxyLayoutPoint& point) { points.push_back (std::move (point)); });
+    bool given = false;
+    forEachGalaxyLayoutRowInRowidRanges (
+        [&] (juce::int64& first, juce::int64& last) {
+            if (given)
+                return false;
+            given = true;
+            first = firstRowid;
+            last = lastRowid;
+            return true;
+        },
+        gathering (points));
     return points;
 }
 
-void CorvaneDatabase::forEachGalaxyLayoutPointInRowidRange (juce::int64 firstRowid, juce::int64 lastRowid,
-                                                            const std::function<void (GalaxyLayoutPoint&)>& row)
+void CorvaneDatabase::forEachGalaxyLayoutRowInRowidRanges (const GalaxyRowidRanges& nextRange,
+                                                           const std::function<void (GalaxyLayoutRow&)>& row)
 {
-    if (lastRowid < firstRowid)
-        return;
     // A rowid range is a range of the table's own b-tree: read in rowid
-    // order, which is the order of the whole table's scan.
-    readGalaxyLayoutPoints ("gl.rowid BETWEEN ?1 AND ?2 ORDER BY gl.rowid", firstRowid, lastRowid, row);
+    // order, which is the order of the whole table's scan. An empty range
+    // reads nothing.
+    readGalaxyLayoutRows ("gl.rowid BETWEEN ?1 AND ?2 ORDER BY gl.rowid", nextRange, row);
 }
 
 std::pair<juce::int64, juce::int64> CorvaneDatabase::getGalaxyLayoutRowidRange()

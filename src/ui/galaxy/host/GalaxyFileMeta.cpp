@@ -1,6 +1,7 @@
 #include "GalaxyFileMeta.h"
 
 #include <algorithm>
+#include <cstring>
 
 juce::String galaxyFileNameOf (const juce::String& filePath)
 {
@@ -35,9 +36,62 @@ bool GalaxyFileMetaMap::const_iterator::operator== (const const_iterator& other)
     return ! found.has_value() || found->first == other.found->first;
 }
 
-GalaxyFileMetaMap GalaxyFileMetaMap::fromRows (std::vector<Row> r)
+void GalaxyFileMetaMap::Part::add (std::int64_t fileId, std::string_view pathUtf8, juce::String key, juce::String genre,
+                                   std::int32_t tempo, std::int32_t rating)
 {
-    const auto byId = [] (const Row& a, const Row& b) { return a.fileId < b.fileId; };
+    rows.push_back ({ fileId, 0, (std::uint32_t) pathUtf8.size(), paths.size(), std::move (key), std::move (genre), tempo,
+                      rating });
+    paths.append (pathUtf8);
+}
+
+void GalaxyFileMetaMap::Part::keepOnly (const std::function<bool (size_t)>& keep)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (keep (i))
+            rows[kept++] = std::move (rows[i]);
+    rows.resize (kept);
+}
+
+GalaxyFileMetaMap GalaxyFileMetaMap::fromRows (std::vector<Row> rowsInOrder)
+{
+    Part part;
+    part.reserve (rowsInOrder.size());
+    for (auto& row : rowsInOrder)
+    {
+        const auto* path = row.path.toRawUTF8();
+        part.add (row.fileId, { path, std::strlen (path) }, std::move (row.key), std::move (row.genre), row.tempo, row.rating);
+    }
+    return fromStoredRows (std::move (part.rows), { std::move (part.paths) });
+}
+
+GalaxyFileMetaMap GalaxyFileMetaMap::fromParts (std::vector<Part> partsInOrder)
+{
+    size_t total = 0;
+    for (const auto& part : partsInOrder)
+        total += part.rows.size();
+
+    std::vector<StoredRow> all;
+    all.reserve (total);
+    std::vector<std::string> blocks;
+    blocks.reserve (partsInOrder.size());
+    for (auto& part : partsInOrder)
+    {
+        const auto block = (std::uint32_t) blocks.size();
+        for (auto& row : part.rows)
+        {
+            row.block = block;
+            all.push_back (std::move (row));
+        }
+        part.rows = {};
+        blocks.push_back (std::move (part.paths));
+    }
+    return fromStoredRows (std::move (all), std::move (blocks));
+}
+
+GalaxyFileMetaMap GalaxyFileMetaMap::fromStoredRows (std::vector<StoredRow> r, std::vector<std::string> blocks)
+{
+    const auto byId = [] (const StoredRow& a, const StoredRow& b) { return a.fileId < b.fileId; };
     // A layout is stored in file order, so the rows mostly come sorted.
     if (! std::is_sorted (r.begin(), r.end(), byId))
         std::stable_sort (r.begin(), r.end(), byId);
@@ -56,14 +110,15 @@ GalaxyFileMetaMap GalaxyFileMetaMap::fromRows (std::vector<Row> r)
 
     GalaxyFileMetaMap table;
     table.rows = std::move (r);
+    table.pathBlocks = std::move (blocks);
     return table;
 }
 
 //==============================================================================
-const GalaxyFileMetaMap::Row* GalaxyFileMetaMap::rowOf (std::int64_t fileId) const
+const GalaxyFileMetaMap::StoredRow* GalaxyFileMetaMap::rowOf (std::int64_t fileId) const
 {
     const auto found = std::lower_bound (rows.begin(), rows.end(), fileId,
-                                         [] (const Row& row, std::int64_t id) { return row.fileId < id; });
+                                         [] (const StoredRow& row, std::int64_t id) { return row.fileId < id; });
     return found != rows.end() && found->fileId == fileId ? &*found : nullptr;
 }
 
@@ -71,7 +126,11 @@ GalaxyFileMetaMap::const_iterator GalaxyFileMetaMap::find (std::int64_t fileId) 
 {
     const_iterator it;
     if (const auto* row = rowOf (fileId))
-        it.found.emplace (fileId, makeGalaxyStackMemberMeta (row->path, row->key, row->tempo, row->genre, row->rating));
+    {
+        const auto* path = pathBlocks[row->block].data() + row->pathStart;
+        const juce::String pathText (juce::CharPointer_UTF8 (path), juce::CharPointer_UTF8 (path + row->pathLength));
+        it.found.emplace (fileId, makeGalaxyStackMemberMeta (pathText, row->key, row->tempo, row->genre, row->rating));
+    }
     return it;
 }
 

@@ -15,12 +15,23 @@
 //     if (auto it = table.find (id); it != table.end())
 //         show (it->second.name, it->second.detail);
 //
+// A load builds its table in parts instead, on the threads that read them,
+// each part keeping the paths of its rows together in one block of text:
+//
+//     GalaxyFileMetaMap::Part part;            // one a thread, in row order
+//     part.add (fileId, pathUtf8, key, genre, tempo, rating);
+//     auto table = GalaxyFileMetaMap::fromParts (std::move (partsInOrder));
+//
 // A built table is read-only: any thread, as long as none moves it.
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +59,19 @@ GalaxyStackMemberMeta makeGalaxyStackMemberMeta (const juce::String& filePath, c
 
 class GalaxyFileMetaMap
 {
+    // A row as the table keeps it: its path a range of one of the table's
+    // blocks of text.
+    struct StoredRow
+    {
+        std::int64_t fileId = 0;
+        std::uint32_t block = 0;
+        std::uint32_t pathLength = 0;
+        std::size_t pathStart = 0;
+        juce::String key, genre;
+        std::int32_t tempo = 0;
+        std::int32_t rating = 0;
+    };
+
 public:
     /** The texts of one file's meta, as a load reads them. */
     struct Row
@@ -56,6 +80,25 @@ public:
         juce::String path, key, genre;
         std::int32_t tempo = 0;
         std::int32_t rating = 0;
+    };
+
+    /** The rows of one part of a load, in row order, their paths copied
+        into one block of text: a load makes no String of each of a
+        library's paths. One thread. */
+    class Part
+    {
+    public:
+        void reserve (size_t numRows) { rows.reserve (numRows); }
+        /** pathUtf8 must be valid UTF-8. */
+        void add (std::int64_t fileId, std::string_view pathUtf8, juce::String key, juce::String genre,
+                  std::int32_t tempo, std::int32_t rating);
+        /** Keeps the rows for which keep (their index) is true, in order. */
+        void keepOnly (const std::function<bool (size_t index)>& keep);
+
+    private:
+        friend class GalaxyFileMetaMap;
+        std::vector<StoredRow> rows;
+        std::string paths;
     };
 
     using value_type = std::pair<const std::int64_t, GalaxyStackMemberMeta>;
@@ -77,6 +120,8 @@ public:
     /** The table of the rows of a load, given in row order: a later row of
         a file wins. */
     static GalaxyFileMetaMap fromRows (std::vector<Row> rowsInOrder);
+    /** The same of the parts of a load, given in row order. */
+    static GalaxyFileMetaMap fromParts (std::vector<Part> partsInOrder);
 
     GalaxyFileMetaMap() = default;
 
@@ -90,7 +135,10 @@ public:
     std::vector<std::int64_t> fileIds() const;
 
 private:
-    const Row* rowOf (std::int64_t fileId) const;
+    /** The table of rows in row order and the blocks their paths lie in. */
+    static GalaxyFileMetaMap fromStoredRows (std::vector<StoredRow> rowsInOrder, std::vector<std::string> blocks);
+    const StoredRow* rowOf (std::int64_t fileId) const;
 
-    std::vector<Row> rows;   // ascending by file id, one a file
+    std::vector<StoredRow> rows;   // ascending by file id, one a file
+    std::vector<std::string> pathBlocks;
 };

@@ -87,6 +87,11 @@ std::string_view utf8BytesOf (const juce::String& text) noexcept
     return { bytes, std::strlen (bytes) };
 }
 
+juce::String stringOfUtf8 (std::string_view bytes)
+{
+    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+}
+
 struct CategoryRow
 {
     const char* text;
@@ -138,7 +143,7 @@ juce::StringArray fileNameTokens (const juce::String& filePath)
 // name is lowered and split as fileNameTokens does, character by character
 // into a buffer on the stack instead of a list of Strings: the map's load
 // asks this of every drum file of the library.
-unsigned drumKeywordListsInName (const juce::String& filePath)
+unsigned drumKeywordListsInName (std::string_view bytes)
 {
     constexpr int maxLength = 512;
     juce::juce_wchar name[maxLength];
@@ -146,10 +151,10 @@ unsigned drumKeywordListsInName (const juce::String& filePath)
     // The name starts after the last '/', which is never part of a longer
     // UTF-8 sequence. Lower-case ASCII, digits and signs lower to
     // themselves in every locale, so only the rest asks the C library.
-    const auto bytes = utf8BytesOf (filePath);
     const auto slash = bytes.rfind ('/');
     const auto nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-    for (juce::CharPointer_UTF8 p (bytes.data() + nameStart); ! p.isEmpty();)
+    const auto* const nameEnd = bytes.data() + bytes.size();
+    for (juce::CharPointer_UTF8 p (bytes.data() + nameStart); p.getAddress() < nameEnd && ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         if (length == maxLength)
@@ -190,13 +195,15 @@ unsigned drumKeywordListsInName (const juce::String& filePath)
     return found;
 }
 
-const char* drumKindTextOf (const juce::String& filePath)
+// The path as its UTF-8 bytes: the map's load reads the paths of a whole
+// library and makes no String of each.
+const char* drumKindTextOf (std::string_view filePath)
 {
     const auto& lists = drumKindWords();
     const auto found = drumKeywordListsInName (filePath);
     if (found == ~0u)
     {
-        const auto tokens = fileNameTokens (filePath);
+        const auto tokens = fileNameTokens (stringOfUtf8 (filePath));
         for (const auto& kind : lists)
             for (const auto* keyword : kind.keywords)
                 if (tokens.contains (keyword))
@@ -233,7 +240,7 @@ TypeListFacts typeListFactsOf (const juce::String& types)
 }
 
 // The rules of galaxyCategoryForFile, as the text they choose.
-const char* categoryTextOf (const juce::String& filePath, int trackCount, double lengthBars, int tempo, bool inDrumFolder,
+const char* categoryTextOf (std::string_view filePath, int trackCount, double lengthBars, int tempo, bool inDrumFolder,
                             const TypeListFacts& types)
 {
     if (looksLikeSong (types.shape, trackCount, inDrumFolder, lengthBars, (double) tempo))
@@ -252,7 +259,7 @@ const char* categoryTextOf (const GalaxyFileFacts& file, const juce::StringArray
             inDrumFolder = true;
             break;
         }
-    return categoryTextOf (file.filePath, file.trackCount, file.lengthBars, file.tempo, inDrumFolder,
+    return categoryTextOf (utf8BytesOf (file.filePath), file.trackCount, file.lengthBars, file.tempo, inDrumFolder,
                            typeListFactsOf (file.classification));
 }
 
@@ -283,7 +290,7 @@ bool fileNameHasToken (const juce::String& filePath, const juce::String& token)
 
 juce::String drumKindFromFileName (const juce::String& filePath)
 {
-    return drumKindTextOf (filePath);
+    return drumKindTextOf (utf8BytesOf (filePath));
 }
 
 juce::String galaxyCategoryForFile (const GalaxyFileFacts& file, const juce::StringArray& drumFolderPrefixes)
@@ -334,9 +341,14 @@ GalaxyCategoryStyle GalaxyCategoryClassifier::styleOf (const GalaxyFileFacts& fi
 GalaxyCategoryStyle GalaxyCategoryClassifier::styleOf (const juce::String& classification, int trackCount,
                                                        const juce::String& filePath, double lengthBars, int tempo)
 {
+    return styleOf (classification, trackCount, utf8BytesOf (filePath), lengthBars, tempo);
+}
+
+GalaxyCategoryStyle GalaxyCategoryClassifier::styleOf (const juce::String& classification, int trackCount,
+                                                       std::string_view path, double lengthBars, int tempo)
+{
     // Whole UTF-8 sequences match byte for byte exactly when their
     // characters do: the prefix test of galaxyCategoryForFile.
-    const auto path = utf8BytesOf (filePath);
     bool inDrumFolder = false;
     for (const auto& prefix : prefixes)
         if (path.substr (0, prefix.size()) == prefix)
@@ -354,10 +366,10 @@ GalaxyCategoryStyle GalaxyCategoryClassifier::styleOf (const juce::String& class
         // Lists that are not shared would fill the table: past this many
         // the rest are read each time.
         if (table.size() >= TypeLists::maxLists)
-            return styleOfText (categoryTextOf (filePath, trackCount, lengthBars, tempo, inDrumFolder, facts));
+            return styleOfText (categoryTextOf (path, trackCount, lengthBars, tempo, inDrumFolder, facts));
         found = table.emplace (text, TypeLists::Entry { classification, facts }).first;
     }
-    return styleOfText (categoryTextOf (filePath, trackCount, lengthBars, tempo, inDrumFolder, found->second.facts));
+    return styleOfText (categoryTextOf (path, trackCount, lengthBars, tempo, inDrumFolder, found->second.facts));
 }
 
 GalaxyCategoryStyle GalaxyCategoryClassifier::styleOfText (const char* categoryText)

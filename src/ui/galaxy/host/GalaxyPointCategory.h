@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,9 @@ public:
     GalaxyCategoryStyle styleOf (const GalaxyFileFacts& file);
     /** The same from the facts themselves, without copying them. */
     GalaxyCategoryStyle styleOf (const juce::String& classification, int trackCount, const juce::String& filePath,
+                                 double lengthBars, int tempo);
+    /** The same with the path as its UTF-8 bytes, which must be valid UTF-8. */
+    GalaxyCategoryStyle styleOf (const juce::String& classification, int trackCount, std::string_view filePathUtf8,
                                  double lengthBars, int tempo);
 
 private:

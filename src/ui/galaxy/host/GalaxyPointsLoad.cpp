@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <thread>
 
 namespace
 {
@@ -17,9 +21,10 @@ juce::String elapsedText (const GalaxyClock& clock, double startMs)
     return juce::String (juce::roundToInt (clock() - startMs));
 }
 
-GalaxyPointData makePoint (const CorvaneDatabase::GalaxyLayoutPoint& row, GalaxyCategoryClassifier& classifier)
+GalaxyPointData makePoint (const CorvaneDatabase::GalaxyLayoutPoint& row, std::string_view pathUtf8,
+                           GalaxyCategoryClassifier& classifier)
 {
-    const auto style = classifier.styleOf (row.classification, row.trackCount, row.filePath, row.duration, row.tempo);
+    const auto style = classifier.styleOf (row.classification, row.trackCount, pathUtf8, row.duration, row.tempo);
 
     GalaxyPointData point;
     point.fileId = row.fileId;
@@ -69,11 +74,10 @@ namespace
 {
 using RowidRange = std::pair<juce::int64, juce::int64>;
 
-// The meta row takes the row's texts: the row is read once.
-GalaxyFileMetaMap::Row metaRowTaking (CorvaneDatabase::GalaxyLayoutPoint& row)
+std::string_view utf8Of (const juce::String& text)
 {
-    return { row.fileId, std::move (row.filePath), std::move (row.key), std::move (row.genre), row.tempo,
-             juce::jlimit (0, 5, (int) row.rating) };
+    const auto* bytes = text.toRawUTF8();
+    return { bytes, std::strlen (bytes) };
 }
 
 // The points and the meta rows of one part of the layout, with each row's
@@ -81,7 +85,7 @@ GalaxyFileMetaMap::Row metaRowTaking (CorvaneDatabase::GalaxyLayoutPoint& row)
 struct BuiltPart
 {
     std::vector<GalaxyPointData> points;
-    std::vector<GalaxyFileMetaMap::Row> metas;
+    GalaxyFileMetaMap::Part metas;
     std::vector<juce::int64> versions;
 
     void reserve (size_t rows)
@@ -91,24 +95,37 @@ struct BuiltPart
         versions.reserve (rows);
     }
 
-    void add (CorvaneDatabase::GalaxyLayoutPoint& row, GalaxyCategoryClassifier& classifier)
+    // The meta row takes the row's texts: the row is read once.
+    void add (CorvaneDatabase::GalaxyLayoutPoint& row, std::string_view pathUtf8, GalaxyCategoryClassifier& classifier)
     {
-        points.push_back (makePoint (row, classifier));
+        points.push_back (makePoint (row, pathUtf8, classifier));
         versions.push_back (row.layoutVersion);
-        metas.push_back (metaRowTaking (row));
+        metas.add (row.fileId, pathUtf8, std::move (row.key), std::move (row.genre), row.tempo,
+                   juce::jlimit (0, 5, (int) row.rating));
     }
 };
 
-// The parts' points and meta rows moved into one list each, in the parts'
-// order, the parts shared among the threads and each part's lists freed by
-// the thread that moved them; returns the meta rows.
-std::vector<GalaxyFileMetaMap::Row> joinInOrder (std::vector<BuiltPart>& parts, int numThreads,
-                                                 std::vector<GalaxyPointData>& points)
+// The reading connections of the helper threads, kept open past the
+// reading so that their closing joins the work that follows it.
+using Readers = std::vector<std::unique_ptr<CorvaneDatabase>>;
+
+// The parts' points moved into one list in the parts' order and the meta
+// table built of their meta rows, with the readers closed alongside: the
+// tasks are shared among the threads, the table (the longest task) first,
+// and each part's lists are freed by the thread that moved them.
+void finishInOrder (std::vector<BuiltPart>& parts, Readers& readers, int numThreads,
+                    std::vector<GalaxyPointData>& points, GalaxyFileMetaMap& meta)
 {
+    std::vector<GalaxyFileMetaMap::Part> metas;
+    metas.reserve (parts.size());
+    for (auto& part : parts)
+        metas.push_back (std::move (part.metas));
+
     if (parts.size() == 1)
     {
         points = std::move (parts.front().points);
-        return std::move (parts.front().metas);
+        meta = GalaxyFileMetaMap::fromParts (std::move (metas));
+        return;
     }
 
     std::vector<size_t> starts;
@@ -119,29 +136,40 @@ std::vector<GalaxyFileMetaMap::Row> joinInOrder (std::vector<BuiltPart>& parts, 
         total += part.points.size();
     }
     points.resize (total);
-    std::vector<GalaxyFileMetaMap::Row> metas (total);
-    corvane::layout::runInChunks (parts.size(), 1, numThreads, [&] (size_t part, size_t) {
+    corvane::layout::runInChunks (1 + readers.size() + parts.size(), 1, numThreads, [&] (size_t task, size_t) {
+        if (task == 0)
+        {
+            meta = GalaxyFileMetaMap::fromParts (std::move (metas));
+            return;
+        }
+        if (task <= readers.size())
+        {
+            readers[task - 1].reset();
+            return;
+        }
+        const auto part = task - 1 - readers.size();
         auto& built = parts[part];
         std::move (built.points.begin(), built.points.end(), points.begin() + (std::ptrdiff_t) starts[part]);
-        std::move (built.metas.begin(), built.metas.end(), metas.begin() + (std::ptrdiff_t) starts[part]);
         built = {};
     });
-    return metas;
 }
 
 // The newest layout read and built in parts, each part a range of the
 // table's rowids, each row made into its point and meta row as it is read:
 // the parts in order hold the rows of getGalaxyLayoutPoints in its order. A
-// few threads, each on a read-only connection of its own, take the parts
-// one after another, several parts each, so that a thread the system slows
-// down leaves its share to the others. The parts only stand for one reading
+// few threads take the parts one after another on one statement each, the
+// calling thread on the load's own connection and each other on a
+// read-only connection of its own, left open in `readers`. The parts are
+// small, a few thousand rows each, so that the threads end together: a
+// thread that opens its connection later or that the system slows down
+// leaves its share to the others. The parts only stand for one reading
 // when no other connection committed while they were read (the load's own
 // connection tells, by its data version before and after); otherwise, or
-// when a connection cannot be opened, nothing is returned and the caller
-// reads the one way.
+// when a connection cannot be opened, nothing is returned (the readers
+// closed) and the caller reads the one way.
 std::optional<std::vector<BuiltPart>> buildNewestLayoutInParts (CorvaneDatabase& db, const GalaxyLoadRequest& request,
                                                                  RowidRange rowids, const juce::StringArray& drumFolderPrefixes,
-                                                                 int numThreads)
+                                                                 int numThreads, Readers& readers)
 {
     const auto [firstRowid, lastRowid] = rowids;
     const auto before = db.getDataVersion();
@@ -151,34 +179,47 @@ std::optional<std::vector<BuiltPart>> buildNewestLayoutInParts (CorvaneDatabase&
     // The load's connection opened read-write, so its migrations left the
     // schema complete: the parts' connections need not check it again.
     const auto schema = db.getMigratedSchema();
-    const int numParts = numThreads * 4;
+    const auto span = lastRowid - firstRowid + 1;
+    const int numParts = (int) std::clamp<juce::int64> (span / 2000, numThreads * 4, numThreads * 64);
     std::vector<BuiltPart> parts ((size_t) numParts);
     std::atomic<int> nextPart { 0 };
     std::atomic<bool> failed { false };
-    const auto span = lastRowid - firstRowid + 1;
-    corvane::layout::runInChunks ((size_t) numThreads, 1, numThreads, [&] (size_t, size_t) {
-        CorvaneDatabase partDb;
-        if (! partDb.openReadOnly (request.libraryPath, schema))
+    const auto callingThread = std::this_thread::get_id();
+    readers.resize ((size_t) numThreads);
+    corvane::layout::runInChunks ((size_t) numThreads, 1, numThreads, [&] (size_t thread, size_t) {
+        const bool onCallingThread = std::this_thread::get_id() == callingThread;
+        if (! onCallingThread)
         {
-            failed = true;
-            return;
+            readers[thread] = std::make_unique<CorvaneDatabase>();
+            if (! readers[thread]->openReadOnly (request.libraryPath, schema))
+            {
+                failed = true;
+                return;
+            }
         }
         GalaxyCategoryClassifier classifier (drumFolderPrefixes);
-        for (int part = nextPart++; part < numParts && ! failed; part = nextPart++)
-        {
-            const auto first = firstRowid + span * part / numParts;
-            const auto last = firstRowid + span * (part + 1) / numParts - 1;
-            auto& built = parts[(size_t) part];
-            built.reserve ((size_t) (last - first + 1));
-            partDb.forEachGalaxyLayoutPointInRowidRange (first, last, [&] (CorvaneDatabase::GalaxyLayoutPoint& row) {
-                built.add (row, classifier);
-            });
-        }
+        BuiltPart* built = nullptr;
+        const auto nextRange = [&] (juce::int64& first, juce::int64& last) {
+            const int part = nextPart++;
+            if (part >= numParts || failed)
+                return false;
+            first = firstRowid + span * part / numParts;
+            last = firstRowid + span * (part + 1) / numParts - 1;
+            built = &parts[(size_t) part];
+            built->reserve ((size_t) (last - first + 1));
+            return true;
+        };
+        (onCallingThread ? db : *readers[thread]).forEachGalaxyLayoutRowInRowidRanges (nextRange, [&] (CorvaneDatabase::GalaxyLayoutRow& row) {
+            built->add (row.point, row.filePath, classifier);
+        });
     });
     if (request.partsRead)
         request.partsRead();
     if (failed || db.getDataVersion() != before)
+    {
+        readers.clear();
         return std::nullopt;
+    }
 
     // Only the highest version present is the layout.
     juce::int64 newest = std::numeric_limits<juce::int64>::min();
@@ -189,17 +230,13 @@ std::optional<std::vector<BuiltPart>> buildNewestLayoutInParts (CorvaneDatabase&
     {
         if (std::all_of (part.versions.begin(), part.versions.end(), [newest] (auto v) { return v == newest; }))
             continue;
+        const auto isNewest = [&part, newest] (size_t i) { return part.versions[i] == newest; };
         size_t kept = 0;
         for (size_t i = 0; i < part.versions.size(); ++i)
-        {
-            if (part.versions[i] != newest)
-                continue;
-            part.points[kept] = std::move (part.points[i]);
-            part.metas[kept] = std::move (part.metas[i]);
-            ++kept;
-        }
+            if (isNewest (i))
+                part.points[kept++] = std::move (part.points[i]);
         part.points.resize (kept);
-        part.metas.resize (kept);
+        part.metas.keepOnly (isNewest);
         part.versions.assign (kept, newest);
     }
     return parts;
@@ -231,7 +268,7 @@ BuiltPart buildNewestLayoutAtOnce (CorvaneDatabase& db, const juce::StringArray&
     const int step = std::max (1, rowCount / 20);
     for (int i = 0; i < rowCount; ++i)
     {
-        built.add (rows[(size_t) i], classifier);
+        built.add (rows[(size_t) i], utf8Of (rows[(size_t) i].filePath), classifier);
 
         if (i > 0 && i % step == 0 && events.progress)
             events.progress ({ (int) ((juce::int64) i * 100 / rowCount), i, rowCount });
@@ -259,12 +296,13 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
     // order and every point and meta stay those of one reading), a small
     // one at once.
     std::vector<BuiltPart> parts;
+    Readers readers;
     const auto rowids = db.getGalaxyLayoutRowidRange();
     const int wanted = request.maxThreads > 0 ? request.maxThreads : std::min (corvane::platform::usableCpuCount(), 4);
     const int threads = rowids.second - rowids.first < 50000 ? 1 : wanted;
     bool builtInParts = false;
     if (threads > 1)
-        if (auto built = buildNewestLayoutInParts (db, request, rowids, drumFolderPrefixes, threads))
+        if (auto built = buildNewestLayoutInParts (db, request, rowids, drumFolderPrefixes, threads, readers))
         {
             parts = std::move (*built);
             builtInParts = true;
@@ -311,7 +349,7 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
                 events.progress ({ (int) ((juce::int64) i * 100 / rowCount), i, rowCount });
     }
 
-    *meta = GalaxyFileMetaMap::fromRows (joinInOrder (parts, threads, *points));
+    finishInOrder (parts, readers, threads, *points, *meta);
 
     result.pointCount = (int) points->size();
     juce::Logger::writeToLog ("[Galaxy] Background build: " + elapsedText (clock, result.startMs) + "ms ("

@@ -17,8 +17,9 @@
 //     auto result = loadGalaxyPoints (request, events);
 //
 // A layout of tens of thousands of points is read in parts, each a range of
-// the layout table, by a few threads with a read-only connection each, every
-// row built into its point and meta row as it is read; the parts in order
+// the layout table, by a few threads (the calling one on the job's own
+// connection, the others with a read-only connection each), every row
+// built into its point and meta row as it is read; the parts in order
 // are the one reading's rows in its order, and they are used only when no
 // other connection committed while they were read (else the load reads once
 // more the one way). The meta is a table of the texts each file's meta is

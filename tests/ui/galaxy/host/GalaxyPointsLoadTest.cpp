@@ -2,6 +2,7 @@
 #include "ui/galaxy/host/GalaxyPointsLoad.h"
 
 #include "library/database/LibraryFixture.h"
+#include "platform/ExternalText.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -408,5 +409,36 @@ TEST_F (LargeLayout, ACommitWhileThePartsAreReadMakesTheLoadReadOnceMore)
     expectSameLoad (after, changed);
     EXPECT_EQ (metaOf (changed, id).rating, 5);
     EXPECT_EQ (metaOf (changed, id).detail.fromLastOccurrenceOf (" | ", false, false), "Changed");
+}
+TEST_F (LargeLayout, PathsStoredInAnotherEncodingAreReadAsAnyTextFromOutside)
+{
+    // Another program stored some paths in Latin-1: "Caf" and a lone byte
+    // 0xE9. Read as text from outside is read, they lie in the drum folder
+    // whose path is "Café" in UTF-8, whether the layout is read at once or in
+    // parts.
+    addFolder (juce::String (juce::CharPointer_UTF8 ("/lib/Caf\xc3\xa9")), true);
+    exec ("UPDATE midi_files SET file_path = CAST(X'2F6C69622F436166E92F' AS TEXT) || 'Take ' || id || '.mid', "
+          "midi_classification = 'bass', track_count = 1, duration = 4 WHERE id % 1000 = 7");
+    const auto folder = corvane::platform::ExternalText::fromBytes ("/lib/Caf\xe9/", 10);
+    const auto expected = scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE layout_version = 7 AND file_id % 1000 = 7")
+                              .getLargeIntValue();
+    ASSERT_GT (expected, 0);
+
+    for (const int threads : { 1, 3 })
+    {
+        SCOPED_TRACE (threads);
+        const auto loaded = load (threads);
+        ASSERT_EQ (loaded.outcome, GalaxyLoadResult::Outcome::loaded);
+        juce::int64 seen = 0;
+        for (const auto& point : *loaded.points)
+        {
+            if (point.fileId % 1000 != 7)
+                continue;
+            ++seen;
+            EXPECT_EQ (metaOf (loaded, point.fileId).path, folder + "Take " + juce::String (point.fileId) + ".mid");
+            EXPECT_EQ (point.category, 0) << "file " << point.fileId << " lies in the drum folder";
+        }
+        EXPECT_EQ (seen, expected);
+    }
 }
 } // namespace galaxy_points_load_parts
