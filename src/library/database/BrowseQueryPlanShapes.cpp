@@ -97,7 +97,7 @@ bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q, bool dens
         return false;
     if (q.minRating >= 1 || p.hasRecent || p.hasText || ! q.searchAlt.empty())
         return false;
-    if (p.hasGenre && p.useQueryGenreInstr)
+    if (p.useQueryGenreInstr)
         return false;
     return ! hasOwnIndexCondition (p) || (dense && denseWalkAdmits (p));
 }
@@ -407,7 +407,7 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
     // whose count would read every row the other conditions select.
     const bool nameWalk = useNameIndexHint (plan, query, query.denseScopeHint);
     const bool tempoWalk = useTempoIndexWalk (plan, query, ftsJoined, query.denseScopeHint);
-    plan.walksIfDense = ! query.denseScopeHint && ! (plan.hasGenre && plan.useQueryGenreInstr)
+    plan.walksIfDense = ! query.denseScopeHint && ! plan.useQueryGenreInstr
                      && ((! nameWalk && useNameIndexHint (plan, query, true))
                          || (! tempoWalk && useTempoIndexWalk (plan, query, ftsJoined, true)));
 

@@ -12,13 +12,15 @@
 #include "library/database/rules/KeyTextMatching.h"
 #include "library/database/rules/StoredLists.h"
 
+#include <cstring>
 #include <map>
 
 namespace
 {
-/** The end of the pages that may walk the index of their order when their
-    matches are dense: further down, the walk reads so many rows that
-    sorting the matches wins for all but the densest conditions. */
+/** The end of the pages for which a caller's hint that the matches are
+    dense holds, found as it is for the list's first pages: further down,
+    the walk reads so many more rows that the density is counted again for
+    the page's own end. */
 constexpr int densityProbedPageEnd = 5000;
 
 /** The BrowseRow columns 0..18. */
@@ -64,13 +66,27 @@ const KeyFilterState* activeKeyFilterOf (const BrowseQuery& query)
     return nullptr;
 }
 
+/** Whether a text read from a column of the stored type binds back as the
+    stored value: a BLOB, bytes that are not UTF-8 (read as another
+    encoding) or a zero byte come back as some other text, which an IN list
+    would not find. (The type is asked before the text is read: reading a
+    BLOB as text may change what SQLite reports.) */
+bool bindsAsStored (sqlite3_stmt* statement, int column, int storedType, const juce::String& text)
+{
+    const auto bytes = (size_t) sqlite3_column_bytes (statement, column);
+    return storedType == SQLITE_TEXT && text.getNumBytesAsUTF8() == bytes
+        && std::memcmp (text.toRawUTF8(), sqlite3_column_text (statement, column), bytes) == 0;
+}
+
 /** The distinct non-empty texts of an indexed column of midi_files, in
     ascending byte order, kept when accepted. A plain SELECT DISTINCT reads
     every index entry (milliseconds on a large library, paid by every browse
     operation); this walks the index from one value to the next, one seek per
-    distinct value. */
+    distinct value. With exactOnly, an accepted value that would not bind
+    back as stored gives no list at all, so that the caller tests each row
+    instead of missing that value's files. */
 template <typename Accept>
-OptionalStringList readDistinctTexts (sqlite3* connection, const char* column, Accept&& accept)
+OptionalStringList readDistinctTexts (sqlite3* connection, const char* column, Accept&& accept, bool exactOnly = true)
 {
     const auto sql = juce::String ("WITH RECURSIVE v(x) AS (SELECT (SELECT MIN(") + column + ") FROM midi_files WHERE "
                    + column + " > '') UNION ALL SELECT (SELECT MIN(" + column + ") FROM midi_files WHERE " + column
@@ -81,9 +97,13 @@ OptionalStringList readDistinctTexts (sqlite3* connection, const char* column, A
     juce::StringArray kept;
     while (s.step() == SQLITE_ROW)
     {
+        const int storedType = sqlite3_column_type (s.get(), 0);
         const auto text = s.columnText (0);
-        if (text.isNotEmpty() && accept (text))
-            kept.add (text);
+        if (text.isEmpty() || ! accept (text))
+            continue;
+        if (exactOnly && ! bindsAsStored (s.get(), 0, storedType, text))
+            return std::nullopt;
+        kept.add (text);
     }
     return kept;
 }
@@ -163,16 +183,20 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
     // condition's index alone: a few milliseconds, where sorting the matches
     // of a dense condition costs hundreds in a large library. A smart
     // collection is left to its caller's probe: counting its matches here
-    // would read its whole full-text list once more. Further down, the
-    // caller's hint, found for the first pages, no longer holds: there the
-    // walk reads the rows of every page above (a key's page at 80,000 of a
-    // million files walked 1.4 s), and sorting the matches wins.
+    // would read its whole full-text list once more. Further down, a page
+    // sorts the matches, unless the caller found them dense for its first
+    // pages: then they are counted again for this page's end, since the walk
+    // there reads the rows of every page above (a key's last page of 80,000
+    // files in a million walked 1.4 s) and only matches that dense for this
+    // depth pay for it.
     const auto roots = folderRootsFor (query);
     auto planned = query;
-    if (offset + pageSize > densityProbedPageEnd)
+    const bool farDown = offset + pageSize > densityProbedPageEnd;
+    const bool counts = query.flexibleCollection == nullptr && (farDown ? query.denseScopeHint : ! query.denseScopeHint);
+    if (farDown && query.flexibleCollection == nullptr)
         planned.denseScopeHint = false;
-    else if (! query.denseScopeHint && query.flexibleCollection == nullptr
-        && BrowseQueryPlan::build (query, "m.id", true, 0, lists.keyRootKeys, lists.genreValues, lists.keyFilterKeys,
+    if (counts
+        && BrowseQueryPlan::build (planned, "m.id", true, 0, lists.keyRootKeys, lists.genreValues, lists.keyFilterKeys,
                                    lists.typeValues, false, true, roots, lists.queryGenreTexts)
                .walksIfDense)
     {
@@ -366,7 +390,7 @@ juce::int64 CorvaneDatabase::countBrowseMidiFiles (const BrowseQuery& query)
     auto pass = [&] (int mode) {
         const auto plan = BrowseQueryPlan::build (query, "COUNT(*)", false, mode, lists.keyRootKeys, lists.genreValues,
                                                   lists.keyFilterKeys, lists.typeValues, false, false, {},
-                                              lists.queryGenreTexts);
+                                                  lists.queryGenreTexts);
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
@@ -443,7 +467,7 @@ juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int6
 
     auto countPlan = BrowseQueryPlan::build (query, "COUNT(*)", false, 0, lists.keyRootKeys, lists.genreValues,
                                              lists.keyFilterKeys, lists.typeValues, false, false, {},
-                                              lists.queryGenreTexts);
+                                             lists.queryGenreTexts);
     const auto before = buildRowsBeforePredicate (query.sortColumn, query.sortAscending, ranked, target);
     // The file-name predicate is two OR'ed parts: without its own parentheses
     // the AND in front of it would bind to the first part only, and rows
@@ -553,8 +577,11 @@ juce::StringArray CorvaneDatabase::getKeysForRoot (const juce::String& root, int
         return {};
     if (mode != 1 && mode != 2)
         mode = 0;
-    auto keys = readDistinctTexts (connection, "key",
-                                   [&] (const juce::String& key) { return keyMatchesRootAndMode (key.trim(), trimmedRoot, mode); });
+    // A key root takes the list as read: here an absent list would match no
+    // file at all.
+    auto keys = readDistinctTexts (
+        connection, "key", [&] (const juce::String& key) { return keyMatchesRootAndMode (key.trim(), trimmedRoot, mode); },
+        false);
     return keys ? *keys : juce::StringArray();
 }
 

@@ -16,17 +16,14 @@
 std::vector<CorvaneDatabase::WatchedFolder> CorvaneDatabase::getWatchedFolders (bool enabledOnly, FolderFileCounts counts)
 {
     std::vector<WatchedFolder> folders;
-    const bool counted = counts == FolderFileCounts::counted;
-    ScopedStatement s (connection, counted
-        ? "SELECT wf.id, wf.folder_path, wf.display_name, COALESCE(wf.enabled, 1), "
-          "COALESCE(wf.is_drum, 0), COALESCE(wf.is_online, 1), "
-          "(SELECT COUNT(*) FROM midi_files mf WHERE mf.watched_folder_id = wf.id) "
-          "FROM watched_folders wf WHERE (?1 = 0 OR wf.enabled = 1) "
-          "ORDER BY wf.display_order, wf.display_name, wf.folder_path"
-        : "SELECT wf.id, wf.folder_path, wf.display_name, COALESCE(wf.enabled, 1), "
-          "COALESCE(wf.is_drum, 0), COALESCE(wf.is_online, 1), -1 "
-          "FROM watched_folders wf WHERE (?1 = 0 OR wf.enabled = 1) "
-          "ORDER BY wf.display_order, wf.display_name, wf.folder_path");
+    const auto fileCount = counts == FolderFileCounts::counted
+                               ? juce::String ("(SELECT COUNT(*) FROM midi_files mf WHERE mf.watched_folder_id = wf.id)")
+                               : juce::String ("-1");
+    const auto sql = "SELECT wf.id, wf.folder_path, wf.display_name, COALESCE(wf.enabled, 1), "
+                     "COALESCE(wf.is_drum, 0), COALESCE(wf.is_online, 1), " + fileCount
+                     + " FROM watched_folders wf WHERE (?1 = 0 OR wf.enabled = 1) "
+                       "ORDER BY wf.display_order, wf.display_name, wf.folder_path";
+    ScopedStatement s (connection, sql.toRawUTF8());
     if (! s)
         return folders;
     s.bind (1, enabledOnly ? 1 : 0);

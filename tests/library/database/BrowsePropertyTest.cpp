@@ -163,7 +163,10 @@ protected:
                                              "Snare", "snare roll" };
         static const char* const keys[] = { nullptr, "", "C maj", "c maj", "Am", "A min", "F#m", "Db", " C maj",
                                             "Eb maj", "C maj (A min)", "C min" };
-        static const char* const genres[] = { nullptr, "", "House", "house;Techno", "Deep House", "Techno" };
+        // Some genre texts are stored as no String reads them back: bytes that
+        // are not UTF-8, and (below) BLOBs.
+        static const char* const genres[] = { nullptr, "", "House", "house;Techno", "Deep House", "Techno",
+                                              "House;C\xe9", "\xc3\x89LECTRO;house" };
         static const char* const descriptions[] = { "", "warm analog", "kick heavy", "sidechain" };
         struct Folder { const char* path; juce::int64 id; };
         static const Folder folders[] = { { "/lib/A", 1 }, { "/lib/A/Sub", 1 }, { "/lib/B", 2 }, { "/lib/AB", 3 }, { "/lib/C", 0 } };
@@ -226,6 +229,7 @@ protected:
                     ADD_FAILURE() << sqlite3_errmsg (c);
             }
             sqlite3_finalize (s);
+            sqlite3_exec (c, "UPDATE midi_files SET genre = CAST(genre AS BLOB) WHERE id % 13 = 0", nullptr, nullptr, nullptr);
             sqlite3_exec (c, "COMMIT", nullptr, nullptr, nullptr);
         });
     }

@@ -217,27 +217,33 @@ TEST (BrowseShapes, AHintThatTheMatchesAreDenseSpeaksOnlyForTheFirstPages)
     // The file list finds the hint with a count for its first page and keeps
     // it for the pages it reads later. Far down, a walk of the order's index
     // would read the rows of every page above it, one random read each: the
-    // page there is planned as if no hint had been given.
+    // page there counts the matches for its own end, as if no hint had been
+    // given. (A smart collection keeps its caller's hint: its matches are
+    // counted by its caller alone.)
     auto& db = library();
-    int deepShapes = 0;
+    int deepShapes = 0, hintedNearTheTop = 0;
     for (const auto& shape : browseShapes())
     {
         BrowseShapeQuery shaped;
         shape.set (shaped);
         auto q = shaped.aimed();
         const auto matches = db.countBrowseMidiFiles (q);
-        if (matches < 6000)
+        if (matches < 6000 || shaped.hasCollection)
             continue;
-        ++deepShapes;
         q.limit = 501;
-        q.offset = (int) matches - 300;
-        q.denseScopeHint = false;
-        const auto unhinted = planOfLast (db, statementsOf (db, [&] { db.browseMidiFiles (q); }));
-        q.denseScopeHint = true;
-        const auto hinted = planOfLast (db, statementsOf (db, [&] { db.browseMidiFiles (q); }));
-        EXPECT_EQ (joined (hinted), joined (unhinted)) << shape.name;
+        auto planOf = [&] (int offset, bool hint) {
+            q.offset = offset;
+            q.denseScopeHint = hint;
+            return joined (planOfLast (db, statementsOf (db, [&] { db.browseMidiFiles (q); })));
+        };
+        // Near the top the hint is taken as it is, and changes some plans.
+        hintedNearTheTop += planOf (0, true) != planOf (0, false) ? 1 : 0;
+        ++deepShapes;
+        const int deep = (int) matches - 300;
+        EXPECT_EQ (planOf (deep, true), planOf (deep, false)) << shape.name;
     }
     EXPECT_GT (deepShapes, 10);
+    EXPECT_GT (hintedNearTheTop, 0);
 }
 
 TEST (BrowseShapes, AFirstPageCountsItsMatchesOnlyWhenTheirDensityDecidesItsPlan)

@@ -103,7 +103,10 @@ public:
     void refresh (bool force)
     {
         JUCE_ASSERT_MESSAGE_THREAD
-        const auto records = editor.processor.library().getWatchedFolders();
+        // The roots show their counts only while folder counts are on.
+        const auto records = editor.processor.library().getWatchedFolders (
+            editor.counts().folderCountsOn ? CorvaneDatabase::FolderFileCounts::counted
+                                           : CorvaneDatabase::FolderFileCounts::skipped);
         editor.sidebar().noWatchedFolders = records.empty();
         editor.fileList().updateEmptyState();
         startPresenceCheck (records);
