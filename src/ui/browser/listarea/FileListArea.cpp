@@ -408,11 +408,16 @@ void FileListArea::selectRestoredRow (int row)
 void FileListArea::resolvePendingSelection()
 {
     const int row = pendingSelectionRow;
-    pendingSelectionRow = -1;
     if (row < 0 || fileTableModel == nullptr)
         return;
+    // The pages around a row arrive one by one: until the row's own page
+    // has come, the row stays pending (End on a long list selected the last
+    // row, whose page came second, and the inspector kept the file before).
     auto* loaded = fileTableModel->getRow (row);
-    if (loaded != nullptr && ctx.table().getFileTable().getSelectedRow() == row && ctx.table().getFileTable().isRowSelected (row))
+    if (loaded == nullptr)
+        return;
+    pendingSelectionRow = -1;
+    if (ctx.table().getFileTable().getSelectedRow() == row && ctx.table().getFileTable().isRowSelected (row))
         onFileSelected (loaded->id);
 }
 void FileListArea::onFileSelected (juce::int64 fileId)

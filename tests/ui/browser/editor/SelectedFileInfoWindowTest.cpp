@@ -13,6 +13,8 @@
 #include "support/ListedFilesWindow.h"
 #include "support/LogCapture.h"
 #include "support/QuietWindowSeams.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/tabs/TabState.h"
 #include "ui/browser/audition/InspectorHost.h"
 #include "ui/browser/status/EditorStatusText.h"
 #include "ui/browser/status/WindowStatusBar.h"
@@ -120,5 +122,34 @@ TEST_F (SelectedFileInfoWindow, AFileGoneFromDiskIsLoggedAndMarkedOncePerSelecti
     EXPECT_EQ (editor->fileList().getActiveModel()->missingFileId, 0);
     select ("Raw.mid");
     EXPECT_EQ (log.count (gone), 2) << "selecting it again asks again";
+}
+TEST_F (SelectedFileInfoWindow, ARowSelectedBeforeItsPageCameIsTheSelectedFileWhenItsPageComes)
+{
+    // End on a long list selects the last row before its page is read; the
+    // pages around it come one by one, its own not necessarily first.
+    openWindow (0);
+    auto& list = editor->fileList();
+    auto& model = *list.getActiveModel();
+    auto& table = editor->table();
+    auto* tab = list.getTab (list.getActiveTabIndex());
+    ASSERT_NE (tab, nullptr);
+    const auto rows = processor->library().getBrowseRowsByIds ({ ids[1] });
+    ASSERT_EQ (rows.size(), 1u);
+    const int perPage = FileTableModel::rowsPerPage;
+
+    model.clearRows();
+    model.totalRows = 3 * perPage;
+    table.getFileTable().updateContent();
+    const juce::int64 before = list.getSelectedFileId();
+    ASSERT_NE (before, ids[1]);
+    table.getFileTable().selectRow (3 * perPage - 1);
+    EXPECT_EQ (list.getSelectedFileId(), before) << "nothing to show until the row is read";
+
+    std::vector<CorvaneDatabase::BrowseRow> pageAbove ((size_t) perPage, rows[0]);
+    pageAbove[0].id = ids[0];
+    table.handlePageLoaded (*tab, 1, pageAbove);
+    EXPECT_EQ (list.getSelectedFileId(), before) << "the page above holds another row";
+    table.handlePageLoaded (*tab, 2, std::vector<CorvaneDatabase::BrowseRow> ((size_t) perPage, rows[0]));
+    EXPECT_EQ (list.getSelectedFileId(), ids[1]);
 }
 } // namespace selected_file_info_window_test
