@@ -523,7 +523,7 @@ TEST_P (RefusedFileRescans, areReportedAgainWithoutBeingReadUntilTheyChange)
 
 INSTANTIATE_TEST_SUITE_P (LibraryScannerScan, RefusedFileRescans,
                           ::testing::Values (Refusal::parseFails, Refusal::parseWorksTooLong),
-                          [] (const auto& instance) { return instance.param == Refusal::parseFails ? "Unparsable" : "TooCostly"; });
+                          [] (const auto& test) { return test.param == Refusal::parseFails ? "Unparsable" : "TooCostly"; });
 
 TEST (LibraryScannerScan, aLinkedFileIsOneRowAndADanglingLinkIsToldAsSuch)
 {
