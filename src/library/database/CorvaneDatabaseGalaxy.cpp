@@ -6,6 +6,7 @@
 #include "library/database/RepeatedTexts.h"
 #include "library/database/rules/GalaxyBlobCodec.h"
 #include "platform/ExternalText.h"
+#include "platform/Utf8View.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,8 +28,7 @@ std::string_view columnUtf8 (sqlite3_stmt* statement, int column, juce::String& 
     if (corvane::platform::ExternalText::isValidUtf8 (bytes.data(), bytes.size()))
         return bytes;
     converted = corvane::platform::ExternalText::fromBytes (bytes.data(), bytes.size());
-    const auto* utf8 = converted.toRawUTF8();
-    return { utf8, std::strlen (utf8) };
+    return corvane::platform::utf8View (converted);
 }
 
 
@@ -249,7 +249,7 @@ std::function<void (CorvaneDatabase::GalaxyLayoutRow&)> gathering (std::vector<C
     return [&points] (CorvaneDatabase::GalaxyLayoutRow& row) {
         const auto path = row.filePath;
         points.push_back (std::move (row.point));
-        points.back().filePath = juce::String (juce::CharPointer_UTF8 (path.data()), juce::CharPointer_UTF8 (path.data() + path.size()));
+        points.back().filePath = corvane::platform::stringOfUtf8 (path);
     };
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "library/database/rules/FileTypeTable.h"
 #include "library/database/rules/StoredLists.h"
 #include "platform/LocaleIndependentText.h"
+#include "platform/Utf8View.h"
 
 #include <algorithm>
 #include <string_view>
@@ -31,7 +32,7 @@ bool startsWithFolder (const juce::String& path, const juce::StringArray& folder
 // test on their characters, without decoding them.
 bool containsText (std::string_view haystack, const juce::String& needle)
 {
-    return haystack.find (std::string_view (needle.toRawUTF8(), needle.getNumBytesAsUTF8())) != std::string_view::npos;
+    return haystack.find (corvane::platform::utf8View (needle)) != std::string_view::npos;
 }
 } // namespace
 
@@ -75,7 +76,7 @@ std::string_view FlexibleCollection::FileTexts::searched (bool withPath) const
             made << " " << Text::toLowerCase (instruments);
         kept.emplace();
         kept->text = std::move (made);
-        kept->bytes = std::string_view (kept->text.toRawUTF8(), kept->text.getNumBytesAsUTF8());
+        kept->bytes = corvane::platform::utf8View (kept->text);
     }
     return kept->bytes;
 }

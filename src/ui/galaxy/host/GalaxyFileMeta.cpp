@@ -1,7 +1,8 @@
 #include "GalaxyFileMeta.h"
 
+#include "platform/Utf8View.h"
+
 #include <algorithm>
-#include <cstring>
 
 juce::String galaxyFileNameOf (const juce::String& filePath)
 {
@@ -59,8 +60,8 @@ GalaxyFileMetaMap GalaxyFileMetaMap::fromRows (std::vector<Row> rowsInOrder)
     part.reserve (rowsInOrder.size());
     for (auto& row : rowsInOrder)
     {
-        const auto* path = row.path.toRawUTF8();
-        part.add (row.fileId, { path, std::strlen (path) }, std::move (row.key), std::move (row.genre), row.tempo, row.rating);
+        part.add (row.fileId, corvane::platform::utf8View (row.path), std::move (row.key), std::move (row.genre), row.tempo,
+                  row.rating);
     }
     return fromStoredRows (std::move (part.rows), { std::move (part.paths) });
 }
@@ -127,8 +128,8 @@ GalaxyFileMetaMap::const_iterator GalaxyFileMetaMap::find (std::int64_t fileId) 
     const_iterator it;
     if (const auto* row = rowOf (fileId))
     {
-        const auto* path = pathBlocks[row->block].data() + row->pathStart;
-        const juce::String pathText (juce::CharPointer_UTF8 (path), juce::CharPointer_UTF8 (path + row->pathLength));
+        const auto pathText = corvane::platform::stringOfUtf8 (
+            std::string_view (pathBlocks[row->block]).substr (row->pathStart, row->pathLength));
         it.found.emplace (fileId, makeGalaxyStackMemberMeta (pathText, row->key, row->tempo, row->genre, row->rating));
     }
     return it;

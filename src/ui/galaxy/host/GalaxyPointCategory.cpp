@@ -1,6 +1,7 @@
 #include "GalaxyPointCategory.h"
 
 #include "analysis/roles/SongTypeList.h"
+#include "platform/Utf8View.h"
 #include "ui/galaxy/renderer/GalaxyPointData.h"
 
 #include <array>
@@ -78,19 +79,6 @@ const std::array<std::vector<DrumKeyword>, 26>& drumKeywordsByFirstLetter()
     return table;
 }
 
-// The bytes of a String's UTF-8 text. It ends at its first zero, which
-// strlen finds without decoding the characters as
-// String::getNumBytesAsUTF8 does: the map's load asks it of every file.
-std::string_view utf8BytesOf (const juce::String& text) noexcept
-{
-    const auto* bytes = text.toRawUTF8();
-    return { bytes, std::strlen (bytes) };
-}
-
-juce::String stringOfUtf8 (std::string_view bytes)
-{
-    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
-}
 
 struct CategoryRow
 {
@@ -203,7 +191,7 @@ const char* drumKindTextOf (std::string_view filePath)
     const auto found = drumKeywordListsInName (filePath);
     if (found == ~0u)
     {
-        const auto tokens = fileNameTokens (stringOfUtf8 (filePath));
+        const auto tokens = fileNameTokens (corvane::platform::stringOfUtf8 (filePath));
         for (const auto& kind : lists)
             for (const auto* keyword : kind.keywords)
                 if (tokens.contains (keyword))
@@ -259,7 +247,7 @@ const char* categoryTextOf (const GalaxyFileFacts& file, const juce::StringArray
             inDrumFolder = true;
             break;
         }
-    return categoryTextOf (utf8BytesOf (file.filePath), file.trackCount, file.lengthBars, file.tempo, inDrumFolder,
+    return categoryTextOf (corvane::platform::utf8View (file.filePath), file.trackCount, file.lengthBars, file.tempo, inDrumFolder,
                            typeListFactsOf (file.classification));
 }
 
@@ -290,7 +278,7 @@ bool fileNameHasToken (const juce::String& filePath, const juce::String& token)
 
 juce::String drumKindFromFileName (const juce::String& filePath)
 {
-    return drumKindTextOf (utf8BytesOf (filePath));
+    return drumKindTextOf (corvane::platform::utf8View (filePath));
 }
 
 juce::String galaxyCategoryForFile (const GalaxyFileFacts& file, const juce::StringArray& drumFolderPrefixes)
@@ -328,7 +316,7 @@ GalaxyCategoryClassifier::GalaxyCategoryClassifier (const juce::StringArray& dru
     : typeLists (std::make_unique<TypeLists>())
 {
     for (const auto& prefix : drumFolderPrefixes)
-        prefixes.emplace_back (utf8BytesOf (prefix));
+        prefixes.emplace_back (corvane::platform::utf8View (prefix));
 }
 
 GalaxyCategoryClassifier::~GalaxyCategoryClassifier() = default;
@@ -341,7 +329,7 @@ GalaxyCategoryStyle GalaxyCategoryClassifier::styleOf (const GalaxyFileFacts& fi
 GalaxyCategoryStyle GalaxyCategoryClassifier::styleOf (const juce::String& classification, int trackCount,
                                                        const juce::String& filePath, double lengthBars, int tempo)
 {
-    return styleOf (classification, trackCount, utf8BytesOf (filePath), lengthBars, tempo);
+    return styleOf (classification, trackCount, corvane::platform::utf8View (filePath), lengthBars, tempo);
 }
 
 GalaxyCategoryStyle GalaxyCategoryClassifier::styleOf (const juce::String& classification, int trackCount,

@@ -4,10 +4,10 @@
 #include "analysis/layout/ParallelChunks.h"
 #include "library/database/CorvaneDatabase.h"
 #include "platform/UsableCpus.h"
+#include "platform/Utf8View.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -73,12 +73,6 @@ juce::StringArray galaxyDrumFolderPrefixes (CorvaneDatabase& db)
 namespace
 {
 using RowidRange = std::pair<juce::int64, juce::int64>;
-
-std::string_view utf8Of (const juce::String& text)
-{
-    const auto* bytes = text.toRawUTF8();
-    return { bytes, std::strlen (bytes) };
-}
 
 // The points and the meta rows of one part of the layout, with each row's
 // version.
@@ -268,7 +262,7 @@ BuiltPart buildNewestLayoutAtOnce (CorvaneDatabase& db, const juce::StringArray&
     const int step = std::max (1, rowCount / 20);
     for (int i = 0; i < rowCount; ++i)
     {
-        built.add (rows[(size_t) i], utf8Of (rows[(size_t) i].filePath), classifier);
+        built.add (rows[(size_t) i], corvane::platform::utf8View (rows[(size_t) i].filePath), classifier);
 
         if (i > 0 && i % step == 0 && events.progress)
             events.progress ({ (int) ((juce::int64) i * 100 / rowCount), i, rowCount });
