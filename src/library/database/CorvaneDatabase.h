@@ -512,18 +512,16 @@ public:
     std::vector<GalaxyPointVector> getGalaxyLayoutPointsWithVectors (juce::int64 version, int minQuality);
     /** Points of the highest version with their files' display data. */
     std::vector<GalaxyLayoutPoint> getGalaxyLayoutPoints();
-    /** The points of every version whose galaxy_layout rowid lies in
-        [firstRowid, lastRowid], in rowid order (the order of the table's
-        scan, which getGalaxyLayoutPoints returns), read as it reads them:
-        several connections can each read a part of the table. */
-    std::vector<GalaxyLayoutPoint> getGalaxyLayoutPointsInRowidRange (juce::int64 firstRowid, juce::int64 lastRowid);
     /** Gives the next rowid range to read, first and last included; false
         when there is none left. */
     using GalaxyRowidRanges = std::function<bool (juce::int64& firstRowid, juce::int64& lastRowid)>;
-    /** The rows of getGalaxyLayoutPointsInRowidRange for each range
-        nextRange gives, one range after another on one statement until it
-        gives none, handed to `row` one at a time as they are read, never
-        gathered (`row` may move their texts out). */
+    /** The points of every version whose galaxy_layout rowid lies in each
+        range nextRange gives, in rowid order (the order of the table's scan,
+        which getGalaxyLayoutPoints returns), read as it reads them, so that
+        several connections can each read a part of the table. One range
+        after another on one statement until it gives none; each row is
+        handed to `row` as it is read, never gathered (`row` may move its
+        texts out). */
     void forEachGalaxyLayoutRowInRowidRanges (const GalaxyRowidRanges& nextRange,
                                               const std::function<void (GalaxyLayoutRow&)>& row);
     /** The first and last rowid of galaxy_layout; {0, -1} when it is empty

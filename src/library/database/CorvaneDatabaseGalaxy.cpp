@@ -241,41 +241,14 @@ void CorvaneDatabase::readGalaxyLayoutRows (const char* rowsWanted, const Galaxy
     }
 }
 
-namespace
-{
-/** Collects the rows read into points, each with its path as a String. */
-std::function<void (CorvaneDatabase::GalaxyLayoutRow&)> gathering (std::vector<CorvaneDatabase::GalaxyLayoutPoint>& points)
-{
-    return [&points] (CorvaneDatabase::GalaxyLayoutRow& row) {
-        const auto path = row.filePath;
-        points.push_back (std::move (row.point));
-        points.back().filePath = corvane::platform::stringOfUtf8 (path);
-    };
-}
-} // namespace
-
 std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayoutPoints()
 {
     std::vector<GalaxyLayoutPoint> points;
-    readGalaxyLayoutRows ("gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)", {}, gathering (points));
-    return points;
-}
-
-std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayoutPointsInRowidRange (juce::int64 firstRowid,
-                                                                                                 juce::int64 lastRowid)
-{
-    std::vector<GalaxyLayoutPoint> points;
-    bool given = false;
-    forEachGalaxyLayoutRowInRowidRanges (
-        [&] (juce::int64& first, juce::int64& last) {
-            if (given)
-                return false;
-            given = true;
-            first = firstRowid;
-            last = lastRowid;
-            return true;
-        },
-        gathering (points));
+    readGalaxyLayoutRows ("gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)", {},
+                          [&points] (GalaxyLayoutRow& row) {
+                              points.push_back (std::move (row.point));
+                              points.back().filePath = corvane::platform::stringOfUtf8 (row.filePath);
+                          });
     return points;
 }
 
