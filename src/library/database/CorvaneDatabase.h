@@ -948,20 +948,27 @@ public:
     /** Every file id the collection's rule selects; empty on failure. */
     std::vector<juce::int64> getCollectionMemberIds (const FlexibleCollection& collection);
     /** Replaces the stored members in transactions of 20000 rows, storing the
-        token last. False when cancelled or on failure; the token is then absent. */
+        token last. False when cancelled or on failure; the token is then absent.
+        members, when given, are the rule's ids as read for the token (by the
+        count's shared scan); otherwise the rule is read here. */
     bool rebuildCollectionMembership (juce::int64 collectionRef, const FlexibleCollection& collection,
-                                      const juce::String& token);
+                                      const juce::String& token, const std::vector<juce::int64>* members = nullptr);
+    /** The member ids of each collection, by collection id. */
+    using CollectionMemberLists = std::map<juce::String, std::vector<juce::int64>>;
     /** Counts each collection by its cheapest exact method: stored membership
         (for those in tokens, which maps ids to current tokens), full-text
         count, drum-folder ranges, full-text preselection with a row check, and
         one shared scan for the rest. Every collection gets an entry in result
         (0 until counted); onCount hears each count as it is known;
-        rebuildList receives the ids whose stored membership is stale. A
-        cancel returns the counts gathered so far. */
+        rebuildList receives the ids whose stored membership is stale, and
+        staleMembers the member ids the shared scan found for those of them it
+        counted, so that their rebuilds need not read the library again. A
+        cancel returns the counts gathered so far and no member ids. */
     const std::map<juce::String, juce::int32>& countFlexibleCollections (
         std::map<juce::String, juce::int32>& result, const std::vector<FlexibleCollection>& collections,
         const std::map<juce::String, juce::String>& tokens, juce::StringArray* rebuildList = nullptr,
-        const std::function<void (const FlexibleCollection&, juce::int32)>& onCount = {});
+        const std::function<void (const FlexibleCollection&, juce::int32)>& onCount = {},
+        CollectionMemberLists* staleMembers = nullptr);
     /** The connection's cancel flag is installed and set. */
     bool isCancelRequested() const;
 

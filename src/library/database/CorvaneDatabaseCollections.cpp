@@ -19,6 +19,8 @@
 #include "library/database/rules/SearchGrammar.h"
 #include "library/database/rules/StoredLists.h"
 
+#include <set>
+
 namespace
 {
 constexpr size_t membershipChunkRows = 20000;
@@ -165,7 +167,7 @@ bool CorvaneDatabase::readCollectionMemberIds (const FlexibleCollection& collect
 }
 
 bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, const FlexibleCollection& collection,
-                                                   const juce::String& token)
+                                                   const juce::String& token, const std::vector<juce::int64>* members)
 {
     if (connection == nullptr || collectionRef <= 0)
         return false;
@@ -187,10 +189,11 @@ bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, co
     // Computed outside any transaction: other connections go on meanwhile.
     // A list that could not be read is no membership: stored with its token
     // it would show the collection empty until the library next changes.
-    std::vector<juce::int64> ids;
-    const bool listed = readCollectionMemberIds (collection, ids);
+    std::vector<juce::int64> readIds;
+    const bool listed = members != nullptr || readCollectionMemberIds (collection, readIds);
     if (isCancelRequested() || ! listed)
         return false;
+    const auto& ids = members != nullptr ? *members : readIds;
 
     auto failAt = [this] (const char* place)
     {
@@ -267,7 +270,7 @@ bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, co
 const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollections (
     std::map<juce::String, juce::int32>& result, const std::vector<FlexibleCollection>& collections,
     const std::map<juce::String, juce::String>& tokens, juce::StringArray* rebuildList,
-    const std::function<void (const FlexibleCollection&, juce::int32)>& onCount)
+    const std::function<void (const FlexibleCollection&, juce::int32)>& onCount, CollectionMemberLists* staleMembers)
 {
     for (auto& collection : collections)
         result[collection.id] = 0;
@@ -281,6 +284,7 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
     };
 
     std::vector<const FlexibleCollection*> secondPass;
+    std::set<juce::String> staleIds;
     for (auto& collection : collections)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -297,6 +301,7 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
             }
             if (rebuildList != nullptr)
                 rebuildList->add (collection.id);
+            staleIds.insert (collection.id);
         }
 
         const auto expression = collection.isFtsMatchable (false) ? buildCollectionFtsMatch (collection) : juce::String();
@@ -378,19 +383,35 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
                 result[rules[i].id] += counts[i];
             return result;
         };
-        ScopedStatement s (connection, "SELECT file_path, file_name, instruments_data, midi_classification FROM midi_files");
-        while (s && s.step() == SQLITE_ROW)
+        // The member ids of the stale memberships, which this scan reads anyway.
+        std::vector<std::vector<juce::int64>*> members (rules.size(), nullptr);
+        CollectionMemberLists found;
+        if (staleMembers != nullptr)
+            for (size_t i = 0; i < rules.size(); ++i)
+                if (staleIds.count (rules[i].id) != 0)
+                    members[i] = &found[rules[i].id];
+        ScopedStatement s (connection, "SELECT file_path, file_name, instruments_data, midi_classification, id FROM midi_files");
+        int rc = SQLITE_DONE;
+        while (s && (rc = s.step()) == SQLITE_ROW)
         {
             const auto filePath = s.columnText (0), fileName = s.columnText (1);
             const auto instruments = s.columnText (2), classification = s.columnText (3);
             const FlexibleCollection::FileTexts file (filePath, fileName, instruments, classification);
             for (size_t i = 0; i < rules.size(); ++i)
                 if (rules[i].matches (file))
+                {
                     ++counts[i];
+                    if (members[i] != nullptr)
+                        members[i]->push_back (s.columnInt64 (4));
+                }
             if (++rows % rowsBetweenCancelChecks == 0 && isCancelRequested())
                 return counted();
         }
         counted();
+        // Only a scan read to its end lists a collection's members.
+        if (staleMembers != nullptr && s && rc == SQLITE_DONE && ! isCancelRequested())
+            for (auto& [id, ids] : found)
+                (*staleMembers)[id] = std::move (ids);
     }
 
     juce::StringArray ids;

@@ -3,11 +3,13 @@
 
 #include "LibraryFixture.h"
 #include "support/LogCapture.h"
+#include "support/StatementTrace.h"
 
 #include "library/database/rules/FlexibleCollection.h"
 
 using corvane::test::LibraryFixture;
 using corvane::test::ScopedLogCapture;
+using corvane::test::StatementTrace;
 
 namespace
 {
@@ -199,4 +201,71 @@ TEST_F (Collections, MemberIdsComeFromTheCollectionsOwnRule)
     EXPECT_TRUE (closed.getCollectionMemberIds (rolesCollection ("roles", { "bass" })).empty());
     EXPECT_EQ (closed.internCollectionKey (rolesCollection ("roles", {})), -1);
     EXPECT_FALSE (closed.rebuildCollectionMembership (1, rolesCollection ("roles", {}), "t"));
+}
+
+TEST_F (Collections, TheSharedScanListsTheMembersOfTheStaleMembershipsItCounts)
+{
+    addNamed ("kick", 3, "/lib", "drums");
+    addNamed ("Bass", 3, "/lib", "bass;drums");
+    addNamed ("pad", 2, "/lib", "pad");
+    exec ("INSERT INTO midi_files (file_name, file_path, date_added, midi_classification) "
+          "VALUES ('odd', '/lib/odd.mid', 1, CAST('bass' AS BLOB)), ('none', '/lib/none.mid', 1, NULL)");
+    auto notDrums = rolesCollection ("basses", { "bass" });
+    notDrums.exclude_drums = true;
+    const std::vector<FlexibleCollection> collections {
+        termsCollection ("pads", { "pad" }),            // full text: no membership
+        rolesCollection ("roles", { "bass", "pad" }),   // stale
+        rolesCollection ("drums", { "drums" }),         // current
+        notDrums,                                        // stale
+    };
+    ASSERT_TRUE (db.rebuildCollectionMembership (db.internCollectionKey (collections[2]), collections[2], "now"));
+    const std::map<juce::String, juce::String> tokens { { "roles", "new" }, { "drums", "now" }, { "basses", "new" } };
+
+    std::map<juce::String, juce::int32> counts;
+    juce::StringArray stale;
+    CorvaneDatabase::CollectionMemberLists members;
+    db.countFlexibleCollections (counts, collections, tokens, &stale, {}, &members);
+    EXPECT_EQ (stale, juce::StringArray ({ "roles", "basses" }));
+    ASSERT_EQ (members.size(), 2u) << "the current membership and the full-text count list nothing";
+
+    // Each list is what the collection's own rule selects, and a rebuild with
+    // it stores what a rebuild reading the rule stores.
+    for (const auto& c : { collections[1], collections[3] })
+    {
+        SCOPED_TRACE (c.id.toStdString());
+        EXPECT_EQ (members.at (c.id), db.getCollectionMemberIds (c));
+        EXPECT_EQ ((int) members.at (c.id).size(), counts.at (c.id));
+        const auto ref = db.internCollectionKey (c);
+        ASSERT_TRUE (db.rebuildCollectionMembership (ref, c, "read"));
+        const auto stored = scalar ("SELECT group_concat(file_id) FROM collection_membership WHERE collection_ref = "
+                                    + juce::String (ref));
+        ASSERT_TRUE (db.rebuildCollectionMembership (ref, c, "new", &members.at (c.id)));
+        EXPECT_EQ (scalar ("SELECT group_concat(file_id) FROM collection_membership WHERE collection_ref = " + juce::String (ref)),
+                   stored);
+        EXPECT_EQ (db.countMembershipDirect (c, "new"), counts.at (c.id));
+    }
+    EXPECT_EQ (members.at ("roles").size(), 6u) << "the BLOB type list matches as its text";
+}
+
+TEST_F (Collections, ACancelledSharedScanListsNoMembers)
+{
+    addNamed ("bass", 600, "/lib", "bass");
+    const auto roles = rolesCollection ("roles", { "bass" });
+    std::atomic<bool> cancel { false };
+    db.setQueryCancelFlag (&cancel);
+
+    std::map<juce::String, juce::int32> counts;
+    CorvaneDatabase::CollectionMemberLists members;
+    db.countFlexibleCollections (counts, { roles }, { { "roles", "t" } }, nullptr,
+                                 [&] (const FlexibleCollection&, juce::int32) {}, &members);
+    EXPECT_EQ (members.at ("roles").size(), 600u);
+
+    members.clear();
+    StatementTrace trace;
+    trace.watch ("FROM midi_files", [&] (int) { cancel = true; });
+    db.withConnection ([&] (sqlite3* c) { trace.attach (c); });
+    db.countFlexibleCollections (counts, { roles }, { { "roles", "t" } }, nullptr, {}, &members);
+    trace.detach();
+    db.setQueryCancelFlag (nullptr);
+    EXPECT_TRUE (members.empty()) << "a partial list would store a partial collection as current";
 }

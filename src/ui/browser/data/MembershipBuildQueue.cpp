@@ -9,6 +9,8 @@ void MembershipBuildQueue::push (MembershipBuildRequest request, bool toFront)
 
     if (queued != requests.end())
     {
+        if (queued->members == nullptr)
+            queued->members = std::move (request.members);
         if (toFront && queued != requests.begin())
         {
             auto moved = std::move (*queued);

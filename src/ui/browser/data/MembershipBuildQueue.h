@@ -5,19 +5,24 @@
 // finds a collection's membership missing asks with toFront, so the
 // collection a tab shows is built first; the collection counts ask at the
 // back. Equal requests (same collection reference and membership key) are
-// queued once.
+// queued once, keeping the member ids either of them brings.
 //
 // Message thread only; not locked.
 
 #include "library/database/rules/FlexibleCollection.h"
 
 #include <deque>
+#include <memory>
+#include <vector>
 
 struct MembershipBuildRequest
 {
     juce::int64 collectionRef = 0;   // > 0
     FlexibleCollection collection;   // a copy of the definition to build
     juce::String key;                // the membership key the build is for; not empty
+    // The member ids a count pass read for this key, or none: the build then
+    // reads them itself.
+    std::shared_ptr<const std::vector<juce::int64>> members;
 };
 
 class MembershipBuildQueue
@@ -25,7 +30,8 @@ class MembershipBuildQueue
 public:
     /** Queues the request unless an equal one is queued; toFront puts it (or
         the equal one already queued) first. A duplicate is dropped: the
-        queued request keeps its own copy of the collection. */
+        queued request keeps its own copy of the collection, and takes the
+        duplicate's member ids when it has none. */
     void push (MembershipBuildRequest request, bool toFront);
 
     bool isEmpty() const noexcept { return requests.empty(); }

@@ -87,8 +87,10 @@ void runCollectionCountPass (const juce::String& libraryPath, const CollectionCo
 
         std::map<juce::String, juce::int32> counts;
         juce::StringArray rebuild;
-        db.countFlexibleCollections (counts, job.collections, signatures, &rebuild,
-                                     [&] (const FlexibleCollection& c, juce::int32 n) { post (sink.flexibleCount, c.id, n); });
+        CorvaneDatabase::CollectionMemberLists members;
+        db.countFlexibleCollections (
+            counts, job.collections, signatures, &rebuild,
+            [&] (const FlexibleCollection& c, juce::int32 n) { post (sink.flexibleCount, c.id, n); }, &members);
         CorvaneLog::log ("collection counts: flexible (" + juce::String ((int) job.collections.size()) + " collections) "
                          + oneDecimal (nowMs() - start) + " ms");
         if (isCancelled (cancel))
@@ -113,7 +115,13 @@ void runCollectionCountPass (const juce::String& libraryPath, const CollectionCo
             if (signature == signatures.end() || collection == job.collections.end())
                 continue;
             if (const auto ref = db.internCollectionKey (*collection); ref > 0)
-                asks.push_back ({ ref, *collection, signature->second });
+            {
+                // The pass read the members under the same signature.
+                std::shared_ptr<const std::vector<juce::int64>> read;
+                if (auto list = members.find (id); list != members.end())
+                    read = std::make_shared<const std::vector<juce::int64>> (std::move (list->second));
+                asks.push_back ({ ref, *collection, signature->second, std::move (read) });
+            }
         }
         if (! asks.empty())
             post (sink.membershipAsks, std::move (asks));
@@ -143,5 +151,6 @@ FolderCountResult runFolderRecount (const juce::String& libraryPath, const juce:
 bool runMembershipBuildJob (const juce::String& libraryPath, const MembershipBuildAsk& ask, const CancelFlag& cancel)
 {
     JobConnection connection (libraryPath, cancel);
-    return connection.ok && connection.db.rebuildCollectionMembership (ask.collectionRef, ask.collection, ask.signature);
+    return connection.ok
+           && connection.db.rebuildCollectionMembership (ask.collectionRef, ask.collection, ask.signature, ask.members.get());
 }

@@ -37,6 +37,7 @@ struct MembershipBuildAsk
     juce::int64 collectionRef = 0;
     FlexibleCollection collection;
     juce::String signature;
+    std::shared_ptr<const std::vector<juce::int64>> members;   // read by the pass, or none
 };
 
 /** Where a pass reports. Each call is made on the pass's thread; a pass that
@@ -67,6 +68,7 @@ struct FolderCountResult
 FolderCountResult runFolderRecount (const juce::String& libraryPath, const juce::StringArray& paths,
                                     const CancelFlag& cancel);
 
-/** Replaces the collection's stored membership; false when the library did
-    not open, the rebuild failed or it was cancelled. */
+/** Replaces the collection's stored membership, with the ask's member ids
+    when it has them; false when the library did not open, the rebuild failed
+    or it was cancelled. */
 bool runMembershipBuildJob (const juce::String& libraryPath, const MembershipBuildAsk& ask, const CancelFlag& cancel);

@@ -56,3 +56,21 @@ TEST (MembershipBuildQueue, AnEqualRequestAlreadyFirstOrPushedAtTheBackStaysWher
     queue.push (request (1, "a"), false);
     EXPECT_EQ (drained (queue), juce::StringArray ({ "1:a:", "2:b:" }));
 }
+
+TEST (MembershipBuildQueue, AQueuedRequestTakesTheMemberIdsOfAnEqualOneAndKeepsItsOwn)
+{
+    const auto ids = [] (std::vector<juce::int64> v) { return std::make_shared<const std::vector<juce::int64>> (std::move (v)); };
+    MembershipBuildQueue queue;
+    queue.push (request (1, "a"), true);            // a tab's pass: no ids
+    auto counted = request (1, "a");
+    counted.members = ids ({ 3, 4 });
+    queue.push (counted, false);                     // the count pass read them
+    auto other = request (1, "a");
+    other.members = ids ({ 9 });
+    queue.push (other, false);
+
+    ASSERT_EQ (queue.size(), 1u);
+    const auto first = queue.popFront();
+    ASSERT_NE (first.members, nullptr);
+    EXPECT_EQ (*first.members, (std::vector<juce::int64> { 3, 4 }));
+}

@@ -6,8 +6,11 @@
 #include "ui/folders/counts/CountWorkers.h"
 
 #include "library/database/LibraryFixture.h"
+#include "support/StatementTrace.h"
 
 using corvane::test::LibraryFixture;
+using corvane::test::ScopedTraceOfNewConnections;
+using corvane::test::StatementTrace;
 
 namespace
 {
@@ -153,6 +156,47 @@ TEST_F (CountWorkers, AStaleMembershipIsAskedForAndAfterItsBuildTheCollectionCou
 
     cancel->store (true);
     EXPECT_FALSE (runMembershipBuildJob (path, ask, cancel));
+}
+
+TEST_F (CountWorkers, AnAskCarriesTheMembersThePassReadAndItsBuildDoesNotReadTheLibraryAgain)
+{
+    addRows ("/lib", "bass", 5, ", midi_classification", ", 'bass'");
+    addRows ("/lib", "pad", 3, ", midi_classification", ", 'pad'");
+    CollectionCountJob job;
+    job.needs.flexibleGroup = true;
+    job.collections = { rolesCollection ("basses", { "bass" }), rolesCollection ("pads", { "pad" }) };
+    job.libraryContentSeq = 3;
+
+    const auto heard = runPass (job, cancel);
+    ASSERT_EQ (heard.asks.size(), 2u);
+    for (const auto& ask : heard.asks)
+    {
+        SCOPED_TRACE (ask.collection.id.toStdString());
+        ASSERT_NE (ask.members, nullptr);
+        EXPECT_EQ (*ask.members, db.getCollectionMemberIds (ask.collection));
+
+        StatementTrace trace;
+        auto& reads = trace.watch ("corvane_collection_match(");   // the rule read
+        {
+            ScopedTraceOfNewConnections tracing (trace);
+            ASSERT_TRUE (runMembershipBuildJob (path, ask, cancel));
+        }
+        EXPECT_EQ (reads.starts, 0);
+        EXPECT_EQ (db.countMembershipDirect (ask.collection, ask.signature), (int) ask.members->size());
+    }
+
+    // An ask without members (a tab's pass) reads the rule itself.
+    auto ask = heard.asks.front();
+    ask.members = nullptr;
+    ask.signature = "another";
+    StatementTrace trace;
+    auto& reads = trace.watch ("corvane_collection_match(");   // the rule read
+    {
+        ScopedTraceOfNewConnections tracing (trace);
+        ASSERT_TRUE (runMembershipBuildJob (path, ask, cancel));
+    }
+    EXPECT_EQ (reads.starts, 1);
+    EXPECT_EQ (db.countMembershipDirect (ask.collection, "another"), 5);
 }
 
 TEST_F (CountWorkers, FolderCountsTakeEachPathsWholeSubtreeAndStopWhenCancelled)

@@ -280,7 +280,7 @@ void SidebarCounts::queueMembershipBuildRequests (juce::int32 generation, const 
     if (generation != countPassGeneration.load())
         return;
     for (auto& ask : asks)
-        queueMembershipBuild (ask.collectionRef, ask.collection, ask.signature, false);
+        queueMembershipBuild (ask.collectionRef, ask.collection, ask.signature, false, ask.members);
 }
 void SidebarCounts::onCollectionCountPassFinished()
 {
@@ -470,7 +470,7 @@ void SidebarCounts::runMembershipBuild()
         membershipBuildRunning = true;
         CorvaneLog::log ("membership build: start (ref " + juce::String (request.collectionRef) + ")");
 
-        MembershipBuildAsk ask { request.collectionRef, request.collection, request.key };
+        MembershipBuildAsk ask { request.collectionRef, request.collection, request.key, std::move (request.members) };
         membershipPool->addJob ([post = EditorPoster { WindowRef (ctx), ctx.destroyedFlag }, cancel = membershipCancelFlag,
                                  ask = std::move (ask), libraryPath = library.getLibraryDatabaseFile().getFullPathName()] {
             const bool ok = runMembershipBuildJob (libraryPath, ask, cancel);
@@ -502,7 +502,8 @@ void SidebarCounts::onMembershipBuildDone (bool ok, juce::int64 collectionRef, c
     runMembershipBuild();
 }
 void SidebarCounts::queueMembershipBuild (juce::int64 collectionRef, const FlexibleCollection& collection,
-                                                const juce::String& key, bool toFront)
+                                                const juce::String& key, bool toFront,
+                                                std::shared_ptr<const std::vector<juce::int64>> members)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (collectionRef <= 0 || key.isEmpty())
@@ -510,7 +511,7 @@ void SidebarCounts::queueMembershipBuild (juce::int64 collectionRef, const Flexi
     // The build in progress already makes this membership.
     if (membershipBuildRunning && collectionRef == runningBuildRef && key == runningBuildSignature)
         return;
-    membershipBuildQueue.push ({ collectionRef, collection, key }, toFront);
+    membershipBuildQueue.push ({ collectionRef, collection, key, std::move (members) }, toFront);
     runMembershipBuild();
 }
 

@@ -79,9 +79,10 @@ public:
 
     // Smart-collection membership builds, on the membership pool.
     /** A smart collection's membership a pass needs: queued for the build
-        worker, toFront for the collection a tab shows. */
+        worker, toFront for the collection a tab shows; members when the
+        count pass read them for key. */
     void queueMembershipBuild (juce::int64 collectionRef, const FlexibleCollection& collection, const juce::String& key,
-                               bool toFront);
+                               bool toFront, std::shared_ptr<const std::vector<juce::int64>> members = {});
     void onMembershipBuildDone (bool ok, juce::int64 collectionRef, const juce::String& signature, const juce::String& id);
 
     // Repaints and shutdown.
