@@ -7,6 +7,11 @@
 //                             the layout query and every dot's category,
 //                             colour and meta (what the window's load pool
 //                             runs before the map can show anything)
+// GalaxySetPoints             handing the loaded points to the map
+//                             (setPoints: what the message thread does
+//                             between the load and the first frame), with
+//                             the genres of a library and a few files that
+//                             share one spot
 // GalaxyLayerRebuild/<zoom>   rebuildPointLayer alone
 // GalaxyFullPaint/<zoom>      one paint of the whole component (its controls
 //                             included) with the layer to be rebuilt
@@ -159,6 +164,33 @@ void GalaxyLoadJob (benchmark::State& state)
     report (state, renderMs, baselineMs);
 }
 
+void GalaxySetPoints (benchmark::State& state)
+{
+    auto loaded = files();
+    const juce::StringArray genres { "Rock", "Pop;Rock", "Trap", "Hip Hop;Trap", "Techno", "", "Jazz", "Lo-Fi;Jazz" };
+    for (size_t i = 0; i < loaded.size(); ++i)
+    {
+        loaded[i].genres = genres[(int) (i % (size_t) genres.size())];
+        if (i % 50 == 1)   // a few copies of a file share its spot
+            loaded[i].x = loaded[i - 1].x, loaded[i].y = loaded[i - 1].y;
+    }
+    GalaxyRenderer renderer;
+    renderer.setBounds (0, 0, mapWidth, mapHeight);
+    juce::Image baseline (juce::Image::ARGB, mapWidth, mapHeight, true, juce::SoftwareImageType());
+    double renderMs = 0.0, baselineMs = 0.0;
+    for (auto _ : state)
+    {
+        baselineMs += fillRectBaselineMs (baseline);
+        auto points = loaded;
+        const auto start = std::chrono::steady_clock::now();
+        renderer.setPoints (std::move (points));
+        const double ms = millisecondsSince (start);
+        renderMs += ms;
+        state.SetIterationTime (ms / 1000.0);
+    }
+    report (state, renderMs, baselineMs);
+}
+
 void GalaxyLayerRebuild (benchmark::State& state)
 {
     Map map ((float) state.range (0));
@@ -201,6 +233,7 @@ void GalaxyFullPaint (benchmark::State& state)
 } // namespace
 
 BENCHMARK (GalaxyLoadJob)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (GalaxySetPoints)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (1.0);
 BENCHMARK (GalaxyLayerRebuild)->Arg (1)->Arg (8)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (1.0);
 BENCHMARK (GalaxyFullPaint)->Arg (1)->Arg (8)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (1.0);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 GalaxyRenderer::GalaxyRenderer() : GalaxyRenderer (Options {})
 {
@@ -85,12 +86,16 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
         pointOfFile[points[i].fileId] = (std::int32_t) i;  // a later duplicate wins
     visibleCount = (int) std::count_if (points.begin(), points.end(), [] (const PointData& p) { return ! p.hidden; });
 
-    // std::set<juce::String> orders by String::compare: case-sensitive, as the panel lists them.
+    // std::set<juce::String> orders by String::compare: case-sensitive, as
+    // the panel lists them. A library has few distinct genre texts: each is
+    // split once.
     std::set<juce::String> names;
+    std::unordered_set<juce::String> split;
     for (const auto& p : points)
-        for (const auto& part : juce::StringArray::fromTokens (p.genres, ";", ""))
-            if (const auto name = part.trim(); name.isNotEmpty())
-                names.insert (name);
+        if (p.genres.isNotEmpty() && split.insert (p.genres).second)
+            for (const auto& part : juce::StringArray::fromTokens (p.genres, ";", ""))
+                if (const auto name = part.trim(); name.isNotEmpty())
+                    names.insert (name);
     genreNames.clearQuick();
     for (const auto& name : names)
         genreNames.add (name);
@@ -99,7 +104,7 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
     neighbourRowCache.clear();
     tooltipCache.clear();
 
-    recountGroupVisibility (groups.groups, points);
+    // The groups were counted as they were built.
     layerDirty = true;
     repaint();
 }

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <random>
 
 namespace galaxy_view_model_test
 {
@@ -429,6 +431,65 @@ TEST (GalaxyGroups, FilesOnOneSpotShareAGroupWhoseRepresentativeIsTheFirstShown)
     built.groups[1].members.push_back (17);
     recountGroupVisibility (built.groups, points);
     EXPECT_EQ (built.groups[1].visibleCount, 1);
+}
+
+TEST (GalaxyGroups, GroupsAreThoseOfATreeOfExactPositionsOnMessyLayouts)
+{
+    // The plain form: a tree keyed by the exact position, groups numbered as
+    // their first point comes, members by file id (equal ids in list order).
+    const auto reference = [] (const std::vector<GalaxyPointData>& points) {
+        GalaxyPositionGroups r;
+        r.groupOfPoint.assign (points.size(), -1);
+        std::map<std::pair<float, float>, std::int32_t> at;
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            if (! std::isfinite (points[i].x) || ! std::isfinite (points[i].y))
+                continue;
+            auto [it, added] = at.try_emplace ({ points[i].x, points[i].y }, (std::int32_t) r.groups.size());
+            if (added)
+            {
+                r.groups.emplace_back();
+                r.groups.back().x = points[i].x;
+                r.groups.back().y = points[i].y;
+            }
+            r.groups[(size_t) it->second].members.push_back ((std::int32_t) i);
+            r.groupOfPoint[i] = it->second;
+        }
+        for (auto& g : r.groups)
+            std::stable_sort (g.members.begin(), g.members.end(),
+                              [&] (auto a, auto b) { return points[(size_t) a].fileId < points[(size_t) b].fileId; });
+        return r;
+    };
+
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = { 0.0f, -0.0f, 0.25f, 0.5f, 1.0f, 0.25000003f, nan, inf, -inf };
+    std::mt19937 random (20261228);
+    for (const size_t n : { 0u, 1u, 7u, 300u, 5000u })
+    {
+        std::vector<GalaxyPointData> points (n);
+        std::uniform_int_distribution<int> pick (0, (int) std::size (values) - 1), id (1, 40), kind (0, 3);
+        for (auto& p : points)
+        {
+            const bool spread = kind (random) == 0;   // some points anywhere, most on a few spots
+            p.x = spread ? std::uniform_real_distribution<float> (0.0f, 1.0f) (random) : values[pick (random)];
+            p.y = values[pick (random)];
+            p.fileId = id (random);
+        }
+        SCOPED_TRACE (n);
+        const auto built = buildPositionGroups (points);
+        const auto expected = reference (points);
+        EXPECT_EQ (built.groupOfPoint, expected.groupOfPoint);
+        ASSERT_EQ (built.groups.size(), expected.groups.size());
+        for (size_t g = 0; g < built.groups.size(); ++g)
+        {
+            EXPECT_EQ (built.groups[g].members, expected.groups[g].members) << "group " << g;
+            EXPECT_EQ (std::signbit (built.groups[g].x), std::signbit (expected.groups[g].x)) << "the first point's zero";
+            EXPECT_EQ (built.groups[g].x, expected.groups[g].x);
+            EXPECT_EQ (built.groups[g].y, expected.groups[g].y);
+            EXPECT_EQ (built.groups[g].firstMember, expected.groups[g].members.front());
+            EXPECT_EQ (built.groups[g].visibleCount, (int) expected.groups[g].members.size());
+        }
+    }
 }
 
 //==============================================================================
