@@ -133,15 +133,22 @@ void InspectorHost::setAuditionTempoFromInspector (double bpm)
 }
 void InspectorHost::showSelectedFileInInspector()
 {
-    const auto* row = selectedBrowseRow();
-    if (row == nullptr)
+    if (const auto* row = selectedBrowseRow())
+    {
+        inspector.setFile (fileRecordOfRow (*row), row->rating, row->lastModified);
+    }
+    else if (const auto record = selectedFileRecord(); record.found)
+    {
+        // A file chosen outside the loaded rows (a point on the Galaxy map,
+        // far down a long list): the library's record and rating.
+        inspector.setFile (record, juce::jmax (0, ctx.processor.library().getFileRating (record.id)), record.lastModified);
+    }
+    else
     {
         if (inspector.hasShownFile())
             inspector.clearFile();
         return;
     }
-    const auto record = fileRecordOfRow (*row);
-    inspector.setFile (record, row->rating, row->lastModified);
     inspector.setAutoplay (BrowseSettings::getAutoPlayEnabled (ctx.settings));
 }
 const CorvaneDatabase::BrowseRow* InspectorHost::selectedBrowseRow() const

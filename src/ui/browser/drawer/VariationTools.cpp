@@ -379,12 +379,11 @@ void VariationTools::updateSplitSource (bool evenWhenUnchanged)
     if (splitPanel == nullptr || splitStackSource.holds (ctx.fileList().getSelectedFileId()))
         return;
     juce::String path, name, summary;
-    CorvaneDatabase::FileRecord record;
-    if (const auto* r = ctx.inspector().selectedBrowseRow())
+    auto record = ctx.inspector().selectedFileRecord();
+    if (record.found)
     {
-        record = ctx.inspector().fileRecordOfRow (*r);
-        path = r->filePath;
-        name = r->fileName;
+        path = record.filePath;
+        name = record.fileName;
         summary = describeSourceFile (record);
     }
     // The split names its part files after the source's library id.
@@ -495,16 +494,18 @@ void VariationTools::showSelectedFileInVariations()
 {
     if (variationsPanel == nullptr || variationsStackSource.holds (ctx.fileList().getSelectedFileId()))
         return;
-    const auto* row = ctx.inspector().selectedBrowseRow();
-    if (row == nullptr)
+    const auto record = ctx.inspector().selectedFileRecord();
+    if (! record.found)
     {
         variationsSourceId = 0;
         variationsPanel->clearSource();
         return;
     }
-    const auto record = ctx.inspector().fileRecordOfRow (*row);
+    // The type text is the table row's, and none for a file the table does
+    // not hold (a point on the Galaxy map).
+    const auto* row = ctx.inspector().selectedBrowseRow();
     variationsSourceId = record.id;
-    variationsPanel->setSourceFile (record, record.classification);
+    variationsPanel->setSourceFile (record, row != nullptr ? row->classification : juce::String());
 }
 void VariationTools::tickVariationsPanel()
 {

@@ -32,6 +32,9 @@
 #include "ui/browser/audition/InspectorHost.h"
 #include "ui/browser/drawer/Drawer.h"
 #include "ui/browser/drawer/TransformTools.h"
+#include "ui/browser/drawer/VariationTools.h"
+#include "ui/variations/panel/VariationsPanel.h"
+#include "ui/variations/split/SplitPanel.h"
 #include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/FileActions.h"
 #include "ui/browser/listarea/FileListArea.h"
@@ -343,11 +346,26 @@ TEST_F (TransformTools, TheToolsKeepTheSelectionThroughARefreshAndTakeAFileChose
     addFile (music().getChildFile ("Lead D.mid"), quarters (1, 62), { "melody", "D" });
     const auto outside = ids.back();
     ASSERT_TRUE (editor->fileList().getActiveModel()->findRowsForFile (outside).empty());
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+        ASSERT_TRUE (db.setFileRating (outside, 4));
+    }
     editor->galaxy().galaxyPointClicked (outside);
     ASSERT_EQ (editor->fileList().getSelectedFileId(), outside);
     EXPECT_EQ (groove->getSourcePath(), paths[4]);
     EXPECT_EQ (keyShift->getSourceRoot(), 2);
     EXPECT_EQ (processor->transforms().getKeyShiftSettings().sourceRoot, 2) << "not the previous file's key";
+
+    // The inspector and the Variations and Split tools show it too, with the
+    // library's rating: not "No file selected" and not the previous file.
+    auto& inspector = editor->inspector().getInspector();
+    ASSERT_TRUE (inspector.hasShownFile());
+    EXPECT_EQ (inspector.getFile().id, outside);
+    EXPECT_EQ (inspector.getFile().filePath, paths[4]);
+    EXPECT_EQ (inspector.getRating(), 4);
+    EXPECT_EQ (editor->variationTools().getVariationsPanel()->getSourcePath(), paths[4]);
+    EXPECT_EQ (editor->variationTools().getSplitPanel()->getSourcePath(), paths[4]);
 }
 
 TEST_F (TransformTools, ChordFitsLastReferenceComesBackTheFirstTimeItsTabIsChosenOnly)
