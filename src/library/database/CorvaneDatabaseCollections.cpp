@@ -231,7 +231,10 @@ bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, co
         if (! execSqlLogged ("BEGIN IMMEDIATE"))
             return false;
         {
-            ScopedStatement s (connection, "INSERT OR IGNORE INTO collection_membership (collection_ref, file_id) VALUES (?1, ?2)");
+            // A file removed since the ids were read is left out: its row
+            // would fail the foreign key and with it the whole rebuild.
+            ScopedStatement s (connection, "INSERT OR IGNORE INTO collection_membership (collection_ref, file_id) "
+                                           "SELECT ?1, ?2 WHERE EXISTS (SELECT 1 FROM midi_files WHERE id = ?2)");
             if (! s)
                 return failAt ("prepare insert");
             const auto end = juce::jmin (start + membershipChunkRows, ids.size());
@@ -274,6 +277,8 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
 {
     for (auto& collection : collections)
         result[collection.id] = 0;
+    if (staleMembers != nullptr)
+        staleMembers->clear();
     if (connection == nullptr)
         return result;
 

@@ -269,3 +269,23 @@ TEST_F (Collections, ACancelledSharedScanListsNoMembers)
     db.setQueryCancelFlag (nullptr);
     EXPECT_TRUE (members.empty()) << "a partial list would store a partial collection as current";
 }
+
+TEST_F (Collections, AMemberRemovedSinceItsIdsWereReadIsLeftOutOfTheRebuild)
+{
+    addNamed ("bass", 4, "/lib", "bass");
+    const auto roles = rolesCollection ("roles", { "bass" });
+    std::map<juce::String, juce::int32> counts;
+    CorvaneDatabase::CollectionMemberLists members;
+    db.countFlexibleCollections (counts, { roles }, { { "roles", "t" } }, nullptr, {}, &members);
+    ASSERT_EQ (members.at ("roles"), (std::vector<juce::int64> { 1, 2, 3, 4 }));
+
+    // Another connection removes a file before the build writes.
+    exec ("DELETE FROM midi_files WHERE id = 2");
+    ScopedLogCapture log;
+    const auto ref = db.internCollectionKey (roles);
+    ASSERT_TRUE (db.rebuildCollectionMembership (ref, roles, "t", &members.at ("roles")));
+    EXPECT_FALSE (log.contains ("rebuild failed"));
+    EXPECT_EQ (scalar ("SELECT group_concat(file_id) FROM collection_membership WHERE collection_ref = " + juce::String (ref)),
+               "1,3,4");
+    EXPECT_EQ (db.countMembershipDirect (roles, "t"), 3);
+}

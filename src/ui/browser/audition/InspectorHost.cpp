@@ -140,8 +140,11 @@ void InspectorHost::showSelectedFileInInspector()
     else if (const auto record = selectedFileRecord(); record.found)
     {
         // A file chosen outside the loaded rows (a point on the Galaxy map,
-        // far down a long list): the library's record and rating.
-        inspector.setFile (record, juce::jmax (0, ctx.processor.library().getFileRating (record.id)), record.lastModified);
+        // far down a long list): the library's record and rating, with the
+        // edits still on their way to the library.
+        const auto* pending = ctx.table().getPendingEdits().ratings.find (record.id);
+        const int rating = pending != nullptr ? *pending : ctx.processor.library().getFileRating (record.id);
+        inspector.setFile (record, juce::jlimit (0, 5, rating), record.lastModified);
     }
     else
     {
@@ -168,10 +171,20 @@ CorvaneDatabase::FileRecord InspectorHost::selectedFileRecord() const
     if (const auto* row = selectedBrowseRow())
         return fileRecordOfRow (*row);
     // A file chosen outside the loaded rows (a point on the Galaxy map) is
-    // the selection all the same: the library knows it.
-    if (ctx.fileList().getSelectedFileId() > 0)
-        return ctx.processor.library().getLibraryFileById (ctx.fileList().getSelectedFileId());
-    return {};
+    // the selection all the same: the library knows it, and the notes and
+    // type sent to it since show as they do in the rows.
+    if (ctx.fileList().getSelectedFileId() <= 0)
+        return {};
+    auto record = ctx.processor.library().getLibraryFileById (ctx.fileList().getSelectedFileId());
+    if (record.found)
+    {
+        const auto& pending = ctx.table().getPendingEdits();
+        if (const auto* notes = pending.notes.find (record.id))
+            record.description = *notes;
+        if (const auto* type = pending.types.find (record.id))
+            record.classification = *type;
+    }
+    return record;
 }
 CorvaneDatabase::FileRecord InspectorHost::fileRecordOfRow (const CorvaneDatabase::BrowseRow& row)
 {

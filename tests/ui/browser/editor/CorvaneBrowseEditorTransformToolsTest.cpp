@@ -351,6 +351,8 @@ TEST_F (TransformTools, TheToolsKeepTheSelectionThroughARefreshAndTakeAFileChose
         ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
         ASSERT_TRUE (db.setFileRating (outside, 4));
     }
+    // Notes typed for it and not stored yet show as they would in a row.
+    editor->table().getPendingEdits().notes.set (outside, "typed, not stored");
     editor->galaxy().galaxyPointClicked (outside);
     ASSERT_EQ (editor->fileList().getSelectedFileId(), outside);
     EXPECT_EQ (groove->getSourcePath(), paths[4]);
@@ -364,6 +366,7 @@ TEST_F (TransformTools, TheToolsKeepTheSelectionThroughARefreshAndTakeAFileChose
     EXPECT_EQ (inspector.getFile().id, outside);
     EXPECT_EQ (inspector.getFile().filePath, paths[4]);
     EXPECT_EQ (inspector.getRating(), 4);
+    EXPECT_EQ (inspector.getFile().description, "typed, not stored");
     EXPECT_EQ (editor->variationTools().getVariationsPanel()->getSourcePath(), paths[4]);
     EXPECT_EQ (editor->variationTools().getSplitPanel()->getSourcePath(), paths[4]);
 }

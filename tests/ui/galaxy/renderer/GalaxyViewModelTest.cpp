@@ -474,6 +474,7 @@ TEST (GalaxyGroups, GroupsAreThoseOfATreeOfExactPositionsOnMessyLayouts)
             p.x = spread ? std::uniform_real_distribution<float> (0.0f, 1.0f) (random) : values[pick (random)];
             p.y = values[pick (random)];
             p.fileId = id (random);
+            p.hidden = kind (random) == 1;
         }
         SCOPED_TRACE (n);
         const auto built = buildPositionGroups (points);
@@ -484,10 +485,15 @@ TEST (GalaxyGroups, GroupsAreThoseOfATreeOfExactPositionsOnMessyLayouts)
         {
             EXPECT_EQ (built.groups[g].members, expected.groups[g].members) << "group " << g;
             EXPECT_EQ (std::signbit (built.groups[g].x), std::signbit (expected.groups[g].x)) << "the first point's zero";
+            EXPECT_EQ (std::signbit (built.groups[g].y), std::signbit (expected.groups[g].y));
             EXPECT_EQ (built.groups[g].x, expected.groups[g].x);
             EXPECT_EQ (built.groups[g].y, expected.groups[g].y);
             EXPECT_EQ (built.groups[g].firstMember, expected.groups[g].members.front());
-            EXPECT_EQ (built.groups[g].visibleCount, (int) expected.groups[g].members.size());
+            const auto& members = expected.groups[g].members;
+            const auto shown = std::find_if (members.begin(), members.end(), [&] (auto m) { return ! points[(size_t) m].hidden; });
+            EXPECT_EQ (built.groups[g].representative, shown != members.end() ? *shown : -1);
+            EXPECT_EQ (built.groups[g].visibleCount,
+                       (int) std::count_if (members.begin(), members.end(), [&] (auto m) { return ! points[(size_t) m].hidden; }));
         }
     }
 }

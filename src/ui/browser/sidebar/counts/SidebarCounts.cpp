@@ -474,8 +474,8 @@ void SidebarCounts::runMembershipBuild()
         membershipPool->addJob ([post = EditorPoster { WindowRef (ctx), ctx.destroyedFlag }, cancel = membershipCancelFlag,
                                  ask = std::move (ask), libraryPath = library.getLibraryDatabaseFile().getFullPathName()] {
             const bool ok = runMembershipBuildJob (libraryPath, ask, cancel);
-            post ([ok, ask] (WindowContext& e) {
-                e.counts().onMembershipBuildDone (ok, ask.collectionRef, ask.signature, ask.collection.id);
+            post ([ok, ref = ask.collectionRef, signature = ask.signature, id = ask.collection.id] (WindowContext& e) {
+                e.counts().onMembershipBuildDone (ok, ref, signature, id);
             });
         });
         return;
