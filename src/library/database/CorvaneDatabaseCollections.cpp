@@ -231,10 +231,7 @@ bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, co
         if (! execSqlLogged ("BEGIN IMMEDIATE"))
             return false;
         {
-            // A file removed since the ids were read is left out: its row
-            // would fail the foreign key and with it the whole rebuild.
-            ScopedStatement s (connection, "INSERT OR IGNORE INTO collection_membership (collection_ref, file_id) "
-                                           "SELECT ?1, ?2 WHERE EXISTS (SELECT 1 FROM midi_files WHERE id = ?2)");
+            ScopedStatement s (connection, "INSERT OR IGNORE INTO collection_membership (collection_ref, file_id) VALUES (?1, ?2)");
             if (! s)
                 return failAt ("prepare insert");
             const auto end = juce::jmin (start + membershipChunkRows, ids.size());
@@ -242,7 +239,10 @@ bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, co
             {
                 s.reset();
                 s.bind (1, collectionRef).bind (2, ids[i]);
-                if (s.step() != SQLITE_DONE)
+                // A file removed since the ids were read fails the foreign
+                // key: it is no member, and the rest of the chunk goes on
+                // (only the failed statement is undone).
+                if (s.step() != SQLITE_DONE && sqlite3_extended_errcode (connection) != SQLITE_CONSTRAINT_FOREIGNKEY)
                     return failAt ("step insert");
             }
         }
