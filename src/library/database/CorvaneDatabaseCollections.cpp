@@ -14,12 +14,17 @@
 
 #include "library/database/CorvaneDatabase.h"
 
+#include "analysis/layout/ParallelChunks.h"
 #include "library/database/BrowseQueryPlan.h"
 #include "library/database/rules/FlexibleCollection.h"
 #include "library/database/rules/SearchGrammar.h"
 #include "library/database/rules/StoredLists.h"
+#include "platform/UsableCpus.h"
 
+#include <algorithm>
+#include <future>
 #include <set>
+#include <system_error>
 
 namespace
 {
@@ -395,23 +400,95 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
             for (size_t i = 0; i < rules.size(); ++i)
                 if (staleIds.count (rules[i].id) != 0)
                     members[i] = &found[rules[i].id];
+        // The rows are read once, on this connection, and matched in blocks
+        // on a few other threads while the next block is read, as the
+        // matching is most of the work. Each chunk of a block keeps its own
+        // counts and member ids, which are joined in row order, one block
+        // after the other: the result is that of one thread.
+        struct ScannedRow
+        {
+            juce::String filePath, fileName, instruments, classification;
+            juce::int64 id = 0;
+        };
+        struct ChunkResult
+        {
+            std::vector<juce::int32> counts;
+            std::vector<std::vector<juce::int64>> members;
+        };
+        constexpr size_t blockRows = 16384, chunkRows = 1024;
+        const int matchers = juce::jlimit (1, 3, corvane::platform::usableCpuCount() - 1);
+        std::vector<ScannedRow> reading, matching;
+        reading.reserve (blockRows);
+        std::vector<ChunkResult> chunks;
+        const auto matchBlock = [&] {
+            const auto numChunks = (matching.size() + chunkRows - 1) / chunkRows;
+            chunks.assign (numChunks, {});
+            corvane::layout::runInChunks (numChunks, 1, numChunks > 1 ? matchers : 1, [&] (size_t first, size_t end) {
+                for (auto c = first; c < end; ++c)
+                {
+                    auto& chunk = chunks[c];
+                    chunk.counts.assign (rules.size(), 0);
+                    chunk.members.resize (rules.size());
+                    for (auto r = c * chunkRows; r < std::min (matching.size(), (c + 1) * chunkRows); ++r)
+                    {
+                        const auto& row = matching[r];
+                        const FlexibleCollection::FileTexts file (row.filePath, row.fileName, row.instruments, row.classification);
+                        for (size_t i = 0; i < rules.size(); ++i)
+                            if (rules[i].matches (file))
+                            {
+                                ++chunk.counts[i];
+                                if (members[i] != nullptr)
+                                    chunk.members[i].push_back (row.id);
+                            }
+                    }
+                }
+            });
+            for (auto& chunk : chunks)
+                for (size_t i = 0; i < rules.size(); ++i)
+                {
+                    counts[i] += chunk.counts[i];
+                    if (members[i] != nullptr)
+                        members[i]->insert (members[i]->end(), chunk.members[i].begin(), chunk.members[i].end());
+                }
+        };
+        // The block being matched; it is waited for before the next one
+        // starts and before anything reads the counts.
+        std::future<void> matched;
+        const auto waitForMatching = [&] {
+            if (matched.valid())
+                matched.get();
+        };
+        const auto startMatching = [&] {
+            waitForMatching();
+            std::swap (reading, matching);
+            // The rows matched last are freed where they were made: texts
+            // freed on another thread wait on the reading thread's heap.
+            reading.clear();
+            try
+            {
+                matched = std::async (std::launch::async, matchBlock);
+            }
+            catch (const std::system_error&)
+            {
+                matchBlock();   // no thread to spare: matched here, before reading on
+            }
+        };
+
         ScopedStatement s (connection, "SELECT file_path, file_name, instruments_data, midi_classification, id FROM midi_files");
         int rc = SQLITE_DONE;
         while (s && (rc = s.step()) == SQLITE_ROW)
         {
-            const auto filePath = s.columnText (0), fileName = s.columnText (1);
-            const auto instruments = s.columnText (2), classification = s.columnText (3);
-            const FlexibleCollection::FileTexts file (filePath, fileName, instruments, classification);
-            for (size_t i = 0; i < rules.size(); ++i)
-                if (rules[i].matches (file))
-                {
-                    ++counts[i];
-                    if (members[i] != nullptr)
-                        members[i]->push_back (s.columnInt64 (4));
-                }
+            reading.push_back ({ s.columnText (0), s.columnText (1), s.columnText (2), s.columnText (3), s.columnInt64 (4) });
             if (++rows % rowsBetweenCancelChecks == 0 && isCancelRequested())
+            {
+                waitForMatching();
                 return counted();
+            }
+            if (reading.size() == blockRows)
+                startMatching();
         }
+        startMatching();
+        waitForMatching();
         counted();
         // Only a scan read to its end lists a collection's members.
         if (staleMembers != nullptr && s && rc == SQLITE_DONE && ! isCancelRequested())

@@ -289,3 +289,36 @@ TEST_F (Collections, AMemberRemovedSinceItsIdsWereReadIsLeftOutOfTheRebuild)
                "1,3,4");
     EXPECT_EQ (db.countMembershipDirect (roles, "t"), 3);
 }
+
+TEST_F (Collections, ALargeSharedScanMatchedInBlocksOnSeveralThreadsGivesTheRulesOwnMembersInOrder)
+{
+    // Enough rows for several blocks, each split over the threads.
+    addNamed ("kick loop", 14000, "/lib/Drums", "drums");
+    addNamed ("Bass", 9000, "/lib", "bass;drums");
+    addNamed ("pad warm", 11000, "/lib/Pads", "pad;chord");
+    addNamed ("lead", 7000, "/lib");
+    exec ("UPDATE midi_files SET midi_classification = 'bass' WHERE id % 7 = 0");
+    auto inPath = termsCollection ("inPath", { "pads/pad" });
+    inPath.search_in_file_path = true;
+    auto notDrums = rolesCollection ("notDrums", { "bass", "pad" });
+    notDrums.exclude_drums = true;
+    const std::vector<FlexibleCollection> collections { rolesCollection ("roles", { "bass" }),
+                                                        termsCollection ("padWarm", { "pad warm" }), inPath, notDrums };
+    std::map<juce::String, juce::String> tokens;
+    for (const auto& c : collections)
+        tokens[c.id] = "new";
+
+    ScopedLogCapture log;
+    std::map<juce::String, juce::int32> counts;
+    CorvaneDatabase::CollectionMemberLists members;
+    db.countFlexibleCollections (counts, collections, tokens, nullptr, {}, &members);
+    ASSERT_TRUE (log.contains ("collection counts: flexible tier=2b full-scan [roles, padWarm, inPath, notDrums] 41000 rows"));
+    for (const auto& c : collections)
+    {
+        SCOPED_TRACE (c.id.toStdString());
+        const auto own = db.getCollectionMemberIds (c);
+        EXPECT_FALSE (own.empty());
+        EXPECT_EQ (counts.at (c.id), (juce::int32) own.size());
+        EXPECT_EQ (members.at (c.id), own);
+    }
+}
