@@ -24,14 +24,26 @@ locale_t unicodeLocale() noexcept
 
 bool isAscii (juce::juce_wchar c) noexcept { return c >= 0 && c < 0x80; }
 
+// The mapped characters are written into one buffer and made a String once:
+// a String that grows a character at a time measures itself again at each
+// step, which made lower-casing a path cost as much as matching it.
 template <typename MapChar>
 juce::String mapEach (const juce::String& text, MapChar mapChar)
 {
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8());
+    // A character's mapping takes at most four bytes, and the text has no
+    // more characters than bytes.
+    const auto capacity = text.getNumBytesAsUTF8() * 4 + 1;
+    char small[512];
+    juce::HeapBlock<char> large;
+    if (capacity > sizeof (small))
+        large.malloc (capacity);
+    auto* const start = capacity <= sizeof (small) ? small : large.get();
+    juce::CharPointer_UTF8 out (start);
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        result += mapChar (p.getAndAdvance());
-    return result;
+        if (const auto mapped = mapChar (p.getAndAdvance()); mapped != 0)
+            out.write (mapped);
+    out.writeNull();
+    return juce::String (juce::CharPointer_UTF8 (start));
 }
 } // namespace
 

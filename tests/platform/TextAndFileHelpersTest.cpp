@@ -76,6 +76,41 @@ TEST (LocaleIndependentText, mapsAndClassifiesNonAsciiLettersWhileTheProcessLoca
     EXPECT_STREQ (std::setlocale (LC_CTYPE, nullptr), "C");
 }
 
+TEST (LocaleIndependentText, aWholeTextMapsAsItsCharactersDoOneByOne)
+{
+    // The character-at-a-time form the text mappings must agree with.
+    const auto oneByOne = [] (const juce::String& text, bool lower) {
+        juce::String result;
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            result += lower ? LocaleIndependentText::toLowerCase (c) : LocaleIndependentText::toUpperCase (c);
+        }
+        return result;
+    };
+    juce::String longText;
+    for (int i = 0; i < 300; ++i)
+        longText += juce::String (juce::CharPointer_UTF8 ("Ab\xc3\x84\xce\xa3\xe2\x82\xac\xf0\x9f\x8e\xb9\xc8\xba "));   // past the small buffer, growing
+    const juce::String texts[] = {
+        {},
+        "plain ASCII / Path_01.MID",
+        juce::String (juce::CharPointer_UTF8 ("\xc4\xb0stanbul \xc4\xb1")),            // dotted I and dotless i
+        juce::String (juce::CharPointer_UTF8 ("\xe1\xba\x9e\xc3\x9f \xe2\x84\xaa")),     // capital sharp s, sharp s, Kelvin sign
+        juce::String (juce::CharPointer_UTF8 ("\xf0\x9d\x90\x80 \xf0\x90\x90\x80")),    // four-byte letters
+        juce::String (juce::CharPointer_UTF8 ("\xc8\xba\xc8\xba\xc8\xbf\xc8\xbf")),     // two-byte letters whose other case takes three
+        juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xd0\x9c\xd0\x98\xd0\x94\xd0\x98")),
+        longText,
+    };
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text.substring (0, 40).toStdString());
+        EXPECT_EQ (LocaleIndependentText::toLowerCase (text), oneByOne (text, true));
+        EXPECT_EQ (LocaleIndependentText::toUpperCase (text), oneByOne (text, false));
+        EXPECT_EQ (LocaleIndependentText::toLowerCase (text).getNumBytesAsUTF8(), oneByOne (text, true).getNumBytesAsUTF8());
+    }
+    EXPECT_EQ (LocaleIndependentText::toLowerCase (longText).length(), longText.length());
+}
+
 TEST (NoReplaceRename, movesToAFreeNameAndRefusesATakenOne)
 {
     corvane::test::ScopedTestHome home;
