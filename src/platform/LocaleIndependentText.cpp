@@ -35,9 +35,12 @@ juce::String mapEach (const juce::String& text, MapChar mapChar)
     const auto capacity = text.getNumBytesAsUTF8() * 4 + 1;
     char small[512];
     juce::HeapBlock<char> large;
+    char* start = small;
     if (capacity > sizeof (small))
+    {
         large.malloc (capacity);
-    auto* const start = capacity <= sizeof (small) ? small : large.get();
+        start = large.get();
+    }
     juce::CharPointer_UTF8 out (start);
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
         if (const auto mapped = mapChar (p.getAndAdvance()); mapped != 0)

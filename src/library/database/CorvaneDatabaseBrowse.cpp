@@ -134,6 +134,14 @@ struct CorvaneDatabase::BrowseValueLists
     juce::StringArray keyRootKeys;
     OptionalStringList genreValues, keyFilterKeys, typeValues;
     OptionalStringList queryGenreTexts;
+
+    /** The query's statement, its conditions written with these lists. */
+    BrowseQueryPlan plan (const BrowseQuery& query, const juce::String& selectList, bool paged, int mode, bool omitOrder,
+                          bool allowUnion, const juce::StringArray& excludedRoots = {}) const
+    {
+        return BrowseQueryPlan::build (query, selectList, paged, mode, keyRootKeys, genreValues, keyFilterKeys,
+                                       typeValues, omitOrder, allowUnion, excludedRoots, queryGenreTexts);
+    }
 };
 
 CorvaneDatabase::BrowseValueLists CorvaneDatabase::computeBrowseValueLists (const BrowseQuery& query,
@@ -196,8 +204,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
     if (farDown && query.flexibleCollection == nullptr)
         planned.denseScopeHint = false;
     if (counts
-        && BrowseQueryPlan::build (planned, "m.id", true, 0, lists.keyRootKeys, lists.genreValues, lists.keyFilterKeys,
-                                   lists.typeValues, false, true, roots, lists.queryGenreTexts)
+        && lists.plan (planned, "m.id", true, 0, false, true, roots)
                .walksIfDense)
     {
         const auto denseFrom = walkPaysFromMatches (offset + pageSize, getLargestFileId());
@@ -206,9 +213,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
 
     auto pass = [&] (int mode) {
         rows.clear();
-        const auto plan = BrowseQueryPlan::build (planned, browseRowColumns(), true, mode, lists.keyRootKeys,
-                                                  lists.genreValues, lists.keyFilterKeys, lists.typeValues,
-                                                  false, true, roots, lists.queryGenreTexts);
+        const auto plan = lists.plan (planned, browseRowColumns(), true, mode, false, true, roots);
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
@@ -273,9 +278,7 @@ bool CorvaneDatabase::browseMidiFileIds (const BrowseQuery& query, std::vector<j
     // replace the connection's message.
     auto pass = [&] (int mode) {
         ids.clear();
-        const auto plan = BrowseQueryPlan::build (query, "m.id", false, mode, lists.keyRootKeys, lists.genreValues,
-                                                  lists.keyFilterKeys, lists.typeValues, false, true,
-                                                  folderRootsFor (query), lists.queryGenreTexts);
+        const auto plan = lists.plan (query, "m.id", false, mode, false, true, folderRootsFor (query));
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
@@ -388,9 +391,7 @@ juce::int64 CorvaneDatabase::countBrowseMidiFiles (const BrowseQuery& query)
     juce::int64 count = 0;
 
     auto pass = [&] (int mode) {
-        const auto plan = BrowseQueryPlan::build (query, "COUNT(*)", false, mode, lists.keyRootKeys, lists.genreValues,
-                                                  lists.keyFilterKeys, lists.typeValues, false, false, {},
-                                                  lists.queryGenreTexts);
+        const auto plan = lists.plan (query, "COUNT(*)", false, mode, false, false);
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
@@ -425,9 +426,7 @@ juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int6
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
     const auto lists = computeBrowseValueLists (query, true);
 
-    auto targetPlan = BrowseQueryPlan::build (query, "m.file_name, m.key, m.tempo, m.duration, m.rating, m.id", false, 0,
-                                              lists.keyRootKeys, lists.genreValues, lists.keyFilterKeys,
-                                              lists.typeValues, false, false, {}, lists.queryGenreTexts);
+    auto targetPlan = lists.plan (query, "m.file_name, m.key, m.tempo, m.duration, m.rating, m.id", false, 0, false, false);
     // Ranked means ordered by the full-text rank, which only a query whose
     // search is the FTS5 MATCH has.
     const bool ranked = query.hasSearchText() && query.searchAlt.empty() && query.sortColumn == 0
@@ -465,9 +464,7 @@ juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int6
             target.searchRank = s.columnDouble (6);
     }
 
-    auto countPlan = BrowseQueryPlan::build (query, "COUNT(*)", false, 0, lists.keyRootKeys, lists.genreValues,
-                                             lists.keyFilterKeys, lists.typeValues, false, false, {},
-                                             lists.queryGenreTexts);
+    auto countPlan = lists.plan (query, "COUNT(*)", false, 0, false, false);
     const auto before = buildRowsBeforePredicate (query.sortColumn, query.sortAscending, ranked, target);
     // The file-name predicate is two OR'ed parts: without its own parentheses
     // the AND in front of it would bind to the first part only, and rows
@@ -496,9 +493,7 @@ juce::int64 CorvaneDatabase::probeFilterDensity (const BrowseQuery& query, int l
 
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
     const auto lists = computeBrowseValueLists (query, true);
-    const auto plan = BrowseQueryPlan::build (query, "1", false, 0, lists.keyRootKeys, lists.genreValues,
-                                              lists.keyFilterKeys, lists.typeValues, true, false, {},
-                                              lists.queryGenreTexts);
+    const auto plan = lists.plan (query, "1", false, 0, true, false);
     const auto sql = "SELECT COUNT(*) FROM (" + plan.sql + " LIMIT " + juce::String (limit) + ")";
 
     ScopedStatement s (connection, sql.toRawUTF8());

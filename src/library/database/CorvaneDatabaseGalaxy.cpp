@@ -5,32 +5,14 @@
 
 #include "library/database/RepeatedTexts.h"
 #include "library/database/rules/GalaxyBlobCodec.h"
-#include "platform/ExternalText.h"
 #include "platform/Utf8View.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace
 {
 constexpr int storedVectorBytes = 58 * 4;
-
-/** The UTF-8 of the String columnText makes of a text column: the stored
-    bytes when they are UTF-8 (up to the first zero), else those of the
-    String, kept in `converted` until the next call. */
-std::string_view columnUtf8 (sqlite3_stmt* statement, int column, juce::String& converted)
-{
-    const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
-    if (text == nullptr)
-        return {};
-    std::string_view bytes (text, std::strlen (text));
-    if (corvane::platform::ExternalText::isValidUtf8 (bytes.data(), bytes.size()))
-        return bytes;
-    converted = corvane::platform::ExternalText::fromBytes (bytes.data(), bytes.size());
-    return corvane::platform::utf8View (converted);
-}
-
 
 /** Runs a DELETE of layout rows chosen by the version `deleteSql` takes as
     ?1; false, logged, when it fails. */

@@ -2,6 +2,7 @@
 
 #include "library/database/rules/GalaxyBlobCodec.h"
 #include "platform/ExternalText.h"
+#include "platform/Utf8View.h"
 
 #include <cstring>
 
@@ -112,6 +113,18 @@ juce::String columnText (sqlite3_stmt* statement, int column)
     if (text == nullptr)
         return {};
     return corvane::platform::ExternalText::fromBytes (text, std::strlen (text));
+}
+
+std::string_view columnUtf8 (sqlite3_stmt* statement, int column, juce::String& converted)
+{
+    const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
+    if (text == nullptr)
+        return {};
+    const std::string_view bytes (text, std::strlen (text));
+    if (corvane::platform::ExternalText::isValidUtf8 (bytes.data(), bytes.size()))
+        return bytes;
+    converted = corvane::platform::ExternalText::fromBytes (bytes.data(), bytes.size());
+    return corvane::platform::utf8View (converted);
 }
 
 juce::String argumentText (sqlite3_value* value)

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 /** Prepares sql (length -1); null on failure or without a connection. */
@@ -74,6 +75,10 @@ private:
     as it is, any other bytes as Latin-1); NULL or zero length give the empty
     text. */
 juce::String columnText (sqlite3_stmt* statement, int column);
+/** The UTF-8 of the String columnText makes of the column, without making
+    it when the stored bytes are UTF-8 (up to their first zero): those bytes,
+    valid until the next step; else the String's, kept in `converted`. */
+std::string_view columnUtf8 (sqlite3_stmt* statement, int column, juce::String& converted);
 /** The same rule for an argument of an SQL function. */
 juce::String argumentText (sqlite3_value* value);
 /** A copy of the column's bytes; NULL or zero length give an empty vector. */
