@@ -11,6 +11,8 @@ WindowSetupPager::~WindowSetupPager()
 {
     alive->store (false);
     parent.removeComponentListener (this);
+    if (watchedWindow != nullptr && watchedWindow != &parent)
+        watchedWindow->removeComponentListener (this);
     // A pager still modal leaves the modal stack with its component; its end
     // callbacks hold this object's alive flag and find it cleared.
     overviewPager.reset();
@@ -39,8 +41,19 @@ void WindowSetupPager::runModal (SetupPagerOverlay& pager, std::function<void (i
         if (self->load() && onClosed)
             onClosed (result);
     }), false);
-    // The primary button answers Return from the start.
+    // The primary button answers Return from the start. A window that is
+    // hidden or has lost the X focus lets no component take the keyboard,
+    // and one blocked by a modal pager gives it to nothing when it comes
+    // back: the window's coming to the front hands it over then.
     pager.getPrimaryButton().grabKeyboardFocus();
+    auto* window = parent.getTopLevelComponent();
+    if (window != watchedWindow.getComponent())
+    {
+        if (watchedWindow != nullptr && watchedWindow != &parent)
+            watchedWindow->removeComponentListener (this);
+        watchedWindow = window;
+        window->addComponentListener (this);
+    }
 }
 
 bool WindowSetupPager::createPager (const StartupPromptState& state, std::function<void (int)> onAction)
@@ -115,6 +128,17 @@ void WindowSetupPager::showPluginOverviewNow()
 void WindowSetupPager::closeOverview()
 {
     overviewPager.reset();
+}
+
+void WindowSetupPager::componentBroughtToFront (juce::Component&)
+{
+    for (auto* pager : { overviewPager.get(), firstRunPager.get() })
+        if (pager != nullptr && pager->isCurrentlyModal (true))
+        {
+            if (! pager->hasKeyboardFocus (true))
+                pager->getPrimaryButton().grabKeyboardFocus();
+            return;
+        }
 }
 
 void WindowSetupPager::componentMovedOrResized (juce::Component&, bool, bool wasResized)

@@ -155,20 +155,16 @@ TEST_F (FirstRun, notNowDeniesAndReturnConfirmsThePageOnScreen)
     EXPECT_FALSE (p.getLeftButton().isVisible()) << "nothing before the first page";
     EXPECT_EQ (p.getMiddleButton().getButtonText(), "Later");
 
-    // Escape means nothing here; Return confirms once, the primary button
-    // holding the focus.
+    // The primary button takes the keyboard as the pager opens. This is
+    // asked before any X event is handled: another test's window on the
+    // shared display may take the X focus at any moment after, and the events
+    // that would give it back can wait in Xlib's queue unseen.
+    EXPECT_TRUE (p.getPrimaryButton().hasKeyboardFocus (false));
+
+    // Escape means nothing here.
     window.press (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (host->getFirstRunPager(), &p);
     EXPECT_EQ (shownKind(), Kind::legacyImport);
-    // The X focus reaches the window asynchronously, and another test's
-    // window on the shared X server may take it away meanwhile: the window
-    // takes it back, as a user's click would, and the focus returns to
-    // where the pager put it.
-    EXPECT_TRUE (pumpUntil ([this, &p] {
-        if (! window.root.getPeer()->isFocused())
-            window.root.getPeer()->grabFocus();
-        return p.getPrimaryButton().hasKeyboardFocus (false);
-    }, 5000));
 
     window.click (p.getMiddleButton());   // Later
     ASSERT_EQ (shownKind(), Kind::usageConsent);
@@ -176,6 +172,24 @@ TEST_F (FirstRun, notNowDeniesAndReturnConfirmsThePageOnScreen)
     window.click (p.getMiddleButton());   // Not now
     EXPECT_EQ (actions.consents, juce::StringArray { "denied" });
     EXPECT_TRUE (pagerGone());
+}
+
+TEST_F (FirstRun, aWindowGivenTheFocusBackWhileThePagerBlocksItGivesItToThePrimaryButton)
+{
+    // The pager opens while no component of its window can take the keyboard
+    // (the window is hidden here; a window manager that refuses to move the
+    // focus does the same).
+    window.root.setVisible (false);
+    ASSERT_TRUE (pages->begin ({ Kind::legacyImport, Kind::usageConsent }));
+    auto& p = pager();
+    window.root.setVisible (true);
+    ASSERT_FALSE (p.getPrimaryButton().hasKeyboardFocus (false));
+
+    // The focus comes back to the window, as the window system reports it:
+    // with no part of it focused before and the pager blocking it, JUCE
+    // gives the focus to nothing unless the pager takes it.
+    window.root.getPeer()->handleFocusGain();
+    EXPECT_TRUE (p.getPrimaryButton().hasKeyboardFocus (false));
 }
 
 TEST_F (FirstRun, returnAfterAPageChangeConfirmsTheNewPage)
