@@ -377,9 +377,11 @@ TEST (FileListQueryEngine, anInterruptedTabShownAgainLoadsItsPages)
     FileListQueryPools pools;
     Tab tab (pools, host);
 
-    // The pass is interrupted before it can run (a tab switch away).
+    // The pass and the page are interrupted before they can run (a tab
+    // switch away); a page free to run could load before the interrupt.
     {
         PoolBlocker blocked (pools.getPassPool(), FileListQueryPools::passThreads);
+        PoolBlocker pagesBlocked (pools.getPagePool(), FileListQueryPools::pageThreads);
         tab.refresh();
         tab.engine.requestPage (0);
         tab.engine.interruptRunning();
