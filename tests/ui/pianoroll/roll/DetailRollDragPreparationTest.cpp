@@ -106,8 +106,10 @@ struct Fixture
     /** Waits until no job is queued or running and every result it posted has
         been delivered. A job posts its result before it leaves the pool, and
         the message queue is first in, first out: a marker posted once the pool
-        is empty runs after all of them. A delivery may queue a new job, so
-        this repeats until the pool stays empty. */
+        is empty runs after all of them. A delivery may queue a new job, which
+        may even have run and posted its own result by the time the marker
+        is seen, so this repeats until the pool is empty with nothing in
+        flight. */
     bool idle()
     {
         for (int round = 0; round < 100; ++round)
@@ -118,8 +120,8 @@ struct Fixture
             juce::MessageManager::callAsync ([marker] { *marker = true; });
             if (! widget_test::pumpUntil ([&] { return *marker; }))
                 return false;
-            if (overlay().getPreparationJobCount() == 0)
-                return ! overlay().isPreparationInFlight();
+            if (overlay().getPreparationJobCount() == 0 && ! overlay().isPreparationInFlight())
+                return true;
         }
         return false;
     }
