@@ -2,6 +2,8 @@
 
 #include "foundation/CorvaneLog.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr const char* jackTypeName = "JACK";
@@ -25,11 +27,16 @@ bool JackDeviceFallback::openJackIfNothingIsOpen (juce::AudioDeviceManager& mana
     if (jack->getDeviceNames (false).isEmpty())
         return false;
 
-    if (manager.getCurrentAudioDeviceType() == jackTypeName && current != nullptr)
+    if (manager.getCurrentAudioDeviceType() == jackTypeName)
     {
-        // The same type again: its device is made anew on the new server.
+        // The same type again, which the manager does not change to: the
+        // device is made anew here, on a new server or on one that was still
+        // starting when an earlier look tried it (and left JACK the type).
+        auto setup = manager.getAudioDeviceSetup();
+        if (setup.outputDeviceName.isEmpty() && setup.inputDeviceName.isEmpty())
+            setup.outputDeviceName = jack->getDeviceNames (false)[std::max (0, jack->getDefaultDeviceIndex (false))];
         manager.closeAudioDevice();
-        manager.restartLastAudioDevice();
+        manager.setAudioDeviceSetup (setup, false);
     }
     else
         manager.setCurrentAudioDeviceType (jackTypeName, true);

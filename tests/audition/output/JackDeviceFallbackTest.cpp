@@ -53,6 +53,65 @@ public:
     juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return new OpenedDevice(); }
 };
 
+/** A JACK type whose server lists its ports before it takes clients: the
+    first opens fail, as when the watch looks while a server is starting. */
+class StartingServerType final : public juce::AudioIODeviceType
+{
+public:
+    explicit StartingServerType (int failingOpens) : juce::AudioIODeviceType ("JACK"), failuresLeft (failingOpens) {}
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames (bool input) const override { return input ? juce::StringArray() : juce::StringArray ("system"); }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* d, bool input) const override { return d != nullptr && ! input ? 0 : -1; }
+    bool hasSeparateInputsAndOutputs() const override { return false; }
+    juce::AudioIODevice* createDevice (const juce::String& output, const juce::String&) override
+    {
+        ++devicesMade;
+        return new StartingServerDevice (output, failuresLeft);
+    }
+    int failuresLeft;
+    int devicesMade = 0;
+
+private:
+    class StartingServerDevice final : public juce::AudioIODevice
+    {
+    public:
+        StartingServerDevice (const juce::String& name, int& failures) : juce::AudioIODevice (name, "JACK"), failuresLeft (failures) {}
+        juce::StringArray getOutputChannelNames() override { return { "playback_1", "playback_2" }; }
+        juce::StringArray getInputChannelNames() override { return {}; }
+        juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+        juce::Array<int> getAvailableBufferSizes() override { return { 1024 }; }
+        int getDefaultBufferSize() override { return 1024; }
+        juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override
+        {
+            if (failuresLeft > 0)
+            {
+                --failuresLeft;
+                return "Cannot connect to the JACK server";
+            }
+            opened = true;
+            return {};
+        }
+        void close() override { opened = false; }
+        bool isOpen() override { return opened; }
+        void start (juce::AudioIODeviceCallback*) override {}
+        void stop() override {}
+        bool isPlaying() override { return opened; }
+        juce::String getLastError() override { return {}; }
+        int getCurrentBufferSizeSamples() override { return 1024; }
+        double getCurrentSampleRate() override { return 48000.0; }
+        int getCurrentBitDepth() override { return 32; }
+        juce::BigInteger getActiveOutputChannels() const override { return 3; }
+        juce::BigInteger getActiveInputChannels() const override { return {}; }
+        int getOutputLatencyInSamples() override { return 0; }
+        int getInputLatencyInSamples() override { return 0; }
+
+    private:
+        int& failuresLeft;
+        bool opened = false;
+    };
+};
+
 std::unique_ptr<juce::AudioDeviceManager> managerWithJack()
 {
     // The watch runs in the standalone, whose entry ignores SIGPIPE for the
@@ -96,6 +155,34 @@ TEST (JackDeviceFallback, withNothingOpenTheRunningServersDeviceIsOpenedAndAnOpe
         EXPECT_EQ (manager->getCurrentAudioDevice()->getTypeName(), "Desk type");
     }
 }
+TEST (JackDeviceFallback, aServerThatWouldNotOpenYetIsTriedAgainAtTheNextLook)
+{
+    // The first look makes JACK the manager's type although its device did
+    // not open; the manager does not change to the type it already has, so
+    // a later look must open the device itself.
+    juce::AudioDeviceManager manager;
+    auto owned = std::make_unique<StartingServerType> (2);
+    auto& jack = *owned;
+    manager.addAudioDeviceType (std::move (owned));
+
+    EXPECT_FALSE (JackDeviceFallback::openJackIfNothingIsOpen (manager));
+    EXPECT_EQ (manager.getCurrentAudioDeviceType(), "JACK");
+    EXPECT_EQ (manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_FALSE (JackDeviceFallback::openJackIfNothingIsOpen (manager)) << "the server still starting";
+
+    ASSERT_TRUE (JackDeviceFallback::openJackIfNothingIsOpen (manager));
+    auto* device = manager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    EXPECT_TRUE (device->isOpen());
+    EXPECT_EQ (device->getName(), "system");
+    EXPECT_EQ (jack.devicesMade, 3);
+
+    // Open now: later looks leave it alone.
+    EXPECT_TRUE (JackDeviceFallback::openJackIfNothingIsOpen (manager));
+    EXPECT_EQ (manager.getCurrentAudioDevice(), device);
+    EXPECT_EQ (jack.devicesMade, 3);
+}
+
 TEST (JackDeviceFallback, theWatchTakesAServerStartedLaterAndAgainAfterItWasStoppedAndStarted)
 {
     corvane::test::ScopedTestHome home;
