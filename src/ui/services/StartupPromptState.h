@@ -5,6 +5,7 @@
 // page and the page on screen. The editor owns it while pages are pending;
 // the setup pager shows currentPage.
 
+#include <cstddef>
 #include <vector>
 
 struct StartupPromptState

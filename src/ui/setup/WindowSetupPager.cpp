@@ -41,10 +41,10 @@ void WindowSetupPager::runModal (SetupPagerOverlay& pager, std::function<void (i
         if (self->load() && onClosed)
             onClosed (result);
     }), false);
-    // The primary button answers Return from the start. A window that is
-    // hidden or has lost the X focus lets no component take the keyboard,
-    // and one blocked by a modal pager gives it to nothing when it comes
-    // back: the window's coming to the front hands it over then.
+    // The primary button answers Return from the start. A hidden window lets
+    // no component take the keyboard, and a window blocked by a modal pager
+    // whose focus comes back gives it to nothing unless a part of the window
+    // held it before: the window's coming to the front hands it over then.
     pager.getPrimaryButton().grabKeyboardFocus();
     auto* window = parent.getTopLevelComponent();
     if (window != watchedWindow.getComponent())
@@ -130,12 +130,20 @@ void WindowSetupPager::closeOverview()
     overviewPager.reset();
 }
 
-void WindowSetupPager::componentBroughtToFront (juce::Component&)
+void WindowSetupPager::componentBroughtToFront (juce::Component& window)
 {
+    // A window merely shown or raised while another program has the focus
+    // leaves the keyboard there: taking it would move the X focus.
+    auto* peer = window.getPeer();
+    if (peer == nullptr || ! peer->isFocused())
+        return;
     for (auto* pager : { overviewPager.get(), firstRunPager.get() })
         if (pager != nullptr && pager->isCurrentlyModal (true))
         {
-            if (! pager->hasKeyboardFocus (true))
+            // The pager itself holds it when the button's grab failed as the
+            // pager opened.
+            const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            if (focused == nullptr || ! pager->isParentOf (focused))
                 pager->getPrimaryButton().grabKeyboardFocus();
             return;
         }

@@ -61,10 +61,11 @@ private:
         onClosed runs when the modal state ends, unless this object is gone. */
     void runModal (SetupPagerOverlay& pager, std::function<void (int result)> onClosed);
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
-    /** The window brought to the front (shown, or given the focus back) while
-        a pager blocks it: the foremost pager's primary button takes the
-        keyboard unless a part of that pager holds it. */
-    void componentBroughtToFront (juce::Component& component) override;
+    /** The window brought to the front with the focus (shown, or given the
+        focus back) while a pager blocks it: the foremost pager's primary
+        button takes the keyboard unless a part of that pager (a control,
+        not the pager itself) holds it. */
+    void componentBroughtToFront (juce::Component& window) override;
 
     juce::Component& parent;
     /** The parent's top-level component as the last pager opened, watched

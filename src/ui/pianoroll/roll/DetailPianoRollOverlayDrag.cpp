@@ -81,7 +81,10 @@ void DetailPianoRollOverlay::requestDragFilePreparation()
 void DetailPianoRollOverlay::deliverPreparedDragFile (const LoadResult& result)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    preparationInFlight = false;
+    // A stale result leaves the job queued after it in flight: asking again
+    // for the state shown would queue that job's request a second time.
+    if (result.request == pendingRequest)
+        preparationInFlight = false;
     if (buildDetailRollRequest() == result.request)
     {
         if (dragPathIsFile (result.path))

@@ -146,6 +146,8 @@ TEST (DetailRollDragPreparation, AStaleResultIsDroppedAndTheCurrentOneKept)
     f.writer.release();
     ASSERT_TRUE (f.idle());
 
+    // Job 2 was already on its way for the state shown: none is queued again.
+    EXPECT_EQ (f.writer.calls(), 2);
     EXPECT_TRUE (f.overlay().isPreparedFileValid());
     EXPECT_TRUE (f.overlay().getPreparedDragFile().endsWith ("o1_s0_loop.mid"));
     EXPECT_EQ (f.overlay().buildDetailRollRequest().octaveShift, 1);
