@@ -76,7 +76,7 @@ private:
     class StartingServerDevice final : public juce::AudioIODevice
     {
     public:
-        StartingServerDevice (const juce::String& name, int& failures) : juce::AudioIODevice (name, "JACK"), failuresLeft (failures) {}
+        StartingServerDevice (const juce::String& deviceName, int& failures) : juce::AudioIODevice (deviceName, "JACK"), failuresLeft (failures) {}
         juce::StringArray getOutputChannelNames() override { return { "playback_1", "playback_2" }; }
         juce::StringArray getInputChannelNames() override { return {}; }
         juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
