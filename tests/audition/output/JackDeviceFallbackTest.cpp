@@ -14,23 +14,33 @@
 
 namespace JackDeviceFallbackTest
 {
-/** A device that opens and calls nobody: stands for ALSA's default that
-    did open. */
-class OpenedDevice final : public juce::AudioIODevice
+/** A device that calls nobody. Its opens fail while the type's count of
+    failing opens lasts, then succeed. */
+class FakeDevice final : public juce::AudioIODevice
 {
 public:
-    OpenedDevice() : juce::AudioIODevice ("Desk", "Desk type") {}
+    FakeDevice (const juce::String& deviceName, const juce::String& ofType, int& failingOpens)
+        : juce::AudioIODevice (deviceName, ofType), failuresLeft (failingOpens) {}
     juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
     juce::StringArray getInputChannelNames() override { return {}; }
     juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
     juce::Array<int> getAvailableBufferSizes() override { return { 512 }; }
     int getDefaultBufferSize() override { return 512; }
-    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
-    void close() override {}
-    bool isOpen() override { return true; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override
+    {
+        if (failuresLeft > 0)
+        {
+            --failuresLeft;
+            return "Cannot connect to the server";
+        }
+        opened = true;
+        return {};
+    }
+    void close() override { opened = false; }
+    bool isOpen() override { return opened; }
     void start (juce::AudioIODeviceCallback*) override {}
     void stop() override {}
-    bool isPlaying() override { return true; }
+    bool isPlaying() override { return opened; }
     juce::String getLastError() override { return {}; }
     int getCurrentBufferSizeSamples() override { return 512; }
     double getCurrentSampleRate() override { return 48000.0; }
@@ -39,77 +49,34 @@ public:
     juce::BigInteger getActiveInputChannels() const override { return {}; }
     int getOutputLatencyInSamples() override { return 0; }
     int getInputLatencyInSamples() override { return 0; }
+
+private:
+    int& failuresLeft;
+    bool opened = false;
 };
 
-class DeskType final : public juce::AudioIODeviceType
+/** A type of one output device, FakeDevice, whose first opens fail when
+    asked: "Desk type" stands for ALSA's default that did open; a "JACK"
+    whose opens fail at first stands for a server that lists its ports
+    before it takes clients, as when the watch looks while it is starting. */
+class FakeDeviceType final : public juce::AudioIODeviceType
 {
 public:
-    DeskType() : juce::AudioIODeviceType ("Desk type") {}
+    FakeDeviceType (const juce::String& name, const juce::String& device, int failingOpens = 0)
+        : juce::AudioIODeviceType (name), deviceName (device), failuresLeft (failingOpens) {}
     void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool input) const override { return input ? juce::StringArray() : juce::StringArray ("Desk"); }
+    juce::StringArray getDeviceNames (bool input) const override { return input ? juce::StringArray() : juce::StringArray (deviceName); }
     int getDefaultDeviceIndex (bool) const override { return 0; }
     int getIndexOfDevice (juce::AudioIODevice* d, bool input) const override { return d != nullptr && ! input ? 0 : -1; }
     bool hasSeparateInputsAndOutputs() const override { return true; }
-    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return new OpenedDevice(); }
-};
-
-/** A JACK type whose server lists its ports before it takes clients: the
-    first opens fail, as when the watch looks while a server is starting. */
-class StartingServerType final : public juce::AudioIODeviceType
-{
-public:
-    explicit StartingServerType (int failingOpens) : juce::AudioIODeviceType ("JACK"), failuresLeft (failingOpens) {}
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool input) const override { return input ? juce::StringArray() : juce::StringArray ("system"); }
-    int getDefaultDeviceIndex (bool) const override { return 0; }
-    int getIndexOfDevice (juce::AudioIODevice* d, bool input) const override { return d != nullptr && ! input ? 0 : -1; }
-    bool hasSeparateInputsAndOutputs() const override { return false; }
-    juce::AudioIODevice* createDevice (const juce::String& output, const juce::String&) override
+    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override
     {
         ++devicesMade;
-        return new StartingServerDevice (output, failuresLeft);
+        return new FakeDevice (deviceName, getTypeName(), failuresLeft);
     }
+    const juce::String deviceName;
     int failuresLeft;
     int devicesMade = 0;
-
-private:
-    class StartingServerDevice final : public juce::AudioIODevice
-    {
-    public:
-        StartingServerDevice (const juce::String& deviceName, int& failures) : juce::AudioIODevice (deviceName, "JACK"), failuresLeft (failures) {}
-        juce::StringArray getOutputChannelNames() override { return { "playback_1", "playback_2" }; }
-        juce::StringArray getInputChannelNames() override { return {}; }
-        juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-        juce::Array<int> getAvailableBufferSizes() override { return { 1024 }; }
-        int getDefaultBufferSize() override { return 1024; }
-        juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override
-        {
-            if (failuresLeft > 0)
-            {
-                --failuresLeft;
-                return "Cannot connect to the JACK server";
-            }
-            opened = true;
-            return {};
-        }
-        void close() override { opened = false; }
-        bool isOpen() override { return opened; }
-        void start (juce::AudioIODeviceCallback*) override {}
-        void stop() override {}
-        bool isPlaying() override { return opened; }
-        juce::String getLastError() override { return {}; }
-        int getCurrentBufferSizeSamples() override { return 1024; }
-        double getCurrentSampleRate() override { return 48000.0; }
-        int getCurrentBitDepth() override { return 32; }
-        juce::BigInteger getActiveOutputChannels() const override { return 3; }
-        juce::BigInteger getActiveInputChannels() const override { return {}; }
-        int getOutputLatencyInSamples() override { return 0; }
-        int getInputLatencyInSamples() override { return 0; }
-
-    private:
-        int& failuresLeft;
-        bool opened = false;
-    };
 };
 
 std::unique_ptr<juce::AudioDeviceManager> managerWithJack()
@@ -148,7 +115,7 @@ TEST (JackDeviceFallback, withNothingOpenTheRunningServersDeviceIsOpenedAndAnOpe
     {
         // A device that opened (ALSA's default through PipeWire, say) stays.
         auto manager = managerWithJack();
-        manager->addAudioDeviceType (std::make_unique<DeskType>());
+        manager->addAudioDeviceType (std::make_unique<FakeDeviceType> ("Desk type", "Desk"));
         manager->setCurrentAudioDeviceType ("Desk type", true);
         ASSERT_NE (manager->getCurrentAudioDevice(), nullptr);
         EXPECT_TRUE (JackDeviceFallback::openJackIfNothingIsOpen (*manager));
@@ -161,7 +128,7 @@ TEST (JackDeviceFallback, aServerThatWouldNotOpenYetIsTriedAgainAtTheNextLook)
     // not open; the manager does not change to the type it already has, so
     // a later look must open the device itself.
     juce::AudioDeviceManager manager;
-    auto owned = std::make_unique<StartingServerType> (2);
+    auto owned = std::make_unique<FakeDeviceType> ("JACK", "system", 2);
     auto& jack = *owned;
     manager.addAudioDeviceType (std::move (owned));
 
