@@ -686,6 +686,11 @@ public:
             record by record, as it would have without one. */
         void add (const ScannedFileRecord& record, bool withGalaxyVector, juce::int64 order);
 
+        /** The record staged at `order`, as it was given to add: every
+            text the same bytes, every list and number the same values. False
+            when no record is staged there or it cannot be read. */
+        bool readBack (juce::int64 order, ScannedFileRecord& record, bool& withGalaxyVector) const;
+
         int size() const noexcept { return staged; }
         /** How many of the staged records carry a Galaxy vector. */
         int withVectors() const noexcept { return stagedVectors; }

@@ -13,6 +13,7 @@
 
 #include "library/database/rules/GalaxyBlobCodec.h"
 #include "library/database/rules/PathKeys.h"
+#include "platform/Utf8View.h"
 
 namespace
 {
@@ -172,6 +173,13 @@ CorvaneDatabase::ScanStaging::ScanStaging (CorvaneDatabase& database) : db (data
     // A second staging on one connection would share the first one's table.
     if (db.connection == nullptr || db.stagingActive)
         return;
+    // A large folder's staging would hold every file's row and similarity
+    // data in memory, gigabytes at a million files: while it lives, the
+    // connection's temporary database keeps a few megabytes of its pages in
+    // memory and the rest in a temporary file. (Changing where it lives
+    // empties the temporary database; nothing else of this connection keeps
+    // tables there. Only memory is lost if it fails.)
+    sqlite3_exec (db.connection, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr);
     if (sqlite3_exec (db.connection, stagingTableSql, nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
@@ -181,6 +189,7 @@ CorvaneDatabase::ScanStaging::ScanStaging (CorvaneDatabase& database) : db (data
     // nothing, and emptying a folder's staging would rewrite each of its
     // pages at the end of every request. (Only speed is lost if it fails.)
     sqlite3_exec (db.connection, "PRAGMA temp.secure_delete=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec (db.connection, "PRAGMA temp.cache_size=-16384", nullptr, nullptr, nullptr);
     insert = prepareStatement (db.connection, stageRowSql);
     usable = insert != nullptr;
     db.stagingActive = usable;
@@ -192,7 +201,12 @@ CorvaneDatabase::ScanStaging::~ScanStaging()
         return;
     finalizeStatement (insert);
     if (db.connection != nullptr)
+    {
         sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr);
+        // Back in memory for the connection's own temporary work (sorts,
+        // materialised subqueries), as it was opened.
+        sqlite3_exec (db.connection, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    }
     db.stagingActive = false;
 }
 
@@ -235,6 +249,66 @@ void CorvaneDatabase::ScanStaging::add (const ScannedFileRecord& r, bool withGal
     ++staged;
     if (withGalaxyVector)
         ++stagedVectors;
+}
+
+bool CorvaneDatabase::ScanStaging::readBack (juce::int64 order, ScannedFileRecord& r, bool& withGalaxyVector) const
+{
+    if (insert == nullptr || db.connection == nullptr)
+        return false;
+    ScopedStatement s (db.connection, "SELECT * FROM temp.corvane_scan_staging WHERE ord = ?1");
+    if (! s)
+        return false;
+    s.bind (1, order);
+    if (s.step() != SQLITE_ROW)
+        return false;
+
+    // The texts exactly as bound: a path holds the file system's bytes,
+    // which need not be UTF-8, and must name the same file again.
+    const auto text = [&s] (int column) {
+        const auto* bytes = reinterpret_cast<const char*> (sqlite3_column_text (s.get(), column));
+        return bytes == nullptr ? juce::String() : corvane::platform::stringOfUtf8 (bytes);
+    };
+    const auto blob = [&s] (int column) { return columnBytes (s.get(), column); };
+
+    r = {};
+    r.fileName = text (1);
+    r.filePath = text (2);
+    r.watchedFolderId = s.columnInt64 (3);
+    r.relativePath = text (4);
+    r.key = text (5);
+    r.duration = s.columnDouble (6);
+    r.tempo = s.columnInt (7);
+    r.noteCount = s.columnInt (8);
+    r.trackCount = s.columnInt (9);
+    r.fileSize = s.columnInt64 (10);
+    r.lastModified = s.columnInt64 (11);
+    r.midiClassification = text (12);
+    r.instrumentsData = text (13);
+    r.genre = text (14);
+    r.genreSource = text (15);
+    // 16 is the time of staging, which the record does not hold.
+    r.timeSignature = text (17);
+    r.keySource = text (18);
+    r.classificationSource = text (19);
+    r.keyUnsure = s.columnInt (20) != 0;
+
+    auto& fingerprint = r.fingerprint;
+    fingerprint.version = s.columnInt (21);
+    const auto melody = blob (22);
+    fingerprint.melodyIntervals.assign (melody.begin(), melody.end());
+    const auto rhythm = blob (23);
+    fingerprint.rhythmOnsets = GalaxyBlobCodec::decodeRhythm (rhythm.data(), rhythm.size());
+    fingerprint.chordDegrees = blob (24);
+    fingerprint.chordCount = (juce::uint8) s.columnInt (25);
+    fingerprint.articulationScore = (juce::uint8) s.columnInt (26);
+
+    withGalaxyVector = s.columnInt (27) != 0;
+    r.galaxyVector.version = s.columnInt (28);
+    if (withGalaxyVector)
+        r.galaxyVector.vector = columnFloats (s.get(), 29);
+    r.galaxyVector.snippetOffset = (float) s.columnDouble (30);
+    r.galaxyVector.quality = s.columnInt (31);
+    return true;
 }
 
 bool CorvaneDatabase::writeStagedScanRecords (const ScanStaging& staging)

@@ -155,6 +155,9 @@ public:
     struct ScannedFileRecord : ::ScannedFileRecord
     {
         bool hasGalaxyVector = false;      // the write stores the vector only when set
+        /** At 0 or more, the pass's staging holds the record at this order
+            and the record itself keeps only its path (see releaseStaged). */
+        juce::int64 stagedOrder = -1;
     };
 
     struct BatchWriteResult
@@ -310,6 +313,19 @@ public:
     {
         staging.add (record, record.hasGalaxyVector, order);
     }
+
+    /** Stages a record of a pass's batch and, once the staging holds it,
+        lets go of all but its path: a folder of a million files would
+        otherwise hold every file's notes, fingerprint and vector in memory
+        twice until its write. */
+    static void stageAndRelease (CorvaneDatabase::ScanStaging& staging, ScannedFileRecord& record, juce::int64 order);
+
+    /** The whole record: itself, or the one its staging holds read back
+        into `readBack`; nullptr (and a log line) when the staging cannot
+        give it back. */
+    static const ScannedFileRecord* wholeRecord (const ScannedFileRecord& record,
+                                                 const CorvaneDatabase::ScanStaging* staging,
+                                                 ScannedFileRecord& readBack);
 
     /** The row, then its fingerprint and vector (version 0 when the row
         keeps a manual key or classification). No transaction of its own. */

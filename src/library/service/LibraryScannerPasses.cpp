@@ -268,11 +268,18 @@ struct RecordStaging
     awaited). Records are appended in the order of paths, whatever order the
     jobs finish in, so row ids follow the walk. While it waits, the calling
     thread (the owner of the staging's connection) stages each record as
-    its job ends, so the folder's write finds them staged; the pool has one
+    its job ends, so the folder's write finds them staged, and of each record
+    staged past the first recordsKeptWhole keeps only the path; the pool has one
     thread fewer than the cores, which leaves that thread a core of its
     own. onFileDone gets the number of files finished so far, on the pool's
     threads. */
 constexpr size_t recordsPerHandOver = 16;
+
+/** How many staged records a folder keeps whole, about a hundred megabytes
+    of long songs. Letting go of a record frees its note lists on the staging
+    thread while the analysis runs, a few per cent of a scan's time, which
+    only a large folder needs to pay: a million files would hold gigabytes. */
+constexpr int recordsKeptWhole = 8192;
 
 AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::String>& paths, const AnalysisJobs& jobs,
                               std::vector<LibraryScanner::ScannedFileRecord>& results,
@@ -332,8 +339,15 @@ AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::St
             ready.swap (finishedSlots);
         }
         for (const auto i : ready)
-            if (staging.staging != nullptr && slots[i])
-                LibraryScanner::stageRecord (*staging.staging, *slots[i], staging.orderBase + (juce::int64) i);
+        {
+            if (staging.staging == nullptr || ! slots[i])
+                continue;
+            const auto order = staging.orderBase + (juce::int64) i;
+            if (staging.staging->size() < recordsKeptWhole)
+                LibraryScanner::stageRecord (*staging.staging, *slots[i], order);
+            else
+                LibraryScanner::stageAndRelease (*staging.staging, *slots[i], order);
+        }
         seen += ready.size();
         ready.clear();
     }

@@ -10,6 +10,7 @@
 #include "library/service/MidiFileWalk.h"
 #include "platform/files/NetworkPath.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -84,6 +85,37 @@ void checkpointPassiveTimed (CorvaneDatabase& db, LibraryScanner::BatchWriteTimi
 } // namespace
 
 //==============================================================================
+void LibraryScanner::stageAndRelease (CorvaneDatabase::ScanStaging& staging, ScannedFileRecord& record, juce::int64 order)
+{
+    const auto before = staging.size();
+    stageRecord (staging, record, order);
+    if (staging.size() == before)
+        return;   // not staged: the write needs the record itself
+
+    ScannedFileRecord kept;
+    kept.filePath = std::move (record.filePath);
+    kept.hasGalaxyVector = record.hasGalaxyVector;
+    kept.stagedOrder = order;
+    record = std::move (kept);
+}
+
+const LibraryScanner::ScannedFileRecord* LibraryScanner::wholeRecord (const ScannedFileRecord& record,
+                                                                      const CorvaneDatabase::ScanStaging* staging,
+                                                                      ScannedFileRecord& readBack)
+{
+    if (record.stagedOrder < 0)
+        return &record;
+    bool withGalaxyVector = false;
+    if (staging == nullptr || ! staging->readBack (record.stagedOrder, readBack, withGalaxyVector))
+    {
+        juce::Logger::writeToLog ("scan: staged record could not be read back: " + record.filePath);
+        return nullptr;
+    }
+    readBack.hasGalaxyVector = withGalaxyVector;
+    readBack.stagedOrder = -1;
+    return &readBack;
+}
+
 bool LibraryScanner::writeRecord (CorvaneDatabase& db, const ScannedFileRecord& record)
 {
     bool keyIsManual = false, classificationIsManual = false;
@@ -192,17 +224,41 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
     // The records are staged outside the transaction (a pass has staged them
     // already while it analysed): the batch then writes them in three
     // statements. A staging that does not hold exactly these records is
-    // not used.
+    // not used; the records it holds are read back from it, whole.
+    const auto* passStaging = staged;
+    const auto* addedRecords = &added;
+    const auto* updatedRecords = &updated;
+    std::vector<ScannedFileRecord> wholeAdded, wholeUpdated;
     const auto records = (int) (added.size() + updated.size());
     std::optional<CorvaneDatabase::ScanStaging> ownStaging;
-    if (staged == nullptr || staged->size() != records)
+    if (staged == nullptr || ! staged->isUsable() || staged->size() != records)
     {
         staged = nullptr;
+        const auto released = [] (const std::vector<ScannedFileRecord>& list) {
+            return std::any_of (list.begin(), list.end(), [] (const auto& r) { return r.stagedOrder >= 0; });
+        };
+        if (released (added) || released (updated))
+        {
+            const auto readBackInto = [passStaging] (const std::vector<ScannedFileRecord>& list,
+                                                     std::vector<ScannedFileRecord>& whole) {
+                whole.reserve (list.size());
+                for (const auto& record : list)
+                {
+                    ScannedFileRecord readBack;
+                    if (const auto* r = wholeRecord (record, passStaging, readBack))
+                        whole.push_back (r == &readBack ? std::move (readBack) : *r);
+                }
+            };
+            readBackInto (added, wholeAdded);
+            readBackInto (updated, wholeUpdated);
+            addedRecords = &wholeAdded;
+            updatedRecords = &wholeUpdated;
+        }
         if (records > 0)
         {
             ownStaging.emplace (db);
             juce::int64 order = 0;
-            for (const auto* list : { &added, &updated })
+            for (const auto* list : { addedRecords, updatedRecords })
                 for (const auto& record : *list)
                     stageRecord (*ownStaging, record, order++);
             staged = &*ownStaging;
@@ -215,11 +271,12 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
     {
         timing.attempts = attempt;
         juce::int32 deleted = 0;
-        if (commitBatch (db, added, updated, plan, watchedFolderId, deletesAllowed, callbacks, deleted, staged))
+        if (commitBatch (db, *addedRecords, *updatedRecords, plan, watchedFolderId, deletesAllowed, callbacks, deleted,
+                         staged))
         {
             committed = true;
-            result.added = (juce::int32) added.size();
-            result.updated = (juce::int32) updated.size();
+            result.added = (juce::int32) addedRecords->size();
+            result.updated = (juce::int32) updatedRecords->size();
             result.written = result.added + result.updated;
             result.deleted = deleted;
         }
@@ -240,25 +297,27 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
 
         juce::int32 okAdded = 0, okUpdated = 0, failed = 0;
         bool stopped = false;
-        for (const auto* batch : { &added, &updated })
+        for (const auto* batch : { addedRecords, updatedRecords })
         {
-            const bool isUpdate = batch == &updated;
-            for (const auto& record : *batch)
+            const bool isUpdate = batch == updatedRecords;
+            for (const auto& listed : *batch)
             {
                 if (cancel())
                 {
                     stopped = true;
                     break;
                 }
-                if (withRetries (cancel, [&] { return writeRecordInTransaction (db, record); }))
+                ScannedFileRecord readBack;
+                const auto* record = wholeRecord (listed, passStaging, readBack);
+                if (record != nullptr && withRetries (cancel, [&] { return writeRecordInTransaction (db, *record); }))
                 {
                     ++(isUpdate ? okUpdated : okAdded);
                 }
                 else
                 {
                     ++failed;
-                    if (deferred != nullptr)
-                        deferred->push_back ({ record, isUpdate ? 1 : 0 });
+                    if (deferred != nullptr && record != nullptr)
+                        deferred->push_back ({ *record, isUpdate ? 1 : 0 });
                 }
             }
             if (stopped)

@@ -2,7 +2,9 @@
 // stamps of a folder's subtree, the folder stamp and the subtree reads.
 
 #include "LibraryRows.h"
+#include "platform/Utf8View.h"
 #include "support/LogCapture.h"
+#include "support/ScannedRecordValues.h"
 
 #include <gmock/gmock.h>
 
@@ -426,7 +428,68 @@ TEST (CorvaneDatabaseScanner, StagedRecordsAreStoredExactlyAsRecordByRecordWrite
     const auto expected = storedScanRows (byRecord.db);
     ASSERT_EQ (expected.size(), 4u + 4u + 3u + 3u) << "4 rows and fingerprints, 3 vectors, 3 found by the index";
     EXPECT_EQ (storedScanRows (staged.db), expected);
-    EXPECT_EQ (scalarOn (staged.db, "SELECT COUNT(*) FROM temp.corvane_scan_staging"), "0") << "the staging is emptied";
+    EXPECT_EQ (scalarOn (staged.db, "SELECT COUNT(*) FROM temp.sqlite_master"), "0") << "the staging keeps nothing";
+    EXPECT_EQ (scalarOn (staged.db, "PRAGMA temp_store"), "2") << "temporary work is back in memory";
+}
+
+TEST (CorvaneDatabaseScanner, AStagedRecordReadsBackExactlyAsItWasStaged)
+{
+    OpenLibrary lib;
+    const auto folder = lib.db.addWatchedFolder ("/music", "music");
+
+    // A path in a file system's bytes that are not UTF-8 (Latin-1 "é"), every
+    // kind of list, fractions that a float or a double must keep to the last
+    // bit; then a record with nothing but its path, without a vector.
+    auto full = fullScan (folder);
+    const char latin1Name[] = { '/', 'm', 'u', 's', 'i', 'c', '/', 'c', 'a', 'f', (char) 0xe9, '.', 'm', 'i', 'd', 0 };
+    full.filePath = corvane::platform::stringOfUtf8 (latin1Name);
+    ASSERT_EQ (std::string (full.filePath.toRawUTF8()), std::string (latin1Name));
+    full.fileName = corvane::platform::stringOfUtf8 (latin1Name + 7);
+    full.relativePath = full.fileName;
+    full.key = "F# min";
+    full.duration = 1.0 / 3.0;
+    full.fileSize = (juce::int64) 1 << 40;
+    full.lastModified = 1766880000123;
+    full.genreSource = "manual";
+    full.keySource = "auto";
+    full.classificationSource = "manual";
+    full.fingerprint.version = 3;
+    full.fingerprint.melodyIntervals = { -127, 0, 5, 127 };
+    full.fingerprint.rhythmOnsets = { 0.1f, 1.0f / 3.0f, 1e-7f, 480.0f };
+    full.fingerprint.chordDegrees = { 0, 7, 11, 255 };
+    full.fingerprint.chordCount = 4;
+    full.fingerprint.articulationScore = 17;
+    std::vector<float> vector (58);
+    for (size_t i = 0; i < vector.size(); ++i)
+        vector[i] = (float) i / 7.0f - 3.0f;
+    full.galaxyVector = { 0, 2, vector, 0.75f, 3 };
+
+    auto bare = scannedFile ("/music/bare.mid", folder);
+    bare.timeSignature = {};
+    bare.galaxyVector.version = 1;
+
+    CorvaneDatabase::ScanStaging staging (lib.db);
+    staging.add (full, true, 0);
+    staging.add (bare, false, 1);
+    ASSERT_TRUE (staging.isUsable());
+    EXPECT_EQ (scalarOn (lib.db, "PRAGMA temp_store"), "1") << "a large folder's staging goes on in a file";
+
+    const struct { juce::int64 order; const ScannedFileRecord* staged; bool withVector; } cases[] = {
+        { 0, &full, true }, { 1, &bare, false },
+    };
+    for (const auto& c : cases)
+    {
+        ScannedFileRecord read;
+        read.instrumentsData = "left from before";
+        bool withVector = ! c.withVector;
+        ASSERT_TRUE (staging.readBack (c.order, read, withVector)) << c.order;
+        EXPECT_EQ (withVector, c.withVector) << c.order;
+        EXPECT_EQ (recordValues (read, withVector), recordValues (*c.staged, c.withVector)) << c.order;
+    }
+
+    ScannedFileRecord none;
+    bool withVector = false;
+    EXPECT_FALSE (staging.readBack (2, none, withVector)) << "nothing is staged at that order";
 }
 
 TEST (CorvaneDatabaseScanner, AStagingThatCannotHoldARecordIsNotUsedAndOneAtATimePerConnection)

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <unistd.h>
@@ -785,4 +786,64 @@ TEST (LibraryScannerScan, theSynchronousPassAnalysesOnItsWorkersAndWritesTheSame
     EXPECT_EQ (mostInFlight, threads) << "the files are read by several workers at once";
     EXPECT_EQ (oneByOne.size(), 2 * threads);
     EXPECT_EQ (onWorkers, oneByOne);
+}
+
+TEST (LibraryScannerScan, aFolderTooLargeToHoldWholeInMemoryStoresEveryFileAsASmallOneWould)
+{
+    // Past a few thousand files a pass keeps only the paths of the records
+    // it has staged. Ten songs, each in many copies spread over the folder
+    // in walk order: every copy must store what the first copies store. The
+    // names hold no digits, which could read as a role ("808", "303").
+    constexpr int songs = 10, files = 8400;
+    const auto nameOf = [] (int i) {
+        juce::String name ("song ");
+        for (int digit = 0; digit < 7; ++digit, i /= 4)
+            name << juce::String::charToString ("qxzj"[i % 4]);
+        return name + ".mid";
+    };
+    std::map<juce::String, int> songOf;
+    ScannerHarness h;
+    juce::File folder;
+    const auto folderId = h.addFolder ("large", &folder);
+    std::vector<juce::MemoryBlock> bytes;
+    for (int k = 0; k < songs; ++k)
+    {
+        juce::MemoryOutputStream out;
+        simpleSong (80.0 + k, 48 + k).writeTo (out, 1);
+        bytes.push_back (out.getMemoryBlock());
+    }
+    for (int i = 0; i < files; ++i)
+    {
+        const auto& song = bytes[(size_t) (songOf[nameOf (i)] = i % songs)];
+        ASSERT_TRUE (folder.getChildFile (nameOf (i)).replaceWithData (song.getData(), song.getSize()));
+    }
+
+    ScanSharedState failed;
+    const auto pass = LibraryScanner::scanFolderPassNow (h.setup, folder.getFullPathName(), folderId,
+                                                         LibraryScanner::FolderPassScope::wholeFolder, false, {}, {},
+                                                         failed);
+    EXPECT_EQ (pass.added, files);
+    EXPECT_EQ (pass.failed, 0);
+
+    std::map<int, std::set<juce::String>> storedPerSong;
+    int rows = 0;
+    h.setup.withConnection ([&] (sqlite3* c)
+    {
+        ScopedStatement s (c, "SELECT m.file_name, m.key, m.duration, m.tempo, m.note_count, m.file_size, "
+                              "m.midi_classification, m.instruments_data, hex(f.melody_intervals), hex(f.rhythm_onsets), "
+                              "hex(f.chord_degrees), f.articulation_score, hex(g.vector), g.quality FROM midi_files m "
+                              "JOIN midi_fingerprints f ON f.file_id = m.id JOIN galaxy_vectors g ON g.file_id = m.id");
+        while (s.step() == SQLITE_ROW)
+        {
+            ++rows;
+            juce::StringArray columns;
+            for (int i = 1; i < 14; ++i)
+                columns.add (s.columnText (i));
+            storedPerSong[songOf.at (s.columnText (0))].insert (columns.joinIntoString ("|"));
+        }
+    });
+    EXPECT_EQ (rows, files) << "every file has its row, fingerprint and vector";
+    ASSERT_EQ (storedPerSong.size(), (size_t) songs);
+    for (const auto& [song, stored] : storedPerSong)
+        EXPECT_EQ (stored.size(), 1u) << "song " << song << " is stored " << stored.size() << " ways";
 }

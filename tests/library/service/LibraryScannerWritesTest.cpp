@@ -3,6 +3,8 @@
 
 #include "ScannerTestSupport.h"
 
+#include "support/ScannedRecordValues.h"
+
 #include <gtest/gtest.h>
 
 
@@ -276,4 +278,90 @@ TEST_F (ScanWriteFixture, aWriteThatSqliteRollsBackItselfLogsOneLinePerFailure)
     EXPECT_TRUE (LibraryScanner::writeRecordInTransaction (db, added[0]));
     EXPECT_EQ (db.getMidiFileCount(), 1);
     EXPECT_EQ (log.count ("no transaction is active"), 0);
+}
+
+namespace
+{
+/** What the library holds of its files, fingerprints and vectors, by path
+    (the times the database stamps left out). */
+std::vector<std::string> storedRows (CorvaneDatabase& db)
+{
+    std::vector<std::string> rows;
+    db.withConnection ([&] (sqlite3* c)
+    {
+        ScopedStatement s (c, "SELECT m.file_path || '|' || quote(m.key) || '|' || m.duration || '|' || m.tempo || '|' "
+                              "|| m.note_count || '|' || m.track_count || '|' || m.file_size || '|' || m.last_modified "
+                              "|| '|' || quote(m.midi_classification) || '|' || quote(m.instruments_data) || '|' "
+                              "|| quote(m.genre) || '|' || quote(m.time_signature) || '|' || f.version || '|' "
+                              "|| quote(f.melody_intervals) || '|' || quote(f.rhythm_onsets) || '|' "
+                              "|| quote(f.chord_degrees) || '|' || f.chord_count || '|' || f.articulation_score || '|' "
+                              "|| quote(v.vector) || '|' || quote(v.quality) FROM midi_files m "
+                              "LEFT JOIN midi_fingerprints f ON f.file_id = m.id "
+                              "LEFT JOIN galaxy_vectors v ON v.file_id = m.id ORDER BY m.file_path");
+        while (s.step() == SQLITE_ROW)
+            rows.push_back (s.columnText (0).toStdString());
+    });
+    return rows;
+}
+} // namespace
+
+TEST_F (ScanWriteFixture, recordsLetGoOfOnceStagedAreWrittenWholeOnEveryPath)
+{
+    // What the folder's records store when the batch writes them as they
+    // were analysed.
+    ASSERT_FALSE (added[0].fingerprint.rhythmOnsets.empty()) << "the fixture's songs have notes";
+    ASSERT_EQ (write().written, 2);
+    const auto expected = storedRows (db);
+    ASSERT_EQ (expected.size(), 2u);
+    const auto whole = std::vector<LibraryScanner::ScannedFileRecord> { added[0], updated[0] };
+
+    enum class Way { batch, recordByRecordThenDeferred, fromAStagingThatStoppedTakingRecords };
+    for (const auto way : { Way::batch, Way::recordByRecordThenDeferred, Way::fromAStagingThatStoppedTakingRecords })
+    {
+        SCOPED_TRACE ((int) way);
+        ASSERT_TRUE (db.execSqlLogged ("DELETE FROM midi_files"));
+        deferred.clear();
+
+        // A pass stages each record as it is analysed and keeps only its path.
+        CorvaneDatabase::ScanStaging staging (db);
+        if (way == Way::fromAStagingThatStoppedTakingRecords)
+            ASSERT_TRUE (db.execSqlLogged ("CREATE TEMP TRIGGER staging_full BEFORE INSERT ON corvane_scan_staging "
+                                           "WHEN NEW.ord = 1 BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+        auto passAdded = std::vector { whole[0] };
+        auto passUpdated = std::vector { whole[1] };
+        LibraryScanner::stageAndRelease (staging, passAdded[0], 0);
+        LibraryScanner::stageAndRelease (staging, passUpdated[0], 1);
+        LibraryScanner::ScannedFileRecord pathOnly;
+        pathOnly.filePath = whole[0].filePath;
+        EXPECT_EQ (recordValues (passAdded[0], true), recordValues (pathOnly, true));
+        if (way == Way::fromAStagingThatStoppedTakingRecords)
+        {
+            EXPECT_FALSE (staging.isUsable());
+            EXPECT_EQ (recordValues (passUpdated[0], true), recordValues (whole[1], true)) << "not staged, kept whole";
+        }
+
+        if (way == Way::recordByRecordThenDeferred)
+            ASSERT_TRUE (other.beginImmediate());
+        const auto result = LibraryScanner::writeBatchWithFallback (db, passAdded, passUpdated, plan, folderId, &deferred,
+                                                                    [] { return false; }, {}, &timing, &staging);
+        if (way == Way::recordByRecordThenDeferred)
+        {
+            other.rollback();
+            EXPECT_TRUE (timing.fallbackUsed);
+            EXPECT_EQ (result.written, 0);
+            ASSERT_EQ (deferred.size(), 2u);
+            for (size_t i = 0; i < 2; ++i)
+            {
+                EXPECT_EQ (recordValues (deferred[i].record, true), recordValues (whole[i], true)) << i;
+                EXPECT_EQ (deferred[i].record.hasGalaxyVector, whole[i].hasGalaxyVector) << i;
+                EXPECT_TRUE (LibraryScanner::writeRecordInTransaction (db, deferred[i].record)) << i;
+            }
+        }
+        else
+        {
+            EXPECT_EQ (result.written, 2);
+            EXPECT_TRUE (deferred.empty());
+        }
+        EXPECT_EQ (storedRows (db), expected);
+    }
 }
