@@ -22,15 +22,26 @@
 //                  rectangles, one per file at its zoom-1 position, into an
 //                  image of the same size through juce::Graphics
 //   ratio          render_ms / fillrect_ms
+// GalaxyLoadJob also reports
+//   statement_ms   the load's statement alone on as many threads as the load
+//                  uses, each on a read-only connection of its own over an
+//                  equal share of the rows, every column of every row read
+//                  and nothing built: what reading the layout from SQLite
+//                  costs whatever the load does with it
+//   vs_statement   render_ms / statement_ms
 
 #include "ui/galaxy/host/GalaxyPointsLoad.h"
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
+#include "platform/UsableCpus.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "../support/GeneratedLibrary.h"
@@ -143,13 +154,60 @@ juce::File layoutLibrary()
     return file;
 }
 
+/** The load's statement stepped on `threads` connections of their own, each
+    over an equal share of the rowids, every column read. */
+double bareStatementMs (const juce::File& library, int threads)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> readers;
+    std::atomic<juce::int64> sum { 0 };
+    for (int t = 0; t < threads; ++t)
+        readers.emplace_back ([&, t] {
+            sqlite3* c = nullptr;
+            if (sqlite3_open_v2 (library.getFullPathName().toRawUTF8(), &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                 nullptr) != SQLITE_OK)
+                std::abort();
+            sqlite3_exec (c, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2 (c, "SELECT gl.file_id, gl.x, gl.y, gl.layout_version, mf.midi_classification, "
+                                   "mf.track_count, mf.file_path, mf.key, mf.tempo, mf.rating, gl.earth_x, gl.earth_y, "
+                                   "mf.genre, mf.duration FROM galaxy_layout gl LEFT JOIN midi_files mf "
+                                   "ON gl.file_id = mf.id WHERE gl.rowid BETWEEN ?1 AND ?2 ORDER BY gl.rowid",
+                                -1, &s, nullptr);
+            sqlite3_bind_int64 (s, 1, 1 + (juce::int64) numFiles * t / threads);
+            sqlite3_bind_int64 (s, 2, (juce::int64) numFiles * (t + 1) / threads);
+            juce::int64 seen = 0;
+            while (sqlite3_step (s) == SQLITE_ROW)
+            {
+                seen += sqlite3_column_int64 (s, 0) + sqlite3_column_int64 (s, 3) + sqlite3_column_int (s, 5)
+                      + sqlite3_column_int (s, 8) + sqlite3_column_int (s, 9);
+                seen += (juce::int64) (sqlite3_column_double (s, 1) + sqlite3_column_double (s, 2)
+                                       + sqlite3_column_double (s, 10) + sqlite3_column_double (s, 11)
+                                       + sqlite3_column_double (s, 13));
+                for (const int text : { 4, 6, 7, 12 })
+                    if (const auto* bytes = sqlite3_column_text (s, text))
+                        seen += bytes[0] + sqlite3_column_bytes (s, text);
+            }
+            sqlite3_finalize (s);
+            sqlite3_close (c);
+            sum += seen;
+        });
+    for (auto& reader : readers)
+        reader.join();
+    if (sum.load() == 0)
+        std::abort();
+    return millisecondsSince (start);
+}
+
 void GalaxyLoadJob (benchmark::State& state)
 {
     GalaxyLoadRequest request;
     request.libraryPath = layoutLibrary().getFullPathName();
     request.generation = 1;
     juce::Image baseline (juce::Image::ARGB, mapWidth, mapHeight, true, juce::SoftwareImageType());
-    double renderMs = 0.0, baselineMs = 0.0;
+    // The load's own choice for a layout of this size.
+    const int threads = std::min (corvane::platform::usableCpuCount(), 4);
+    double renderMs = 0.0, baselineMs = 0.0, statementMs = 0.0;
     for (auto _ : state)
     {
         baselineMs += fillRectBaselineMs (baseline);
@@ -160,8 +218,11 @@ void GalaxyLoadJob (benchmark::State& state)
             state.SkipWithError ("the load did not read every point");
         renderMs += ms;
         state.SetIterationTime (ms / 1000.0);
+        statementMs += bareStatementMs (layoutLibrary(), threads);
     }
     report (state, renderMs, baselineMs);
+    state.counters["statement_ms"] = statementMs / (double) state.iterations();
+    state.counters["vs_statement"] = renderMs / statementMs;
 }
 
 void GalaxySetPoints (benchmark::State& state)
