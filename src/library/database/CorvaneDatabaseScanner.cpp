@@ -179,15 +179,23 @@ CorvaneDatabase::ScanStaging::ScanStaging (CorvaneDatabase& database) : db (data
     // memory and the rest in a temporary file. (Changing where it lives
     // empties the temporary database; nothing else of this connection keeps
     // tables there. Only memory is lost if it fails.)
-    sqlite3_exec (db.connection, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr);
+    int before = -1;
+    {
+        ScopedStatement s (db.connection, "PRAGMA temp_store");
+        if (s && s.step() == SQLITE_ROW)
+            before = s.columnInt (0);
+    }
+    if (before >= 0 && before != 1 && sqlite3_exec (db.connection, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        tempStoreBefore = before;
     if (sqlite3_exec (db.connection, stagingTableSql, nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
     // The system's SQLite overwrites every freed page with zeros, so that
     // deleted rows do not linger in a library file. The staging lives in
-    // this connection's temporary database, in memory: there that guards
-    // nothing, and emptying a folder's staging would rewrite each of its
-    // pages at the end of every request. (Only speed is lost if it fails.)
+    // this connection's temporary database, whose file goes when the
+    // connection closes: there that guards nothing, and emptying a folder's
+    // staging would rewrite each of its pages at the end of every request.
+    // (Only speed is lost if it fails.)
     sqlite3_exec (db.connection, "PRAGMA temp.secure_delete=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec (db.connection, "PRAGMA temp.cache_size=-16384", nullptr, nullptr, nullptr);
     insert = prepareStatement (db.connection, stageRowSql);
@@ -197,17 +205,18 @@ CorvaneDatabase::ScanStaging::ScanStaging (CorvaneDatabase& database) : db (data
 
 CorvaneDatabase::ScanStaging::~ScanStaging()
 {
-    if (insert == nullptr)
-        return;
-    finalizeStatement (insert);
-    if (db.connection != nullptr)
+    if (insert != nullptr)
     {
-        sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr);
-        // Back in memory for the connection's own temporary work (sorts,
-        // materialised subqueries), as it was opened.
-        sqlite3_exec (db.connection, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+        finalizeStatement (insert);
+        if (db.connection != nullptr)
+            sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr);
+        db.stagingActive = false;
     }
-    db.stagingActive = false;
+    // Back where the connection keeps its own temporary work (sorts,
+    // materialised subqueries), as it was opened.
+    if (tempStoreBefore >= 0 && db.connection != nullptr)
+        sqlite3_exec (db.connection, ("PRAGMA temp_store=" + juce::String (tempStoreBefore)).toRawUTF8(), nullptr,
+                      nullptr, nullptr);
 }
 
 void CorvaneDatabase::ScanStaging::add (const ScannedFileRecord& r, bool withGalaxyVector, juce::int64 order)

@@ -156,7 +156,7 @@ public:
     {
         bool hasGalaxyVector = false;      // the write stores the vector only when set
         /** At 0 or more, the pass's staging holds the record at this order
-            and the record itself keeps only its path (see releaseStaged). */
+            and the record itself keeps only its path (see stageAndRelease). */
         juce::int64 stagedOrder = -1;
     };
 
@@ -166,6 +166,9 @@ public:
         juce::int32 added = 0;
         juce::int32 updated = 0;
         juce::int32 deleted = 0;
+        /** Records neither written nor deferred: staged records that could
+            not be read back whole. */
+        juce::int32 unwritable = 0;
     };
 
     struct BatchWriteTiming
@@ -302,11 +305,13 @@ public:
                                                     const CorvaneDatabase::ScanStaging* staged = nullptr);
 
     /** One attempt of the whole batch; the records come from `staged` when
-        it is given and usable, else they are written one by one. */
+        it is given and usable, else they are written one by one (a record
+        let go of once staged read back from `readBackFrom`). */
     static bool commitBatch (CorvaneDatabase& db, const std::vector<ScannedFileRecord>& added,
                              const std::vector<ScannedFileRecord>& updated, const ScanFolderState& plan,
                              juce::int64 watchedFolderId, bool deletesAllowed, const ScanPassCallbacks& callbacks,
-                             juce::int32& deletedCount, const CorvaneDatabase::ScanStaging* staged = nullptr);
+                             juce::int32& deletedCount, const CorvaneDatabase::ScanStaging* staged = nullptr,
+                             const CorvaneDatabase::ScanStaging* readBackFrom = nullptr);
 
     /** Stages a record of a pass's batch at its place (see ScanStaging). */
     static void stageRecord (CorvaneDatabase::ScanStaging& staging, const ScannedFileRecord& record, juce::int64 order)
@@ -314,10 +319,17 @@ public:
         staging.add (record, record.hasGalaxyVector, order);
     }
 
+    /** How many staged records a pass keeps whole in a folder, about a
+        hundred megabytes of long songs; past them it keeps only paths (see
+        stageAndRelease). Letting go of a record frees its note lists on the
+        staging thread while the analysis runs, a few per cent of a scan's
+        time, which only a large folder needs to pay. */
+    static constexpr int recordsKeptWhole = 8192;
+
     /** Stages a record of a pass's batch and, once the staging holds it,
         lets go of all but its path: a folder of a million files would
         otherwise hold every file's notes, fingerprint and vector in memory
-        twice until its write. */
+        until its write. */
     static void stageAndRelease (CorvaneDatabase::ScanStaging& staging, ScannedFileRecord& record, juce::int64 order);
 
     /** The whole record: itself, or the one its staging holds read back

@@ -269,17 +269,12 @@ struct RecordStaging
     jobs finish in, so row ids follow the walk. While it waits, the calling
     thread (the owner of the staging's connection) stages each record as
     its job ends, so the folder's write finds them staged, and of each record
-    staged past the first recordsKeptWhole keeps only the path; the pool has one
+    staged past the first LibraryScanner::recordsKeptWhole keeps only the
+    path; the pool has one
     thread fewer than the cores, which leaves that thread a core of its
     own. onFileDone gets the number of files finished so far, on the pool's
     threads. */
 constexpr size_t recordsPerHandOver = 16;
-
-/** How many staged records a folder keeps whole, about a hundred megabytes
-    of long songs. Letting go of a record frees its note lists on the staging
-    thread while the analysis runs, a few per cent of a scan's time, which
-    only a large folder needs to pay: a million files would hold gigabytes. */
-constexpr int recordsKeptWhole = 8192;
 
 AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::String>& paths, const AnalysisJobs& jobs,
                               std::vector<LibraryScanner::ScannedFileRecord>& results,
@@ -343,7 +338,7 @@ AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::St
             if (staging.staging == nullptr || ! slots[i])
                 continue;
             const auto order = staging.orderBase + (juce::int64) i;
-            if (staging.staging->size() < recordsKeptWhole)
+            if (staging.staging->size() < LibraryScanner::recordsKeptWhole)
                 LibraryScanner::stageRecord (*staging.staging, *slots[i], order);
             else
                 LibraryScanner::stageAndRelease (*staging.staging, *slots[i], order);
@@ -643,7 +638,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
         result.added += written.added;
         result.updated += written.updated;
         result.removed += written.deleted;
-        result.failed += failedNew + failedChanged;
+        result.failed += failedNew + failedChanged + written.unwritable;
         lowerGalaxyRowCache (written.deleted);
 
         const auto files = plan.toUpdate.size() + (size_t) plan.unchangedCount + plan.toAdd.size();
@@ -731,13 +726,14 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
     int doneBase = 0;
     const bool useBackgroundPool = source == 1;
     std::vector<ScannedFileRecord> newRecords, changedRecords;
-    CorvaneDatabase::ScanStaging staging (*scannerDb);
+    std::optional<CorvaneDatabase::ScanStaging> staging;
+    staging.emplace (*scannerDb);
     const auto failedNew = analyseFilesInPool (plan.toAdd, root, folderId, drumPrefixes, tables, newRecords, doneBase,
-                                               total, useBackgroundPool, shared, staging, 0);
+                                               total, useBackgroundPool, shared, *staging, 0);
     if (isCancelled())
         return cancelledResult();
     const auto failedChanged = analyseFilesInPool (plan.toUpdate, root, folderId, drumPrefixes, tables, changedRecords,
-                                                   doneBase, total, useBackgroundPool, shared, staging,
+                                                   doneBase, total, useBackgroundPool, shared, *staging,
                                                    (juce::int64) plan.toAdd.size());
     if (isCancelled())
         return cancelledResult();
@@ -746,14 +742,15 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
     BatchWriteTiming timing;
     std::vector<DeferredWrite> deferred;
     const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folderId, &deferred,
-                                                 cancel, {}, &timing, &staging);
+                                                 cancel, {}, &timing, &*staging);
+    staging.reset();   // a large folder's temporary file goes before the layout runs
     releaseOnPool (useBackgroundPool ? backgroundPool : parsePool, newRecords, changedRecords);
     rememberRefusals (*scannerDb, folderId, plan, shared);
     result.scanned = written.written;
     result.added = written.added;
     result.updated = written.updated;
     result.removed = written.deleted;
-    result.failed = failedNew + failedChanged + knownRefusals;
+    result.failed = failedNew + failedChanged + knownRefusals + written.unwritable;
     lowerGalaxyRowCache (written.deleted);
 
     const auto files = plan.toUpdate.size() + (size_t) plan.unchangedCount + plan.toAdd.size();
@@ -854,7 +851,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPassNow (CorvaneDatabas
     // (a full disk, a library kept busy): those files count as failed, so
     // the caller reports them instead of a clean pass. The next pass finds
     // them new or changed again.
-    result.failed += (juce::int32) deferred.size();
+    result.failed += (juce::int32) deferred.size() + written.unwritable;
     result.corrupted = countCorruptFiles (failedFiles);
     result.outcome = ScanOutcome::completed;
     return result;

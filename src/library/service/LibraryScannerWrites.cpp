@@ -10,7 +10,6 @@
 #include "library/service/MidiFileWalk.h"
 #include "platform/files/NetworkPath.h"
 
-#include <algorithm>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -94,6 +93,7 @@ void LibraryScanner::stageAndRelease (CorvaneDatabase::ScanStaging& staging, Sca
 
     ScannedFileRecord kept;
     kept.filePath = std::move (record.filePath);
+    kept.genreSource = kept.keySource = kept.classificationSource = {};   // their "auto" is a string of its own
     kept.hasGalaxyVector = record.hasGalaxyVector;
     kept.stagedOrder = order;
     record = std::move (kept);
@@ -159,7 +159,8 @@ bool LibraryScanner::writeRecordInTransaction (CorvaneDatabase& db, const Scanne
 bool LibraryScanner::commitBatch (CorvaneDatabase& db, const std::vector<ScannedFileRecord>& added,
                                   const std::vector<ScannedFileRecord>& updated, const ScanFolderState& plan,
                                   juce::int64 watchedFolderId, bool deletesAllowed, const ScanPassCallbacks& callbacks,
-                                  juce::int32& deletedCount, const CorvaneDatabase::ScanStaging* staged)
+                                  juce::int32& deletedCount, const CorvaneDatabase::ScanStaging* staged,
+                                  const CorvaneDatabase::ScanStaging* readBackFrom)
 {
     deletedCount = 0;
     if (! db.beginImmediate())
@@ -180,12 +181,17 @@ bool LibraryScanner::commitBatch (CorvaneDatabase& db, const std::vector<Scanned
     }
     else
     {
-        // One preparation of each write statement for the whole folder.
+        // One preparation of each write statement for the whole folder; a
+        // record let go of is read back only for its own write.
         const CorvaneDatabase::ScopedWriteBatch batch (db);
         for (const auto* records : { &added, &updated })
-            for (const auto& record : *records)
-                if (! writeRecord (db, record))
+            for (const auto& listed : *records)
+            {
+                ScannedFileRecord readBack;
+                const auto* record = wholeRecord (listed, readBackFrom, readBack);
+                if (record == nullptr || ! writeRecord (db, *record))
                     return rollBack();
+            }
     }
 
     // Re-checked while this transaction holds the write lock.
@@ -223,42 +229,20 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
 
     // The records are staged outside the transaction (a pass has staged them
     // already while it analysed): the batch then writes them in three
-    // statements. A staging that does not hold exactly these records is
-    // not used; the records it holds are read back from it, whole.
+    // statements. A staging that does not hold exactly these records is not
+    // used: the batch writes them one by one, reading back from it each one
+    // it holds. (A second staging cannot live beside it on the connection.)
     const auto* passStaging = staged;
-    const auto* addedRecords = &added;
-    const auto* updatedRecords = &updated;
-    std::vector<ScannedFileRecord> wholeAdded, wholeUpdated;
     const auto records = (int) (added.size() + updated.size());
     std::optional<CorvaneDatabase::ScanStaging> ownStaging;
     if (staged == nullptr || ! staged->isUsable() || staged->size() != records)
     {
         staged = nullptr;
-        const auto released = [] (const std::vector<ScannedFileRecord>& list) {
-            return std::any_of (list.begin(), list.end(), [] (const auto& r) { return r.stagedOrder >= 0; });
-        };
-        if (released (added) || released (updated))
-        {
-            const auto readBackInto = [passStaging] (const std::vector<ScannedFileRecord>& list,
-                                                     std::vector<ScannedFileRecord>& whole) {
-                whole.reserve (list.size());
-                for (const auto& record : list)
-                {
-                    ScannedFileRecord readBack;
-                    if (const auto* r = wholeRecord (record, passStaging, readBack))
-                        whole.push_back (r == &readBack ? std::move (readBack) : *r);
-                }
-            };
-            readBackInto (added, wholeAdded);
-            readBackInto (updated, wholeUpdated);
-            addedRecords = &wholeAdded;
-            updatedRecords = &wholeUpdated;
-        }
-        if (records > 0)
+        if (passStaging == nullptr && records > 0)
         {
             ownStaging.emplace (db);
             juce::int64 order = 0;
-            for (const auto* list : { addedRecords, updatedRecords })
+            for (const auto* list : { &added, &updated })
                 for (const auto& record : *list)
                     stageRecord (*ownStaging, record, order++);
             staged = &*ownStaging;
@@ -271,12 +255,12 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
     {
         timing.attempts = attempt;
         juce::int32 deleted = 0;
-        if (commitBatch (db, *addedRecords, *updatedRecords, plan, watchedFolderId, deletesAllowed, callbacks, deleted,
-                         staged))
+        if (commitBatch (db, added, updated, plan, watchedFolderId, deletesAllowed, callbacks, deleted, staged,
+                         passStaging))
         {
             committed = true;
-            result.added = (juce::int32) addedRecords->size();
-            result.updated = (juce::int32) updatedRecords->size();
+            result.added = (juce::int32) added.size();
+            result.updated = (juce::int32) updated.size();
             result.written = result.added + result.updated;
             result.deleted = deleted;
         }
@@ -297,9 +281,9 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
 
         juce::int32 okAdded = 0, okUpdated = 0, failed = 0;
         bool stopped = false;
-        for (const auto* batch : { addedRecords, updatedRecords })
+        for (const auto* batch : { &added, &updated })
         {
-            const bool isUpdate = batch == updatedRecords;
+            const bool isUpdate = batch == &updated;
             for (const auto& listed : *batch)
             {
                 if (cancel())
@@ -316,7 +300,9 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
                 else
                 {
                     ++failed;
-                    if (deferred != nullptr && record != nullptr)
+                    if (record == nullptr)
+                        ++result.unwritable;
+                    else if (deferred != nullptr)
                         deferred->push_back ({ *record, isUpdate ? 1 : 0 });
                 }
             }

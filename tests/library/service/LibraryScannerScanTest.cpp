@@ -790,11 +790,11 @@ TEST (LibraryScannerScan, theSynchronousPassAnalysesOnItsWorkersAndWritesTheSame
 
 TEST (LibraryScannerScan, aFolderTooLargeToHoldWholeInMemoryStoresEveryFileAsASmallOneWould)
 {
-    // Past a few thousand files a pass keeps only the paths of the records
-    // it has staged. Ten songs, each in many copies spread over the folder
-    // in walk order: every copy must store what the first copies store. The
+    // Past recordsKeptWhole a pass keeps only the paths of the records it
+    // has staged. Ten songs, each in many copies spread over the folder in
+    // walk order: every copy must store what the first copies store. The
     // names hold no digits, which could read as a role ("808", "303").
-    constexpr int songs = 10, files = 8400;
+    constexpr int songs = 10, files = LibraryScanner::recordsKeptWhole + 200;
     const auto nameOf = [] (int i) {
         juce::String name ("song ");
         for (int digit = 0; digit < 7; ++digit, i /= 4)

@@ -315,12 +315,14 @@ TEST_F (ScanWriteFixture, recordsLetGoOfOnceStagedAreWrittenWholeOnEveryPath)
     ASSERT_EQ (expected.size(), 2u);
     const auto whole = std::vector<LibraryScanner::ScannedFileRecord> { added[0], updated[0] };
 
-    enum class Way { batch, recordByRecordThenDeferred, fromAStagingThatStoppedTakingRecords };
-    for (const auto way : { Way::batch, Way::recordByRecordThenDeferred, Way::fromAStagingThatStoppedTakingRecords })
+    enum class Way { batch, recordByRecord, recordByRecordThenDeferred, fromAStagingThatStoppedTakingRecords };
+    for (const auto way : { Way::batch, Way::recordByRecord, Way::recordByRecordThenDeferred,
+                            Way::fromAStagingThatStoppedTakingRecords })
     {
         SCOPED_TRACE ((int) way);
         ASSERT_TRUE (db.execSqlLogged ("DELETE FROM midi_files"));
         deferred.clear();
+        timing = {};
 
         // A pass stages each record as it is analysed and keeps only its path.
         CorvaneDatabase::ScanStaging staging (db);
@@ -333,21 +335,32 @@ TEST_F (ScanWriteFixture, recordsLetGoOfOnceStagedAreWrittenWholeOnEveryPath)
         LibraryScanner::stageAndRelease (staging, passUpdated[0], 1);
         LibraryScanner::ScannedFileRecord pathOnly;
         pathOnly.filePath = whole[0].filePath;
+        pathOnly.genreSource = pathOnly.keySource = pathOnly.classificationSource = {};
         EXPECT_EQ (recordValues (passAdded[0], true), recordValues (pathOnly, true));
+        EXPECT_EQ (passAdded[0].stagedOrder, 0);
         if (way == Way::fromAStagingThatStoppedTakingRecords)
         {
             EXPECT_FALSE (staging.isUsable());
             EXPECT_EQ (recordValues (passUpdated[0], true), recordValues (whole[1], true)) << "not staged, kept whole";
         }
 
+        // The batch cannot get the lock at all, or gets its records in but
+        // fails at the folder's own row, which the record-by-record writes
+        // leave for later.
         if (way == Way::recordByRecordThenDeferred)
             ASSERT_TRUE (other.beginImmediate());
+        if (way == Way::recordByRecord)
+            ASSERT_TRUE (other.execSqlLogged ("CREATE TRIGGER refuse_folder BEFORE UPDATE ON watched_folders "
+                                              "BEGIN SELECT RAISE(ABORT, 'folder row refused'); END"));
         const auto result = LibraryScanner::writeBatchWithFallback (db, passAdded, passUpdated, plan, folderId, &deferred,
                                                                     [] { return false; }, {}, &timing, &staging);
+        if (way == Way::recordByRecord)
+            ASSERT_TRUE (other.execSqlLogged ("DROP TRIGGER refuse_folder"));
+        EXPECT_EQ (timing.fallbackUsed, way == Way::recordByRecord || way == Way::recordByRecordThenDeferred);
+        EXPECT_EQ (result.unwritable, 0);
         if (way == Way::recordByRecordThenDeferred)
         {
             other.rollback();
-            EXPECT_TRUE (timing.fallbackUsed);
             EXPECT_EQ (result.written, 0);
             ASSERT_EQ (deferred.size(), 2u);
             for (size_t i = 0; i < 2; ++i)
@@ -364,4 +377,28 @@ TEST_F (ScanWriteFixture, recordsLetGoOfOnceStagedAreWrittenWholeOnEveryPath)
         }
         EXPECT_EQ (storedRows (db), expected);
     }
+}
+
+TEST_F (ScanWriteFixture, aStagedRecordThatCannotBeReadBackCountsAsNeitherWrittenNorDeferred)
+{
+    // The staging lost the second record's row: the batch writes the rows
+    // it can, record by record, and the lost one is counted, not written as
+    // the path alone it keeps and not deferred as such.
+    const auto wholeAdded = added[0];
+    CorvaneDatabase::ScanStaging staging (db);
+    LibraryScanner::stageAndRelease (staging, added[0], 0);
+    LibraryScanner::stageAndRelease (staging, updated[0], 1);
+    ASSERT_TRUE (db.execSqlLogged ("DELETE FROM temp.corvane_scan_staging WHERE ord = 1"));
+    ScopedLogCapture log;
+
+    const auto result = LibraryScanner::writeBatchWithFallback (db, added, updated, plan, folderId, &deferred,
+                                                                [] { return false; }, {}, &timing, &staging);
+    EXPECT_TRUE (timing.fallbackUsed);
+    EXPECT_EQ (result.written, 1);
+    EXPECT_EQ (result.unwritable, 1);
+    EXPECT_TRUE (deferred.empty());
+    EXPECT_TRUE (log.contains ("scan: staged record could not be read back: " + updated[0].filePath));
+    EXPECT_EQ (db.getMidiFileCount(), 1);
+    EXPECT_EQ (storedRows (db).size(), 1u);
+    EXPECT_TRUE (storedRows (db)[0].rfind (wholeAdded.filePath.toStdString() + "|", 0) == 0);
 }
