@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 struct RenameInputs
@@ -33,3 +34,16 @@ struct RenameInputs
     /** The library could be read when the rows were loaded. */
     bool loaded = false;
 };
+
+/** Adds the names of `from` that `into` does not hold yet, each once, in
+    their order (letter case counts): a folder's names gathered from several
+    loads. Hashed, where StringArray::removeDuplicates compares every pair:
+    a folder of a hundred thousand files would keep the window busy for
+    minutes. */
+inline void addNewNames (juce::StringArray& into, const juce::StringArray& from)
+{
+    std::unordered_set<juce::String> known (into.begin(), into.end());
+    for (const auto& name : from)
+        if (known.insert (name).second)
+            into.add (name);
+}

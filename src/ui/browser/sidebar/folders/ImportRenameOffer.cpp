@@ -49,9 +49,7 @@ void ImportRenameOffer::folderLoaded (const juce::String& folderPath, RenameInpu
     for (auto& row : kept.rows)
         gathered.rows.push_back (std::move (row));
     for (const auto& [folder, names] : kept.namesByFolder)
-        gathered.namesByFolder[folder].addArray (names);
-    for (auto& [folder, names] : gathered.namesByFolder)
-        names.removeDuplicates (false);
+        addNewNames (gathered.namesByFolder[folder], names);
     gathered.loaded = gathered.loaded || kept.loaded;
     offerWhenComplete();
 }
