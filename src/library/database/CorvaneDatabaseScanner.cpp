@@ -185,7 +185,8 @@ CorvaneDatabase::ScanStaging::ScanStaging (CorvaneDatabase& database) : db (data
         if (s && s.step() == SQLITE_ROW)
             before = s.columnInt (0);
     }
-    if (before >= 0 && before != 1 && sqlite3_exec (db.connection, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr) == SQLITE_OK)
+    if (before >= 0 && before != 1
+        && sqlite3_exec (db.connection, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr) == SQLITE_OK)
         tempStoreBefore = before;
     if (sqlite3_exec (db.connection, stagingTableSql, nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr) != SQLITE_OK)

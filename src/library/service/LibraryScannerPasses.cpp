@@ -268,12 +268,11 @@ struct RecordStaging
     awaited). Records are appended in the order of paths, whatever order the
     jobs finish in, so row ids follow the walk. While it waits, the calling
     thread (the owner of the staging's connection) stages each record as
-    its job ends, so the folder's write finds them staged, and of each record
-    staged past the first LibraryScanner::recordsKeptWhole keeps only the
-    path; the pool has one
-    thread fewer than the cores, which leaves that thread a core of its
-    own. onFileDone gets the number of files finished so far, on the pool's
-    threads. */
+    its job ends, so the folder's write finds them staged; of a record staged
+    past the first LibraryScanner::recordsKeptWhole it keeps only the path.
+    The pool has one thread fewer than the cores, which leaves that thread a
+    core of its own. onFileDone gets the number of files finished so far, on
+    the pool's threads. */
 constexpr size_t recordsPerHandOver = 16;
 
 AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::String>& paths, const AnalysisJobs& jobs,
