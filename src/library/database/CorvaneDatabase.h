@@ -702,7 +702,6 @@ public:
         int staged = 0;
         int stagedVectors = 0;
         bool usable = false;
-        int tempStoreBefore = -1;   // the connection's temp_store to go back to; -1 when unchanged
     };
 
     /** Inside the caller's transaction: every staged row upserted as

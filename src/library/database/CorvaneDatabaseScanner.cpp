@@ -173,32 +173,15 @@ CorvaneDatabase::ScanStaging::ScanStaging (CorvaneDatabase& database) : db (data
     // A second staging on one connection would share the first one's table.
     if (db.connection == nullptr || db.stagingActive)
         return;
-    // A large folder's staging would hold every file's row and similarity
-    // data in memory, gigabytes at a million files: while it lives, the
-    // connection's temporary database keeps a few megabytes of its pages in
-    // memory and the rest in a temporary file. (Changing where it lives
-    // empties the temporary database; nothing else of this connection keeps
-    // tables there. Only memory is lost if it fails.)
-    int before = -1;
-    {
-        ScopedStatement s (db.connection, "PRAGMA temp_store");
-        if (s && s.step() == SQLITE_ROW)
-            before = s.columnInt (0);
-    }
-    if (before >= 0 && before != 1
-        && sqlite3_exec (db.connection, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr) == SQLITE_OK)
-        tempStoreBefore = before;
     if (sqlite3_exec (db.connection, stagingTableSql, nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
     // The system's SQLite overwrites every freed page with zeros, so that
     // deleted rows do not linger in a library file. The staging lives in
-    // this connection's temporary database, whose file goes when the
-    // connection closes: there that guards nothing, and emptying a folder's
-    // staging would rewrite each of its pages at the end of every request.
-    // (Only speed is lost if it fails.)
+    // this connection's temporary database, in memory: there that guards
+    // nothing, and emptying a folder's staging would rewrite each of its
+    // pages at the end of every request. (Only speed is lost if it fails.)
     sqlite3_exec (db.connection, "PRAGMA temp.secure_delete=OFF", nullptr, nullptr, nullptr);
-    sqlite3_exec (db.connection, "PRAGMA temp.cache_size=-16384", nullptr, nullptr, nullptr);
     insert = prepareStatement (db.connection, stageRowSql);
     usable = insert != nullptr;
     db.stagingActive = usable;
@@ -206,18 +189,12 @@ CorvaneDatabase::ScanStaging::ScanStaging (CorvaneDatabase& database) : db (data
 
 CorvaneDatabase::ScanStaging::~ScanStaging()
 {
-    if (insert != nullptr)
-    {
-        finalizeStatement (insert);
-        if (db.connection != nullptr)
-            sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr);
-        db.stagingActive = false;
-    }
-    // Back where the connection keeps its own temporary work (sorts,
-    // materialised subqueries), as it was opened.
-    if (tempStoreBefore >= 0 && db.connection != nullptr)
-        sqlite3_exec (db.connection, ("PRAGMA temp_store=" + juce::String (tempStoreBefore)).toRawUTF8(), nullptr,
-                      nullptr, nullptr);
+    if (insert == nullptr)
+        return;
+    finalizeStatement (insert);
+    if (db.connection != nullptr)
+        sqlite3_exec (db.connection, "DELETE FROM temp.corvane_scan_staging", nullptr, nullptr, nullptr);
+    db.stagingActive = false;
 }
 
 void CorvaneDatabase::ScanStaging::add (const ScannedFileRecord& r, bool withGalaxyVector, juce::int64 order)

@@ -742,7 +742,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
     std::vector<DeferredWrite> deferred;
     const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folderId, &deferred,
                                                  cancel, {}, &timing, &*staging);
-    staging.reset();   // a large folder's temporary file goes before the layout runs
+    staging.reset();   // a large folder's staged rows are let go before the layout runs
     releaseOnPool (useBackgroundPool ? backgroundPool : parsePool, newRecords, changedRecords);
     rememberRefusals (*scannerDb, folderId, plan, shared);
     result.scanned = written.written;

@@ -428,8 +428,7 @@ TEST (CorvaneDatabaseScanner, StagedRecordsAreStoredExactlyAsRecordByRecordWrite
     const auto expected = storedScanRows (byRecord.db);
     ASSERT_EQ (expected.size(), 4u + 4u + 3u + 3u) << "4 rows and fingerprints, 3 vectors, 3 found by the index";
     EXPECT_EQ (storedScanRows (staged.db), expected);
-    EXPECT_EQ (scalarOn (staged.db, "SELECT COUNT(*) FROM temp.sqlite_master"), "0") << "the staging keeps nothing";
-    EXPECT_EQ (scalarOn (staged.db, "PRAGMA temp_store"), "2") << "temporary work is back in memory";
+    EXPECT_EQ (scalarOn (staged.db, "SELECT COUNT(*) FROM temp.corvane_scan_staging"), "0") << "the staging is emptied";
 }
 
 TEST (CorvaneDatabaseScanner, AStagedRecordReadsBackExactlyAsItWasStaged)
@@ -472,7 +471,6 @@ TEST (CorvaneDatabaseScanner, AStagedRecordReadsBackExactlyAsItWasStaged)
     staging.add (full, true, 0);
     staging.add (bare, false, 1);
     ASSERT_TRUE (staging.isUsable());
-    EXPECT_EQ (scalarOn (lib.db, "PRAGMA temp_store"), "1") << "a large folder's staging goes on in a file";
 
     const struct { juce::int64 order; const ScannedFileRecord* staged; bool withVector; } cases[] = {
         { 0, &full, true }, { 1, &bare, false },
