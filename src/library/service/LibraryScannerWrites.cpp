@@ -184,10 +184,10 @@ bool LibraryScanner::commitBatch (CorvaneDatabase& db, const std::vector<Scanned
         // One preparation of each write statement for the whole folder; a
         // record let go of is read back only for its own write.
         const CorvaneDatabase::ScopedWriteBatch batch (db);
+        ScannedFileRecord readBack;
         for (const auto* records : { &added, &updated })
             for (const auto& listed : *records)
             {
-                ScannedFileRecord readBack;
                 const auto* record = wholeRecord (listed, readBackFrom, readBack);
                 if (record == nullptr || ! writeRecord (db, *record))
                     return rollBack();
@@ -281,6 +281,7 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
 
         juce::int32 okAdded = 0, okUpdated = 0, failed = 0;
         bool stopped = false;
+        ScannedFileRecord readBack;
         for (const auto* batch : { &added, &updated })
         {
             const bool isUpdate = batch == &updated;
@@ -291,7 +292,6 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
                     stopped = true;
                     break;
                 }
-                ScannedFileRecord readBack;
                 const auto* record = wholeRecord (listed, passStaging, readBack);
                 if (record != nullptr && withRetries (cancel, [&] { return writeRecordInTransaction (db, *record); }))
                 {
