@@ -3,8 +3,68 @@
 #include "ui/galaxy/renderer/GalaxyVisibility.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
+
+namespace
+{
+// The bits of a finite float as an unsigned number in the float's order,
+// with -0 and +0 alike as the float comparison has them.
+std::uint32_t orderedBits (float value) noexcept
+{
+    if (value == 0.0f)
+        value = 0.0f;
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
+}
+
+float floatOfOrderedBits (std::uint32_t ordered) noexcept
+{
+    const std::uint32_t bits = (ordered & 0x80000000u) != 0 ? (ordered & 0x7fffffffu) : ~ordered;
+    float value;
+    std::memcpy (&value, &bits, sizeof (value));
+    return value;
+}
+
+struct Spot
+{
+    std::uint64_t position;  // x's ordered bits, then y's
+    std::int32_t point;
+};
+
+// Sorts by position, points in list order within a position: a stable
+// radix sort, 11 bits a pass, passing over digits that every spot shares
+// (the high bits of layout coordinates mostly are).
+void sortByPosition (std::vector<Spot>& spots)
+{
+    constexpr int digitBits = 11, numPasses = 6;
+    constexpr size_t numDigits = size_t { 1 } << digitBits;
+    std::vector<std::array<std::uint32_t, numDigits>> counts (numPasses);
+    for (auto& count : counts)
+        count.fill (0);
+    for (const auto& spot : spots)
+        for (int pass = 0; pass < numPasses; ++pass)
+            ++counts[(size_t) pass][(spot.position >> (pass * digitBits)) & (numDigits - 1)];
+
+    std::vector<Spot> sorted (spots.size());
+    for (int pass = 0; pass < numPasses; ++pass)
+    {
+        auto& count = counts[(size_t) pass];
+        const auto shift = pass * digitBits;
+        if (spots.empty() || count[(spots.front().position >> shift) & (numDigits - 1)] == spots.size())
+            continue;
+        std::uint32_t start = 0;
+        for (auto& c : count)
+            start += std::exchange (c, start);
+        for (const auto& spot : spots)
+            sorted[count[(spot.position >> shift) & (numDigits - 1)]++] = spot;
+        spots.swap (sorted);
+    }
+}
+} // namespace
 
 GalaxyPositionGroups buildPositionGroups (const std::vector<GalaxyPointData>& points)
 {
@@ -15,19 +75,13 @@ GalaxyPositionGroups buildPositionGroups (const std::vector<GalaxyPointData>& po
     // layout put them on the very same spot. Sorted by position, each spot's
     // points lie together, in list order: at a million files far cheaper
     // than a tree of positions, which the window waited on.
-    struct Spot { float x, y; std::int32_t point; };
     std::vector<Spot> spots;
     spots.reserve (points.size());
     for (size_t i = 0; i < points.size(); ++i)
         if (std::isfinite (points[i].x) && std::isfinite (points[i].y))
-            spots.push_back ({ points[i].x, points[i].y, (std::int32_t) i });
-    std::sort (spots.begin(), spots.end(), [] (const Spot& a, const Spot& b) {
-        if (a.x != b.x)
-            return a.x < b.x;
-        if (a.y != b.y)
-            return a.y < b.y;
-        return a.point < b.point;
-    });
+            spots.push_back ({ (std::uint64_t) orderedBits (points[i].x) << 32 | orderedBits (points[i].y),
+                               (std::int32_t) i });
+    sortByPosition (spots);
 
     // One run of spots per position, its first spot the position's first
     // point in the list; the groups are numbered in the order of those.
@@ -35,7 +89,7 @@ GalaxyPositionGroups buildPositionGroups (const std::vector<GalaxyPointData>& po
     std::vector<std::int32_t> runOfPoint (points.size(), -1);
     for (size_t i = 0; i < spots.size(); ++i)
     {
-        if (i == 0 || spots[i].x != spots[i - 1].x || spots[i].y != spots[i - 1].y)
+        if (i == 0 || spots[i].position != spots[i - 1].position)
             runStarts.push_back ((std::int32_t) i);
         runOfPoint[(size_t) spots[i].point] = (std::int32_t) runStarts.size() - 1;
     }
@@ -54,8 +108,14 @@ GalaxyPositionGroups buildPositionGroups (const std::vector<GalaxyPointData>& po
         const auto g = groupOfRun[run];
         auto& group = result.groups[(size_t) g];
         const auto first = (size_t) runStarts[run], end = (size_t) runStarts[run + 1];
-        group.x = spots[first].x;
-        group.y = spots[first].y;
+        // The first point's own coordinates: a zero keeps its sign.
+        group.x = floatOfOrderedBits ((std::uint32_t) (spots[first].position >> 32));
+        group.y = floatOfOrderedBits ((std::uint32_t) spots[first].position);
+        if (group.x == 0.0f || group.y == 0.0f)
+        {
+            group.x = points[(size_t) spots[first].point].x;
+            group.y = points[(size_t) spots[first].point].y;
+        }
         group.members.reserve (end - first);
         for (auto i = first; i < end; ++i)
         {

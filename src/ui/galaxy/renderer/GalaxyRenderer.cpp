@@ -28,8 +28,7 @@ double GalaxyRenderer::now() const
 
 int GalaxyRenderer::pointIndexOf (std::int64_t fileId) const
 {
-    const auto found = pointOfFile.find (fileId);
-    return found != pointOfFile.end() ? found->second : -1;
+    return pointOfFile.find (fileId);
 }
 
 const GalaxyRenderer::PointData* GalaxyRenderer::findPoint (std::int64_t fileId) const
@@ -80,10 +79,7 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
     settledPanY = view.panY;
 
     rebuildSpatialIndex();
-    pointOfFile.clear();
-    pointOfFile.reserve (points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        pointOfFile[points[i].fileId] = (std::int32_t) i;  // a later duplicate wins
+    pointOfFile.assign (points);  // a later duplicate wins
     visibleCount = (int) std::count_if (points.begin(), points.end(), [] (const PointData& p) { return ! p.hidden; });
 
     // std::set<juce::String> orders by String::compare: case-sensitive, as

@@ -50,6 +50,7 @@
 #include "ui/galaxy/renderer/GalaxyHoverTexts.h"
 #include "ui/galaxy/renderer/GalaxyLabels.h"
 #include "ui/widgets/thumbnails/NotePatternSource.h"
+#include "ui/galaxy/renderer/GalaxyFileIndex.h"
 #include "ui/galaxy/renderer/GalaxyPointData.h"
 #include "ui/galaxy/renderer/GalaxySpatialIndex.h"
 #include "ui/galaxy/renderer/GalaxyView.h"
@@ -378,7 +379,7 @@ private:
     // Points and what is built from them.
     std::vector<PointData> points;
     GalaxyPositionGroups groups;
-    std::unordered_map<std::int64_t, std::int32_t> pointOfFile;
+    GalaxyFileIndex pointOfFile;
     GalaxySpatialIndex spatialIndex;
     juce::StringArray genreNames;  // sorted, distinct
     std::map<juce::String, juce::Colour> genreColours;

@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace galaxy_view_model_test
 {
@@ -462,17 +463,29 @@ TEST (GalaxyGroups, GroupsAreThoseOfATreeOfExactPositionsOnMessyLayouts)
     };
 
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const float values[] = { 0.0f, -0.0f, 0.25f, 0.5f, 1.0f, 0.25000003f, nan, inf, -inf };
+    const float values[] = { 0.0f, -0.0f, 0.25f, 0.5f, 1.0f, 0.25000003f, 0.25006103515625f, -0.5f, -1e30f, 1e30f, nan, inf, -inf };
     std::mt19937 random (20261228);
-    for (const size_t n : { 0u, 1u, 7u, 300u, 5000u })
+    for (const size_t n : { 0u, 1u, 7u, 300u, 5000u, 60000u })
     {
         std::vector<GalaxyPointData> points (n);
         std::uniform_int_distribution<int> pick (0, (int) std::size (values) - 1), id (1, 40), kind (0, 3);
+        // Spots a real layout makes: coordinates whose bits differ anywhere,
+        // several files on each.
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        std::vector<std::pair<float, float>> layoutSpots (1 + n / 8);
+        for (auto& spot : layoutSpots)
+            spot = { unit (random), unit (random) };
+        std::uniform_int_distribution<size_t> pickSpot (0, layoutSpots.size() - 1);
         for (auto& p : points)
         {
-            const bool spread = kind (random) == 0;   // some points anywhere, most on a few spots
-            p.x = spread ? std::uniform_real_distribution<float> (0.0f, 1.0f) (random) : values[pick (random)];
-            p.y = values[pick (random)];
+            // Some points anywhere, some on a layout's spots, most on a few
+            // spots of edge values.
+            switch (kind (random))
+            {
+                case 0:  p.x = unit (random); p.y = values[pick (random)]; break;
+                case 1:  std::tie (p.x, p.y) = layoutSpots[pickSpot (random)]; break;
+                default: p.x = values[pick (random)]; p.y = values[pick (random)]; break;
+            }
             p.fileId = id (random);
             p.hidden = kind (random) == 1;
         }

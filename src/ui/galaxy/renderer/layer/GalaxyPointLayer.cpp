@@ -302,10 +302,10 @@ void drawDiscs (juce::Graphics& g, const GalaxyPointLayerScene& scene, const Lay
 
 const GalaxyPointData* layerPointOfFile (const GalaxyPointLayerScene& scene, std::int64_t fileId)
 {
-    const auto found = scene.pointOfFile.find (fileId);
-    if (found == scene.pointOfFile.end() || found->second < 0 || (size_t) found->second >= scene.points.size())
+    const auto point = scene.pointOfFile.find (fileId);
+    if (point < 0 || (size_t) point >= scene.points.size())
         return nullptr;
-    return &scene.points[(size_t) found->second];
+    return &scene.points[(size_t) point];
 }
 
 void drawSelection (juce::Graphics& g, const GalaxyPointLayerScene& scene, float size)

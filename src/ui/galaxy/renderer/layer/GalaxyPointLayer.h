@@ -22,6 +22,7 @@
 // highlighted files' halos; in the grid view's squares both stay inside the
 // file's cell.
 
+#include "ui/galaxy/renderer/GalaxyFileIndex.h"
 #include "ui/galaxy/renderer/GalaxyPointData.h"
 #include "ui/galaxy/renderer/GalaxySpatialIndex.h"
 #include "ui/galaxy/renderer/GalaxyView.h"
@@ -30,7 +31,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 struct GalaxyPointLayerScene
@@ -46,7 +46,7 @@ struct GalaxyPointLayerScene
     const std::vector<GalaxyPointData>& points;
     const std::vector<GalaxyPositionGroup>& groups;
     const GalaxySpatialIndex& index;
-    const std::unordered_map<std::int64_t, std::int32_t>& pointOfFile;
+    const GalaxyFileIndex& pointOfFile;
     const GalaxyView& view;  // its size is the layer's
     GalaxyViewMode mode = GalaxyViewMode::galaxy;
     int gridSize = 100;

@@ -108,7 +108,7 @@ TEST (GalaxyPointLayer, AboveTheBudgetEachVisibleCellDrawsAtMostItsShareOfEachKi
     const auto groups = buildPositionGroups (points);
     GalaxySpatialIndex index;
     index.rebuild (GalaxyViewMode::galaxy, points, groups.groups);
-    const std::unordered_map<std::int64_t, std::int32_t> noLookups;
+    const GalaxyFileIndex noLookups;
     const GalaxyIdSets sets;
     const GalaxyPointLayerScene scene { points, groups.groups, index, noLookups, view, GalaxyViewMode::galaxy,
                                         100, -1, sets, false };
@@ -148,7 +148,7 @@ TEST (GalaxyPointLayer, APointExactlyOnTheRightOrBottomEdgeIsDrawn)
         const auto groups = buildPositionGroups (points);
         GalaxySpatialIndex index;
         index.rebuild (GalaxyViewMode::galaxy, points, groups.groups);
-        const std::unordered_map<std::int64_t, std::int32_t> noLookups;
+        const GalaxyFileIndex noLookups;
         const GalaxyIdSets sets;
         const GalaxyPointLayerScene scene { points, groups.groups, index, noLookups, view, GalaxyViewMode::galaxy,
                                             100, -1, sets, false };
