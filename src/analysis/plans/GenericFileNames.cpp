@@ -6,6 +6,8 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace
@@ -318,31 +320,41 @@ std::pair<juce::String, juce::String> folderAndName (const juce::String& path)
 
 RenameInputs keepGenericNameRows (RenameInputs inputs)
 {
-    // The folders in their first row's order, each with its rows' names.
+    // The folders in their first row's order, each with its rows' names,
+    // and each row's folder and place among them. Hashed: the rows of a
+    // folder of a hundred thousand files were looked up in a tree of
+    // (folder, name) texts compared character by character.
     std::vector<std::pair<juce::String, juce::StringArray>> folders;
-    std::map<juce::String, size_t> folderIndex;
+    std::unordered_map<juce::String, size_t> folderIndex;
+    std::vector<std::pair<size_t, int>> placeOfRow;
+    placeOfRow.reserve (inputs.rows.size());
     for (const auto& row : inputs.rows)
     {
         auto [folder, name] = folderAndName (row.path);
         auto [it, added] = folderIndex.emplace (folder, folders.size());
         if (added)
             folders.push_back ({ folder, {} });
-        folders[it->second].second.add (name);
+        auto& names = folders[it->second].second;
+        placeOfRow.emplace_back (it->second, names.size());
+        names.add (name);
     }
 
-    std::set<std::pair<juce::String, juce::String>> generic;
-    for (const auto& [folder, names] : folders)
+    std::vector<std::unordered_set<juce::String>> generic (folders.size());
+    for (size_t f = 0; f < folders.size(); ++f)
     {
-        const auto folderName = folderAndName (folder).second;
-        for (const auto& group : findGenericNameGroups (names, folderName))
+        const auto& [folder, names] = folders[f];
+        for (const auto& group : findGenericNameGroups (names, folderAndName (folder).second))
             for (const auto& name : group.names)
-                generic.emplace (folder, name);
+                generic[f].insert (name);
     }
 
     std::vector<RenameInputs::Row> kept;
-    for (auto& row : inputs.rows)
-        if (generic.count (folderAndName (row.path)) > 0)
-            kept.push_back (std::move (row));
+    for (size_t i = 0; i < inputs.rows.size(); ++i)
+    {
+        const auto [folder, place] = placeOfRow[i];
+        if (generic[folder].count (folders[folder].second[place]) > 0)
+            kept.push_back (std::move (inputs.rows[i]));
+    }
     inputs.rows = std::move (kept);
     return inputs;
 }

@@ -2,7 +2,9 @@
 
 #include "platform/LocaleIndependentText.h"
 
-#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace detail
 {
@@ -13,8 +15,6 @@ struct PlanEntry
     juce::String folder;
     juce::String currentName;
     bool willRename = false;
-
-    juce::String keyOf (const juce::String& name) const { return folder + "/" + name; }
 };
 
 /** The folder and name of a plan path. An absolute path goes through
@@ -83,41 +83,59 @@ RenamePlanValidation validateRenamePlan (const std::vector<RenamePlanItem>& item
         entries.push_back (std::move (e));
     }
 
-    // Names used twice: exact names, so "Kick.mid" and "kick.mid" are two.
-    std::map<juce::String, std::vector<size_t>> byTarget;
+    // The names are compared by their bytes in hashed sets, one per folder:
+    // the preview checks its whole plan on every change, and trees of full
+    // paths compared character by character held the window for over a
+    // second at a hundred thousand files. Exact bytes are exact names, so
+    // "Kick.mid" and "kick.mid" are two. The views point into the items,
+    // the entries and the listed names, which outlive the sets.
+    using Bytes = std::string_view;
+    const auto bytesOf = [] (const juce::String& text) { return Bytes (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    struct Folder
+    {
+        std::unordered_map<Bytes, int> targets;  // how many files of the plan take each name
+        std::unordered_set<Bytes> leaving;       // names that files of the plan give up
+        std::unordered_set<Bytes> present;       // names on disk
+    };
+    std::unordered_map<Bytes, Folder> folders;
+    std::vector<Folder*> folderOf (items.size(), nullptr);
     for (size_t i = 0; i < items.size(); ++i)
-        if (entries[i].willRename)
-            byTarget[entries[i].keyOf (items[i].newName)].push_back (i);
+    {
+        if (! entries[i].willRename)
+            continue;
+        auto& folder = folders[bytesOf (entries[i].folder)];
+        folderOf[i] = &folder;
+        ++folder.targets[bytesOf (items[i].newName)];
+        // Every file the plan renames leaves its current name, even one
+        // whose own rename has a conflict: the plan then cannot run at all,
+        // so the name is free whenever it does.
+        folder.leaving.insert (bytesOf (entries[i].currentName));
+    }
+    for (auto& [path, names] : existingNames)
+        if (const auto folder = folders.find (bytesOf (path)); folder != folders.end())
+        {
+            folder->second.present.reserve ((size_t) names.size());
+            for (auto& name : names)
+                folder->second.present.insert (bytesOf (name));
+        }
 
-    for (auto& [target, members] : byTarget)
-        if (members.size() > 1)
-            for (auto i : members)
-                if (result.checks[i].status == RenamePlanStatus::willRename)
-                    result.checks[i].status = RenamePlanStatus::nameUsedTwice;
+    // Names used twice.
+    for (size_t i = 0; i < items.size(); ++i)
+        if (folderOf[i] != nullptr && result.checks[i].status == RenamePlanStatus::willRename
+            && folderOf[i]->targets[bytesOf (items[i].newName)] > 1)
+            result.checks[i].status = RenamePlanStatus::nameUsedTwice;
 
-    // Names that exist. Every file the plan renames leaves its current name,
-    // even one whose own rename has a conflict: the plan then cannot run at
-    // all, so the name is free whenever it does.
-    std::set<juce::String> present;
-    for (auto& [folder, names] : existingNames)
-        for (auto& name : names)
-            present.insert (folder + "/" + name);
-
-    std::set<juce::String> leaving;
-    for (auto& e : entries)
-        if (e.willRename)
-            leaving.insert (e.keyOf (e.currentName));
-
+    // Names that exist.
     for (size_t i = 0; i < items.size(); ++i)
     {
         auto& check = result.checks[i];
-        if (! entries[i].willRename || check.status != RenamePlanStatus::willRename)
+        if (folderOf[i] == nullptr || check.status != RenamePlanStatus::willRename)
             continue;
 
-        const auto target = entries[i].keyOf (items[i].newName);
-        const bool freed = leaving.count (target) > 0;
+        const auto target = bytesOf (items[i].newName);
+        const bool freed = folderOf[i]->leaving.count (target) > 0;
 
-        if (present.count (target) > 0 && ! freed)
+        if (folderOf[i]->present.count (target) > 0 && ! freed)
         {
             check.status = RenamePlanStatus::nameExists;
             continue;

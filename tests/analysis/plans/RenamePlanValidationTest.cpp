@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 namespace
 {
 RenamePlanItem item (const juce::String& path, const juce::String& newName)
@@ -133,4 +136,90 @@ TEST (RenamePlanValidation, ComparesFoldersHoweverTheirPathsAreSpelt)
                                          item ("/lib/sub/../w.mid", "a.mid") },
                                        loopFolder);
     EXPECT_EQ (statusesOf (v), (std::vector<int> { 3, 4, 4, 3 }));
+}
+
+TEST (RenamePlanValidation, AgreesWithThePlainCheckOnRandomPlansOverSeveralFolders)
+{
+    // The plain form: every path as one "folder/name" text in ordered sets.
+    const auto reference = [] (const std::vector<RenamePlanItem>& items, const ExistingNamesByFolder& existing) {
+        std::vector<int> statuses;
+        std::vector<juce::String> folders, names;
+        std::vector<bool> renames;
+        for (const auto& i : items)
+        {
+            const juce::File file (i.path);
+            folders.push_back (file.getParentDirectory().getFullPathName());
+            names.push_back (file.getFileName());
+            renames.push_back (i.included && i.newName != names.back());
+            int status = RenamePlanStatus::willRename;
+            if (! i.included)
+                status = RenamePlanStatus::excluded;
+            else if (i.newName == names.back())
+                status = RenamePlanStatus::unchanged;
+            else if (i.readOnly)
+                status = RenamePlanStatus::fileReadOnly;
+            statuses.push_back (status);
+        }
+        std::map<juce::String, int> targets;
+        std::set<juce::String> leaving, present;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (renames[i])
+            {
+                ++targets[folders[i] + "/" + items[i].newName];
+                leaving.insert (folders[i] + "/" + names[i]);
+            }
+        for (const auto& [folder, inFolder] : existing)
+            for (const auto& name : inFolder)
+                present.insert (folder + "/" + name);
+        std::vector<std::pair<int, bool>> checks;
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            const auto target = folders[i] + "/" + items[i].newName;
+            auto status = statuses[i];
+            bool freed = false;
+            if (renames[i] && status == RenamePlanStatus::willRename)
+            {
+                if (targets[target] > 1)
+                    status = RenamePlanStatus::nameUsedTwice;
+                else if (present.count (target) > 0 && leaving.count (target) == 0)
+                    status = RenamePlanStatus::nameExists;
+                else
+                    freed = leaving.count (target) > 0 || items[i].newName.toLowerCase() == names[i].toLowerCase();
+            }
+            checks.push_back ({ status, freed });
+        }
+        return checks;
+    };
+
+    const juce::StringArray folderPaths { "/lib", "/lib/sub", "/other" };
+    const juce::StringArray pool { "a.mid", "A.mid", "b.mid", "kick.mid", "Kick.mid", "loop.mid", "x.mid", "\xc3\xa9.mid" };
+    juce::Random random (20261228);
+    for (int round = 0; round < 200; ++round)
+    {
+        ExistingNamesByFolder existing;
+        for (const auto& folder : folderPaths)
+            for (const auto& name : pool)
+                if (random.nextInt (3) == 0)
+                    existing[folder].add (name);
+
+        std::vector<RenamePlanItem> items;
+        const int count = 1 + random.nextInt (12);
+        for (int i = 0; i < count; ++i)
+        {
+            auto planned = item (folderPaths[random.nextInt (folderPaths.size())] + "/" + pool[random.nextInt (pool.size())],
+                                 pool[random.nextInt (pool.size())]);
+            planned.included = random.nextInt (6) != 0;
+            planned.readOnly = random.nextInt (8) == 0;
+            items.push_back (planned);
+        }
+
+        const auto v = validateRenamePlan (items, existing);
+        const auto expected = reference (items, existing);
+        ASSERT_EQ (v.checks.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ (v.checks[i].status, expected[i].first) << "round " << round << ", item " << i;
+            EXPECT_EQ (v.checks[i].targetFreedByPlan, expected[i].second) << "round " << round << ", item " << i;
+        }
+    }
 }

@@ -1,0 +1,135 @@
+// What the rename dialog's preview costs for one folder of 100,000 files
+// with names that say nothing ("f0.mid" to "f99999.mid"), as after adding
+// such a folder: every change of an option builds every row's new name and
+// checks the whole plan on the message thread (names used twice, names that
+// exist on disk).
+//
+//   preview_ms    one buildPreviewNames with the card the dialog opens on
+//   bare_ms       a bare loop in the same run over the same rows that
+//                 joins each row's facts into its new name by hand and puts
+//                 the folder and name into a hashed set: the least that
+//                 naming and a check for doubles can do
+//   ratio         preview_ms / bare_ms
+//
+// OfferForALargeFolder measures what the import's rename offer does on the
+// message thread when the folder's rows arrive: keepGenericNameRows over the
+// same rows (offer_ms), against the same bare loop.
+
+#include "analysis/plans/GenericFileNames.h"
+#include "analysis/plans/RenameNameBuilder.h"
+#include "analysis/plans/RenameOptionsJson.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <unordered_set>
+
+namespace
+{
+constexpr int fileCount = 100000;
+
+double msSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+const RenameInputs& folderOfGenericNames()
+{
+    static const RenameInputs inputs = [] {
+        const juce::String folder ("/home/producer/Music/flat");
+        const char* const types[] = { "drums", "bass", "drums;bass", "melody", "chords", "" };
+        const char* const keys[] = { "C maj", "A min", "F# min (G maj)", "", "Bb maj" };
+        RenameInputs r;
+        r.loaded = true;
+        auto& names = r.namesByFolder[folder];
+        for (int i = 0; i < fileCount; ++i)
+        {
+            RenameInputs::Row row;
+            row.id = i + 1;
+            const auto name = "f" + juce::String (i);
+            row.path = folder + "/" + name + ".mid";
+            row.info.oldName = name;
+            row.info.extension = ".mid";
+            row.info.types = types[i % 6];
+            row.info.key = keys[i % 5];
+            row.info.keyUnsure = i % 5 == 2;
+            row.info.bpm = i % 7 == 0 ? 0 : 60 + i % 120;
+            row.info.bars = 1 + i % 64;
+            row.info.folderName = "flat";
+            names.add (name + ".mid");
+            r.rows.push_back (std::move (row));
+        }
+        return r;
+    }();
+    return inputs;
+}
+
+double bareMs (const RenameInputs& inputs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::unordered_set<juce::String> targets;
+    targets.reserve (inputs.rows.size());
+    for (const auto& row : inputs.rows)
+    {
+        const auto& info = row.info;
+        auto name = info.types.replaceCharacter (';', '-') + "_" + juce::String (info.bpm) + "BPM_"
+                    + info.key.upToFirstOccurrenceOf (" (", false, false).removeCharacters (" ") + "_"
+                    + juce::String (info.bars) + "bar" + info.extension;
+        targets.insert (row.path.upToLastOccurrenceOf ("/", true, false) + name);
+    }
+    benchmark::DoNotOptimize (targets.size());
+    return msSince (start);
+}
+
+void PreviewOfALargeFolder (benchmark::State& state)
+{
+    const auto& inputs = folderOfGenericNames();
+    // The card the dialog opens on after an import: names from what the
+    // files hold, numbered.
+    auto options = CorvaneRename::optionsFromJson (CorvaneRename::prepareGenericNameSettings ({})["smart"]);
+    options.numberingEnabled = true;
+    double previewMs = 0.0, baselineMs = 0.0;
+    for (auto _ : state)
+    {
+        baselineMs += bareMs (inputs);
+        const auto start = std::chrono::steady_clock::now();
+        const auto preview = CorvaneRename::buildPreviewNames (inputs, options);
+        const double ms = msSince (start);
+        if (preview.names.size() != inputs.rows.size() || preview.renameCount == 0)
+            state.SkipWithError ("the preview did not name every row");
+        previewMs += ms;
+        state.SetIterationTime (ms / 1000.0);
+    }
+    const auto n = (double) state.iterations();
+    state.counters["preview_ms"] = previewMs / n;
+    state.counters["bare_ms"] = baselineMs / n;
+    state.counters["ratio"] = previewMs / baselineMs;
+}
+
+void OfferForALargeFolder (benchmark::State& state)
+{
+    const auto& inputs = folderOfGenericNames();
+    double offerMs = 0.0, baselineMs = 0.0;
+    for (auto _ : state)
+    {
+        baselineMs += bareMs (inputs);
+        auto copy = inputs;
+        const auto start = std::chrono::steady_clock::now();
+        const auto kept = CorvaneRename::keepGenericNameRows (std::move (copy));
+        const double ms = msSince (start);
+        if (kept.rows.empty())
+            state.SkipWithError ("the offer did not keep every generic name");
+        offerMs += ms;
+        state.SetIterationTime (ms / 1000.0);
+    }
+    const auto n = (double) state.iterations();
+    state.counters["offer_ms"] = offerMs / n;
+    state.counters["bare_ms"] = baselineMs / n;
+    state.counters["ratio"] = offerMs / baselineMs;
+}
+} // namespace
+
+BENCHMARK (OfferForALargeFolder)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (PreviewOfALargeFolder)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
+
+BENCHMARK_MAIN();
