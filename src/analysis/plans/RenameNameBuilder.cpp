@@ -44,10 +44,9 @@ juce::String sanitizeOutputFileName (const juce::String& text)
     while (end > start && isRunCharacter (chars[end - 1]))
         --end;
 
-    juce::String result;
-    for (int i = start; i < end; ++i)
-        result += juce::String::charToString (chars[i]);
-    return result;
+    // One string of the kept range: appended a character at a time, every
+    // row of a large preview paid for a string per character.
+    return juce::String (juce::CharPointer_UTF32 (chars.begin() + start), juce::CharPointer_UTF32 (chars.begin() + end));
 }
 
 NamePart buildRenamedFileName (const FileInfo& info, const Options& options, int number)

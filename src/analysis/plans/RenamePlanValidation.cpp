@@ -90,7 +90,7 @@ RenamePlanValidation validateRenamePlan (const std::vector<RenamePlanItem>& item
     // "Kick.mid" and "kick.mid" are two. The views point into the items,
     // the entries and the listed names, which outlive the sets.
     using Bytes = std::string_view;
-    const auto bytesOf = [] (const juce::String& text) { return Bytes (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    const auto bytesOf = [] (const juce::String& text) { return Bytes (text.toRawUTF8()); };
     struct Folder
     {
         std::unordered_map<Bytes, int> targets;  // how many files of the plan take each name

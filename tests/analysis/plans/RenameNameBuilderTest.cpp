@@ -84,6 +84,8 @@ TEST (RenameNameBuilder, SanitisesNames)
         EXPECT_EQ (sanitizeOutputFileName (in), out) << in;
     const juce::String accented (juce::CharPointer_UTF8 ("Caf\xc3\xa9  Noir"));
     EXPECT_EQ (sanitizeOutputFileName (accented), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 Noir")));
+    const juce::String drum (juce::CharPointer_UTF8 ("\xf0\x9f\xa5\x81  Kit"));   // beyond 16 bits
+    EXPECT_EQ (sanitizeOutputFileName (drum), juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\xa5\x81 Kit")));
 }
 
 TEST (RenameNameBuilder, ComposesNamesWithTheirNotes)
