@@ -81,51 +81,51 @@ double bareMs (const RenameInputs& inputs)
     return msSince (start);
 }
 
-void PreviewOfALargeFolder (benchmark::State& state)
+/** Times `work` (which returns whether it did its job) against the bare
+    loop, once each per iteration, and reports `counter` with both. */
+template <typename Work>
+void measureAgainstBare (benchmark::State& state, const char* counter, const char* failure, Work&& work)
 {
     const auto& inputs = folderOfGenericNames();
+    double workMs = 0.0, baselineMs = 0.0;
+    for (auto _ : state)
+    {
+        baselineMs += bareMs (inputs);
+        double ms = 0.0;
+        if (! work (inputs, ms))
+            state.SkipWithError (failure);
+        workMs += ms;
+        state.SetIterationTime (ms / 1000.0);
+    }
+    const auto n = (double) state.iterations();
+    state.counters[counter] = workMs / n;
+    state.counters["bare_ms"] = baselineMs / n;
+    state.counters["ratio"] = workMs / baselineMs;
+}
+
+void PreviewOfALargeFolder (benchmark::State& state)
+{
     // The card the dialog opens on after an import: names from what the
     // files hold, numbered.
     auto options = CorvaneRename::optionsFromJson (CorvaneRename::prepareGenericNameSettings ({})["smart"]);
     options.numberingEnabled = true;
-    double previewMs = 0.0, baselineMs = 0.0;
-    for (auto _ : state)
-    {
-        baselineMs += bareMs (inputs);
+    measureAgainstBare (state, "preview_ms", "the preview did not name every row", [&] (const RenameInputs& inputs, double& ms) {
         const auto start = std::chrono::steady_clock::now();
         const auto preview = CorvaneRename::buildPreviewNames (inputs, options);
-        const double ms = msSince (start);
-        if (preview.names.size() != inputs.rows.size() || preview.renameCount == 0)
-            state.SkipWithError ("the preview did not name every row");
-        previewMs += ms;
-        state.SetIterationTime (ms / 1000.0);
-    }
-    const auto n = (double) state.iterations();
-    state.counters["preview_ms"] = previewMs / n;
-    state.counters["bare_ms"] = baselineMs / n;
-    state.counters["ratio"] = previewMs / baselineMs;
+        ms = msSince (start);
+        return preview.names.size() == inputs.rows.size() && preview.renameCount > 0;
+    });
 }
 
 void OfferForALargeFolder (benchmark::State& state)
 {
-    const auto& inputs = folderOfGenericNames();
-    double offerMs = 0.0, baselineMs = 0.0;
-    for (auto _ : state)
-    {
-        baselineMs += bareMs (inputs);
+    measureAgainstBare (state, "offer_ms", "the offer kept no generic name", [] (const RenameInputs& inputs, double& ms) {
         auto copy = inputs;
         const auto start = std::chrono::steady_clock::now();
         const auto kept = CorvaneRename::keepGenericNameRows (std::move (copy));
-        const double ms = msSince (start);
-        if (kept.rows.empty())
-            state.SkipWithError ("the offer did not keep every generic name");
-        offerMs += ms;
-        state.SetIterationTime (ms / 1000.0);
-    }
-    const auto n = (double) state.iterations();
-    state.counters["offer_ms"] = offerMs / n;
-    state.counters["bare_ms"] = baselineMs / n;
-    state.counters["ratio"] = offerMs / baselineMs;
+        ms = msSince (start);
+        return ! kept.rows.empty();
+    });
 }
 } // namespace
 
