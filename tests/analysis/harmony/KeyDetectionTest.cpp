@@ -276,7 +276,10 @@ TEST (DetectKey, OneFileGivesOneKeyHoweverTheProcessIsPaused)
         results.append (buffer, (size_t) n);
     close (fds[0]);
 
-    ASSERT_TRUE (WIFEXITED (status));
+    // It has failed here, rarely, in loaded sanitizer runs, and never when
+    // run alone: say how the child ended.
+    ASSERT_TRUE (WIFEXITED (status)) << "the child ended by signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0)
+                                     << " (wait status " << status << ")";
     EXPECT_EQ (WEXITSTATUS (status), 0);
     EXPECT_EQ (results, std::string (runs, 'm'));
 }
