@@ -7,7 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -52,12 +54,78 @@ struct GalaxyPointData
     bool isDrumFile() const noexcept { return drumKind >= 0; }
 };
 
+/** The point indices of one position group, a list with the first one held
+    in place: nearly every position shows one file, and a vector per group
+    made the map allocate and free once per file each time it took new
+    points. */
+class GalaxyGroupMembers
+{
+public:
+    GalaxyGroupMembers() = default;
+    GalaxyGroupMembers (std::initializer_list<std::int32_t> members) { assign (members); }
+    GalaxyGroupMembers& operator= (std::initializer_list<std::int32_t> members)
+    {
+        assign (members);
+        return *this;
+    }
+
+    void push_back (std::int32_t member)
+    {
+        if (more.empty() && numInPlace == 0)
+        {
+            inPlace = member;
+            numInPlace = 1;
+            return;
+        }
+        if (more.empty())
+            more.push_back (inPlace);
+        more.push_back (member);
+    }
+
+    /** Room for `count` members; one needs none. */
+    void reserve (size_t count)
+    {
+        if (count > 1)
+            more.reserve (count);
+    }
+
+    size_t size() const noexcept { return more.empty() ? numInPlace : more.size(); }
+    bool empty() const noexcept { return size() == 0; }
+
+    std::int32_t* begin() noexcept { return more.empty() ? &inPlace : more.data(); }
+    std::int32_t* end() noexcept { return begin() + size(); }
+    const std::int32_t* begin() const noexcept { return more.empty() ? &inPlace : more.data(); }
+    const std::int32_t* end() const noexcept { return begin() + size(); }
+    std::int32_t front() const noexcept { return *begin(); }
+    std::int32_t operator[] (size_t i) const noexcept { return begin()[i]; }
+
+    bool operator== (const GalaxyGroupMembers& other) const noexcept
+    {
+        return std::equal (begin(), end(), other.begin(), other.end());
+    }
+
+private:
+    void assign (std::initializer_list<std::int32_t> members)
+    {
+        more.clear();
+        numInPlace = 0;
+        for (const auto member : members)
+            push_back (member);
+    }
+
+    // Either the in-place member alone (numInPlace 0 or 1, `more` empty) or
+    // every member in `more`.
+    std::int32_t inPlace = -1;
+    std::uint32_t numInPlace = 0;
+    std::vector<std::int32_t> more;
+};
+
 /** The files sharing one layout position (galaxy view only). `members` are
     point indices sorted by ascending file id. */
 struct GalaxyPositionGroup
 {
     float x = 0.0f, y = 0.0f;
-    std::vector<std::int32_t> members;
+    GalaxyGroupMembers members;
     std::int32_t visibleCount = 0;
     std::int32_t firstMember = -1;     // the member with the lowest file id
     std::int32_t representative = -1;  // first member not hidden; -1 when all are hidden

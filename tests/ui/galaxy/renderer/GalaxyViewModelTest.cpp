@@ -29,6 +29,11 @@ GalaxyView viewOfSize (float w, float h, float zoom = 1.0f, float panX = 0.0f, f
     return view;
 }
 
+std::vector<std::int32_t> membersOf (const GalaxyPositionGroup& group)
+{
+    return { group.members.begin(), group.members.end() };
+}
+
 void expectNear (P actual, P expected, float tolerance, const std::string& what)
 {
     EXPECT_NEAR (actual.x, expected.x, tolerance) << what;
@@ -408,7 +413,7 @@ TEST (GalaxyGroups, FilesOnOneSpotShareAGroupWhoseRepresentativeIsTheFirstShown)
 
     auto built = buildPositionGroups (points);
     ASSERT_EQ (built.groups.size(), 2u);
-    EXPECT_EQ (built.groups[0].members, (std::vector<std::int32_t> { 1, 2, 0 }));
+    EXPECT_EQ (membersOf (built.groups[0]), (std::vector<std::int32_t> { 1, 2, 0 }));
     EXPECT_EQ (built.groupOfPoint, (std::vector<std::int32_t> { 0, 0, 0, 1, -1 }));
 
     struct Case { std::vector<bool> hidden; int visibleCount, representative; };
@@ -496,7 +501,7 @@ TEST (GalaxyGroups, GroupsAreThoseOfATreeOfExactPositionsOnMessyLayouts)
         ASSERT_EQ (built.groups.size(), expected.groups.size());
         for (size_t g = 0; g < built.groups.size(); ++g)
         {
-            EXPECT_EQ (built.groups[g].members, expected.groups[g].members) << "group " << g;
+            EXPECT_EQ (membersOf (built.groups[g]), membersOf (expected.groups[g])) << "group " << g;
             EXPECT_EQ (std::signbit (built.groups[g].x), std::signbit (expected.groups[g].x)) << "the first point's zero";
             EXPECT_EQ (std::signbit (built.groups[g].y), std::signbit (expected.groups[g].y));
             EXPECT_EQ (built.groups[g].x, expected.groups[g].x);
