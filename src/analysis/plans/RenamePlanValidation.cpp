@@ -122,7 +122,7 @@ RenamePlanValidation validateRenamePlan (const std::vector<RenamePlanItem>& item
     // Names used twice.
     for (size_t i = 0; i < items.size(); ++i)
         if (folderOf[i] != nullptr && result.checks[i].status == RenamePlanStatus::willRename
-            && folderOf[i]->targets[bytesOf (items[i].newName)] > 1)
+            && folderOf[i]->targets.at (bytesOf (items[i].newName)) > 1)
             result.checks[i].status = RenamePlanStatus::nameUsedTwice;
 
     // Names that exist.

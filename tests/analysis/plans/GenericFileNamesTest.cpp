@@ -141,7 +141,8 @@ TEST (GenericFileNames, AnImportKeepsTheRowsGenericInTheirOwnFolder)
     addRows ("/m/Imports", series ("Track ", 1, 3));
     addRows ("/m/Other", series ("Track ", 1, 5));
     addRows ("/m/Imports", plus (series ("Track ", 4, 6), { "New MIDI File.mid" }));
-    addRows ("/m/Bass Loops", series ("Take ", 1, 6));   // the folder says what they are
+    // The folder says what they are, also of names that are generic elsewhere.
+    addRows ("/m/Bass Loops", plus (series ("Take ", 1, 6), series ("Track ", 1, 2)));
     addRows ("/m/Few", series ("Take ", 1, 4));          // too few to be a series
     RenameInputs::Row rootFile;
     rootFile.path = "/Track 9.mid";

@@ -467,6 +467,27 @@ TEST (GalaxyGroups, GroupsAreThoseOfATreeOfExactPositionsOnMessyLayouts)
         return r;
     };
 
+    const auto expectGroupsOfTheTree = [&reference] (const std::vector<GalaxyPointData>& points) {
+        const auto built = buildPositionGroups (points);
+        const auto expected = reference (points);
+        EXPECT_EQ (built.groupOfPoint, expected.groupOfPoint);
+        ASSERT_EQ (built.groups.size(), expected.groups.size());
+        for (size_t g = 0; g < built.groups.size(); ++g)
+        {
+            EXPECT_EQ (membersOf (built.groups[g]), membersOf (expected.groups[g])) << "group " << g;
+            EXPECT_EQ (std::signbit (built.groups[g].x), std::signbit (expected.groups[g].x)) << "the first point's zero";
+            EXPECT_EQ (std::signbit (built.groups[g].y), std::signbit (expected.groups[g].y));
+            EXPECT_EQ (built.groups[g].x, expected.groups[g].x);
+            EXPECT_EQ (built.groups[g].y, expected.groups[g].y);
+            EXPECT_EQ (built.groups[g].firstMember, expected.groups[g].members.front());
+            const auto& members = expected.groups[g].members;
+            const auto shown = std::find_if (members.begin(), members.end(), [&] (auto m) { return ! points[(size_t) m].hidden; });
+            EXPECT_EQ (built.groups[g].representative, shown != members.end() ? *shown : -1);
+            EXPECT_EQ (built.groups[g].visibleCount,
+                       (int) std::count_if (members.begin(), members.end(), [&] (auto m) { return ! points[(size_t) m].hidden; }));
+        }
+    };
+
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const float values[] = { 0.0f, -0.0f, 0.25f, 0.5f, 1.0f, 0.25000003f, 0.25006103515625f, -0.5f, -1e30f, 1e30f, nan, inf, -inf };
     std::mt19937 random (20261228);
@@ -495,25 +516,27 @@ TEST (GalaxyGroups, GroupsAreThoseOfATreeOfExactPositionsOnMessyLayouts)
             p.hidden = kind (random) == 1;
         }
         SCOPED_TRACE (n);
-        const auto built = buildPositionGroups (points);
-        const auto expected = reference (points);
-        EXPECT_EQ (built.groupOfPoint, expected.groupOfPoint);
-        ASSERT_EQ (built.groups.size(), expected.groups.size());
-        for (size_t g = 0; g < built.groups.size(); ++g)
-        {
-            EXPECT_EQ (membersOf (built.groups[g]), membersOf (expected.groups[g])) << "group " << g;
-            EXPECT_EQ (std::signbit (built.groups[g].x), std::signbit (expected.groups[g].x)) << "the first point's zero";
-            EXPECT_EQ (std::signbit (built.groups[g].y), std::signbit (expected.groups[g].y));
-            EXPECT_EQ (built.groups[g].x, expected.groups[g].x);
-            EXPECT_EQ (built.groups[g].y, expected.groups[g].y);
-            EXPECT_EQ (built.groups[g].firstMember, expected.groups[g].members.front());
-            const auto& members = expected.groups[g].members;
-            const auto shown = std::find_if (members.begin(), members.end(), [&] (auto m) { return ! points[(size_t) m].hidden; });
-            EXPECT_EQ (built.groups[g].representative, shown != members.end() ? *shown : -1);
-            EXPECT_EQ (built.groups[g].visibleCount,
-                       (int) std::count_if (members.begin(), members.end(), [&] (auto m) { return ! points[(size_t) m].hidden; }));
-        }
+        expectGroupsOfTheTree (points);
     }
+
+    // Layouts whose coordinates share their low bits (a row of spots, a
+    // coarse grid), with the files of each spot apart in the list: the sort
+    // passes over the digits every spot shares and must go on after them.
+    for (const int grid : { 8, 1024 })
+        for (const bool rowOfSpots : { true, false })
+        {
+            std::vector<GalaxyPointData> points (600);
+            std::uniform_int_distribution<int> cell (0, grid - 1), id (1, 40);
+            for (auto& p : points)
+            {
+                const auto along = (float) cell (random) / (float) grid;
+                p.x = rowOfSpots ? along : 0.25f;
+                p.y = rowOfSpots ? 0.5f : along;
+                p.fileId = id (random);
+            }
+            SCOPED_TRACE (testing::Message() << "grid " << grid << (rowOfSpots ? ", a row" : ", a column"));
+            expectGroupsOfTheTree (points);
+        }
 }
 
 //==============================================================================
