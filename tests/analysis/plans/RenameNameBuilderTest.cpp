@@ -78,7 +78,7 @@ TEST (RenameNameBuilder, SanitisesNames)
         { "a/b\\c|d?e*f<g>h\"i", "a_b_c_d_e_f_g_h_i" },
         { "tab\there", "tab_here" },
         { " - _ ", "" },
-        { "-_-_-_-_", "" },   // collapses to exactly as many characters as the list holds
+        { "-_-_-_-_", "" },   // eight kept, all trimmed: the sanitizer build sees a read past them
         { "..", ".." },
     };
     for (auto [in, out] : cases)

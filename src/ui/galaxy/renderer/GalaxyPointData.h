@@ -61,11 +61,32 @@ struct GalaxyPointData
 class GalaxyGroupMembers
 {
 public:
+    using value_type = std::int32_t;
+    using iterator = std::int32_t*;
+    using const_iterator = const std::int32_t*;
+
     GalaxyGroupMembers() = default;
     GalaxyGroupMembers (std::initializer_list<std::int32_t> members) { assign (members); }
     GalaxyGroupMembers& operator= (std::initializer_list<std::int32_t> members)
     {
         assign (members);
+        return *this;
+    }
+
+    GalaxyGroupMembers (const GalaxyGroupMembers&) = default;
+    GalaxyGroupMembers& operator= (const GalaxyGroupMembers&) = default;
+    // A moved-from list is empty, as a moved-from vector is.
+    GalaxyGroupMembers (GalaxyGroupMembers&& other) noexcept
+        : inPlace (other.inPlace), numInPlace (std::exchange (other.numInPlace, 0u)), more (std::move (other.more))
+    {
+        other.more.clear();
+    }
+    GalaxyGroupMembers& operator= (GalaxyGroupMembers&& other) noexcept
+    {
+        inPlace = other.inPlace;
+        numInPlace = std::exchange (other.numInPlace, 0u);
+        more = std::move (other.more);
+        other.more.clear();
         return *this;
     }
 
@@ -78,7 +99,10 @@ public:
             return;
         }
         if (more.empty())
+        {
             more.push_back (inPlace);
+            numInPlace = 0;
+        }
         more.push_back (member);
     }
 
@@ -103,6 +127,7 @@ public:
     {
         return std::equal (begin(), end(), other.begin(), other.end());
     }
+    bool operator!= (const GalaxyGroupMembers& other) const noexcept { return ! (*this == other); }
 
 private:
     void assign (std::initializer_list<std::int32_t> members)
@@ -114,7 +139,7 @@ private:
     }
 
     // Either the in-place member alone (numInPlace 0 or 1, `more` empty) or
-    // every member in `more`.
+    // every member in `more` (numInPlace 0).
     std::int32_t inPlace = -1;
     std::uint32_t numInPlace = 0;
     std::vector<std::int32_t> more;

@@ -40,15 +40,36 @@ TEST (GalaxyGroupMembers, HoldsWhatWasAddedInOrderWhetherOneOrMany)
             const auto copy = members;
             members = { 7 };
             EXPECT_EQ (listOf (copy), expected);
-            EXPECT_EQ (copy, GalaxyGroupMembers (copy));
             EXPECT_EQ (listOf (members), (std::vector<std::int32_t> { 7 }));
+            members.push_back (8);
+            EXPECT_EQ (listOf (members), (std::vector<std::int32_t> { 7, 8 }));
 
-            // Sorted in place through its iterators, as the groups sort by file id.
-            auto sorted = copy;
-            std::sort (sorted.begin(), sorted.end());
-            std::sort (expected.begin(), expected.end());
-            EXPECT_EQ (listOf (sorted), expected);
+            // A moved-from list is empty and takes new members afresh.
+            auto moved = copy;
+            auto movedTo = std::move (moved);
+            EXPECT_EQ (listOf (movedTo), expected);
+            EXPECT_TRUE (moved.empty());
+            moved.push_back (9);
+            EXPECT_EQ (listOf (moved), (std::vector<std::int32_t> { 9 }));
+            movedTo = std::move (moved);
+            EXPECT_EQ (listOf (movedTo), (std::vector<std::int32_t> { 9 }));
+            EXPECT_TRUE (moved.empty());
         }
+}
+
+TEST (GalaxyGroupMembers, GrowsPastWhatWasReservedAndSortsStablyThroughItsIterators)
+{
+    GalaxyGroupMembers members;
+    members.reserve (2);
+    for (std::int32_t i = 0; i < 6; ++i)
+        members.push_back (i);
+    EXPECT_EQ (listOf (members), (std::vector<std::int32_t> { 0, 1, 2, 3, 4, 5 }));
+
+    // As a group's members sort by file id: equal ids keep their order.
+    const std::int64_t fileIdOf[] = { 30, 10, 30, 10, 20, 10 };
+    std::stable_sort (members.begin(), members.end(),
+                      [&] (std::int32_t a, std::int32_t b) { return fileIdOf[a] < fileIdOf[b]; });
+    EXPECT_EQ (listOf (members), (std::vector<std::int32_t> { 1, 3, 5, 4, 0, 2 }));
 }
 
 TEST (GalaxyGroupMembers, AListAssignedAnewForgetsWhatItHeld)
@@ -60,6 +81,7 @@ TEST (GalaxyGroupMembers, AListAssignedAnewForgetsWhatItHeld)
     EXPECT_EQ (listOf (members), (std::vector<std::int32_t> { 9 }));
     members = { 4, 5 };
     EXPECT_EQ (listOf (members), (std::vector<std::int32_t> { 4, 5 }));
-    EXPECT_FALSE (members == GalaxyGroupMembers { 4 });
-    EXPECT_TRUE (members == (GalaxyGroupMembers { 4, 5 }));
+    EXPECT_NE (members, GalaxyGroupMembers { 4 });
+    EXPECT_EQ (members, (GalaxyGroupMembers { 4, 5 }));
+    EXPECT_NE (members, (GalaxyGroupMembers { 5, 4 }));
 }
