@@ -2,6 +2,8 @@
 
 #include "platform/LocaleIndependentText.h"
 
+#include <vector>
+
 namespace
 {
 using corvane::platform::LocaleIndependentText;
@@ -15,15 +17,20 @@ juce::String lower (const juce::String& text)
     "-" or "_": "hi-hat_loop" -> "Hi-Hat_Loop". */
 juce::String titleCase (const juce::String& text)
 {
-    juce::String result;
+    // Made as one string: a string per character cost every row of a large
+    // rename preview. JUCE reads the first character of even an empty
+    // range, so an empty text makes none.
+    std::vector<juce::juce_wchar> chars;
     bool startOfWord = true;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = LocaleIndependentText::toLowerCase (*p);
-        result += juce::String::charToString (startOfWord ? LocaleIndependentText::toUpperCase (c) : c);
+        chars.push_back (startOfWord ? LocaleIndependentText::toUpperCase (c) : c);
         startOfWord = c == ' ' || c == '-' || c == '_';
     }
-    return result;
+    if (chars.empty())
+        return {};
+    return juce::String (juce::CharPointer_UTF32 (chars.data()), juce::CharPointer_UTF32 (chars.data() + chars.size()));
 }
 
 juce::StringArray roles (const juce::String& types)

@@ -14,7 +14,7 @@ FileInfo fileInfo (const char* types, const char* key, int bpm = 0, int bpmFromN
 {
     FileInfo info;
     info.oldName = "Old Name";
-    info.types = types;
+    info.types = juce::String (juce::CharPointer_UTF8 (types));
     info.key = key;
     info.bpm = bpm;
     info.bpmFromName = bpmFromName;
@@ -65,6 +65,8 @@ TEST (RenameNameParts, MetadataPartsAndTheirNotes)
         { "no tempo", fileInfo ("", ""), unsure (true), InfoPart::bpm, "", { NameNote::noBpm } },
         { "roles in title case", fileInfo (" drums ; bass;;hi-hat_loop", ""), unsure (false), InfoPart::type, "Drums-Bass-Hi-Hat_Loop", {} },
         { "no roles", fileInfo (" ; ", ""), unsure (false), InfoPart::type, "", { NameNote::noType } },
+        { "roles beyond ASCII", fileInfo ("\xc3\xa9lectro;\xc3\x9c" "BER", ""), unsure (false), InfoPart::type,
+          "\xc3\x89lectro-\xc3\x9c" "ber", {} },
         { "bars", bars, unsure (false), InfoPart::bars, "4bar", {} },
         { "no bars", fileInfo ("", ""), unsure (false), InfoPart::bars, "", { NameNote::noBars } },
         { "first genre", genres, unsure (false), InfoPart::genre, "House", {} },
@@ -74,7 +76,7 @@ TEST (RenameNameParts, MetadataPartsAndTheirNotes)
     for (const auto& c : cases)
     {
         std::vector<NameNote> notes;
-        EXPECT_EQ (buildInfoPart (c.info, c.options, c.part, notes), c.text) << c.name;
+        EXPECT_EQ (buildInfoPart (c.info, c.options, c.part, notes), juce::String (juce::CharPointer_UTF8 (c.text))) << c.name;
         EXPECT_EQ (notes, c.notes) << c.name;
     }
     EXPECT_EQ (nameNoteText (NameNote::keyUnsureLeftOut), "Key unsure, left out");
