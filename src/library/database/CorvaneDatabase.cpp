@@ -163,12 +163,17 @@ bool CorvaneDatabase::open (const juce::String& newPath)
     }
 
     // Fold a WAL left behind by a crashed or killed process into the main file
-    // before this connection starts appending to it.
+    // before this connection starts appending to it. A handle that has read
+    // nothing has not opened the WAL yet, and its checkpoint does nothing at
+    // all: one read of the header opens it first.
     if (juce::File (path).existsAsFile())
     {
         sqlite3* temporary = nullptr;
         if (sqlite3_open_v2 (path.toRawUTF8(), &temporary, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        {
+            sqlite3_exec (temporary, "PRAGMA schema_version", nullptr, nullptr, nullptr);
             checkpointTruncateOn (temporary, "open");
+        }
         if (temporary != nullptr)
             sqlite3_close (temporary);
     }

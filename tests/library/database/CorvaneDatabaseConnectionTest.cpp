@@ -146,6 +146,34 @@ TEST (CorvaneDatabaseConnection, OpeningAgainReplacesTheConnection)
     EXPECT_EQ (db.getMidiFileCount(), 0);
 }
 
+TEST (CorvaneDatabaseConnection, OpeningFoldsAWalLeftBehindIntoTheLibraryFile)
+{
+    // A process killed after its commits leaves them in the WAL alone. The
+    // next open folds them into the library file, so that the WAL does not
+    // carry them, and grow, from one session to the next.
+    const auto path = freshLibraryPath();
+    {
+        CorvaneDatabase created;
+        ASSERT_TRUE (created.open (path));
+    }
+    RawDb killed (path, false);   // never closed by its process
+    killed.exec ("PRAGMA wal_autocheckpoint=0");
+    killed.exec ("INSERT INTO app_config (key, value) VALUES ('left', 'behind')");
+    ASSERT_GT (juce::File (path + "-wal").getSize(), 0);
+
+    ScopedLogCapture log;
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (path));
+    EXPECT_FALSE (log.contains ("WAL checkpoint(TRUNCATE) [open]"));
+
+    // The library file alone, without its WAL, holds the row.
+    const auto fileAlone = juce::File (path).getSiblingFile ("alone.db");
+    ASSERT_TRUE (juce::File (path).copyFileTo (fileAlone));
+    RawDb alone (fileAlone.getFullPathName(), false);
+    EXPECT_EQ (alone.scalar ("SELECT value FROM app_config WHERE key = 'left'"), "behind");
+    EXPECT_EQ (queryText (db, "SELECT value FROM app_config WHERE key = 'left'"), "behind");
+}
+
 TEST (CorvaneDatabaseConnection, FileIdentityNoticesAReplacedFile)
 {
     const auto path = freshLibraryPath();
