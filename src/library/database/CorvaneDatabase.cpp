@@ -165,7 +165,8 @@ bool CorvaneDatabase::open (const juce::String& newPath)
     // Fold a WAL left behind by a crashed or killed process into the main file
     // before this connection starts appending to it. A handle that has read
     // nothing has not opened the WAL yet, and its checkpoint does nothing at
-    // all: one read of the header opens it first.
+    // all: one read of the header opens it first. A process reading or
+    // writing at that moment keeps the WAL, and the checkpoint logs BUSY.
     if (juce::File (path).existsAsFile())
     {
         sqlite3* temporary = nullptr;

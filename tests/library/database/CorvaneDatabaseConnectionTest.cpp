@@ -165,6 +165,7 @@ TEST (CorvaneDatabaseConnection, OpeningFoldsAWalLeftBehindIntoTheLibraryFile)
     CorvaneDatabase db;
     ASSERT_TRUE (db.open (path));
     EXPECT_FALSE (log.contains ("WAL checkpoint(TRUNCATE) [open]"));
+    EXPECT_EQ (juce::File (path + "-wal").getSize(), 0);
 
     // The library file alone, without its WAL, holds the row.
     const auto fileAlone = juce::File (path).getSiblingFile ("alone.db");
@@ -172,6 +173,33 @@ TEST (CorvaneDatabaseConnection, OpeningFoldsAWalLeftBehindIntoTheLibraryFile)
     RawDb alone (fileAlone.getFullPathName(), false);
     EXPECT_EQ (alone.scalar ("SELECT value FROM app_config WHERE key = 'left'"), "behind");
     EXPECT_EQ (queryText (db, "SELECT value FROM app_config WHERE key = 'left'"), "behind");
+}
+
+TEST (CorvaneDatabaseConnection, AnOpenBesideAReaderLeavesTheWalToItAndSaysSo)
+{
+    // Another process in the middle of a read keeps the WAL it reads: the
+    // open cannot truncate it, says so, and opens all the same.
+    const auto path = freshLibraryPath();
+    {
+        CorvaneDatabase created;
+        ASSERT_TRUE (created.open (path));
+    }
+    RawDb writer (path, false);
+    writer.exec ("PRAGMA wal_autocheckpoint=0");
+    writer.exec ("INSERT INTO app_config (key, value) VALUES ('read', 'before')");
+    RawDb reader (path, false);
+    reader.exec ("BEGIN");
+    ASSERT_EQ (reader.scalar ("SELECT value FROM app_config WHERE key = 'read'"), "before");
+    const auto walSize = juce::File (path + "-wal").getSize();
+    ASSERT_GT (walSize, 0);
+
+    ScopedLogCapture log;
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (path));
+    EXPECT_TRUE (log.contains ("WAL checkpoint(TRUNCATE) [open]: rc=5 (BUSY)"));
+    EXPECT_GE (juce::File (path + "-wal").getSize(), walSize);
+    EXPECT_EQ (reader.scalar ("SELECT value FROM app_config WHERE key = 'read'"), "before");
+    reader.exec ("COMMIT");
 }
 
 TEST (CorvaneDatabaseConnection, FileIdentityNoticesAReplacedFile)
