@@ -44,12 +44,7 @@ juce::String sanitizeOutputFileName (const juce::String& text)
     while (end > start && isRunCharacter (chars[end - 1]))
         --end;
 
-    // One string of the kept range: appended a character at a time, every
-    // row of a large preview paid for a string per character. An empty
-    // range makes no string: JUCE reads its first character even then.
-    if (start >= end)
-        return {};
-    return juce::String (juce::CharPointer_UTF32 (chars.begin() + start), juce::CharPointer_UTF32 (chars.begin() + end));
+    return stringOfCharacters (chars.begin() + start, chars.begin() + end);
 }
 
 NamePart buildRenamedFileName (const FileInfo& info, const Options& options, int number)

@@ -17,9 +17,6 @@ juce::String lower (const juce::String& text)
     "-" or "_": "hi-hat_loop" -> "Hi-Hat_Loop". */
 juce::String titleCase (const juce::String& text)
 {
-    // Made as one string: a string per character cost every row of a large
-    // rename preview. JUCE reads the first character of even an empty
-    // range, so an empty text makes none.
     std::vector<juce::juce_wchar> chars;
     bool startOfWord = true;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
@@ -28,9 +25,7 @@ juce::String titleCase (const juce::String& text)
         chars.push_back (startOfWord ? LocaleIndependentText::toUpperCase (c) : c);
         startOfWord = c == ' ' || c == '-' || c == '_';
     }
-    if (chars.empty())
-        return {};
-    return juce::String (juce::CharPointer_UTF32 (chars.data()), juce::CharPointer_UTF32 (chars.data() + chars.size()));
+    return CorvaneRename::stringOfCharacters (chars.data(), chars.data() + chars.size());
 }
 
 juce::StringArray roles (const juce::String& types)
@@ -103,6 +98,13 @@ juce::String keyPart (const CorvaneRename::FileInfo& info, const CorvaneRename::
 
 namespace CorvaneRename
 {
+juce::String stringOfCharacters (const juce::juce_wchar* first, const juce::juce_wchar* last)
+{
+    if (first == last)
+        return {};
+    return juce::String (juce::CharPointer_UTF32 (first), juce::CharPointer_UTF32 (last));
+}
+
 juce::String nameNoteText (NameNote note)
 {
     switch (note)

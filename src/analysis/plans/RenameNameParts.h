@@ -11,6 +11,12 @@
 
 namespace CorvaneRename
 {
+/** The characters from `first` up to `last` as one String, made at once: a
+    String grown a character at a time cost every row of a large rename
+    preview. An empty range gives the empty String without reading `first`,
+    which JUCE's range constructor would. */
+juce::String stringOfCharacters (const juce::juce_wchar* first, const juce::juce_wchar* last);
+
 /** One metadata part; empty (and perhaps a note) when it has nothing to
     write. */
 juce::String buildInfoPart (const FileInfo& info, const Options& options, InfoPart part, std::vector<NameNote>& notes);

@@ -725,8 +725,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
     int doneBase = 0;
     const bool useBackgroundPool = source == 1;
     std::vector<ScannedFileRecord> newRecords, changedRecords;
-    std::optional<CorvaneDatabase::ScanStaging> staging;
-    staging.emplace (*scannerDb);
+    std::optional<CorvaneDatabase::ScanStaging> staging (std::in_place, *scannerDb);
     const auto failedNew = analyseFilesInPool (plan.toAdd, root, folderId, drumPrefixes, tables, newRecords, doneBase,
                                                total, useBackgroundPool, shared, *staging, 0);
     if (isCancelled())

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <memory>
 #include <thread>
 
 using corvane::test::RawDb;
@@ -27,6 +28,21 @@ juce::String queryText (CorvaneDatabase& db, const std::string& sql)
         result = values.empty() ? "<none>" : juce::String (values.front());
     });
     return result;
+}
+
+/** A new library at `path` and a raw handle on it that has committed one
+    app_config row with automatic checkpoints off, so that the row lies in
+    the WAL alone while the handle stays open. */
+std::unique_ptr<RawDb> libraryWithARowInItsWal (const juce::String& path, const char* key, const char* value)
+{
+    {
+        CorvaneDatabase created;
+        EXPECT_TRUE (created.open (path));
+    }
+    auto raw = std::make_unique<RawDb> (path, false);
+    raw->exec ("PRAGMA wal_autocheckpoint=0");
+    raw->exec (std::string ("INSERT INTO app_config (key, value) VALUES ('") + key + "', '" + value + "')");
+    return raw;
 }
 
 void expectClosedAndInert (CorvaneDatabase& db)
@@ -152,13 +168,7 @@ TEST (CorvaneDatabaseConnection, OpeningFoldsAWalLeftBehindIntoTheLibraryFile)
     // next open folds them into the library file, so that the WAL does not
     // carry them, and grow, from one session to the next.
     const auto path = freshLibraryPath();
-    {
-        CorvaneDatabase created;
-        ASSERT_TRUE (created.open (path));
-    }
-    RawDb killed (path, false);   // never closed by its process
-    killed.exec ("PRAGMA wal_autocheckpoint=0");
-    killed.exec ("INSERT INTO app_config (key, value) VALUES ('left', 'behind')");
+    const auto killed = libraryWithARowInItsWal (path, "left", "behind");   // never closed by its process
     ASSERT_GT (juce::File (path + "-wal").getSize(), 0);
 
     ScopedLogCapture log;
@@ -180,13 +190,7 @@ TEST (CorvaneDatabaseConnection, AnOpenBesideAReaderLeavesTheWalToItAndSaysSo)
     // Another process in the middle of a read keeps the WAL it reads: the
     // open cannot truncate it, says so, and opens all the same.
     const auto path = freshLibraryPath();
-    {
-        CorvaneDatabase created;
-        ASSERT_TRUE (created.open (path));
-    }
-    RawDb writer (path, false);
-    writer.exec ("PRAGMA wal_autocheckpoint=0");
-    writer.exec ("INSERT INTO app_config (key, value) VALUES ('read', 'before')");
+    const auto writer = libraryWithARowInItsWal (path, "read", "before");
     RawDb reader (path, false);
     reader.exec ("BEGIN");
     ASSERT_EQ (reader.scalar ("SELECT value FROM app_config WHERE key = 'read'"), "before");
