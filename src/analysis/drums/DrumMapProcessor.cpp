@@ -149,21 +149,27 @@ std::vector<DrumMapRow> readMappingFile (const juce::File& file, juce::StringArr
     return parseMappingCsv (corvane::platform::ExternalText::loadFile (file), errors);
 }
 
-juce::String writeMappingCsv (const std::vector<DrumMapRow>& rows)
+juce::String writeMappingCsv (const std::vector<DrumMapRow>& rows, const char* lineEnd)
 {
-    juce::String text;
-    text << "# Corvane Drum Mapping v1.0\n"
-         << "# Created: " << createdStamp (juce::Time::getCurrentTime()) << "\n"
-         << "# Format: SourceNote,SourceName,SourceInst,TargetNote,TargetName,TargetInst,Comment\n"
-         << "# Duplicate sources with different targets = 1:n mapping (one triggers multiple)\n"
-         << "# Multiple sources with same target = n:1 mapping (many to one)\n"
-         << "\n";
+    // One stream and one string at the end: a mapping may hold a million
+    // rows, and a JUCE string grown piece by piece looks for its own end at
+    // every append.
+    juce::MemoryOutputStream text;
+    const auto line = [&] (const juce::String& content) { text << content << lineEnd; };
+    line ("# Corvane Drum Mapping v1.0");
+    line ("# Created: " + createdStamp (juce::Time::getCurrentTime()));
+    line ("# Format: SourceNote,SourceName,SourceInst,TargetNote,TargetName,TargetInst,Comment");
+    line ("# Duplicate sources with different targets = 1:n mapping (one triggers multiple)");
+    line ("# Multiple sources with same target = n:1 mapping (many to one)");
+    line ({});
 
     for (const auto& row : rows)
-        text << row.sourceNote << ',' << drumMapNoteName (row.sourceNote) << ',' << csvSafe (row.sourceInst) << ','
-             << row.targetNote << ',' << drumMapNoteName (row.targetNote) << ',' << csvSafe (row.targetInst) << ','
-             << csvSafe (row.comment) << '\n';
-    return text;
+    {
+        text << row.sourceNote << "," << drumMapNoteName (row.sourceNote) << "," << csvSafe (row.sourceInst) << ","
+             << row.targetNote << "," << drumMapNoteName (row.targetNote) << "," << csvSafe (row.targetInst) << ","
+             << csvSafe (row.comment) << lineEnd;
+    }
+    return text.toUTF8();
 }
 
 DrumMapLookup buildLookup (const std::vector<DrumMapRow>& rows)

@@ -77,9 +77,9 @@ std::vector<DrumMapRow> parseMappingCsv (const juce::String& text, juce::StringA
 std::vector<DrumMapRow> readMappingFile (const juce::File& file, juce::StringArray* errors = nullptr);
 
 /** The text of a mapping file for the rows, header included, each line
-    ending in a line feed. Fields cannot be quoted, so commas and line breaks
-    inside the texts are written as spaces. */
-juce::String writeMappingCsv (const std::vector<DrumMapRow>& rows);
+    ending in lineEnd. Fields cannot be quoted, so commas and line breaks
+    inside the texts are written as spaces. Linear in the rows. */
+juce::String writeMappingCsv (const std::vector<DrumMapRow>& rows, const char* lineEnd = "\n");
 
 /** Each source note's distinct targets in 0..127, in row order. Sources
     without such a target get no entry. */

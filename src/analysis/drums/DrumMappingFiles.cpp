@@ -130,7 +130,8 @@ RenameResult renameMappingFile (const juce::File& folder, const juce::String& ol
 
 bool saveMappingFile (const juce::File& file, const std::vector<DrumMapRow>& rows)
 {
-    const auto text = DrumMapProcessor::writeMappingCsv (rows).replace ("\r\n", "\n").replace ("\n", "\r\n");
-    return corvane::platform::DurableFile::replaceWithText (file, text);
+    // Every line break the text holds is one of its own line ends: the
+    // fields had theirs made spaces.
+    return corvane::platform::DurableFile::replaceWithText (file, DrumMapProcessor::writeMappingCsv (rows, "\r\n"));
 }
 } // namespace DrumMappingFiles

@@ -1,6 +1,7 @@
 #include "mcp/files/DrumMapTools.h"
 
 #include "analysis/drums/DrumMapProcessor.h"
+#include "analysis/drums/DrumMappingFiles.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "foundation/AppDataFolders.h"
 #include "mcp/files/FileChecks.h"
@@ -161,9 +162,9 @@ juce::var drummapWriteTool (const juce::var& args)
     if (target.exists() && ! overwrite)
         return makeErrorResult ("a mapping named '" + fileName + "' already exists (pass overwrite:true)");
 
-    // replaceWithText writes a temporary file first, so a failed write leaves
-    // an existing mapping as it was.
-    if (! target.replaceWithText (DrumMapProcessor::writeMappingCsv (rows), false, false, "\r\n"))
+    // Written whole to a temporary file that then replaces the target, so a
+    // failed write (a full disk) leaves an existing mapping as it was.
+    if (! DrumMappingFiles::saveMappingFile (target, rows))
         return makeErrorResult ("could not write mapping file: " + target.getFullPathName());
 
     auto result = makeObject();

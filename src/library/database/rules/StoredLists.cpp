@@ -3,21 +3,20 @@
 #include "platform/LocaleIndependentText.h"
 
 #include <algorithm>
+#include <string>
 
 using Text = corvane::platform::LocaleIndependentText;
 
 juce::String foldAsciiCase (const juce::String& text)
 {
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8());
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        auto c = p.getAndAdvance();
-        if (c >= 'A' && c <= 'Z')
-            c += 'a' - 'A';
-        result += c;
-    }
-    return result;
+    // On the UTF-8 bytes: A-Z never occur inside a longer sequence, and one
+    // string made at the end keeps a long text linear (a JUCE string grown a
+    // character at a time looks for its own end at every step).
+    std::string bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    for (auto& byte : bytes)
+        if (byte >= 'A' && byte <= 'Z')
+            byte = (char) (byte + ('a' - 'A'));
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
 juce::StringArray splitSemicolonList (const juce::String& text)
