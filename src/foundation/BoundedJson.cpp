@@ -58,8 +58,8 @@ static std::optional<juce::uint32> readHexUnit (const char*& p, const char* end)
 class Parser
 {
 public:
-    Parser (const char* b, const char* e, const Limits& l, MemberText* m = nullptr)
-        : begin (b), end (e), p (b), limits (l), watched (m)
+    Parser (const char* b, const char* e, const Limits& l, MemberText* m = nullptr, LoneSurrogateMembers* lone = nullptr)
+        : begin (b), end (e), p (b), limits (l), watched (m), loneMembers (lone)
     {
     }
 
@@ -92,6 +92,8 @@ private:
     const char* p;
     const Limits limits;
     MemberText* const watched;
+    LoneSurrogateMembers* const loneMembers;
+    std::vector<std::string> memberPath;   // kept only for loneMembers
     const char* errorAt = nullptr;
     const char* errorMessage = nullptr;
 
@@ -334,6 +336,8 @@ private:
                     {
                         codePoint = 0xfffd;
                         ++loneSurrogates;
+                        if (loneMembers != nullptr && (loneMembers->empty() || loneMembers->back() != memberPath))
+                            loneMembers->push_back (memberPath);
                     }
                     ExternalText::appendUtf8 (out, codePoint);
                     break;
@@ -391,7 +395,11 @@ private:
             skipWhitespace();
             const auto* const valueAt = p;
             const auto loneSurrogatesBefore = loneSurrogates;
+            if (loneMembers != nullptr)
+                memberPath.push_back (name);
             auto value = parseAny (depth);
+            if (loneMembers != nullptr)
+                memberPath.pop_back();
             if (failed())
                 return {};
             if (depth == 1 && watched != nullptr && name == watched->name)
@@ -453,7 +461,8 @@ private:
     }
 };
 
-static juce::Result parseText (const void* bytes, size_t size, juce::var& result, const Limits& limits, MemberText* member)
+static juce::Result parseText (const void* bytes, size_t size, juce::var& result, const Limits& limits, MemberText* member,
+                               LoneSurrogateMembers* lone = nullptr)
 {
     const auto* text = static_cast<const char*> (bytes);
     if (text == nullptr)
@@ -466,7 +475,7 @@ static juce::Result parseText (const void* bytes, size_t size, juce::var& result
     if (! ExternalText::isValidUtf8 (text, size))
         return juce::Result::fail ("1:1: error: Text is not well-formed UTF-8");
 
-    return Parser (text, text + size, limits, member).parseTop (result);
+    return Parser (text, text + size, limits, member, lone).parseTop (result);
 }
 } // namespace bounded_json_detail
 
@@ -475,17 +484,26 @@ juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, const
     return bounded_json_detail::parseText (bytes, size, result, limits, nullptr);
 }
 
-juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member, const Limits& limits)
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member,
+                        LoneSurrogateMembers& lone, const Limits& limits)
 {
     member.text.clear();
     member.hadLoneSurrogate = false;
-    const auto parsed = bounded_json_detail::parseText (bytes, size, result, limits, &member);
+    lone.clear();
+    const auto parsed = bounded_json_detail::parseText (bytes, size, result, limits, &member, &lone);
     if (parsed.failed())
     {
         member.text.clear();
         member.hadLoneSurrogate = false;
+        lone.clear();
     }
     return parsed;
+}
+
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member, const Limits& limits)
+{
+    LoneSurrogateMembers ignored;
+    return parseUtf8 (bytes, size, result, member, ignored, limits);
 }
 
 juce::Result parse (const juce::String& text, juce::var& result, const Limits& limits)

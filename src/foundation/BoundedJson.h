@@ -44,6 +44,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace BoundedJson
 {
@@ -97,6 +98,19 @@ struct MemberText
 /** As parseUtf8, also filling member.text. */
 juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member,
                         const Limits& limits = {});
+
+/** The members whose string values held an escaped half of a surrogate pair
+    alone (read as U+FFFD), each by the names that lead to it from the top:
+    {"params", "arguments", "path"}. An element of an array counts as the
+    member that holds the array; a half in a member's name counts as the
+    object that holds the member. In the order met, without repeats in a
+    row. Such a value can be shown, but names no character the client
+    meant: no file has that name. */
+using LoneSurrogateMembers = std::vector<std::vector<std::string>>;
+
+/** As parseUtf8 with member.text, also filling lone. */
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member,
+                        LoneSurrogateMembers& lone, const Limits& limits = {});
 
 /** As parseUtf8 on the string's UTF-8 bytes. */
 juce::Result parse (const juce::String& text, juce::var& result, const Limits& limits = {});

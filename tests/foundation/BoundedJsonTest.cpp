@@ -130,6 +130,35 @@ TEST (BoundedJson, escapedSurrogatePairsAreOneCharacterAndAHalfAloneIsTheReplace
     }
 }
 
+TEST (BoundedJson, saysWhichMembersHeldAHalfOfASurrogatePairAlone)
+{
+    using Members = BoundedJson::LoneSurrogateMembers;
+    const std::vector<std::pair<const char*, Members>> cases {
+        { R"({"a": "\ud83c\udfb5", "b": "\ufffd"})", {} },            // a pair, and the replacement character itself
+        { R"({"params": {"arguments": {"path": "/m/\ud83c.mid", "text": "x"}}})", { { "params", "arguments", "path" } } },
+        { R"({"p": {"list": ["ok", "\udfff", "\ud800"]}, "q": "\ud800"})", { { "p", "list" }, { "q" } } },
+        { R"({"x": {"\ud800": 1}})", { { "x" } } },                   // in a name: the object holding it
+        { R"(["\ud800", {"k": "\udbff"}])", { {}, { "k" } } },
+        { R"({"a": "\ud800", "a": "fine"})", { { "a" } } },           // the value read is the last, the record stays
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        juce::var result;
+        BoundedJson::MemberText id { "id", {}, false };
+        Members lone { { "left over" } };
+        ASSERT_TRUE (BoundedJson::parseUtf8 (text, std::strlen (text), result, id, lone).wasOk()) << text;
+        EXPECT_EQ (lone, expected) << text;
+    }
+
+    // A text refused records nothing.
+    const char* refused = R"({"a": "\ud800", "b": })";
+    juce::var result;
+    BoundedJson::MemberText id { "id", {}, false };
+    BoundedJson::LoneSurrogateMembers lone;
+    EXPECT_TRUE (BoundedJson::parseUtf8 (refused, std::strlen (refused), result, id, lone).failed());
+    EXPECT_TRUE (lone.empty());
+}
+
 TEST (BoundedJson, refusesWhatJuceRefuses)
 {
     for (const char* text : { "{", "[", "42", "\"text\"", "true", "x", R"({'a': 1})", R"({"": 1})", R"(["\u0000"])",

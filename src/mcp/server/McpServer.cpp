@@ -67,6 +67,27 @@ bool isJsonNumberText (const std::string& text)
     }
     return i == n;
 }
+
+/** The first argument of the tool that names a file or folder to act on or
+    to create and whose value held half of a surrogate pair alone; null when
+    none did. Texts that are only searched for or shown keep their U+FFFD. */
+const char* fileArgumentWithLoneSurrogate (const juce::String& tool, const BoundedJson::LoneSurrogateMembers& lone)
+{
+    static const char* const fileArguments[] = { "path", "paths", "source_path", "source_paths", "seed_path",
+                                                 "folder", "out_dir" };
+    for (const auto& members : lone)
+    {
+        if (members.size() < 3 || members[0] != "params" || members[1] != "arguments")
+            continue;
+        const auto& argument = members[2];
+        for (const auto* name : fileArguments)
+            if (argument == name)
+                return name;
+        if (tool == "drummap_write" && argument == "name")   // the mapping file's name
+            return "name";
+    }
+    return nullptr;
+}
 } // namespace
 
 McpServer::McpServer (LineWriter writer, ToolRunner runner) : writeLine (std::move (writer)), runTool (std::move (runner)) {}
@@ -120,8 +141,9 @@ void McpServer::handleLine (const juce::String& rawLine)
     // The reader counts nesting itself, in strings of both quote styles.
     juce::var message;
     BoundedJson::MemberText idText { "id", {}, false };
+    BoundedJson::LoneSurrogateMembers loneSurrogates;
     const auto* lineUtf8 = line.toRawUTF8();
-    if (BoundedJson::parseUtf8 (lineUtf8, std::strlen (lineUtf8), message, idText).failed())
+    if (BoundedJson::parseUtf8 (lineUtf8, std::strlen (lineUtf8), message, idText, loneSurrogates).failed())
         return writeError ({}, -32700, "parse error");
 
     if (message.isArray())
@@ -144,10 +166,11 @@ void McpServer::handleLine (const juce::String& rawLine)
     if (! jsonrpc.isString() || jsonrpc.toString() != "2.0")
         return writeError (id, -32600, "invalid request (jsonrpc must be '2.0')");
 
-    handleRequest (message, id);
+    handleRequest (message, id, loneSurrogates);
 }
 
-void McpServer::handleRequest (const juce::var& request, const RequestId& id)
+void McpServer::handleRequest (const juce::var& request, const RequestId& id,
+                               const BoundedJson::LoneSurrogateMembers& loneSurrogates)
 {
     const bool hasId = hasKey (request, "id");
 
@@ -177,7 +200,7 @@ void McpServer::handleRequest (const juce::var& request, const RequestId& id)
             writeResult (id, result);
         }
         else if (name == "tools/call")
-            handleToolsCall (id, params);
+            handleToolsCall (id, params, loneSurrogates);
         else
             writeError (id, -32601, "method not found: " + echoedText (name));
     }
@@ -187,7 +210,8 @@ void McpServer::handleRequest (const juce::var& request, const RequestId& id)
     }
 }
 
-void McpServer::handleToolsCall (const RequestId& id, const juce::var& params)
+void McpServer::handleToolsCall (const RequestId& id, const juce::var& params,
+                                 const BoundedJson::LoneSurrogateMembers& loneSurrogates)
 {
     if (params.getDynamicObject() == nullptr || ! params["name"].isString() || params["name"].toString().isEmpty())
         throw RpcError (invalidParams, "missing or non-string required parameter 'name'");
@@ -199,6 +223,12 @@ void McpServer::handleToolsCall (const RequestId& id, const juce::var& params)
     // Only the catalogue's names become count keys: a client could otherwise
     // write any text it likes into the shared counts file.
     UsageMetrics::recordMcpUse (isCatalogueToolName (toolName) ? toolName : juce::String());
+
+    // Read as U+FFFD, such a path would act on a file that happens to be
+    // named with that character, and a name would create one.
+    if (const auto* name = fileArgumentWithLoneSurrogate (toolName, loneSurrogates))
+        throw RpcError (invalidParams, "argument '" + juce::String (name) + "' holds half of a surrogate pair alone "
+                                       "(an escape \\ud800 to \\udfff without its other half): it names no file");
 
     juce::String text;
     bool isError = false;

@@ -66,8 +66,10 @@ private:
         juce::String numberText;
     };
 
-    void handleRequest (const juce::var& request, const RequestId& id);
-    void handleToolsCall (const RequestId& id, const juce::var& params);
+    void handleRequest (const juce::var& request, const RequestId& id,
+                        const BoundedJson::LoneSurrogateMembers& loneSurrogates);
+    void handleToolsCall (const RequestId& id, const juce::var& params,
+                          const BoundedJson::LoneSurrogateMembers& loneSurrogates);
     void writeResult (const RequestId& id, const juce::var& result);
     void writeError (const RequestId& id, int code, const juce::String& message);
 

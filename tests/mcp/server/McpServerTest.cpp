@@ -229,6 +229,69 @@ TEST (McpServerTools, aGivenRunnerRunsEveryToolCallAndItsErrorsBecomeToolErrors)
     EXPECT_EQ (written[1], R"j({"jsonrpc": "2.0", "id": 2, "result": {"content": [{"type": "text", "text": "it failed"}], "isError": true}})j");
 }
 
+TEST (McpServerTools, aFileNamedWithHalfOfASurrogatePairIsRefusedAndATextWithOneIsPassedOn)
+{
+    // "\ud83c" alone would read as U+FFFD and act on a file that happens to
+    // be named with that character; "\ufffd" is that character.
+    corvane::test::ScopedTestHome home;
+    juce::StringArray written, calls;
+    McpServer server ([&written] (const juce::String& line) { written.add (line); },
+                      [&calls] (const juce::String& name, const juce::var&) -> juce::var {
+                          calls.add (name);
+                          return corvane::mcp::makeObject();
+                      });
+    auto callWith = [&] (const juce::String& tool, const juce::String& arguments) {
+        written.clear();
+        calls.clear();
+        server.handleLine (R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":")j" + tool
+                           + R"j(","arguments":)j" + arguments + "}}");
+        EXPECT_EQ (written.size(), 1) << arguments;
+        return written.isEmpty() ? juce::var() : juce::JSON::parse (written[0]);
+    };
+
+    struct Refused
+    {
+        const char* tool;
+        const char* arguments;
+        const char* argument;
+    };
+    const Refused refused[] = {
+        { "analyze_file", R"({"source_path":"/m/\ud83c.mid"})", "source_path" },
+        { "analyze_file", R"({"source_paths":["/m/a.mid","/m/\udc00.mid"]})", "source_paths" },
+        { "library_rate", R"({"paths":["/m/\ud83c.mid"],"rating":3})", "paths" },
+        { "library_genre", R"({"paths":["/m/\ud83c.mid"],"operation":"add","genre":"Funk"})", "paths" },
+        { "library_similar", R"({"source_path":"/m/\ud83c.mid"})", "source_path" },
+        { "drummap_analyze", R"({"source_path":"/m/\ud83c.mid"})", "source_path" },
+        { "stack_load", R"({"path":"/m/\ud83c.mid"})", "path" },
+        { "library_scan", R"({"folder":"/m/\ud83c"})", "folder" },
+        { "library_export", R"({"out_dir":"/tmp/\ud83c"})", "out_dir" },
+        { "variation_export", R"({"seed_path":"/m/\ud83c.mid","algorithm_id":"drum_mutation","out_dir":"/tmp/o"})", "seed_path" },
+        { "drummap_write", R"({"name":"kit \ud83c","rows":[]})", "name" },
+    };
+    for (const auto& r : refused)
+    {
+        const auto reply = callWith (r.tool, r.arguments);
+        EXPECT_EQ ((int) reply["error"]["code"], -32602) << r.arguments;
+        EXPECT_TRUE (reply["error"]["message"].toString().startsWith ("argument '" + juce::String (r.argument) + "' holds half of a surrogate pair alone"))
+            << reply["error"]["message"].toString();
+        EXPECT_TRUE (calls.isEmpty()) << r.arguments;
+    }
+
+    // The character itself names a file like any other, and texts that are
+    // only searched for or stored keep the replacement character.
+    for (const auto& [tool, arguments] : std::vector<std::pair<const char*, const char*>> {
+             { "analyze_file", R"({"source_path":"/m/\ufffd.mid"})" },
+             { "library_query", R"({"name":"\ud83c","text":"\udc00","genre":"\ud800"})" },
+             { "library_genre", R"({"paths":["/m/a.mid"],"operation":"add","genre":"\ud83c"})" },
+             { "drummap_write", R"({"name":"kit","rows":[{"source_note":36,"target_note":36,"comment":"\ud83c"}]})" },
+         })
+    {
+        const auto reply = callWith (tool, arguments);
+        EXPECT_FALSE ((bool) reply["result"]["isError"]) << arguments;
+        EXPECT_EQ (calls, juce::StringArray (tool)) << arguments;
+    }
+}
+
 TEST (McpServerTools, aReplyLongerThanAClientReadsIsAToolErrorThatSaysSo)
 {
     corvane::test::ScopedTestHome home;
