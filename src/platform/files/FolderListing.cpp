@@ -20,6 +20,18 @@ FolderListing listFolder (const std::string& path)
     }
 
     const int descriptor = ::dirfd (folder);
+
+    // A folder that may be read but not entered (r--) still lists its
+    // names, but nothing below it can be looked at or opened: it counts as
+    // a folder that cannot be read, not as one whose entries vanished.
+    struct stat self {};
+    if (::fstatat (descriptor, ".", &self, 0) != 0)
+    {
+        listing.error = errno;
+        ::closedir (folder);
+        return listing;
+    }
+
     for (;;)
     {
         errno = 0;

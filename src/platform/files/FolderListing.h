@@ -36,6 +36,8 @@ struct FolderListing
 };
 
 /** Lists the folder at path (bytes as the system takes them). An entry whose
-    kind cannot be determined any more (removed meanwhile) is left out. */
+    kind cannot be determined any more (removed meanwhile) is left out. A
+    folder that can be opened but not entered (no search permission) is not
+    listed: its error is EACCES, as for one that cannot be opened. */
 FolderListing listFolder (const std::string& path);
 } // namespace corvane::platform

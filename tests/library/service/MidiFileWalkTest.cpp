@@ -2,6 +2,7 @@
 #include "library/service/ScanDiskEstimate.h"
 
 #include "ScannerTestSupport.h"
+#include "support/TestChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,76 @@ TEST (MidiFileWalk, aFolderTheSystemRefusesToListIsReportedWithItsReasonAndTheRe
     bool cancelled = true;
     EXPECT_EQ (walkMidiFiles (root.getFullPathName(), {}, cancelled).size(), 6u);
     EXPECT_FALSE (cancelled);
+}
+
+namespace
+{
+/** What a walk found, one line: the files relative to root and each problem,
+    for a report from a child process. */
+juce::String describeWalk (const MidiFileWalkResult& walk, const juce::File& root)
+{
+    juce::StringArray parts;
+    for (const auto& name : relativeNames (walk.files, root))
+        parts.add ("file " + name);
+    for (const auto& problem : walk.problems)
+        parts.add ((problem.kind == MidiFileWalkProblem::Kind::unreadableFolder ? "unreadable " : "other ")
+                   + juce::File (problem.path).getRelativePathFrom (root) + ": " + problem.reason);
+    return parts.joinIntoString ("|");
+}
+
+bool everyFolderAboveIsOpenToAll (const juce::File& folder)
+{
+    for (auto f = folder; ! f.isRoot(); f = f.getParentDirectory())
+    {
+        struct stat info {};
+        if (::stat (f.getFullPathName().toRawUTF8(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TEST (FolderWalkChild, DISABLED_Main)
+{
+    if (childRole() != "walk as nobody")
+        GTEST_SKIP() << "runs only as a child process of the folder walk tests";
+
+    // Permissions bind everyone but root.
+    if (::setgid (65534) != 0 || ::setuid (65534) != 0)
+        return reportToParent ("walk", "could not give up root");
+    const juce::File root (childArguments()[0]);
+    reportToParent ("walk", describeWalk (walkMidiFolder (root.getFullPathName(), {}), root));
+}
+
+TEST (MidiFileWalk, aFolderThatCanBeListedButNotEnteredIsReportedAsOneThatCannotBeRead)
+{
+    // Mode r--: the names can be read, but nothing below can be looked at or
+    // opened, so its files can never become rows.
+    const auto root = freshFolder();
+    for (auto* name : { "a.mid", "listed/b.mid", "listed/deeper/c.mid", "open/d.mid" })
+        touch (root.getChildFile (name));
+    for (auto f = root; f != processTestHome().getParentDirectory(); f = f.getParentDirectory())
+        ::chmod (f.getFullPathName().toRawUTF8(), 0755);
+    const auto listed = root.getChildFile ("listed");
+    ASSERT_EQ (::chmod (listed.getFullPathName().toRawUTF8(), 0444), 0);
+
+    juce::String found;
+    if (::geteuid() != 0)
+        found = describeWalk (walkMidiFolder (root.getFullPathName(), {}), root);
+    else
+    {
+        if (! everyFolderAboveIsOpenToAll (root))
+        {
+            ::chmod (listed.getFullPathName().toRawUTF8(), 0755);
+            GTEST_SKIP() << "another user cannot reach " << root.getFullPathName();
+        }
+        TestChildProcess child ("FolderWalkChild.DISABLED_Main", "walk as nobody", { root.getFullPathName() });
+        ASSERT_TRUE (child.started());
+        found = child.waitForLine ("walk").value_or ("no report");
+    }
+    ::chmod (listed.getFullPathName().toRawUTF8(), 0755);
+
+    EXPECT_EQ (found, "file a.mid|file open/d.mid|unreadable listed: folder cannot be read: Permission denied");
 }
 
 TEST (MidiFileWalk, foldersAndFilesBeyondTheSystemsPathLengthAreReported)
