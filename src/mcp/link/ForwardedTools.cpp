@@ -123,22 +123,26 @@ juce::var midiTriggerTool (const juce::var& args)
     const int velocity = optIntArg (args, "velocity", 100);
     const int durationMs = optIntArg (args, "duration_ms", 150);
 
-    // The Radude writes only the low eight bits of note and velocity into
-    // the message: 200 would arrive as another note.
+    // Only what the catalogue offers goes out, and the reply says what was
+    // sent: the Radude writes only the low eight bits of note and velocity
+    // into the message (200 would arrive as another note), a velocity of 0
+    // is a note-off, and a channel beyond 1-16 would have to be changed to be
+    // sent at all.
     if (note < 0 || note > 127)
         throw ToolError ("note out of range (0-127)");
-    if (velocity < 0 || velocity > 127)
-        throw ToolError ("velocity out of range (0-127)");
+    if (channel < 1 || channel > 16)
+        throw ToolError ("channel out of range (1-16)");
+    if (velocity < 1 || velocity > 127)
+        throw ToolError ("velocity out of range (1-127)");
 
-    const int sentChannel = juce::jlimit (1, 16, channel);
     const auto masters = discoverMasters();
     if (masters.empty())
         return noMasterResult();
 
-    sendMidiTriggerToAll (masters, note, sentChannel, velocity, true);
+    sendMidiTriggerToAll (masters, note, channel, velocity, true);
     if (durationMs > 0)
         std::this_thread::sleep_for (std::chrono::milliseconds (durationMs));
-    sendMidiTriggerToAll (masters, note, sentChannel, velocity, false);
+    sendMidiTriggerToAll (masters, note, channel, velocity, false);
 
     auto result = makeObject();
     setField (result, "sent", true);

@@ -127,7 +127,10 @@ TEST_F (ForwardedTools, withoutARadudeEveryToolSaysSoAfterItsOwnChecks)
         { "audition_seek", "{\"pos\":\"0.5\"}", "RpcError: non-numeric argument 'pos'" },
         { "audition_seek", "{\"pos\":1.5}", "{\"ok\": false, \"error\": \"pos out of range (finite number, 0.0-1.0)\"}" },
         { "midi_trigger", "{\"note\":200}", "ToolError: note out of range (0-127)" },
-        { "midi_trigger", "{\"note\":60,\"velocity\":128}", "ToolError: velocity out of range (0-127)" },
+        { "midi_trigger", "{\"note\":60,\"velocity\":128}", "ToolError: velocity out of range (1-127)" },
+        { "midi_trigger", "{\"note\":60,\"velocity\":0}", "ToolError: velocity out of range (1-127)" },
+        { "midi_trigger", "{\"note\":60,\"channel\":17}", "ToolError: channel out of range (1-16)" },
+        { "midi_trigger", "{\"note\":60,\"channel\":0}", "ToolError: channel out of range (1-16)" },
         { "play_file", "{\"path\":3}", "RpcError: missing or non-string required argument 'path'" },
         { "get_state", "{\"target\":5}", "RpcError: non-string argument 'target'" },
     };
@@ -174,19 +177,28 @@ TEST_F (ForwardedTools, commandsReachTheOneRadudeAndItsReplyComesBackWithItsPid)
     EXPECT_EQ ((juce::int64) refused["pid"], pid);
 }
 
-TEST_F (ForwardedTools, midiTriggerPlaysOnEveryRadudeWithTheChannelClampedButReported)
+TEST_F (ForwardedTools, midiTriggerPlaysOnEveryRadudeWhatItReports)
 {
     Radude first (runtime, "aaaa0000aaaa0000aaaa0000aaaa0000");
     Radude second (runtime, "bbbb0000bbbb0000bbbb0000bbbb0000");
 
-    EXPECT_EQ (call ("midi_trigger", "{\"note\":60,\"channel\":20,\"duration_ms\":-5}"),
-               "{\"sent\": true, \"note\": 60, \"channel\": 20, \"velocity\": 100}");
+    EXPECT_EQ (call ("midi_trigger", "{\"note\":60,\"channel\":16,\"duration_ms\":-5}"),
+               "{\"sent\": true, \"note\": 60, \"channel\": 16, \"velocity\": 100}");
     EXPECT_EQ (first.calls.joinIntoString (";"), "midi 60 16 100 on;midi 60 16 100 off");
     EXPECT_EQ (second.calls.joinIntoString (";"), "midi 60 16 100 on;midi 60 16 100 off");
 
-    EXPECT_EQ (call ("midi_trigger", "{\"note\":61,\"channel\":0,\"velocity\":90,\"duration_ms\":0}"),
-               "{\"sent\": true, \"note\": 61, \"channel\": 0, \"velocity\": 90}");
-    EXPECT_TRUE (first.calls.contains ("midi 61 1 90 on"));
+    EXPECT_EQ (call ("midi_trigger", "{\"note\":61,\"velocity\":1,\"duration_ms\":0}"),
+               "{\"sent\": true, \"note\": 61, \"channel\": 1, \"velocity\": 1}");
+    EXPECT_TRUE (first.calls.contains ("midi 61 1 1 on"));
+
+    // A channel or velocity the catalogue does not offer sends nothing, to
+    // any Radude.
+    first.calls.clear();
+    second.calls.clear();
+    EXPECT_EQ (call ("midi_trigger", "{\"note\":62,\"channel\":17}"), "ToolError: channel out of range (1-16)");
+    EXPECT_EQ (call ("midi_trigger", "{\"note\":62,\"velocity\":0}"), "ToolError: velocity out of range (1-127)");
+    EXPECT_TRUE (first.calls.isEmpty());
+    EXPECT_TRUE (second.calls.isEmpty());
 
     // Two Radudes and no target: nothing is chosen for the client.
     const auto ambiguous = juce::JSON::parse (call ("set_groove", "{\"swing\":10}"));
