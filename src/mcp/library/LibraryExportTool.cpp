@@ -29,6 +29,8 @@ void readKeyShift (const juce::var& keyshift, LibraryExportTransform& t)
 {
     if (keyshift.getDynamicObject() == nullptr)
         throw RpcError (invalidParams, "transform.keyshift must be an object");
+    refuseUnknownArgs (keyshift, { "algorithm", "targetRoot", "scaleType", "foreignNotesMode", "transposeScaleMode",
+                                   "sourceRoot" }, "transform.keyshift.");
     t.keyShiftEnabled = true;
     const auto algorithm = requireStringArg (keyshift, "algorithm");
     if (algorithm != "transpose" && algorithm != "quantize")
@@ -72,6 +74,7 @@ void readGroove (const juce::var& groove, LibraryExportTransform& t)
 {
     if (groove.getDynamicObject() == nullptr)
         throw RpcError (invalidParams, "transform.groove must be an object");
+    refuseUnknownArgs (groove, { "swing", "base", "random", "quantize", "seed" }, "transform.groove.");
     t.grooveEnabled = true;
     for (auto [name, value] : { std::pair<const char*, int*> { "swing", &t.swing }, { "random", &t.random },
                                 { "quantize", &t.quantizeAmount } })
@@ -108,6 +111,7 @@ LibraryExportTransform readTransform (const juce::var& args)
     const auto& transform = args["transform"];
     if (transform.getDynamicObject() == nullptr)
         throw RpcError (invalidParams, "argument 'transform' must be an object");
+    refuseUnknownArgs (transform, { "transpose", "keyshift", "groove" }, "transform.");
     if (hasArg (transform, "transpose"))
     {
         t.transpose = optIntArg (transform, "transpose", 0);
@@ -237,6 +241,10 @@ juce::var libraryExportSkippedEntry (const juce::String& sourcePath, const juce:
 
 juce::var libraryExportTool (const juce::var& args)
 {
+    // The selection has only these filters: a filter of library_query's
+    // ("genre", "type") left unread would export every file.
+    refuseUnknownArgs (args, { "tempo_min", "tempo_max", "key_contains", "min_notes", "name_contains", "limit", "out_dir",
+                               "scan", "transform" });
     const auto outDirText = requireStringArg (args, "out_dir");
     const bool scan = readScanArg (args);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/StrictJson.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane::mcp
@@ -29,6 +30,27 @@ bool hasArg (const juce::var& args, const juce::Identifier& name)
 }
 
 juce::String toCompactJson (const juce::var& value) { return StrictJson::toSingleLine (value); }
+
+void refuseUnknownArgs (const juce::var& args, std::initializer_list<const char*> known, const char* prefix)
+{
+    auto* object = args.getDynamicObject();
+    if (object == nullptr)
+        return;
+    for (const auto& member : object->getProperties())
+    {
+        if (member.value.isVoid() || member.value.isUndefined())
+            continue;   // null is absent, here as in every reader
+        const auto name = member.name.toString();
+        if (std::none_of (known.begin(), known.end(), [&] (const char* k) { return name == k; }))
+        {
+            juce::StringArray names;
+            for (const auto* k : known)
+                names.add (k);
+            throw RpcError (invalidParams, "unknown argument '" + juce::String (prefix) + name + "' (known: "
+                                               + names.joinIntoString (", ") + ")");
+        }
+    }
+}
 
 bool isJsonNumber (const juce::var& value) { return value.isInt() || value.isInt64() || value.isDouble(); }
 

@@ -40,6 +40,11 @@ juce::String requireStringArg (const juce::var& args, const char* name);
 /** Empty when absent; a non-string is RpcError "non-string argument '<name>'". */
 juce::String optStringArg (const juce::var& args, const char* name);
 
+/** RpcError "unknown argument '<prefix><name>' (known: a, b, c)" for the
+    first member of args, not null, whose name is not among the known ones: a misspelt
+    or unsupported filter must not widen what a tool acts on unnoticed. */
+void refuseUnknownArgs (const juce::var& args, std::initializer_list<const char*> known, const char* prefix = "");
+
 /** A JSON number (integer or floating), finite or not. */
 bool isJsonNumber (const juce::var& value);
 } // namespace corvane::mcp

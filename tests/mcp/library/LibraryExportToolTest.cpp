@@ -134,6 +134,15 @@ TEST_F (ExportTools, argumentsOfTheWrongShapeOrRangeAreRefusedBeforeAnythingIsWr
         { "library_export", "{" + o + ",\"transform\":{\"groove\":{\"base\":\"quarter\"}}}", R"({"ok":false,"status":"error","error":"transform.groove.base must be 'eighth' | 'sixteenth' | 'thirty_second' | 'eighth_triplet' | 'sixteenth_triplet'"})" },
         { "library_export", R"({"out_dir":"rel/out"})", R"({"ok":false,"status":"error","error":"out_dir must be a non-empty absolute path"})" },
         { "library_export", "{" + o + ",\"scan\":\"yes\"}", "rpc -32602: non-boolean argument 'scan'" },
+        // A filter the selection does not have would otherwise export every
+        // file, and a misspelt transform none of it.
+        { "library_export", "{" + o + ",\"genre\":\"Funk\"}",
+          "rpc -32602: unknown argument 'genre' (known: tempo_min, tempo_max, key_contains, min_notes, name_contains, limit, out_dir, scan, transform)" },
+        { "library_export", "{" + o + ",\"transform\":{\"transpos\":3}}", "rpc -32602: unknown argument 'transform.transpos' (known: transpose, keyshift, groove)" },
+        { "library_export", "{" + o + ",\"transform\":{\"groove\":{\"swing\":10,\"amount\":3}}}",
+          "rpc -32602: unknown argument 'transform.groove.amount' (known: swing, base, random, quantize, seed)" },
+        { "library_export", "{" + o + ",\"transform\":{" + keyshift + ",\"root\":2}}}",
+          "rpc -32602: unknown argument 'transform.keyshift.root' (known: algorithm, targetRoot, scaleType, foreignNotesMode, transposeScaleMode, sourceRoot)" },
         { "variation_export", R"({"seed_path":"/a.mid","algorithm_id":"rhythm_transform","out_dir":"/x"})",
           R"j({"ok":false,"status":"error","error":"unknown algorithm_id 'rhythm_transform' (one of: drum_mutation, bassfromchord, chordmelodyshuffle, melodyvariationy, melodyvariationmarkov, motifextractor, melody_ai_attention, melody_ai_chords, drums_ai, trio_ai)"})j" },
         { "variation_export", R"({"seed_path":"/a.mid","algorithm_id":"drum_mutation","out_dir":"/x","count":65})", R"j({"ok":false,"status":"error","error":"count out of range (1..64)"})j" },
