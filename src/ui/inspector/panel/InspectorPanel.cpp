@@ -281,6 +281,8 @@ void InspectorPanel::setNotesText (const juce::String& text)
         commitNotes();
     storedNotes = InspectorRules::limitNotes (text);
     notesEditor.setText (storedNotes, false);
+    if (hasFile)
+        currentFile.description = storedNotes;
 }
 
 void InspectorPanel::hideNotesEditor (bool commitFirst)
