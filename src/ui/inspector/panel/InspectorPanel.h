@@ -172,7 +172,7 @@ private:
     void clearHover();
     void refreshHoverFromMouse();
     void handleRatingClick (juce::Point<int> p, juce::Rectangle<int> stars);
-    void showPattern (std::shared_ptr<const NotePattern> pattern);
+    void showPattern (std::shared_ptr<const NotePattern> pattern, bool transformed = false);
     void applyRange (const RangeResult& r);
     bool fileTempoCaptionShown() const;
     PillToggle& chipToggle (int chip);
@@ -192,6 +192,7 @@ private:
     juce::int64 lastModified = 0;
     juce::String storedNotes;
     std::shared_ptr<const NotePattern> shownPattern;
+    bool shownPatternTransformed = false;   // the range job's picture with the live transforms
 
     bool playing = false, armed = false;
     juce::String playUnavailableText;

@@ -232,6 +232,7 @@ TEST_F (FileEditsShown, ASetTypeOfTheSelectedFileShowsInTheListItsLatePagesTheIn
     auto* variations = editor->variationTools().getVariationsPanel();
     ASSERT_NE (variations, nullptr);
     ASSERT_EQ (variations->getSourceClassification(), "drums");
+    ASSERT_TRUE (pumpUntil ([&] { return inspector().thumbnail.hasPattern(); }, 10000));
 
     // What the list's queries read before the edit, to arrive after it.
     auto& model = *editor->fileList().getActiveModel();
@@ -255,6 +256,7 @@ TEST_F (FileEditsShown, ASetTypeOfTheSelectedFileShowsInTheListItsLatePagesTheIn
     EXPECT_EQ (rowType ("Funk.mid"), "drums;bass");
     EXPECT_EQ (inspector().getFile().classification, "drums;bass");
     EXPECT_EQ (variations->getSourceClassification(), "drums;bass");
+    EXPECT_TRUE (inspector().thumbnail.hasPattern()) << "the file's picture stays";
 
     // A page, a first page or a pass result read before the write: each
     // shows the stored type, the other file keeps its own.
