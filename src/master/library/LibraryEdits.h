@@ -20,6 +20,8 @@
 #include "library/database/CorvaneDatabase.h"
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 class MasterContext;
@@ -100,6 +102,7 @@ public:
     // Ratings, notes and plays: the callbacks below settle the result.
     void setFileRating (juce::int64 dbId, int stars);
     void setFilesRating (std::vector<juce::int64> ids, int stars);
+    /** Writes of one file's notes land in the order sent. */
     void updateFileDescription (juce::int64 dbId, const juce::String& note);
     void trackPlayback (std::vector<juce::int64> ids);
     void trackPlaybackOfFile (juce::int64 dbId);
@@ -126,6 +129,9 @@ private:
                                std::function<bool (CorvaneDatabase&)> statement);
     void launchOffsetWrite (const char* name, const char* openFailedLog, const char* postFailedLog,
                             const char* writeFailedLog, juce::int64 dbId, int value, bool octave);
+    void launchDescriptionWrite (juce::int64 dbId, const juce::String& note);
+    /** A file's notes write was answered: the note that waited for it goes next. */
+    void descriptionWriteEnded (juce::int64 dbId);
 
     MasterContext& ctx;
     MasterLibrary& library;
@@ -136,6 +142,10 @@ private:
     std::function<void (juce::int64, const juce::String&)> onFileDescriptionStored, onFileDescriptionFailed;
     std::function<void (juce::int64)> onFileOctaveStored, onFileSemitoneStored;
     std::function<void (juce::int64)> onFileOctaveFailed, onFileSemitoneFailed;
+
+    /** Files whose notes write is on its way, each with the note sent since
+        (the latest only), which is written once that write is answered. */
+    std::map<juce::int64, std::optional<juce::String>> descriptionWrites;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryEdits)
 };

@@ -349,9 +349,24 @@ void LibraryEdits::updateFileDescription (juce::int64 dbId, const juce::String& 
     addEventValue (event, "dbId", juce::String (dbId));
     CorvaneActivity::record (event);
 
+    // Each write runs on a thread of its own, so two writes of one file could
+    // land in either order and the note sent last be overwritten by an
+    // earlier one. A note sent while the file's write is on its way waits for
+    // it, and replaces a note that was waiting before it.
     const auto shortened = note.substring (0, maxNoteLength);
+    if (const auto inFlight = descriptionWrites.find (dbId); inFlight != descriptionWrites.end())
+    {
+        inFlight->second = shortened;
+        return;
+    }
+    descriptionWrites.emplace (dbId, std::nullopt);
+    launchDescriptionWrite (dbId, shortened);
+}
+
+void LibraryEdits::launchDescriptionWrite (juce::int64 dbId, const juce::String& note)
+{
     const auto databasePath = library.getLibraryDatabaseFile().getFullPathName();
-    library.libraryWorkers.launch ([edits = this, flag = ctx.shutdownFlag, databasePath, dbId, shortened] {
+    const bool launched = library.libraryWorkers.launch ([edits = this, flag = ctx.shutdownFlag, databasePath, dbId, note] {
         if (flag->load())
             return;
         bool stored = false;
@@ -360,25 +375,50 @@ void LibraryEdits::updateFileDescription (juce::int64 dbId, const juce::String& 
             if (! db.open (databasePath))
                 CorvaneLog::log ("update file description worker DB open failed: " + databasePath);
             else
-                stored = db.setFileDescription (dbId, shortened);
+                stored = db.setFileDescription (dbId, note);
         }
         if (flag->load())
             return;
-        if (! juce::MessageManager::callAsync ([edits, flag, dbId, shortened, stored] {
+        if (! juce::MessageManager::callAsync ([edits, flag, dbId, note, stored] {
                 if (flag->load())
                     return;
                 if (stored)
                 {
                     if (edits->onFileDescriptionStored != nullptr)
-                        edits->onFileDescriptionStored (dbId, shortened);
-                    return;
+                        edits->onFileDescriptionStored (dbId, note);
                 }
-                CorvaneLog::log ("updateFileDescription worker write failed id=" + juce::String (dbId));
-                if (edits->onFileDescriptionFailed != nullptr)
-                    edits->onFileDescriptionFailed (dbId, shortened);
+                else
+                {
+                    CorvaneLog::log ("updateFileDescription worker write failed id=" + juce::String (dbId));
+                    if (edits->onFileDescriptionFailed != nullptr)
+                        edits->onFileDescriptionFailed (dbId, note);
+                }
+                edits->descriptionWriteEnded (dbId);
             }))
             CorvaneLog::log ("update file description completion scheduling failed");
     });
+    if (! launched)
+    {
+        CorvaneLog::log ("updateFileDescription worker could not start id=" + juce::String (dbId));
+        if (onFileDescriptionFailed != nullptr)
+            onFileDescriptionFailed (dbId, note);
+        descriptionWriteEnded (dbId);
+    }
+}
+
+void LibraryEdits::descriptionWriteEnded (juce::int64 dbId)
+{
+    const auto entry = descriptionWrites.find (dbId);
+    if (entry == descriptionWrites.end())
+        return;
+    if (! entry->second.has_value())
+    {
+        descriptionWrites.erase (entry);
+        return;
+    }
+    const auto next = *entry->second;
+    entry->second.reset();
+    launchDescriptionWrite (dbId, next);
 }
 
 void LibraryEdits::trackPlayback (std::vector<juce::int64> ids)

@@ -228,4 +228,42 @@ TEST_F (Marks, NotesAreCutToFiveHundredCharactersAndPlaysCountOncePerFile)
     EXPECT_EQ (tracked, 1);
     EXPECT_EQ (libraryNotices, 0);
 }
+
+TEST_F (Marks, NotesSentWhileTheFilesWriteIsOnItsWayLandInTheOrderSent)
+{
+    // Each write has a thread of its own: unordered, an earlier note could
+    // land last and overwrite the one sent after it.
+    addRow (5);
+    addRow (6);
+    std::vector<juce::String> stored, failed;
+    auto& edits = p->library().edits();
+    edits.setFileDescriptionStoredCallback ([&] (juce::int64 id, const juce::String& note) {
+        stored.push_back (juce::String (id) + " " + note);
+    });
+    edits.setFileDescriptionFailedCallback ([&] (juce::int64 id, const juce::String& note) {
+        failed.push_back (juce::String (id) + " " + note);
+    });
+
+    // The second note waits for the first write and the third replaces it;
+    // another file's note does not wait.
+    edits.updateFileDescription (5, "first");
+    edits.updateFileDescription (5, "second");
+    edits.updateFileDescription (6, "other file");
+    edits.updateFileDescription (5, "third");
+    ASSERT_TRUE (pumpUntil ([&] { return stored.size() == 3; }));
+    settle();
+    EXPECT_EQ (std::count (stored.begin(), stored.end(), "6 other file"), 1);
+    stored.erase (std::remove (stored.begin(), stored.end(), "6 other file"), stored.end());
+    EXPECT_EQ (stored, (std::vector<juce::String> { "5 first", "5 third" }));
+    EXPECT_EQ (textOnLibrary ("SELECT description FROM midi_files WHERE id = 5"), "third");
+
+    // A write that fails (the file is gone) still lets the note behind it go.
+    edits.updateFileDescription (404, "lost");
+    edits.updateFileDescription (404, "lost again");
+    ASSERT_TRUE (pumpUntil ([&] { return failed.size() == 2; }));
+    EXPECT_EQ (failed, (std::vector<juce::String> { "404 lost", "404 lost again" }));
+    edits.updateFileDescription (5, "after");
+    ASSERT_TRUE (pumpUntil ([&] { return stored.size() == 3; }));
+    EXPECT_EQ (textOnLibrary ("SELECT description FROM midi_files WHERE id = 5"), "after");
+}
 } // namespace LibraryEditsMarksTest

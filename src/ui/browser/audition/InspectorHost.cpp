@@ -59,7 +59,7 @@ void InspectorHost::buildInspector()
         if (id == ctx.fileList().getSelectedFileId())
             inspector.setRating (stars);
     };
-    inspector.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { ctx.table().commitFileNotes (id, text); };
+    inspector.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { ctx.table().fileEdits().commitNotes (id, text); };
     // What the preview plays: the mapped drum version while it plays, else
     // every live transform with the file's own shift.
     inspector.getTransformChain = [this] {

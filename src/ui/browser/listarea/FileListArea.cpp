@@ -142,6 +142,9 @@ void FileListArea::refreshFiles()
     publishActiveFlexibleCollection();
     if (auto* tab = getTab (activeTab))
         tab->refreshWhenPassEnds = false;
+    // The new list reads the types the library stored, and the older pages
+    // that did not are dropped with their generation.
+    ctx.table().getPendingEdits().types.clear();
 
     if (! similarityActive)
     {
@@ -220,6 +223,7 @@ void FileListArea::applyProvisionalPage (TabState& tab, int generation, juce::in
     dropRowsBeforeRefresh (tab, *model);
     model->totalRows = juce::jmax ((juce::int64) 0, lowerBound);
     model->totalIsLowerBound = true;
+    ctx.table().applyPendingEditsToRows (rows);
     model->storePage (0, std::move (rows));
     if (! active)
         return;
@@ -243,7 +247,10 @@ void FileListArea::applyQueryPassResult (TabState& tab, int generation, juce::in
     model->totalRows = juce::jmax ((juce::int64) 0, total);
     model->totalIsLowerBound = false;
     if (! rows.empty())
+    {
+        ctx.table().applyPendingEditsToRows (rows);
         model->storePage (0, std::move (rows));
+    }
 
     // The selection rules, on the active tab's live fields here or the parked record's.
     auto& selected = active ? selectedFileId : tab.selectedFileId;

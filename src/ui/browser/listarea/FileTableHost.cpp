@@ -43,8 +43,6 @@ using EditorPalette = CorvaneLookAndFeel::Palette;
 
 namespace
 {
-constexpr int maxNotesLength = 500;
-
 /** Columns whose header click changes no order: they show no sortable value. */
 bool ignoresSortRequests (int columnId)
 {
@@ -199,7 +197,7 @@ void FileTableHost::installFileTableCallbacks (FileTableModel& model, std::weak_
         ctx.processor.library().edits().setFileRating (id, stars);
         setFileRatingInRows (id, stars);
     };
-    model.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { commitFileNotes (id, text); };
+    model.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { editFanOut.commitNotes (id, text); };
     model.onDragHandleDragged = [this, &model] (int row, const juce::String&, juce::int64) { dragSelectedRows (model, row); };
     model.onOctaveChanged = [this, &model] (juce::int64 id, int octave) { changeFileShift (model, id, octave, true); };
     model.onSemitoneChanged = [this, &model] (juce::int64 id, int semitone) { changeFileShift (model, id, semitone, false); };
@@ -351,13 +349,6 @@ void FileTableHost::openSetTypeMenu()
     if (! targets.empty())
         ctx.fileActions().showSetTypeMenu (std::move (targets), setTypeText, setTypeBounds);
 }
-void FileTableHost::commitFileNotes (juce::int64 id, const juce::String& text)
-{
-    const auto cut = text.substring (0, maxNotesLength);
-    pendingEdits.notes.set (id, cut);
-    ctx.processor.library().edits().updateFileDescription (id, cut);
-    setFileNotesInRows (id, cut);
-}
 std::vector<FileTableModel*> FileTableHost::allTableModels() const
 {
     std::vector<FileTableModel*> models;
@@ -367,12 +358,6 @@ std::vector<FileTableModel*> FileTableHost::allTableModels() const
         if (tab != nullptr && tab->model != nullptr && tab->model.get() != ctx.fileList().getActiveModel())
             models.push_back (tab->model.get());
     return models;
-}
-void FileTableHost::setFileNotesInRows (juce::int64 id, const juce::String& text)
-{
-    for (auto* model : allTableModels())
-        model->setNotesForFile (id, text);
-    fileTable.repaint();
 }
 void FileTableHost::setFileRatingInRows (juce::int64 id, int stars)
 {

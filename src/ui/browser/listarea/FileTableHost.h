@@ -2,9 +2,10 @@
 
 // FileTableHost: the browser column's file table. It owns the table and
 // listens to its header (the header's state is saved on each change), the
-// note-pattern cache the rows' thumbnails come from, and the ratings, notes
+// note-pattern cache the rows' thumbnails come from, the ratings, notes
 // and pitch shifts sent to the library that have not settled yet (the
-// library's answers to the shifts come back here). It installs every table
+// library's answers to the shifts come back here) and the fan-out that
+// shows an edit of notes or types in every view. It installs every table
 // model's callbacks: a click, an edit, a drag or a page wanted on a row
 // becomes a processor call or a step of the audition, the file actions or
 // the file list area. The tabs' engines report their pages and passes here;
@@ -16,6 +17,7 @@
 #include "library/database/CorvaneDatabase.h"
 #include "ui/browser/data/NotePatternCache.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/listarea/FileEditFanOut.h"
 #include "ui/inspector/output/PendingRowEdits.h"
 
 class FileListQueryEngine;
@@ -67,10 +69,10 @@ public:
         changes (Favorites, Unrated) are taken again. */
     void onRatingStored (juce::int64 fileId, int stars);
     void setFileRatingInRows (juce::int64 fileId, int stars);
-    void setFileNotesInRows (juce::int64 fileId, const juce::String& text);
-    /** Ratings, notes and shifts sent to the library but not settled yet win over what a page read. */
+    /** Ratings, notes, shifts and types not settled yet win over what a page read. */
     void applyPendingEditsToRows (std::vector<CorvaneDatabase::BrowseRow>& rows) const;
-    void commitFileNotes (juce::int64 fileId, const juce::String& text);
+    /** Where an edit of notes or types reaches every view that shows them. */
+    FileEditFanOut& fileEdits() noexcept { return editFanOut; }
     /** A shift cell's new value: shown at once, sent to the library, and
         kept over the pages read until the library answers. */
     void changeFileShift (FileTableModel& model, juce::int64 fileId, int value, bool octave);
@@ -101,7 +103,8 @@ public:
 
     juce::TableListBox& getFileTable() noexcept { return fileTable; }
     NotePatternCache& getNoteCache() noexcept { return noteCache; }
-    /** Ratings, notes and shifts sent to the library and not settled yet. */
+    /** Ratings, notes and shifts sent to the library and not settled yet,
+        and the types stored since the list was last queried. */
     PendingRowEdits& getPendingEdits() noexcept { return pendingEdits; }
     /** Ratings, notes and shifts whose write the library has not answered yet. */
     size_t getPendingEditCount() const noexcept
@@ -128,6 +131,7 @@ public:
 
 private:
     WindowContext& ctx;
+    FileEditFanOut editFanOut { ctx };
 
     // Clicks, menus and drags on the rows.
     /** The library file the audition plays now, or -1. */

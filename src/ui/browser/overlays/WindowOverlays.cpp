@@ -437,12 +437,7 @@ void WindowOverlays::onFileTypesStored (const std::vector<std::pair<juce::int64,
 {
     if (! std::exchange (expectingFileTexts, false))
         return;
-    if (auto* model = ctx.fileList().getActiveModel())
-    {
-        std::map<juce::int64, juce::String> types (applied.begin(), applied.end());
-        model->applyFileTypes (types);
-        ctx.table().getFileTable().repaint();
-    }
+    ctx.table().fileEdits().showStoredTypes (applied);
     fileTextsApplied = true;
     // Type counts come from the library, not the session registry, so its change counter does not move.
     ctx.counts().onFileEditStored();

@@ -4,9 +4,12 @@
 // settled yet.
 // The browser writes an edit into its rows at once; query pages computed
 // before the write may still arrive afterwards, so each is overlaid with the
-// edits in flight. An entry goes when the library reports its write stored
-// or failed - unless a newer edit of the same file replaced it meanwhile -
-// so the maps hold only what is in flight. Message thread only.
+// edits in flight. A rating, note or shift goes when the library reports its
+// write stored or failed - unless a newer edit of the same file replaced it
+// meanwhile - so those maps hold only what is in flight. A type enters once
+// the library has stored it (its rows change then) and stays until the list
+// is queried again: every page of a newer query reads what was stored, and
+// the pages of older ones are dropped. Message thread only.
 
 #include <juce_core/juce_core.h>
 
@@ -34,6 +37,8 @@ public:
         if (const auto found = entries.find (id); found != entries.end() && found->second == written)
             entries.erase (found);
     }
+
+    void clear() noexcept { entries.clear(); }
 
     bool empty() const noexcept { return entries.empty(); }
     size_t size() const noexcept { return entries.size(); }

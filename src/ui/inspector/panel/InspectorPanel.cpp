@@ -169,6 +169,11 @@ void InspectorPanel::setFile (const CorvaneDatabase::FileRecord& record, int sta
 {
     commitNotes();
     clearHover();
+    // The same file shown again with other facts (a new type, say) has the
+    // same notes: its picture stays while the cache, which a library change
+    // empties, reads it again.
+    const bool sameNotes = hasFile && record.found && record.id == currentFile.id
+                        && record.filePath == currentFile.filePath && modified == lastModified;
     currentFile = record;
     rating = stars;
     lastModified = modified;
@@ -181,7 +186,8 @@ void InspectorPanel::setFile (const CorvaneDatabase::FileRecord& record, int sta
         requestPattern (currentFile.id, currentFile.filePath, lastModified);
     if (hasFile && getReadyPattern)
         pattern = getReadyPattern (currentFile.id);
-    showPattern (pattern);
+    const bool keepShown = pattern == nullptr && sameNotes;
+    showPattern (keepShown ? shownPattern : pattern, keepShown && shownPatternTransformed);
 
     setNotesText (currentFile.description);
     updateTempoTooltip();
@@ -231,9 +237,10 @@ void InspectorPanel::setRating (int stars)
     }
 }
 
-void InspectorPanel::showPattern (std::shared_ptr<const NotePattern> pattern)
+void InspectorPanel::showPattern (std::shared_ptr<const NotePattern> pattern, bool transformed)
 {
     shownPattern = std::move (pattern);
+    shownPatternTransformed = transformed && shownPattern != nullptr;
     thumbnail.setPattern (shownPattern.get());
 }
 
@@ -281,6 +288,8 @@ void InspectorPanel::setNotesText (const juce::String& text)
         commitNotes();
     storedNotes = InspectorRules::limitNotes (text);
     notesEditor.setText (storedNotes, false);
+    if (hasFile)
+        currentFile.description = storedNotes;
 }
 
 void InspectorPanel::hideNotesEditor (bool commitFirst)
@@ -621,11 +630,17 @@ void InspectorPanel::applyRange (const RangeResult& r)
                     for (auto& n : pattern->notes)
                         n.track = track;
             }
-            showPattern (std::move (pattern));
+            showPattern (std::move (pattern), true);
         }
         else
         {
-            showPattern (std::move (cached));
+            // A library change empties the cache, also under the shown file:
+            // its plain notes stay on show while the cache reads them again,
+            // and refreshPattern takes them when nothing is shown.
+            if (cached != nullptr || shownPatternTransformed)
+                showPattern (cached);
+            if (cached == nullptr && requestPattern)
+                requestPattern (currentFile.id, currentFile.filePath, lastModified);
         }
     }
     repaint();

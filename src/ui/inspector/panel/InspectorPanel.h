@@ -84,8 +84,13 @@ public:
     void setPlayUnavailableText (const juce::String& why);
     const juce::String& getPlayUnavailableText() const noexcept { return playUnavailableText; }
 
+    /** Notes of the shown file from elsewhere (an edit in another view):
+        typing still in the editor is sent first, then the editor shows them. */
     void setNotesText (const juce::String& text);
     const juce::String& getStoredNotes() const noexcept { return storedNotes; }
+    /** Sends what the notes editor holds when it differs from the notes last
+        received or sent. */
+    void commitNotes();
 
     void setCollapsed (bool shouldCollapse);
     bool isCollapsed() const noexcept { return collapsed; }
@@ -157,7 +162,6 @@ private:
     };
     static void computeRange (const juce::String& path, const TransformChain& chain, RangeResult& job);
 
-    void commitNotes();
     void hideNotesEditor (bool commitFirst);
     void layoutCollapsedChildren();
     void refreshThumbnailMarkers();
@@ -168,7 +172,7 @@ private:
     void clearHover();
     void refreshHoverFromMouse();
     void handleRatingClick (juce::Point<int> p, juce::Rectangle<int> stars);
-    void showPattern (std::shared_ptr<const NotePattern> pattern);
+    void showPattern (std::shared_ptr<const NotePattern> pattern, bool transformed = false);
     void applyRange (const RangeResult& r);
     bool fileTempoCaptionShown() const;
     PillToggle& chipToggle (int chip);
@@ -188,6 +192,7 @@ private:
     juce::int64 lastModified = 0;
     juce::String storedNotes;
     std::shared_ptr<const NotePattern> shownPattern;
+    bool shownPatternTransformed = false;   // the range job's picture with the live transforms
 
     bool playing = false, armed = false;
     juce::String playUnavailableText;

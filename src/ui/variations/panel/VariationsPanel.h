@@ -71,6 +71,8 @@ public:
     const juce::Label& getRunSummaryLabel() const noexcept { return runSummaryLabel; }
     LocalHeader& getSourceHeader() noexcept { return sourceHeader; }
     VariationResultsList& getResults() noexcept { return results; }
+    /** The source's type text, which picks the stack row a result is sent to. */
+    const juce::String& getSourceClassification() const noexcept { return sourceClassification; }
     bool isGenerating() const noexcept { return generating; }
     bool isSourcePreviewing() const noexcept { return sourcePreviewing; }
     NoteThumbnailComponent& getSourceThumbnail() noexcept { return sourceThumbnail; }

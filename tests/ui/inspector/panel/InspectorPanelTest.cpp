@@ -285,4 +285,51 @@ TEST (InspectorPanel, NoteRangeFollowsTheTransformsAndIgnoresAStaleResult)
     EXPECT_EQ (InspectorRules::noteRangeText (60, 60), "C3-C3");
     EXPECT_EQ (InspectorRules::noteRangeText (128, -1), "-");
 }
+
+TEST (InspectorPanel, TheShownFilesPictureStaysWhenTheCacheIsEmptiedUnderIt)
+{
+    // A library change empties the window's pattern cache just as the file
+    // is shown again with a new type: the picture must not turn into
+    // "Pattern loading" for good.
+    const juce::TemporaryFile tmpA (".mid"), tmpB (".mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (tmpA.getFile(), 4));
+    ASSERT_TRUE (corvane::test::writeBeatsFile (tmpB.getFile(), 2));
+    InspectorPanel panel;
+    panel.setSize (700, InspectorGeometry::fullHeight);
+    panel.getTransformChain = [] { return TransformChain(); };
+    panel.getTransformRevision = [] { return 0; };
+    auto notes = std::make_shared<NotePattern>();
+    notes->notes.push_back ({});
+    std::shared_ptr<const NotePattern> cached = notes;
+    std::vector<juce::int64> requested;
+    panel.requestPattern = [&] (juce::int64 id, const juce::String&, juce::int64) { requested.push_back (id); };
+    panel.getReadyPattern = [&] (juce::int64) { return cached; };
+
+    auto a = record (71), b = record (72);
+    a.filePath = tmpA.getFile().getFullPathName();
+    b.filePath = tmpB.getFile().getFullPathName();
+    panel.setFile (a, 0, 1);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return panel.getRangeText() != "-"; }));
+    ASSERT_TRUE (panel.thumbnail.hasPattern());
+
+    cached = nullptr;
+    a.classification = "bass";
+    requested.clear();
+    panel.setFile (a, 0, 1);
+    EXPECT_TRUE (panel.thumbnail.hasPattern()) << "the same notes, shown again";
+    // The range job ends finding the cache still empty: it asks for the notes again.
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return requested.size() == 2; }));
+    EXPECT_EQ (requested, (std::vector<juce::int64> { 71, 71 }));
+    EXPECT_TRUE (panel.thumbnail.hasPattern());
+
+    // Other notes never show the last picture: a rewritten file, another file.
+    panel.setFile (a, 0, 2);
+    EXPECT_FALSE (panel.thumbnail.hasPattern()) << "a rewritten file";
+    cached = notes;
+    panel.setFile (a, 0, 2);
+    ASSERT_TRUE (panel.thumbnail.hasPattern());
+    cached = nullptr;
+    panel.setFile (b, 0, 2);
+    EXPECT_FALSE (panel.thumbnail.hasPattern()) << "another file";
+}
 } // namespace inspector_panel_test

@@ -1,0 +1,290 @@
+// Notes and types edited in one view of the browser window show at once in
+// every other view that shows them, and no view keeps an old value to write
+// back with its next edit: a note typed in a row's Comments cell and one
+// typed in the inspector, typing left in the folded inspector, and a Set
+// Type on the selected file (the list, a page read before the write, the
+// inspector and the Variations tool). Clicks and keys arrive through the
+// window's peer, as a person's do.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "foundation/CorvaneSettings.h"
+#include "master/library/MasterLibrary.h"
+#include "support/ListedFilesWindow.h"
+#include "support/QuietWindowSeams.h"
+#include "ui/browser/audition/InspectorHost.h"
+#include "ui/browser/cells/NotesCell.h"
+#include "ui/browser/drawer/VariationTools.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/tabs/TabState.h"
+#include "ui/inspector/actions/overlays/FileTypeOverlay.h"
+#include "ui/variations/panel/VariationsPanel.h"
+
+#include <gtest/gtest.h>
+
+namespace file_edits_shown_window_test
+{
+using corvane::test::deliverPendingMessages;
+using corvane::test::ListedFileFacts;
+using corvane::test::pumpUntil;
+
+constexpr int variationsTab = 1;
+
+class FileEditsShown : public corvane::test::ListedFilesWindow
+{
+protected:
+    FileEditsShown()
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0.0);
+        track.addEvent (juce::MidiMessage::noteOff (10, 36), 240.0);
+        track.updateMatchedPairs();
+        addFile (folder.getChildFile ("Funk.mid"), track, ListedFileFacts ("drums"));
+        addFile (folder.getChildFile ("Pad.mid"), track, ListedFileFacts ("pad"));
+        CorvaneDatabase db;
+        EXPECT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+        EXPECT_TRUE (db.setFileDescription (ids[0], "old note"));
+        // A click on a row starts no audition.
+        BrowseSettings::setAutoPlayEnabled (settings, false);
+    }
+
+    /** The window on screen, the Variations tool open and the Comments
+        column beside the names, where a person sees it. */
+    void openOnScreen()
+    {
+        openWindow (variationsTab);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        auto& header = editor->table().getFileTable().getHeader();
+        header.moveColumn (BrowseTableColumns::comments, header.getIndexOfColumnId (BrowseTableColumns::name, true) + 1);
+        deliverPendingMessages();
+    }
+
+    void closeWindow()
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+    }
+
+    int rowOf (const juce::String& fileName)
+    {
+        auto& model = *editor->fileList().getActiveModel();
+        for (int row = 0; row < model.getNumRows(); ++row)
+            if (model.getRow (row)->fileName == fileName)
+                return row;
+        return -1;
+    }
+
+    FileTableModel::NotesCell* notesCellOf (const juce::String& fileName)
+    {
+        return dynamic_cast<FileTableModel::NotesCell*> (
+            editor->table().getFileTable().getCellComponent (BrowseTableColumns::comments, rowOf (fileName)));
+    }
+
+    /** A press and release of the left button at a point of the target. */
+    void click (juce::Component& target, juce::Point<int> local)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = editor->getLocalPoint (&target, local).toFloat();
+        const auto time = juce::Time::getCurrentTime().toMilliseconds();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 20);
+        deliverPendingMessages();
+    }
+
+    void clickCentre (juce::Component& target) { click (target, target.getLocalBounds().getCentre()); }
+
+    void press (const juce::KeyPress& key)
+    {
+        editor->getPeer()->handleKeyPress (key);
+        deliverPendingMessages();
+    }
+
+    void type (const juce::String& text)
+    {
+        for (auto c : text)
+            press (juce::KeyPress (0, juce::ModifierKeys(), c));
+    }
+
+    /** Clicks into a text field and puts the caret after its text. */
+    bool clickIntoField (juce::TextEditor& field)
+    {
+        clickCentre (field);
+        if (! field.hasKeyboardFocus (false))
+            return false;
+        press (juce::KeyPress (juce::KeyPress::endKey));
+        return true;
+    }
+
+    /** A click on the row's name: the list takes the keyboard focus. */
+    void clickNameOf (const juce::String& fileName)
+    {
+        auto& table = editor->table().getFileTable();
+        auto* row = table.getComponentForRowNumber (rowOf (fileName));
+        ASSERT_NE (row, nullptr);
+        const auto nameCell = table.getCellPosition (BrowseTableColumns::name, rowOf (fileName), true);
+        click (*row, nameCell.getCentre() - row->getPosition());
+    }
+
+    juce::String storedNotes (juce::int64 id) { return processor->library().getLibraryFileById (id).description; }
+    juce::String storedType (juce::int64 id) { return processor->library().getLibraryFileById (id).classification; }
+
+    juce::String rowNotes (const juce::String& fileName)
+    {
+        return editor->fileList().getActiveModel()->getRow (rowOf (fileName))->description;
+    }
+
+    juce::String rowType (const juce::String& fileName)
+    {
+        return editor->fileList().getActiveModel()->getRow (rowOf (fileName))->classification;
+    }
+
+    InspectorPanel& inspector() { return editor->inspector().getInspector(); }
+
+    corvane::test::QuietWindowSeams quiet;
+    CorvaneSettings settings;
+    juce::File folder = home.home().getChildFile ("Music").getChildFile ("Tunes");
+};
+
+TEST_F (FileEditsShown, ANoteTypedInTheTableShowsInTheInspectorAndTheInspectorsNoteInTheTable)
+{
+    openOnScreen();
+    select ("Funk.mid");
+    ASSERT_EQ (inspector().getStoredNotes(), "old note");
+    auto* cell = notesCellOf ("Funk.mid");
+    ASSERT_NE (cell, nullptr);
+    if (! clickIntoField (cell->getEditor()))
+        GTEST_SKIP() << "the X server gave no keyboard focus";
+    type (" edited");
+    press (juce::KeyPress (juce::KeyPress::returnKey));
+
+    EXPECT_EQ (inspector().getNotesEditor().getText(), "old note edited");
+    EXPECT_EQ (inspector().getStoredNotes(), "old note edited");
+    ASSERT_TRUE (pumpUntil ([&] { return storedNotes (ids[0]) == "old note edited"; }, 10000));
+
+    // The inspector's edit builds on the table's, and leaving it stores it.
+    ASSERT_TRUE (inspector().getNotesEditor().isShowing());
+    ASSERT_TRUE (clickIntoField (inspector().getNotesEditor()));
+    type (" plus");
+    clickNameOf ("Funk.mid");
+    EXPECT_FALSE (inspector().getNotesEditor().hasKeyboardFocus (false));
+    EXPECT_TRUE (pumpUntil ([&] { return storedNotes (ids[0]) == "old note edited plus"; }, 10000)) << storedNotes (ids[0]);
+
+    // The row's Comments cell shows it without the list being read again.
+    cell = notesCellOf ("Funk.mid");
+    ASSERT_NE (cell, nullptr);
+    EXPECT_EQ (cell->getEditor().getText(), "old note edited plus");
+    EXPECT_EQ (cell->getCommittedNotes(), "old note edited plus");
+    EXPECT_EQ (rowNotes ("Funk.mid"), "old note edited plus");
+    EXPECT_EQ (rowNotes ("Pad.mid"), "");
+    closeWindow();
+}
+
+TEST_F (FileEditsShown, TypingLeftInTheFoldedInspectorIsStoredAndTheTablesLaterNoteWinsEverywhere)
+{
+    openOnScreen();
+    select ("Funk.mid");
+    if (! clickIntoField (inspector().getNotesEditor()))
+        GTEST_SKIP() << "the X server gave no keyboard focus";
+    type (" typed");
+    // Folding hides the editor without sending what it holds.
+    editor->inspector().setInspectorCollapsed (true);
+    deliverPendingMessages();
+    ASSERT_EQ (processor->library().getLibraryFileById (ids[0]).description, "old note");
+
+    auto* cell = notesCellOf ("Funk.mid");
+    ASSERT_NE (cell, nullptr);
+    ASSERT_TRUE (clickIntoField (cell->getEditor()));
+    press (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a'));
+    type ("from the table");
+    press (juce::KeyPress (juce::KeyPress::returnKey));
+
+    // Every view shows the table's note, the last one made.
+    EXPECT_EQ (inspector().getStoredNotes(), "from the table");
+    EXPECT_EQ (inspector().getNotesEditor().getText(), "from the table");
+    EXPECT_EQ (rowNotes ("Funk.mid"), "from the table");
+    EXPECT_EQ (notesCellOf ("Funk.mid")->getEditor().getText(), "from the table");
+    EXPECT_TRUE (pumpUntil ([&] {
+        return storedNotes (ids[0]) == "from the table" && editor->table().getPendingEditCount() == 0;
+    }, 10000)) << storedNotes (ids[0]);
+
+    // Unfolding and moving on sends nothing old back.
+    editor->inspector().setInspectorCollapsed (false);
+    deliverPendingMessages();
+    EXPECT_EQ (inspector().getNotesEditor().getText(), "from the table");
+    select ("Pad.mid");
+    EXPECT_TRUE (pumpUntil ([&] { return editor->table().getPendingEditCount() == 0; }, 10000));
+    EXPECT_EQ (storedNotes (ids[0]), "from the table");
+    EXPECT_EQ (storedNotes (ids[1]), "");
+    closeWindow();
+}
+
+TEST_F (FileEditsShown, ASetTypeOfTheSelectedFileShowsInTheListItsLatePagesTheInspectorAndVariations)
+{
+    openOnScreen();
+    select ("Funk.mid");
+    auto* variations = editor->variationTools().getVariationsPanel();
+    ASSERT_NE (variations, nullptr);
+    ASSERT_EQ (variations->getSourceClassification(), "drums");
+    ASSERT_TRUE (pumpUntil ([&] { return inspector().thumbnail.hasPattern(); }, 10000));
+
+    // What the list's queries read before the edit, to arrive after it.
+    auto& model = *editor->fileList().getActiveModel();
+    std::vector<CorvaneDatabase::BrowseRow> readBefore;
+    for (int row = 0; row < model.getNumRows(); ++row)
+        readBefore.push_back (*model.getRow (row));
+
+    editor->overlays().showFileTypeOverlay ({ { ids[0], paths[0], "Funk.mid", "drums", {}, 120 } }, true);
+    auto* overlay = editor->overlays().getTypeOverlay();
+    ASSERT_NE (overlay, nullptr);
+    juce::Point<int> bassRow;
+    for (int y = 0; y < overlay->getHeight() && bassRow.isOrigin(); ++y)
+        if (overlay->rowAt (overlay->getWidth() / 2, y) == 1)
+            bassRow = { overlay->getWidth() / 2, y + 4 };
+    ASSERT_FALSE (bassRow.isOrigin());
+    click (*overlay, bassRow);
+    clickCentre (overlay->getOkButton());
+    ASSERT_TRUE (pumpUntil ([&] { return storedType (ids[0]) == "drums;bass"; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->overlays().isExpectingFileTexts(); }, 10000));
+
+    EXPECT_EQ (rowType ("Funk.mid"), "drums;bass");
+    EXPECT_EQ (inspector().getFile().classification, "drums;bass");
+    EXPECT_EQ (variations->getSourceClassification(), "drums;bass");
+    EXPECT_TRUE (inspector().thumbnail.hasPattern()) << "the file's picture stays";
+
+    // A page, a first page or a pass result read before the write: each
+    // shows the stored type, the other file keeps its own.
+    auto& list = editor->fileList();
+    auto* tab = list.getTab (list.getActiveTabIndex());
+    ASSERT_NE (tab, nullptr);
+    const std::pair<const char*, std::function<void()>> deliveries[] = {
+        { "page", [&] { editor->table().handlePageLoaded (*tab, 0, readBefore); } },
+        { "first page", [&] { list.applyProvisionalPage (*tab, 0, (juce::int64) readBefore.size(), readBefore); } },
+        { "pass result",
+          [&] { list.applyQueryPassResult (*tab, 0, (juce::int64) readBefore.size(), 0, -1, ids[0], rowOf ("Funk.mid"), 0.0, readBefore); } },
+    };
+    for (const auto& [name, deliver] : deliveries)
+    {
+        deliver();
+        EXPECT_EQ (rowType ("Funk.mid"), "drums;bass") << name;
+        EXPECT_EQ (rowType ("Pad.mid"), "pad") << name;
+    }
+    EXPECT_EQ (variations->getSourceClassification(), "drums;bass");
+
+    // Once the list is read again it shows what the library holds, also a
+    // type written by another program since.
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+    ASSERT_EQ (db.setFilesClassification ({ { ids[0], "melody" } }, nullptr, nullptr), 1);
+    list.refreshFiles();
+    ASSERT_TRUE (pumpUntil ([&] { return rowOf ("Funk.mid") >= 0 && rowType ("Funk.mid") == "melody"; }, 10000))
+        << rowType ("Funk.mid");
+    closeWindow();
+}
+} // namespace file_edits_shown_window_test
