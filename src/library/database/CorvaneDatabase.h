@@ -740,6 +740,15 @@ public:
     int countGalaxyVectors();
     /** Stamps the folder's scan time and file count and marks it online. */
     bool updateWatchedFolderAfterScan (juce::int64 folderId, int fileCount);
+    /** A scan of the whole folder begins (pending) or has written all it
+        found (not pending). A pass that is killed or cancelled leaves the
+        mark, so the folder is known to lack files on disk until scanned
+        again. */
+    bool setFolderScanPending (juce::int64 folderId, bool pending);
+    /** The enabled folders, in display order, whose last whole scan began
+        and did not finish, or that no scan ever finished (a first scan cut
+        short, or never started). */
+    std::vector<WatchedFolder> getFoldersWithUnfinishedScan();
     bool checkpointPassive();
 
     std::vector<juce::int64> getFileIdsUnderPath (const juce::String& folderPath);

@@ -186,6 +186,7 @@ void MasterLibrary::initLibraryDatabase()
 
     notifyLibraryChanged (false);
     noteLibraryActivity();
+    queueUnfinishedLibraryWork();
 
     LibraryBackfill::Job job;
     job.shutdownFlag = ctx.shutdownFlag;

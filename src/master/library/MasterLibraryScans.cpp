@@ -22,6 +22,8 @@
 #include "master/stack/MasterStack.h"
 #include "registry/SessionRegistry.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr juce::int64 idleBeforeBackgroundMs = 600000;
@@ -119,11 +121,47 @@ void MasterLibrary::noteLibraryActivity()
 void MasterLibrary::releaseMaintenanceWhenIdle()
 {
     // The legacy-import recompute keeps the field until it finishes; a queued
-    // background step keeps it until its completion. A batch rename holds it
-    // for its whole run and gives it back itself when it delivers.
-    if (legacyRecomputeRequestId != 0 || lastBackgroundRequestId != 0 || isBatchRenameRunning())
+    // background step or a start-up rescan keeps it until its completion. A
+    // batch rename holds it for its whole run and gives it back itself when
+    // it delivers.
+    if (legacyRecomputeRequestId != 0 || lastBackgroundRequestId != 0 || ! resumedScanRequestIds.empty()
+        || isBatchRenameRunning())
         return;
     ctx.registry.releaseMaintenanceOwnership();
+}
+
+void MasterLibrary::queueUnfinishedLibraryWork()
+{
+    if (scanner == nullptr || libraryDb == nullptr || ! libraryDb->isOpen())
+        return;
+    // Another Radude that holds maintenance runs the cycle and finishes the
+    // folders itself; two would scan the same folder at once.
+    const bool heldMaintenance = ctx.registry.isMaintenanceOwnerNoClaim();
+    if (! heldMaintenance && ! ctx.registry.isMaintenanceOwner())
+    {
+        CorvaneLog::log ("library start: maintenance held elsewhere, unfinished scans left to its owner");
+        return;
+    }
+
+    for (const auto& folder : libraryDb->getFoldersWithUnfinishedScan())
+    {
+        // An unplugged drive is scanned once it is back, at a later start.
+        if (! juce::File (folder.folderPath).isDirectory())
+            continue;
+        if (const auto id = scanner->requestScanFolder (folder.folderPath, folder.id, 1, 0); id != 0)
+        {
+            resumedScanRequestIds.push_back (id);
+            CorvaneLog::log ("library start: scan of " + folder.folderPath + " did not finish -> rescan queued");
+        }
+    }
+
+    // A layout killed after its scan left the new files off the map; the
+    // check finds the files without a point and places them (it changes
+    // nothing when the layout is whole). A rebuild asked for by a finished
+    // folder scan above joins it.
+    scanner->requestGalaxyRebuild (true);
+    if (! heldMaintenance)
+        releaseMaintenanceWhenIdle();
 }
 
 void MasterLibrary::onScanCompleted (const LibraryScanner::Completion& c)
@@ -151,6 +189,8 @@ void MasterLibrary::onScanCompleted (const LibraryScanner::Completion& c)
 
     lastBackgroundRequestId = 0;
     lastCancelLoggedId = 0;
+    resumedScanRequestIds.erase (std::remove (resumedScanRequestIds.begin(), resumedScanRequestIds.end(), c.requestId),
+                                 resumedScanRequestIds.end());
 
     if (legacyRecomputeRequestId != 0 && legacyRecomputeRequestId == c.requestId)
     {
