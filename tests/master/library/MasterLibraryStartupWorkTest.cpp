@@ -179,4 +179,38 @@ TEST (LibraryStartUpWork, aLayoutKilledAfterItsScanIsLaidOutAgainAtStart)
     ASSERT_TRUE (waitForScannerIdle (*p, 60000));
     EXPECT_EQ (filesOnTheMap(), 60);
 }
+TEST (LibraryStartUpWork, filesRetaggedTransposedAndRetimedStayOnTheMapThroughARescanAndARestart)
+{
+    corvane::test::ScopedTestHome home;
+    const auto folder = home.home().getChildFile ("Music/Producer");
+    watchedFolderOfSongs (folder, 60);
+    auto p = makeLibraryProcessor();
+    ASSERT_TRUE (waitForScannerIdle (*p, 60000));
+    ASSERT_EQ (filesOnTheMap(), 60);
+
+    // The edits as the window makes them: a type, a key set by hand, a tempo
+    // written into the files (whose folder is then scanned again).
+    int done = 0;
+    const auto count = [&done] (bool ok, const juce::String&) { done += ok ? 1 : 0; };
+    p->library().edits().updateFileTypes ({ { 1, "bass" }, { 2, "pad" } }, count);
+    p->library().edits().updateFileKeyBatch ({ 3, 4 }, "D minor", count);
+    juce::StringArray rewritten;
+    p->library().edits().updateFileTempoInFiles ({ 5, 3 }, 133, [&] (int failed, int, const juce::String&, const juce::String&,
+                                                                      const juce::StringArray& folders) {
+        done += failed == 0 ? 1 : 0;
+        rewritten = folders;
+    });
+    ASSERT_TRUE (pumpUntil ([&] { return done == 3; }));
+    ASSERT_EQ (rewritten.size(), 1);
+    ASSERT_TRUE (p->library().startLibraryScan (juce::File (rewritten[0]), 1));
+    ASSERT_TRUE (waitForScannerIdle (*p, 60000));
+    EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM galaxy_vectors WHERE version = 0"), 4) << "waiting for a recompute";
+    EXPECT_EQ (filesOnTheMap(), 60) << "after the rescan";
+
+    p.reset();
+    p = makeLibraryProcessor();
+    ASSERT_TRUE (waitForScannerIdle (*p, 60000));
+    EXPECT_EQ (filesOnTheMap(), 60) << "after a restart";
+    EXPECT_EQ (filesOnTheMap(), scalarOnLibrary ("SELECT COUNT(*) FROM midi_files"));
+}
 } // namespace MasterLibraryStartupWorkTest
