@@ -66,6 +66,14 @@ namespace
 } // namespace
 } // namespace corvane::detail
 
+int countFilesMissingFromGalaxyLayout (CorvaneDatabase& database)
+{
+    using namespace corvane::detail;
+    const auto vectorIds = sortedUnique (database.getGalaxyLayoutVectorFileIds());
+    const auto layoutIds = sortedUnique (database.getGalaxyLayoutFileIds (-1));
+    return (int) difference (vectorIds, layoutIds).size();
+}
+
 GalaxyLayoutResult computeGalaxyLayout (CorvaneDatabase& database,
                                         const GalaxyLayoutConfig& config,
                                         const bool& forceFull,

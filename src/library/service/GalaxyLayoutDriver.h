@@ -30,6 +30,11 @@
 
 class CorvaneDatabase;
 
+/** How many files with a vector the layout places have no point in the
+    current layout: what a layout cut short leaves behind. Two id lists, no
+    vectors; any thread, on the caller's connection. */
+int countFilesMissingFromGalaxyLayout (CorvaneDatabase& database);
+
 GalaxyLayoutResult computeGalaxyLayout (CorvaneDatabase& database,
                                         const GalaxyLayoutConfig& config,
                                         const bool& forceFull,

@@ -308,10 +308,12 @@ public:
 
 private:
     /** Start-up: queues a scan of every folder whose last scan did not
-        finish, then a layout check, so that neither a killed scan nor a
-        killed layout is left for the background cycle (ten idle minutes, or
-        a day after the last cycle). Holds maintenance until the scans end. */
-    void queueUnfinishedLibraryWork();
+        finish, and a layout when files lack a point on the map, so that
+        neither a killed scan nor a killed layout is left for the background
+        cycle (ten idle minutes, or a day after the last cycle). Holds
+        maintenance until the scans end. An empty library has nothing to lay
+        out: its rescans ask for their layout when they add files. */
+    void queueUnfinishedLibraryWork (bool checkLayout);
     void releaseMaintenanceWhenIdle();
     /** An audition, a stack row or the host's transport plays. */
     bool isSomethingPlaying() const;

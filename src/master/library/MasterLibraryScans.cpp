@@ -17,6 +17,7 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "library/service/FolderSignature.h"
+#include "library/service/GalaxyLayoutDriver.h"
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "master/stack/MasterStack.h"
@@ -130,7 +131,7 @@ void MasterLibrary::releaseMaintenanceWhenIdle()
     ctx.registry.releaseMaintenanceOwnership();
 }
 
-void MasterLibrary::queueUnfinishedLibraryWork()
+void MasterLibrary::queueUnfinishedLibraryWork (bool checkLayout)
 {
     if (scanner == nullptr || libraryDb == nullptr || ! libraryDb->isOpen())
         return;
@@ -155,11 +156,31 @@ void MasterLibrary::queueUnfinishedLibraryWork()
         }
     }
 
-    // A layout killed after its scan left the new files off the map; the
-    // check finds the files without a point and places them (it changes
-    // nothing when the layout is whole). A rebuild asked for by a finished
-    // folder scan above joins it.
-    scanner->requestGalaxyRebuild (true);
+    // A layout killed after its scan left the new files off the map. A
+    // worker compares the layout with the vectors and asks for a layout only
+    // when files lack a point: a scanner request for nothing would hold the
+    // window's counts back as scan activity. A rebuild asked for by a
+    // finished folder scan above is joined.
+    if (checkLayout)
+    {
+        auto flag = ctx.shutdownFlag;
+        const auto path = getLibraryDatabaseFile().getFullPathName();
+        libraryWorkers.launch ([this, flag, path] {
+            CorvaneDatabase db;
+            if (flag->load() || ! db.open (path))
+                return;
+            const int missing = countFilesMissingFromGalaxyLayout (db);
+            if (missing == 0)
+                return;
+            juce::MessageManager::callAsync ([this, flag, missing] {
+                if (flag->load() || scanner == nullptr)
+                    return;
+                CorvaneLog::log ("library start: " + juce::String (missing)
+                                 + " files have no place on the Galaxy map -> layout queued");
+                scanner->requestGalaxyRebuild (true);
+            });
+        });
+    }
     if (! heldMaintenance)
         releaseMaintenanceWhenIdle();
 }
