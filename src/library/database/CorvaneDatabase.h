@@ -393,7 +393,8 @@ public:
     //
     // One midi_fingerprints row and one galaxy_vectors row per file. Rows with
     // a version below currentSimilarityVersion are stale and get recomputed;
-    // the reads that feed the Galaxy layout take only current rows. None of
+    // the Galaxy layout reads its vectors with its own queries (below, with
+    // the layout), which keep a file on the map while it waits. None of
     // these opens a transaction except deleteOrphanGalaxyVectors, so a store
     // made inside the caller's transaction becomes part of it.
 
@@ -507,8 +508,14 @@ public:
     int getEarthGridSize (juce::int64 version);
     /** File ids of a version's points (negative: the highest version). */
     std::vector<juce::int64> getGalaxyLayoutFileIds (juce::int64 version);
-    /** Points of a version whose file has a current 58-value vector of at
-        least minQuality. */
+    /** The vectors a layout places, by ascending file id: every current
+        vector that decodes, also one marked for a recompute (version 0) and
+        one of any quality. A file keeps its point while its vector waits to
+        be derived again from what the user set. */
+    std::vector<std::pair<juce::int64, std::vector<float>>> getGalaxyLayoutVectors();
+    std::vector<juce::int64> getGalaxyLayoutVectorFileIds();
+    /** Points of a version whose file has a 58-value vector the layout
+        places, of at least minQuality. */
     std::vector<GalaxyPointVector> getGalaxyLayoutPointsWithVectors (juce::int64 version, int minQuality);
     /** Points of the highest version with their files' display data. */
     std::vector<GalaxyLayoutPoint> getGalaxyLayoutPoints();
@@ -740,6 +747,15 @@ public:
     int countGalaxyVectors();
     /** Stamps the folder's scan time and file count and marks it online. */
     bool updateWatchedFolderAfterScan (juce::int64 folderId, int fileCount);
+    /** A scan of the whole folder begins (pending) or has written all it
+        found (not pending). A pass that is killed or cancelled leaves the
+        mark, so the folder is known to lack files on disk until scanned
+        again. */
+    bool setFolderScanPending (juce::int64 folderId, bool pending);
+    /** The enabled folders, in display order, whose last whole scan began
+        and did not finish, or that no scan ever finished (a first scan cut
+        short, or never started). */
+    std::vector<WatchedFolder> getFoldersWithUnfinishedScan();
     bool checkpointPassive();
 
     std::vector<juce::int64> getFileIdsUnderPath (const juce::String& folderPath);

@@ -14,6 +14,14 @@ namespace
 {
 constexpr int storedVectorBytes = 58 * 4;
 
+// The vectors a layout places: every row of the current format, whether or
+// not it waits for a recompute (version 0: the user set the file's key or
+// type) and whatever its quality (-1: the file's own notes could not be read
+// a second time; the rest of the vector stands). Until the recompute the
+// file keeps its place; leaving it out would take it off the map. ?1 is the
+// current version.
+const char* const layoutVectorRows = "(gv.version = 0 OR gv.version = ?1)";
+
 /** Runs a DELETE of layout rows chosen by the version `deleteSql` takes as
     ?1; false, logged, when it fails. */
 bool clearLayoutRows (const CorvaneDatabase& db, sqlite3* connection, const char* deleteSql, juce::int64 version)
@@ -115,22 +123,58 @@ std::vector<juce::int64> CorvaneDatabase::getGalaxyLayoutFileIds (juce::int64 ve
     return statement.readInt64Column();
 }
 
+std::vector<juce::int64> CorvaneDatabase::getGalaxyLayoutVectorFileIds()
+{
+    if (connection == nullptr)
+        return {};
+
+    const auto sql = juce::String ("SELECT gv.file_id FROM galaxy_vectors gv WHERE ") + layoutVectorRows;
+    ScopedStatement statement (connection, sql.toRawUTF8());
+    if (! statement)
+        return {};
+    statement.bind (1, currentSimilarityVersion);
+    return statement.readInt64Column();
+}
+
+std::vector<std::pair<juce::int64, std::vector<float>>> CorvaneDatabase::getGalaxyLayoutVectors()
+{
+    std::vector<std::pair<juce::int64, std::vector<float>>> vectors;
+    if (connection == nullptr)
+        return vectors;
+
+    const auto sql = juce::String ("SELECT gv.file_id, gv.vector FROM galaxy_vectors gv WHERE ") + layoutVectorRows
+                     + " ORDER BY gv.file_id";
+    ScopedStatement statement (connection, sql.toRawUTF8());
+    if (! statement)
+        return vectors;
+    statement.bind (1, currentSimilarityVersion);
+
+    while (statement.step() == SQLITE_ROW)
+    {
+        auto values = columnFloats (statement.get(), 1);
+        if (! values.empty())
+            vectors.emplace_back (statement.columnInt64 (0), std::move (values));
+    }
+    return vectors;
+}
+
 std::vector<CorvaneDatabase::GalaxyPointVector> CorvaneDatabase::getGalaxyLayoutPointsWithVectors (juce::int64 version, int minQuality)
 {
     std::vector<GalaxyPointVector> points;
     if (connection == nullptr)
         return points;
 
-    ScopedStatement statement (connection,
-        "SELECT gv.file_id, gv.vector, gl.x, gl.y FROM galaxy_vectors gv INNER JOIN galaxy_layout gl "
-        "ON gv.file_id = gl.file_id WHERE gl.layout_version = ?1 AND gv.quality >= ?2 AND gv.version = ?3");
+    const auto sql = juce::String ("SELECT gv.file_id, gv.vector, gl.x, gl.y FROM galaxy_vectors gv INNER JOIN galaxy_layout gl "
+                                   "ON gv.file_id = gl.file_id WHERE gl.layout_version = ?2 AND gv.quality >= ?3 AND ")
+                     + layoutVectorRows;
+    ScopedStatement statement (connection, sql.toRawUTF8());
     if (! statement)
         return points;
-    statement.bind (1, version).bind (2, minQuality).bind (3, currentSimilarityVersion);
+    statement.bind (1, currentSimilarityVersion).bind (2, version).bind (3, minQuality);
 
     while (statement.step() == SQLITE_ROW)
     {
-        // Only vectors of the current 58-value format take part.
+        // Only vectors of the current 58-value format are anchors.
         const void* blob = sqlite3_column_blob (statement.get(), 1);
         if (blob == nullptr || sqlite3_column_bytes (statement.get(), 1) != storedVectorBytes)
             continue;

@@ -545,6 +545,42 @@ bool CorvaneDatabase::updateWatchedFolderAfterScan (juce::int64 folderId, int fi
     return false;
 }
 
+bool CorvaneDatabase::setFolderScanPending (juce::int64 folderId, bool pending)
+{
+    ScopedStatement s (connection, "UPDATE watched_folders SET scan_pending = ?1 WHERE id = ?2");
+    if (! s)
+        return false;
+    s.bind (1, pending ? 1 : 0).bind (2, folderId);
+    if (s.step() == SQLITE_DONE)
+        return true;
+    juce::Logger::writeToLog ("DB folder scan mark failed: " + getLastErrorMessage());
+    return false;
+}
+
+std::vector<CorvaneDatabase::WatchedFolder> CorvaneDatabase::getFoldersWithUnfinishedScan()
+{
+    std::vector<WatchedFolder> folders;
+    ScopedStatement s (connection,
+                       "SELECT id, folder_path, display_name, COALESCE(is_drum, 0), COALESCE(is_online, 1) "
+                       "FROM watched_folders WHERE enabled = 1 "
+                       "AND (COALESCE(scan_pending, 0) <> 0 OR last_scan IS NULL) "
+                       "ORDER BY display_order, display_name, folder_path");
+    if (! s)
+        return folders;
+    while (s.step() == SQLITE_ROW)
+    {
+        WatchedFolder f;
+        f.id = s.columnInt64 (0);
+        f.folderPath = s.columnText (1);
+        f.displayName = s.columnText (2);
+        f.isDrum = s.columnInt (3) != 0;
+        f.isOnline = s.columnInt (4) != 0;
+        f.fileCount = -1;
+        folders.push_back (std::move (f));
+    }
+    return folders;
+}
+
 bool CorvaneDatabase::checkpointPassive()
 {
     return connection != nullptr && execSqlLogged ("PRAGMA wal_checkpoint(PASSIVE)");

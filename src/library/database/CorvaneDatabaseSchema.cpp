@@ -1,7 +1,7 @@
 // The schema and the named migration steps of the read-write open.
 //
 // The file has no version number. Each step inspects the schema (columns,
-// objects, pragmas) and does only what is missing, so all 22 run at every open:
+// objects, pragmas) and does only what is missing, so all 23 run at every open:
 // on a new file they build the current schema, on a file of any older layout
 // they complete it, and on an up-to-date file they change nothing. On a file
 // with a schema, DDL commits statement by statement, so a step that fails
@@ -34,6 +34,7 @@ const char* const watchedFolders =
     "is_online INTEGER DEFAULT 1, "
     "display_order INTEGER DEFAULT 0, "
     "is_drum INTEGER DEFAULT 0, "
+    "scan_pending INTEGER DEFAULT 0, "
     "created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
     "updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)";
 
@@ -249,7 +250,7 @@ const char* const requiredIndexes[] = {
 };
 
 const char* const requiredColumns[][2] = {
-    { "watched_folders", "display_order" }, { "watched_folders", "is_drum" },
+    { "watched_folders", "display_order" }, { "watched_folders", "is_drum" }, { "watched_folders", "scan_pending" },
     { "midi_files", "midi_classification" }, { "midi_files", "genre" }, { "midi_files", "genre_source" },
     { "midi_files", "key_source" }, { "midi_files", "key_unsure" }, { "midi_files", "classification_source" },
     { "midi_files", "time_signature" }, { "midi_files", "semitone_offset" },
@@ -307,6 +308,8 @@ std::vector<CorvaneDatabase::MigrationStep> CorvaneDatabase::buildMigrationSteps
         { "display_order column", [this] { return stepDisplayOrderColumn(); } },
         { "is_drum column", columns ({
               { "watched_folders", "is_drum", "ALTER TABLE watched_folders ADD COLUMN is_drum INTEGER DEFAULT 0", "DB added is_drum column to watched_folders" } }) },
+        { "scan_pending column", columns ({
+              { "watched_folders", "scan_pending", "ALTER TABLE watched_folders ADD COLUMN scan_pending INTEGER DEFAULT 0", "DB added scan_pending column to watched_folders" } }) },
         { "chord fingerprint columns", columns ({
               { "midi_fingerprints", "chord_degrees", "ALTER TABLE midi_fingerprints ADD COLUMN chord_degrees BLOB", "DB added chord_degrees column to midi_fingerprints" },
               { "midi_fingerprints", "chord_count", "ALTER TABLE midi_fingerprints ADD COLUMN chord_count INTEGER DEFAULT 0", "DB added chord_count column to midi_fingerprints" },

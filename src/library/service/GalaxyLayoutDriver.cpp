@@ -66,6 +66,14 @@ namespace
 } // namespace
 } // namespace corvane::detail
 
+int countFilesMissingFromGalaxyLayout (CorvaneDatabase& database)
+{
+    using namespace corvane::detail;
+    const auto vectorIds = sortedUnique (database.getGalaxyLayoutVectorFileIds());
+    const auto layoutIds = sortedUnique (database.getGalaxyLayoutFileIds (-1));
+    return (int) difference (vectorIds, layoutIds).size();
+}
+
 GalaxyLayoutResult computeGalaxyLayout (CorvaneDatabase& database,
                                         const GalaxyLayoutConfig& config,
                                         const bool& forceFull,
@@ -109,7 +117,7 @@ GalaxyLayoutResult computeGalaxyLayout (CorvaneDatabase& database,
 
     if (cancelled())
         return result (GalaxyLayoutStatus::Cancelled, current, 0, 0, 0);
-    auto vectorIds = sortedUnique (database.getGalaxyVectorFileIds (0));
+    auto vectorIds = sortedUnique (database.getGalaxyLayoutVectorFileIds());
     if ((int) vectorIds.size() < minimumVectors)
     {
         log ("[Galaxy] Not enough vectors (" + number ((juce::int64) vectorIds.size()) + ") for layout computation, need at least "
@@ -194,7 +202,7 @@ GalaxyLayoutResult computeGalaxyLayout (CorvaneDatabase& database,
 
             // A missing file whose stored vector does not decode has no entry.
             std::vector<GalaxyVectorEntry> newEntries;
-            for (auto& entry : toEntries (database.getGalaxyVectors (0)))
+            for (auto& entry : toEntries (database.getGalaxyLayoutVectors()))
                 if (std::binary_search (missing.begin(), missing.end(), entry.fileId))
                     newEntries.push_back (std::move (entry));
 
@@ -223,7 +231,7 @@ GalaxyLayoutResult computeGalaxyLayout (CorvaneDatabase& database,
     if (cancelled())
         return result (GalaxyLayoutStatus::Cancelled, current, 0, newCount, staleCount);
 
-    const auto entries = toEntries (database.getGalaxyVectors (0));
+    const auto entries = toEntries (database.getGalaxyLayoutVectors());
     if ((int) entries.size() < minimumVectors)
     {
         log ("[Galaxy] Not enough vectors for layout computation");

@@ -3,7 +3,9 @@
 // Keeping the stored Galaxy layout in step with the stored feature vectors.
 //
 // The current layout is the highest layout version in the library. Each call
-// compares its points with the files that have a current vector and then
+// compares its points with the files that have a vector of the current
+// format (one waiting for a recompute after the user set the file's key or
+// type included: it keeps its point meanwhile) and then
 //   - does nothing when every file has a point (stale points of deleted files
 //     are removed either way);
 //   - places the new files into the current version by nearest-neighbour
@@ -27,6 +29,11 @@
 #include <functional>
 
 class CorvaneDatabase;
+
+/** How many files with a vector the layout places have no point in the
+    current layout: what a layout cut short leaves behind. Two id lists, no
+    vectors; any thread, on the caller's connection. */
+int countFilesMissingFromGalaxyLayout (CorvaneDatabase& database);
 
 GalaxyLayoutResult computeGalaxyLayout (CorvaneDatabase& database,
                                         const GalaxyLayoutConfig& config,

@@ -570,6 +570,10 @@ LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
         if (isCancelled())
             return cancelledResult();
 
+        // Until its batch is written the folder lacks what is on disk; the
+        // mark outlives a pass that is killed here, and the next start
+        // scans the folder again.
+        scannerDb->setFolderScanPending (folder.id, true);
         auto plan = planFolder (*scannerDb, folder.folderPath, folder.id, force, cancel);
         if (plan.cancelled)
             return cancelledResult();
@@ -639,6 +643,8 @@ LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
         result.removed += written.deleted;
         result.failed += failedNew + failedChanged + written.unwritable;
         lowerGalaxyRowCache (written.deleted);
+        if (! isCancelled())
+            scannerDb->setFolderScanPending (folder.id, false);
 
         const auto files = plan.toUpdate.size() + (size_t) plan.unchangedCount + plan.toAdd.size();
         juce::Logger::writeToLog ("scan '" + lastPathComponent (folder.folderPath) + "': " + juce::String ((juce::int64) files)
@@ -687,6 +693,12 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
         if (folder.id == folderId)
             root = folder.folderPath;
     const auto rootMs = nowMs() - t0;
+
+    // Only a scan of the whole folder finishes it: a subtree's leaves the
+    // rest of the folder as it was.
+    const bool wholeFolder = juce::File (path) == juce::File (root);
+    if (wholeFolder)
+        scannerDb->setFolderScanPending (folderId, true);
 
     const auto planStart = nowMs();
     auto plan = planSubtree (*scannerDb, path, folderId, cancel);
@@ -769,6 +781,8 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
         result.updated += retried.updated;
         result.changed = result.changed || retried.changed;
     }
+    if (wholeFolder && ! isCancelled())
+        scannerDb->setFolderScanPending (folderId, false);
 
     if (skipLayout == 0 && ! isCancelled())
         runGalaxyRebuild();
@@ -810,6 +824,8 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPassNow (CorvaneDatabas
         if (folder.id == folderId)
             root = folder.folderPath;
 
+    if (scope == FolderPassScope::wholeFolder)
+        db.setFolderScanPending (folderId, true);
     auto plan = scope == FolderPassScope::wholeFolder ? planWholeFolder (db, path, folderId, force, never, work.listFolder)
                                                       : planFolderSubtree (db, path, folderId, never, work.listFolder);
     if (plan.offline)
@@ -841,6 +857,8 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPassNow (CorvaneDatabas
     const auto written = writeBatchWithFallback (db, newRecords, changedRecords, plan, folderId, &deferred, never, {},
                                                  nullptr, &staging);
     rememberRefusals (db, folderId, plan, failedFiles);
+    if (scope == FolderPassScope::wholeFolder)
+        db.setFolderScanPending (folderId, false);
     result.scanned = written.written;
     result.added = written.added;
     result.updated = written.updated;

@@ -143,7 +143,8 @@ void MasterLibrary::initLibraryDatabase()
 
     libraryContentSeq = libraryDb->getLibraryContentSeq();
     // The usage counts take the library's size once per process.
-    UsageMetrics::recordLibrarySizeStatic (libraryDb->getMidiFileCount());
+    const auto libraryFiles = libraryDb->getMidiFileCount();
+    UsageMetrics::recordLibrarySizeStatic (libraryFiles);
     refreshDrumFolderPrefixes();
 
     scanner.reset();
@@ -186,6 +187,7 @@ void MasterLibrary::initLibraryDatabase()
 
     notifyLibraryChanged (false);
     noteLibraryActivity();
+    queueUnfinishedLibraryWork (libraryFiles > 0);
 
     LibraryBackfill::Job job;
     job.shutdownFlag = ctx.shutdownFlag;

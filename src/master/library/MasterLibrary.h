@@ -164,6 +164,9 @@ public:
     static std::optional<ScanCompletionDialog> dialogForCompletion (const LibraryScanner::Completion& completion);
     void backgroundScanTick();
     void checkGenerationsFolder();
+    /** While a scan that start-up queued to finish a folder's cut-short
+        scan has not completed (the status bar says so). */
+    bool isFinishingInterruptedScan() const noexcept { return ! resumedScanRequestIds.empty(); }
     /** Any thread: the user did something with the library now. */
     void noteLibraryActivity();
     juce::int64 getLastBackgroundRequestId() const noexcept { return lastBackgroundRequestId; }
@@ -304,6 +307,13 @@ public:
     void setGalaxyRebuiltCallback (std::function<void()> fn) { onGalaxyRebuilt = std::move (fn); }
 
 private:
+    /** Start-up: queues a scan of every folder whose last scan did not
+        finish, and a layout when files lack a point on the map, so that
+        neither a killed scan nor a killed layout is left for the background
+        cycle (ten idle minutes, or a day after the last cycle). Holds
+        maintenance until the scans end. An empty library has nothing to lay
+        out: its rescans ask for their layout when they add files. */
+    void queueUnfinishedLibraryWork (bool checkLayout);
     void releaseMaintenanceWhenIdle();
     /** An audition, a stack row or the host's transport plays. */
     bool isSomethingPlaying() const;
@@ -355,6 +365,7 @@ private:
     juce::int64 lastBackgroundRequestId = 0;
     juce::int64 lastCancelLoggedId = 0;
     juce::int64 legacyRecomputeRequestId = 0;
+    std::vector<juce::int64> resumedScanRequestIds;   // start-up's scans of cut-short folders, not yet completed
     juce::uint32 cycleStartChangeCounter = 0;
     juce::int64 lastGenerationsCheckMs = 0;
     juce::int32 generationsSignatureCount = -1;

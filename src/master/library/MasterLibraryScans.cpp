@@ -17,10 +17,13 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "library/service/FolderSignature.h"
+#include "library/service/GalaxyLayoutDriver.h"
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "master/stack/MasterStack.h"
 #include "registry/SessionRegistry.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -119,11 +122,67 @@ void MasterLibrary::noteLibraryActivity()
 void MasterLibrary::releaseMaintenanceWhenIdle()
 {
     // The legacy-import recompute keeps the field until it finishes; a queued
-    // background step keeps it until its completion. A batch rename holds it
-    // for its whole run and gives it back itself when it delivers.
-    if (legacyRecomputeRequestId != 0 || lastBackgroundRequestId != 0 || isBatchRenameRunning())
+    // background step or a start-up rescan keeps it until its completion. A
+    // batch rename holds it for its whole run and gives it back itself when
+    // it delivers.
+    if (legacyRecomputeRequestId != 0 || lastBackgroundRequestId != 0 || ! resumedScanRequestIds.empty()
+        || isBatchRenameRunning())
         return;
     ctx.registry.releaseMaintenanceOwnership();
+}
+
+void MasterLibrary::queueUnfinishedLibraryWork (bool checkLayout)
+{
+    if (scanner == nullptr || libraryDb == nullptr || ! libraryDb->isOpen())
+        return;
+    // Another Radude that holds maintenance runs the cycle and finishes the
+    // folders itself; two would scan the same folder at once.
+    const bool heldMaintenance = ctx.registry.isMaintenanceOwnerNoClaim();
+    if (! heldMaintenance && ! ctx.registry.isMaintenanceOwner())
+    {
+        CorvaneLog::log ("library start: maintenance held elsewhere, unfinished scans left to its owner");
+        return;
+    }
+
+    for (const auto& folder : libraryDb->getFoldersWithUnfinishedScan())
+    {
+        // An unplugged drive is scanned once it is back, at a later start.
+        if (! juce::File (folder.folderPath).isDirectory())
+            continue;
+        if (const auto id = scanner->requestScanFolder (folder.folderPath, folder.id, 1, 0); id != 0)
+        {
+            resumedScanRequestIds.push_back (id);
+            CorvaneLog::log ("library start: scan of " + folder.folderPath + " did not finish -> rescan queued");
+        }
+    }
+
+    // A layout killed after its scan left the new files off the map. A
+    // worker compares the layout with the vectors and asks for a layout only
+    // when files lack a point: a scanner request for nothing would hold the
+    // window's counts back as scan activity. A rebuild asked for by a
+    // finished folder scan above is joined.
+    if (checkLayout)
+    {
+        auto flag = ctx.shutdownFlag;
+        const auto path = getLibraryDatabaseFile().getFullPathName();
+        libraryWorkers.launch ([this, flag, path] {
+            CorvaneDatabase db;
+            if (flag->load() || ! db.open (path))
+                return;
+            const int missing = countFilesMissingFromGalaxyLayout (db);
+            if (missing == 0)
+                return;
+            juce::MessageManager::callAsync ([this, flag, missing] {
+                if (flag->load() || scanner == nullptr)
+                    return;
+                CorvaneLog::log ("library start: " + juce::String (missing)
+                                 + " files have no place on the Galaxy map -> layout queued");
+                scanner->requestGalaxyRebuild (true);
+            });
+        });
+    }
+    if (! heldMaintenance)
+        releaseMaintenanceWhenIdle();
 }
 
 void MasterLibrary::onScanCompleted (const LibraryScanner::Completion& c)
@@ -151,6 +210,8 @@ void MasterLibrary::onScanCompleted (const LibraryScanner::Completion& c)
 
     lastBackgroundRequestId = 0;
     lastCancelLoggedId = 0;
+    resumedScanRequestIds.erase (std::remove (resumedScanRequestIds.begin(), resumedScanRequestIds.end(), c.requestId),
+                                 resumedScanRequestIds.end());
 
     if (legacyRecomputeRequestId != 0 && legacyRecomputeRequestId == c.requestId)
     {

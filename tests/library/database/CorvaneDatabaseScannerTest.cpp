@@ -214,6 +214,54 @@ TEST (CorvaneDatabaseScanner, FolderStampMarksTheFolderOnline)
     EXPECT_TRUE (db.checkpointPassive());
 }
 
+TEST (CorvaneDatabaseScanner, AFolderIsUnfinishedUntilAWholeScanFinishesIt)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    struct Case
+    {
+        const char* name;
+        bool stampedAfterScan, markedPending, markedFinished, disabled;
+        bool unfinished;
+    };
+    const Case cases[] = {
+        { "added, never scanned", false, false, false, false, true },
+        { "first scan cut short", false, true, false, false, true },
+        { "scanned", true, false, false, false, false },
+        { "rescan cut short", true, true, false, false, true },
+        { "rescan finished", true, true, true, false, false },
+        { "disabled, cut short", false, true, false, true, false },
+    };
+    std::vector<juce::String> expected;
+    for (const auto& c : cases)
+    {
+        const auto path = juce::String ("/m/") + c.name;
+        const auto id = db.addWatchedFolder (path, c.name);
+        ASSERT_GT (id, 0);
+        if (c.stampedAfterScan)
+        {
+            ASSERT_TRUE (db.updateWatchedFolderAfterScan (id, 3));
+        }
+        if (c.markedPending)
+        {
+            ASSERT_TRUE (db.setFolderScanPending (id, true));
+        }
+        if (c.markedFinished)
+        {
+            ASSERT_TRUE (db.setFolderScanPending (id, false));
+        }
+        if (c.disabled)
+            execOn (db, "UPDATE watched_folders SET enabled = 0 WHERE id = " + std::to_string (id));
+        if (c.unfinished)
+            expected.push_back (path);
+    }
+
+    std::vector<juce::String> unfinished;
+    for (const auto& folder : db.getFoldersWithUnfinishedScan())
+        unfinished.push_back (folder.folderPath);
+    EXPECT_EQ (unfinished, expected) << "in display order";
+}
+
 TEST (CorvaneDatabaseScanner, TimeSignaturesInNumericOrderWithoutBlanks)
 {
     OpenLibrary lib;

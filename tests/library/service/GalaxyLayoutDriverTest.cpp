@@ -167,6 +167,30 @@ TEST (GalaxyLayoutDriver, PointsOfFilesWithoutACurrentVectorAreRemoved)
     EXPECT_EQ (60u, library.layoutOf (2).size());
 }
 
+TEST (GalaxyLayoutDriver, FilesWhoseVectorsWaitForARecomputeOrLackTheirNoteRowsStayOnTheMapAndArePlaced)
+{
+    // Files 1-60 laid out; 61-64 laid out too, 65-67 new. A key set by hand
+    // (61, 62, 65) marks the vector for a recompute; 63, 64 and 67 kept the
+    // vector of a file whose notes could not be read a second time.
+    GalaxyLibrary library (67);
+    library.storeVectors (randomGalaxyEntries (62, 30));
+    library.storeVectors (randomGalaxyEntries (2, 31, 63), -1);
+    library.storeVectors (randomGalaxyEntries (2, 32, 65));
+    library.storeVectors (randomGalaxyEntries (1, 33, 67), -1);
+    library.storeLayout (2, idRange (1, 64));
+    for (const juce::int64 edited : { 61, 62, 65 })
+        ASSERT_TRUE (library.db.setFileKey (edited, "D minor", true, false));
+
+    const auto run = runLayout (library);
+    expectResult (run.result, GalaxyLayoutStatus::Interpolated, 2, 3, 3, 0);
+    EXPECT_TRUE (run.contains ("[Galaxy] ID diff: 67 vectors, 64 layout points, 3 missing, 0 stale"));
+    EXPECT_EQ (67u, library.layoutOf (2).size()) << "every file with a vector is on the map";
+
+    const auto full = runLayout (library, true);
+    expectResult (full.result, GalaxyLayoutStatus::FullRecompute, 3, 67, 0, 0);
+    EXPECT_EQ (67u, library.layoutOf (3).size());
+}
+
 TEST (GalaxyLayoutDriver, VectorsOfDeletedFilesAreRemovedRatherThanPlaced)
 {
     GalaxyLibrary library (60);

@@ -58,6 +58,90 @@ TEST (ScanCrashChild, DISABLED_Main)
     reportToParent ("done");
 }
 
+/** Scans one folder (arguments: library, folder path, folder id) and stops
+    its analysis for good at the first file: a scan the parent kills while it
+    is still reading the folder, before anything is written. */
+TEST (ScanCrashChild, DISABLED_FolderScanHeldInItsAnalysis)
+{
+    if (childRole() != "folder")
+        GTEST_SKIP() << "runs only as a child process of the scanner crash test";
+
+    const auto args = childArguments();
+    LibraryScanner scanner { juce::File (args[0]) };
+    std::atomic<bool> told { false };
+    scanner.setOnProgress ([&] (int done, int, int) {
+        if (done < 1)
+            return;
+        if (! told.exchange (true))
+            reportToParent ("analysing");
+        for (;;)
+            juce::Thread::sleep (1000);
+    });
+    scanner.requestScanFolder (args[1], args[2].getLargeIntValue(), 0, 0);
+    while (scanner.isRunning())
+        juce::Thread::sleep (5);
+    reportToParent ("done");
+}
+
+namespace
+{
+std::vector<juce::int64> unfinishedFolderIds (const juce::File& database)
+{
+    CorvaneDatabase db;
+    EXPECT_TRUE (db.open (database.getFullPathName()));
+    std::vector<juce::int64> ids;
+    for (const auto& folder : db.getFoldersWithUnfinishedScan())
+        ids.push_back (folder.id);
+    return ids;
+}
+} // namespace
+
+TEST (LibraryScannerCrash, aFolderWhoseScanWasKilledStaysUnfinishedUntilAWholeScanOfItFinishes)
+{
+    ScannerHarness h;
+    juce::File folder;
+    const auto id = h.addFolder ("songs", &folder);
+    for (int i = 0; i < 12; ++i)
+        writeSong (folder, juce::String (i < 6 ? "a/f" : "b/f") + juce::String (i) + ".mid", simpleSong (90.0 + i, 40 + i));
+    const auto folderPath = folder.getFullPathName();
+
+    // The first scan of the folder, then a rescan after more files came:
+    // each killed before it could write.
+    for (const auto* stage : { "first scan", "rescan" })
+    {
+        SCOPED_TRACE (stage);
+        TestChildProcess child ("ScanCrashChild.DISABLED_FolderScanHeldInItsAnalysis", "folder",
+                                { h.databaseFile.getFullPathName(), folderPath, juce::String (id) });
+        ASSERT_TRUE (child.started());
+        ASSERT_TRUE (child.waitForLine ("analysing").has_value());
+        child.kill();
+        child.wait();
+        EXPECT_EQ (unfinishedFolderIds (h.databaseFile), std::vector<juce::int64> { id });
+
+        if (std::string (stage) == "first scan")
+        {
+            EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM midi_files"), 0);
+            h.scanner->requestScanFolder (folderPath, id, 0, 0);
+            ASSERT_TRUE (h.waitForCompletions (h.completions.size() + 1));
+            EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM midi_files"), 12);
+            EXPECT_TRUE (unfinishedFolderIds (h.databaseFile).empty());
+            for (int i = 0; i < 4; ++i)
+                writeSong (folder, "c/n" + juce::String (i) + ".mid", simpleSong (70.0 + i, 50 + i));
+        }
+    }
+
+    // A subtree's scan leaves the rest of the folder as the killed rescan
+    // left it; only the whole folder's finishes it.
+    h.scanner->requestScanFolder (folder.getChildFile ("a").getFullPathName(), id, 0, 0);
+    ASSERT_TRUE (h.waitForCompletions (h.completions.size() + 1));
+    EXPECT_EQ (unfinishedFolderIds (h.databaseFile), std::vector<juce::int64> { id });
+
+    h.scanner->requestScanFolder (folderPath, id, 0, 0);
+    ASSERT_TRUE (h.waitForCompletions (h.completions.size() + 1));
+    EXPECT_EQ (h.last().added, 4);
+    EXPECT_TRUE (unfinishedFolderIds (h.databaseFile).empty());
+}
+
 TEST (LibraryScannerCrash, aScanKilledAtAnyMomentLeavesAWholeLibraryAndTheNextScanFinishesIt)
 {
     ScannerHarness h;

@@ -40,6 +40,7 @@ TEST (ProcessorLegacyImport, anotherLiveRadudeHoldingMaintenanceRefusesAndStopsN
     corvane::test::ScopedTestHome home;
     writeLegacyFiles (false);
     auto other = std::make_unique<CorvaneMasterProcessor>();
+    ASSERT_TRUE (waitForScannerIdle (*other)) << "its start-up's work ends, and gives maintenance back";
     other->prepareToPlay (48000.0, 512);
     ASSERT_TRUE (other->registry().isMaintenanceOwner());
 

@@ -87,6 +87,7 @@ TEST (ProcessorLibraryStartUp, leavesAnUnfinishedJournalToTheLiveRadudeThatHolds
     corvane::test::ScopedTestHome home;
     // The holder may be the one whose rename is running right now.
     auto holder = makeLibraryProcessor();
+    ASSERT_TRUE (waitForScannerIdle (*holder)) << "its start-up's work ends, and gives maintenance back";
     holder->routing().ensureMasterSlotAndHeartbeat();
     ASSERT_GE (holder->routing().getMasterSlotIndex(), 0);
     ASSERT_TRUE (holder->registry().isMaintenanceOwner());

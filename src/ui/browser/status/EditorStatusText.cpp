@@ -142,7 +142,8 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
             }
             const bool galaxy = s.scanPhase == 1;
             status = TRANS ("Step") + " " + juce::String (galaxy ? 2 : 1) + "/2: "
-                     + (galaxy ? TRANS ("Building galaxy layout") : TRANS ("Scanning"));
+                     + (galaxy ? TRANS ("Building galaxy layout")
+                               : s.scanFinishesInterrupted ? TRANS ("Resuming interrupted scan") : TRANS ("Scanning"));
             if (s.scanTotal >= 2)
                 status << statusDot << formatCompactCount (s.scanDone) << "/" << formatCompactCount (s.scanTotal) << " ("
                        << statusPercent ((double) s.scanDone / s.scanTotal) << "%)";
@@ -163,7 +164,7 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
     }
     else if (s.scanning)
     {
-        status = TRANS ("Scanning...");
+        status = s.scanFinishesInterrupted ? TRANS ("Resuming interrupted scan...") : TRANS ("Scanning...");
     }
     else if (s.backfillRunning)
     {

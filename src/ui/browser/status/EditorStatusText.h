@@ -37,6 +37,7 @@ struct EditorStatusSnapshot
     bool receiverOffline = false;
 
     bool scanning = false;
+    bool scanFinishesInterrupted = false;   // the scan finishes one that an exit cut short
     int scanDone = 0, scanTotal = 0, scanPhase = 0;
     bool backfillRunning = false;
     int backfillDone = 0, backfillTotal = 0;

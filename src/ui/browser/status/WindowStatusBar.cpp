@@ -78,7 +78,10 @@ EditorStatusSnapshot WindowStatusBar::takeStatusSnapshot()
     }
     s.scanning = ctx.processor.library().isLibraryScanning();
     if (s.scanning)
+    {
         ctx.processor.library().getScanProgress (s.scanDone, s.scanTotal, &s.scanPhase);
+        s.scanFinishesInterrupted = ctx.processor.library().isFinishingInterruptedScan();
+    }
     s.backfillRunning = backfillRunning (ctx.processor);
     if (s.backfillRunning)
         ctx.processor.library().getBackfillProgress (s.backfillDone, s.backfillTotal);

@@ -84,6 +84,23 @@ TEST (EditorStatusText, AScanShowsStepCountsElapsedAndRemainingTime)
     EXPECT_EQ (composer.compose (s).text, "Rebuilding indexes..." + sep + "00:00 elapsed");
 }
 
+TEST (EditorStatusText, AScanThatFinishesOneAnExitCutShortSaysSoUntilItsLayout)
+{
+    EditorStatusComposer composer;
+    auto s = idle();
+    s.scanning = true;
+    s.scanFinishesInterrupted = true;
+    EXPECT_EQ (composer.compose (s).text, "Resuming interrupted scan...") << "before the first count";
+
+    s.scanTotal = 4977;
+    s.scanDone = 2040;
+    EXPECT_EQ (composer.compose (s).text,
+               "Step 1/2: Resuming interrupted scan" + sep + "2.0K/5.0K (41%)" + sep + "00:00 elapsed");
+
+    s.scanPhase = 1;
+    EXPECT_EQ (composer.compose (s).text, "Step 2/2: Building galaxy layout" + sep + "2.0K/5.0K (41%)" + sep + "00:00 elapsed");
+}
+
 TEST (EditorStatusText, PlayingTextsCombineWithTheScanAndTheSelection)
 {
     EditorStatusComposer composer;
