@@ -126,11 +126,17 @@ float correlationSimilarity (const std::vector<float>& a, const std::vector<floa
     if (saa < 1e-6f || sbb < 1e-6f)
     {
         // An even pulse has no shape for a correlation to follow (its
-        // variance is 0), yet eighth notes are plainly like eighth notes and
-        // less like quarters: the gaps are compared by length instead.
+        // variance is 0), yet it is plainly like another even pulse and less
+        // like a swung or a broken one. Each gap is compared with its
+        // partner as a share of its own sequence's mean gap: like the
+        // correlation, this leaves out the pace and the file's resolution
+        // (the gaps are in each file's own ticks), so eighths written at 96
+        // ticks a quarter match eighths at 480.
+        const double meanOfA = (double) sumA / (double) n, meanOfB = (double) sumB / (double) n;
+        const auto share = [] (double gap, double mean) { return mean != 0.0 ? gap / mean : gap; };
         double agreement = 0.0;
         for (size_t i = 0; i < n; ++i)
-            agreement += gapAgreement (a[i], b[i]);
+            agreement += gapAgreement (share (a[i], meanOfA), share (b[i], meanOfB));
         likeness = (float) (agreement / (double) n);
     }
     else

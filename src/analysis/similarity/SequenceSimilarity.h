@@ -29,7 +29,8 @@ float lcsSimilarity (const std::uint8_t* a, int sizeA, const std::uint8_t* b, in
     over the common length, mapped to (r + 1) / 2; where either sequence
     varies by less than 1e-6 (summed squared deviations), an even pulse that
     correlation cannot place, the mean agreement of the gaps one by one
-    instead (the shorter over the longer, 1 for two zeros). Either is scaled
+    instead, each gap taken as a share of its sequence's mean (the smaller
+    share over the larger, 1 for two zeros). Either is scaled
     by shorter length / longer length and clamped to 0..1; 0 when either
     sequence is empty or the values give no finite score (NaN, overflowing
     sums). */

@@ -61,19 +61,22 @@ TEST (SequenceSimilarity, CorrelationOfValuesWithoutAFiniteScoreIsZero)
         EXPECT_EQ (correlationSimilarity (a, b), 0.0f);
 }
 
-TEST (SequenceSimilarity, ARhythmThatNeverVariesScoresByHowCloseTheGapsAre)
+TEST (SequenceSimilarity, ARhythmThatNeverVariesScoresByHowEvenTheOtherIs)
 {
-    // Correlation says nothing about an even pulse: there the score is how
-    // closely the gaps agree, gap by gap, shorter over longer, scaled by the
-    // common length as the correlation is.
-    const Floats eighths (8, 480.0f), quarters (8, 960.0f), sixteenths (16, 240.0f);
+    // Correlation says nothing about an even pulse: there each gap is
+    // compared with its partner as a share of its own sequence's mean gap
+    // (the smaller share over the larger), scaled by the common length as
+    // the correlation is. Pace and resolution drop out, as they do in the
+    // correlation: eighths at 96 ticks a quarter are eighths at 480.
+    const Floats eighths (8, 480.0f), eighthsAt96 (8, 96.0f), quarters (8, 960.0f), sixteenths (16, 240.0f);
     struct Case { Floats a, b; float expected; };
     const Case cases[] = {
         { eighths, eighths, 1.0f },
-        { eighths, quarters, 0.5f },
-        { eighths, sixteenths, 0.5f * 8.0f / 16.0f },
-        { { 3, 3, 3, 3 }, { 1, 2, 3, 4 }, (1.0f / 3 + 2.0f / 3 + 1 + 3.0f / 4) / 4 },
-        { { 1, 2, 3, 4 }, { 3, 3, 3 }, (1.0f / 3 + 2.0f / 3 + 1) / 3 * 3 / 4 },
+        { eighths, eighthsAt96, 1.0f },
+        { eighths, quarters, 1.0f },
+        { eighths, sixteenths, 8.0f / 16.0f },
+        { { 3, 3, 3, 3 }, { 1, 2, 3, 4 }, (0.4f + 0.8f + 1 / 1.2f + 1 / 1.6f) / 4 },
+        { { 1, 2, 3, 4 }, { 3, 3, 3 }, (0.5f + 1 + 1 / 1.5f) / 3 * 3 / 4 },
         { { 0, 0, 0 }, { 0, 0, 0 }, 1.0f },        // notes struck together, every one
         { { 0, 0, 0 }, { 480, 480, 480 }, 0.0f },
     };
@@ -83,11 +86,13 @@ TEST (SequenceSimilarity, ARhythmThatNeverVariesScoresByHowCloseTheGapsAre)
         EXPECT_NEAR (correlationSimilarity (c.b, c.a), c.expected, 1e-6f);
     }
 
-    // An even source ranks an even candidate of its spacing first, then a
-    // swung one of that pulse, then an even pulse twice as slow.
+    // An even source ranks an even candidate first, then a swung one, then
+    // one with a dotted lilt.
     const Floats swung { 640, 320, 640, 320, 640, 320, 640, 320 };
-    EXPECT_GT (correlationSimilarity (eighths, eighths), correlationSimilarity (eighths, swung));
-    EXPECT_GT (correlationSimilarity (eighths, swung), correlationSimilarity (eighths, quarters));
+    const Floats dotted { 720, 240, 720, 240, 720, 240, 720, 240 };
+    EXPECT_GT (correlationSimilarity (eighths, eighthsAt96), correlationSimilarity (eighths, swung));
+    EXPECT_GT (correlationSimilarity (eighths, swung), correlationSimilarity (eighths, dotted));
+    EXPECT_GT (correlationSimilarity (eighths, dotted), 0.0f);
 }
 
 TEST (SequenceSimilarity, LongSequencesAreComparedOverTheirOpeningsOnly)

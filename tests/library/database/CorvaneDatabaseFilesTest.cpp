@@ -341,21 +341,24 @@ TEST (CorvaneDatabaseSimilarFiles, RhythmModeRanksFilesByTheirLikenessToASteadyS
     source.rhythmOnsets.assign (32, 480.0f);
     ASSERT_TRUE (lib.db.storeFingerprint (source));
 
-    std::vector<float> swung;
+    std::vector<float> swung, broken;
     for (int i = 0; i < 32; ++i)
+    {
         swung.push_back (i % 2 == 0 ? 640.0f : 320.0f);
-    lib.add ("sixteenths", "", { 1 }, std::vector<float> (64, 240.0f), {});
-    lib.add ("quarters", "", { 1 }, std::vector<float> (32, 960.0f), {});
+        broken.push_back (std::vector<float> { 480, 240, 240, 960, 480, 480, 1440, 480 }[(size_t) i % 8]);
+    }
+    lib.add ("twice as many", "", { 1 }, std::vector<float> (64, 240.0f), {});
+    lib.add ("broken", "", { 1 }, broken, {});
     lib.add ("swung", "", { 1 }, swung, {});
-    lib.add ("eighths", "", { 1 }, std::vector<float> (32, 480.0f), {});
+    lib.add ("eighths at 96 ticks", "", { 1 }, std::vector<float> (32, 96.0f), {});
     lib.add ("no rhythm", "", { 1 }, {}, {});
 
     ScopedLogCapture log;
     const auto similar = lib.db.findSimilarFiles (lib.source, 10, 2);
-    ASSERT_EQ (namesOf (similar), (std::vector<juce::String> { "eighths", "swung", "quarters", "sixteenths" }));
+    ASSERT_EQ (namesOf (similar), (std::vector<juce::String> { "eighths at 96 ticks", "swung", "broken", "twice as many" }));
     EXPECT_FLOAT_EQ (similar[0].similarity, 1.0f);
-    EXPECT_FLOAT_EQ (similar[2].rhythmSimilarity, 0.5f);
-    EXPECT_TRUE (log.contains ("[Similarity] Rhythm | 4 results | #1 eighths(1.00) #2 swung(0.71) #3 quarters(0.50)"));
+    EXPECT_FLOAT_EQ (similar[3].rhythmSimilarity, 0.5f);
+    EXPECT_TRUE (log.contains ("[Similarity] Rhythm | 4 results | #1 eighths at 96 ticks(1.00) #2 swung(0.71) #3 broken(0.63)"));
 }
 
 TEST (CorvaneDatabaseSimilarFiles, APartTheModeGivesNoWeightIsNotCompared)
