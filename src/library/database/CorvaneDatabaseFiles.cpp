@@ -272,17 +272,23 @@ SimilarityWeights weightsForMode (int mode)
 }
 
 /** Scores a candidate against the source's fingerprint; the record's three
-    part scores are set as a side effect. */
+    part scores are set as a side effect. A part that the mode gives no
+    weight is not compared and reads -1 (not computed): the melody
+    comparison is the costly one, and the Rhythm and Chords modes never use
+    it. */
 float scoreCandidate (const MidiFingerprint& source, const MidiFingerprint& candidate, int mode,
                       CorvaneDatabase::SimilarFileRecord& record)
 {
     const auto w = weightsForMode (mode);
-    const float m = lcsSimilarity (source.melodyIntervals, candidate.melodyIntervals);
-    const float r = correlationSimilarity (source.rhythmOnsets, candidate.rhythmOnsets);
     const bool chordsComparable = source.chordCount >= 4 && candidate.chordCount >= 4;
+    // Combined weighs both melody and rhythm, with or without chords.
+    const bool melodyUsed = w.melody > 0.0f;
+    const bool rhythmUsed = w.rhythm > 0.0f;
+    const float m = melodyUsed ? lcsSimilarity (source.melodyIntervals, candidate.melodyIntervals) : 0.0f;
+    const float r = rhythmUsed ? correlationSimilarity (source.rhythmOnsets, candidate.rhythmOnsets) : 0.0f;
 
-    record.melodySimilarity = m;
-    record.rhythmSimilarity = r;
+    record.melodySimilarity = melodyUsed ? m : -1.0f;
+    record.rhythmSimilarity = rhythmUsed ? r : -1.0f;
 
     if (w.chords > 0.0f && chordsComparable)
     {

@@ -219,7 +219,23 @@ public:
         juce::String key;
         juce::int32 drumCount = 0, bassCount = 0, chordCount = 0, melodyCount = 0;
     };
+    /** The find-similar list of a source file on the processor's connection
+        (at most maxSimilarListRows, best first), logged and recorded as an
+        activity. Message thread; the window ranks on a worker with
+        rankSimilarFiles instead and notes the run here when it lands. */
     std::vector<CorvaneDatabase::SimilarFileRecord> findSimilarFiles (juce::int64 sourceId, int mode);
+    static constexpr int maxSimilarListRows = 199;
+    /** The ranking of findSimilarFiles on a private read-only connection to
+        databaseFile, for a worker thread. While cancel is raised (it may be
+        null) the open's wait and the statements stop and the ranking ends
+        before its next candidate; what a cancelled ranking returns is to be
+        dropped. A library that does not open gives an empty list. */
+    static std::vector<CorvaneDatabase::SimilarFileRecord> rankSimilarFiles (const juce::File& databaseFile,
+                                                                            juce::int64 sourceId, int mode,
+                                                                            const std::atomic<bool>* cancel);
+    /** What findSimilarFiles logs and records of a run, for a ranking that
+        ran elsewhere and was shown. Message thread. */
+    void noteSimilarFilesRun (juce::int64 sourceId, int mode, int resultCount, double elapsedMs);
     RandomSet createRandomSet (juce::int64 referenceId);
     std::vector<ScoredFileId> pickSimilarForRole (juce::int64 sourceId, const juce::String& key,
                                                   const juce::String& role, int count,

@@ -250,15 +250,34 @@ std::vector<CorvaneDatabase::SimilarFileRecord> MasterLibrary::findSimilarFiles 
     if (! libraryGuard ("findSimilarFiles"))
         return {};
     const double start = juce::Time::getMillisecondCounterHiRes();
-    auto rows = libraryDb->findSimilarFiles (sourceId, 199, mode);
-    const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    CorvaneLog::log ("findSimilarFiles id=" + juce::String (sourceId) + " count=" + juce::String ((int) rows.size())
-                     + " elapsedMs=" + juce::String (elapsed, 1));
+    auto rows = libraryDb->findSimilarFiles (sourceId, maxSimilarListRows, mode);
+    noteSimilarFilesRun (sourceId, mode, (int) rows.size(), juce::Time::getMillisecondCounterHiRes() - start);
+    return rows;
+}
 
+std::vector<CorvaneDatabase::SimilarFileRecord> MasterLibrary::rankSimilarFiles (const juce::File& databaseFile,
+                                                                                 juce::int64 sourceId, int mode,
+                                                                                 const std::atomic<bool>* cancel)
+{
+    // Read-only: a worker never creates, migrates or optimises a library.
+    // The flag goes in before the open, so that the open's wait for a busy
+    // library gives way to it too.
+    CorvaneDatabase db;
+    db.setQueryCancelFlag (cancel);
+    if (! db.openReadOnly (databaseFile.getFullPathName()))
+        return {};
+    auto rows = db.findSimilarFiles (sourceId, maxSimilarListRows, mode);
+    db.setQueryCancelFlag (nullptr);
+    return rows;
+}
+
+void MasterLibrary::noteSimilarFilesRun (juce::int64 sourceId, int mode, int resultCount, double elapsedMs)
+{
+    CorvaneLog::log ("findSimilarFiles id=" + juce::String (sourceId) + " count=" + juce::String (resultCount)
+                     + " elapsedMs=" + juce::String (elapsedMs, 1));
     CorvaneActivity::record (CorvaneActivity::Category::Browse, "similar.run", "Find similar files",
                              { "mode", "source", "resultCount" },
-                             { juce::String (mode), juce::String (sourceId), juce::String ((int) rows.size()) });
-    return rows;
+                             { juce::String (mode), juce::String (sourceId), juce::String (resultCount) });
 }
 
 MasterLibrary::RandomSet MasterLibrary::createRandomSet (juce::int64 referenceId)

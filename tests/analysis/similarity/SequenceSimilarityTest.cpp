@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 using Bytes = std::vector<std::uint8_t>;
 using Floats = std::vector<float>;
@@ -38,8 +39,6 @@ TEST (SequenceSimilarity, CorrelationScore)
     const Floats ramp { 1, 2, 3, 4 };
     EXPECT_FLOAT_EQ (correlationSimilarity (ramp, ramp), 1.0f);
     EXPECT_NEAR (correlationSimilarity (ramp, { -1, -2, -3, -4 }), 0.0f, 1e-6f);
-    EXPECT_FLOAT_EQ (correlationSimilarity ({ 3, 3, 3, 3 }, ramp), 0.0f);
-    EXPECT_FLOAT_EQ (correlationSimilarity (ramp, { 3, 3, 3 }), 0.0f);
     EXPECT_FLOAT_EQ (correlationSimilarity ({}, ramp), 0.0f);
     // Perfect over the common length, scaled by 4 / 8.
     EXPECT_FLOAT_EQ (correlationSimilarity (ramp, { 1, 2, 3, 4, 9, 0, 9, 0 }), 0.5f);
@@ -53,9 +52,94 @@ TEST (SequenceSimilarity, CorrelationOfValuesWithoutAFiniteScoreIsZero)
     const Floats withNaN { 1, std::numeric_limits<float>::quiet_NaN(), 3, 4 };
     const Floats withInfinity { 1, std::numeric_limits<float>::infinity(), 3, 4 };
     const Floats huge { 1e20f, 2e20f, 3e20f, 4e20f };   // the sums of squares overflow
+    const Floats even { 2, 2, 2, 2 };
     const std::pair<Floats, Floats> cases[] = {
         { withNaN, ramp }, { ramp, withNaN }, { withInfinity, ramp }, { huge, huge },
+        { withNaN, even }, { even, withInfinity },
     };
     for (auto& [a, b] : cases)
         EXPECT_EQ (correlationSimilarity (a, b), 0.0f);
+}
+
+TEST (SequenceSimilarity, ARhythmThatNeverVariesScoresByHowEvenTheOtherIs)
+{
+    // Correlation says nothing about an even pulse: there each gap is
+    // compared with its partner as a share of its own sequence's mean gap
+    // (the smaller share over the larger), scaled by the common length as
+    // the correlation is. Pace and resolution drop out, as they do in the
+    // correlation: eighths at 96 ticks a quarter are eighths at 480.
+    const Floats eighths (8, 480.0f), eighthsAt96 (8, 96.0f), quarters (8, 960.0f), sixteenths (16, 240.0f);
+    struct Case { Floats a, b; float expected; };
+    const Case cases[] = {
+        { eighths, eighths, 1.0f },
+        { eighths, eighthsAt96, 1.0f },
+        { eighths, quarters, 1.0f },
+        { eighths, sixteenths, 8.0f / 16.0f },
+        { { 3, 3, 3, 3 }, { 1, 2, 3, 4 }, (0.4f + 0.8f + 1 / 1.2f + 1 / 1.6f) / 4 },
+        { { 1, 2, 3, 4 }, { 3, 3, 3 }, (0.5f + 1 + 1 / 1.5f) / 3 * 3 / 4 },
+        { { 0, 0, 0 }, { 0, 0, 0 }, 1.0f },        // notes struck together, every one
+        { { 0, 0, 0 }, { 480, 480, 480 }, 0.0f },
+    };
+    for (auto& c : cases)
+    {
+        EXPECT_NEAR (correlationSimilarity (c.a, c.b), c.expected, 1e-6f);
+        EXPECT_NEAR (correlationSimilarity (c.b, c.a), c.expected, 1e-6f);
+    }
+
+    // An even source ranks an even candidate first, then a swung one, then
+    // one with a dotted lilt.
+    const Floats swung { 640, 320, 640, 320, 640, 320, 640, 320 };
+    const Floats dotted { 720, 240, 720, 240, 720, 240, 720, 240 };
+    EXPECT_GT (correlationSimilarity (eighths, eighthsAt96), correlationSimilarity (eighths, swung));
+    EXPECT_GT (correlationSimilarity (eighths, swung), correlationSimilarity (eighths, dotted));
+    EXPECT_GT (correlationSimilarity (eighths, dotted), 0.0f);
+}
+
+TEST (SequenceSimilarity, LongSequencesAreComparedOverTheirOpeningsOnly)
+{
+    // Two long takes that agree over the compared length and differ after
+    // it score as equal; without the bound their whole length would count.
+    const int length = maxComparedLength * 3;
+    Bytes a ((size_t) length), b ((size_t) length);
+    Floats onsetsA ((size_t) length), onsetsB ((size_t) length);
+    for (int i = 0; i < length; ++i)
+    {
+        a[(size_t) i] = (std::uint8_t) (i % 7);
+        b[(size_t) i] = i < maxComparedLength ? a[(size_t) i] : (std::uint8_t) 200;
+        onsetsA[(size_t) i] = (float) (i % 5 + 1);
+        onsetsB[(size_t) i] = i < maxComparedLength ? onsetsA[(size_t) i] : (float) (4 - i % 5);
+    }
+    EXPECT_FLOAT_EQ (lcsSimilarity (a, b), 1.0f);
+    EXPECT_FLOAT_EQ (correlationSimilarity (onsetsA, onsetsB), 1.0f);
+
+    // A long take against a short one: the short one's length over the
+    // compared part of the long one, not over all of it.
+    const Bytes shortTake (a.begin(), a.begin() + 100);
+    EXPECT_FLOAT_EQ (lcsSimilarity (a, shortTake), 2.0f * 100 / (float) (maxComparedLength + 100));
+    const Floats shortOnsets (onsetsA.begin(), onsetsA.begin() + 100);
+    EXPECT_FLOAT_EQ (correlationSimilarity (onsetsA, shortOnsets), 100.0f / (float) maxComparedLength);
+}
+
+TEST (SequenceSimilarity, LongestCommonSubsequenceAgreesWithTheTableOnRandomSequences)
+{
+    // The textbook table, kept here as the definition the fast count must meet.
+    auto byTable = [] (const Bytes& a, const Bytes& b) {
+        std::vector<std::vector<int>> t (a.size() + 1, std::vector<int> (b.size() + 1, 0));
+        for (size_t i = 1; i <= a.size(); ++i)
+            for (size_t j = 1; j <= b.size(); ++j)
+                t[i][j] = a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max (t[i - 1][j], t[i][j - 1]);
+        return a.empty() || b.empty() ? 0.0f : 2.0f * (float) t[a.size()][b.size()] / (float) (a.size() + b.size());
+    };
+    std::mt19937 random (20261207);
+    for (int round = 0; round < 300; ++round)
+    {
+        // Lengths across word boundaries (63, 64, 65, 128...) and alphabets
+        // from two symbols to every byte.
+        const auto alphabet = (unsigned) (round % 3 == 0 ? 2 : round % 3 == 1 ? 12 : 256);
+        Bytes a ((size_t) (random() % 200)), b ((size_t) (random() % 200));
+        for (auto* s : { &a, &b })
+            for (auto& v : *s)
+                v = (std::uint8_t) (random() % alphabet);
+        ASSERT_FLOAT_EQ (lcsSimilarity (a, b), byTable (a, b)) << "round " << round;
+    }
 }

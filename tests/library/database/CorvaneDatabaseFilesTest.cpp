@@ -331,6 +331,67 @@ TEST (CorvaneDatabaseSimilarFiles, ChordsModeWithoutSourceChordsFindsNothing)
     EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 10, 3).empty());
 }
 
+TEST (CorvaneDatabaseSimilarFiles, RhythmModeRanksFilesByTheirLikenessToASteadySource)
+{
+    // An eighth-note bass line: every gap the same.
+    FingerprintLibrary lib;
+    MidiFingerprint source;
+    source.fileId = lib.source;
+    source.melodyIntervals = FingerprintLibrary::melody (100, 0);
+    source.rhythmOnsets.assign (32, 480.0f);
+    ASSERT_TRUE (lib.db.storeFingerprint (source));
+
+    std::vector<float> swung, broken;
+    for (int i = 0; i < 32; ++i)
+    {
+        swung.push_back (i % 2 == 0 ? 640.0f : 320.0f);
+        broken.push_back (std::vector<float> { 480, 240, 240, 960, 480, 480, 1440, 480 }[(size_t) i % 8]);
+    }
+    lib.add ("twice as many", "", { 1 }, std::vector<float> (64, 240.0f), {});
+    lib.add ("broken", "", { 1 }, broken, {});
+    lib.add ("swung", "", { 1 }, swung, {});
+    lib.add ("eighths at 96 ticks", "", { 1 }, std::vector<float> (32, 96.0f), {});
+    lib.add ("no rhythm", "", { 1 }, {}, {});
+
+    ScopedLogCapture log;
+    const auto similar = lib.db.findSimilarFiles (lib.source, 10, 2);
+    ASSERT_EQ (namesOf (similar), (std::vector<juce::String> { "eighths at 96 ticks", "swung", "broken", "twice as many" }));
+    EXPECT_FLOAT_EQ (similar[0].similarity, 1.0f);
+    EXPECT_FLOAT_EQ (similar[3].rhythmSimilarity, 0.5f);
+    EXPECT_TRUE (log.contains ("[Similarity] Rhythm | 4 results | #1 eighths at 96 ticks(1.00) #2 swung(0.71) #3 broken(0.63)"));
+}
+
+TEST (CorvaneDatabaseSimilarFiles, APartTheModeGivesNoWeightIsNotCompared)
+{
+    FingerprintLibrary lib;
+    MidiFingerprint source;
+    source.fileId = lib.source;
+    source.melodyIntervals = FingerprintLibrary::melody (100, 0);
+    source.rhythmOnsets = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    source.chordDegrees = { 0, 5, 7, 5 };
+    source.chordCount = 4;
+    ASSERT_TRUE (lib.db.storeFingerprint (source));
+    lib.add ("take", "chord;arpeggios", FingerprintLibrary::melody (100, 50), { 1, 2, 3, 4, 5, 6, 7, 8 }, { 0, 5, 9, 9 });
+
+    // Which parts each mode compares (true) and leaves at -1 (false); the
+    // chord part of Melody and Rhythm reads 0 when the chords could have
+    // been compared, as before.
+    struct Case { int mode; bool melody, rhythm, chords; };
+    for (const auto c : { Case { 0, true, true, true }, Case { 1, true, false, false }, Case { 2, false, true, false },
+                          Case { 3, false, false, true }, Case { 4, false, false, true } })
+    {
+        const auto similar = lib.db.findSimilarFiles (lib.source, 10, c.mode);
+        ASSERT_EQ (similar.size(), 1u) << c.mode;
+        const auto& r = similar[0];
+        EXPECT_EQ (r.melodySimilarity >= 0.0f, c.melody) << c.mode;
+        EXPECT_EQ (r.rhythmSimilarity >= 0.0f, c.rhythm) << c.mode;
+        if (c.chords)
+            EXPECT_FLOAT_EQ (r.chordSimilarity, 0.5f) << c.mode;
+        else
+            EXPECT_EQ (r.chordSimilarity, 0.0f) << c.mode;
+    }
+}
+
 TEST (CorvaneDatabaseSimilarFiles, ACancelRaisedDuringTheRankingEndsItWithNothing)
 {
     // Fingerprint reads are far too short for the progress handler to see

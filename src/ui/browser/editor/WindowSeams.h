@@ -15,6 +15,7 @@
 
 class ChildFolderLister;
 class SetupPagerHost;
+class SimilarFilesRanker;
 struct DawSetupState;
 
 struct WindowSeams
@@ -35,6 +36,9 @@ struct WindowSeams
     /** The host's description (or its program's path) as the plug-in
         sees it; empty means ask JUCE. */
     std::function<juce::String()> hostText;
+    /** The find-similar ranking the file list runs on its worker; empty
+        means the library's. */
+    std::shared_ptr<SimilarFilesRanker> similarFilesRanker;
 
     /** The sidebar's. */
     struct Sidebar

@@ -570,6 +570,13 @@ void FileListArea::createQueryPools()
 {
     queryPools = std::make_unique<FileListQueryPools>();
     queryHost = std::make_unique<ProcessorQueryHost> (ctx.processor);
+    SimilarListRanking::Ranker ranker;
+    if (auto seam = ctx.seams.similarFilesRanker)
+        ranker = [seam] (const juce::File& file, juce::int64 id, int mode, const std::atomic<bool>& cancel) {
+            return seam->rank (file, id, mode, cancel);
+        };
+    similarRanking = std::make_unique<SimilarListRanking> (ctx.libraryBarrier.getLibraryPausedFlag(), std::move (ranker),
+                                                           ctx.seams.poolJoinTimeoutMs);
 }
 
 void FileListArea::buildLoadingLabel()
@@ -625,6 +632,9 @@ void FileListArea::interruptTabEngines()
 void FileListArea::shutDownQueryPools()
 {
     ScopedTimingLog timing ("editor-dtor query pools shutdown");
+    // A ranking's list has no tab to land in any more.
+    if (similarRanking != nullptr)
+        similarRanking->cancel();
     queryPools->interruptEngines();
     ctx.table().getFileTable().setModel (nullptr);
     fileListEngine.reset();

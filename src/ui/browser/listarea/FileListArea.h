@@ -21,6 +21,7 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/database/rules/BrowseQuery.h"
 #include "ui/browser/listarea/ProcessorQueryHost.h"
+#include "ui/browser/listarea/SimilarListRanking.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
@@ -108,7 +109,17 @@ public:
 
     // The fixed lists a tab can show instead of its query: a find-similar
     // list around a source file and a random set around a reference file.
+    /** Ranks the files similar to the source on the ranking's thread; the
+        active tab keeps its list (with "Finding similar files...") until the
+        ranking lands, then shows it, or parks it in the tab when another
+        one is shown by then. A newer request, another list in that tab and
+        closing it cancel the ranking. */
     void createFindSimilarList (juce::int64 sourceId, int mode);
+    /** The window's find-similar ranking (one at a time), for the swap
+        barrier and tests. */
+    SimilarListRanking& getSimilarRanking() noexcept { return *similarRanking; }
+    /** A find-similar list is being ranked for this tab. */
+    bool isRankingSimilarFor (const TabState& tab) const;
     void createRandomSetList (juce::int64 referenceId);
     /** The banner's Re-roll: a new set around the shown set's reference. */
     void rerollRandomSet();
@@ -236,9 +247,21 @@ private:
     void selectRestoredRow (int row);
     void loadSpecialListRows();
     void showSpecialListAround (juce::int64 fileId);
+    /** A ranking's list into its tab: shown when the tab is active, else
+        kept in its record for when it is shown again. */
+    void showFindSimilarList (TabState& tab, juce::int64 sourceId, const juce::String& sourceName,
+                              const std::vector<CorvaneDatabase::SimilarFileRecord>& similar);
+    void parkFindSimilarList (TabState& tab, std::vector<juce::int64> ids, std::unordered_map<juce::int64, float> scores,
+                              juce::int64 sourceId, const juce::String& sourceName);
+    /** Cancels the ranking when it is for this tab. */
+    void cancelSimilarRankingFor (const TabState& tab);
+    void showSimilarRankingProgress();
     void repaintTabStrip();
     void wireCentreStrips();
 
+    // The find-similar ranking in flight and the tab it is for.
+    std::unique_ptr<SimilarListRanking> similarRanking;
+    std::weak_ptr<TabState> similarRankingTab;
     // The special list (find similar or a random set) shown instead of a query.
     bool similarityActive = false;
     bool similarityPreserveOrder = false;

@@ -7,6 +7,11 @@
 // when the tab is left), refreshFiles re-reads those files, and a find-similar
 // list is sorted in memory (FixedListOrder). clearSpecialList gives the tab
 // back to its query; the caller refreshes.
+//
+// A find-similar list is ranked off the message thread (SimilarListRanking,
+// one ranking for the window at a time) and shown when it lands; until then
+// the tab keeps what it showed. The random set is built here at once: it
+// compares at most 300 fingerprints.
 
 #include "ui/browser/listarea/FileListArea.h"
 
@@ -18,6 +23,7 @@
 #include "ui/browser/drawer/StackHost.h"
 #include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/tabs/TabState.h"
 
 void FileListArea::createFindSimilarList (juce::int64 sourceId, int mode)
 {
@@ -27,31 +33,87 @@ void FileListArea::createFindSimilarList (juce::int64 sourceId, int mode)
         CorvaneLog::log ("Find Similar List: source not found id=" + juce::String (sourceId));
         return;
     }
-    if (fileTableModel == nullptr)
+    if (fileTableModel == nullptr || similarRanking == nullptr || getTab (activeTab) == nullptr)
         return;
-    const auto similar = ctx.processor.library().findSimilarFiles (sourceId, mode);
 
-    similarityActive = true;
-    similarityPreserveOrder = false;
-    similarityIsRandomSet = false;
-    similarityResultIds.clear();
-    similarityScores.clear();
-    similaritySourceName = source.fileName;
-    randomSetDrums = randomSetBass = randomSetChords = randomSetMelodies = 0;
-    randomSetKey.clear();
-    fileTableModel->randomSetActive = false;
-    fileTableModel->randomSetReferenceId = 0;
-
-    similarityResultIds.push_back (sourceId);
-    similarityScores[sourceId] = 1.0f;
+    // A ranking compares up to 1500 fingerprints with the source's: on a
+    // library of long files that takes seconds, which the window must not
+    // wait for. The list lands in the tab that asked, wherever the user is
+    // by then, unless a newer request, another list there or closing the
+    // tab cancelled it first.
+    similarRankingTab = tabs[(size_t) activeTab];
+    similarRanking->start (
+        ctx.processor.library().getLibraryDatabaseFile(), sourceId, mode,
+        [this, weak = similarRankingTab, sourceName = source.fileName] (SimilarListRanking::Outcome outcome) {
+            auto tab = weak.lock();
+            if (tab == nullptr || tab->closed->load())
+                return;
+            if (isActiveTab (*tab))
+                loadingLabel.setVisible (false);
+            if (outcome.cancelled)
+            {
+                // The library file was taken away meanwhile: the tab keeps its list.
+                CorvaneLog::log ("Find Similar List: ranking stopped id=" + juce::String (outcome.sourceId));
+                return;
+            }
+            ctx.processor.library().noteSimilarFilesRun (outcome.sourceId, outcome.mode, (int) outcome.rows.size(),
+                                                         outcome.elapsedMs);
+            showFindSimilarList (*tab, outcome.sourceId, sourceName, outcome.rows);
+        });
+    showSimilarRankingProgress();
+}
+bool FileListArea::isRankingSimilarFor (const TabState& tab) const
+{
+    return similarRanking != nullptr && similarRanking->isRunning() && similarRankingTab.lock().get() == &tab;
+}
+void FileListArea::cancelSimilarRankingFor (const TabState& tab)
+{
+    if (! isRankingSimilarFor (tab))
+        return;
+    similarRanking->cancel();
+    similarRankingTab.reset();
+    if (isActiveTab (tab))
+        loadingLabel.setVisible (false);
+}
+void FileListArea::showSimilarRankingProgress()
+{
+    if (auto* tab = getTab (activeTab); tab == nullptr || ! isRankingSimilarFor (*tab))
+        return;
+    loadingLabel.setText (TRANS ("Finding similar files..."), juce::dontSendNotification);
+    loadingLabel.setVisible (ctx.galaxy().getCenterView() == 0);
+    loadingLabel.toFront (false);
+}
+void FileListArea::showFindSimilarList (TabState& tab, juce::int64 sourceId, const juce::String& sourceName,
+                                        const std::vector<CorvaneDatabase::SimilarFileRecord>& similar)
+{
+    std::vector<juce::int64> ids { sourceId };
+    std::unordered_map<juce::int64, float> scores { { sourceId, 1.0f } };
     for (const auto& file : similar)
     {
         if (file.id == sourceId)
             continue;
-        similarityResultIds.push_back (file.id);
+        ids.push_back (file.id);
         if (file.similarity > 0.0f)
-            similarityScores[file.id] = file.similarity;
+            scores[file.id] = file.similarity;
     }
+    if (! isActiveTab (tab))
+    {
+        parkFindSimilarList (tab, std::move (ids), std::move (scores), sourceId, sourceName);
+        return;
+    }
+    if (fileTableModel == nullptr)
+        return;
+
+    similarityActive = true;
+    similarityPreserveOrder = false;
+    similarityIsRandomSet = false;
+    similarityResultIds = std::move (ids);
+    similarityScores = std::move (scores);
+    similaritySourceName = sourceName;
+    randomSetDrums = randomSetBass = randomSetChords = randomSetMelodies = 0;
+    randomSetKey.clear();
+    fileTableModel->randomSetActive = false;
+    fileTableModel->randomSetReferenceId = 0;
 
     loadSpecialListRows();
     updateSimilarityColumn();
@@ -61,10 +123,53 @@ void FileListArea::createFindSimilarList (juce::int64 sourceId, int mode)
     showFixedRowList();
     showSpecialListAround (sourceId);
 }
+void FileListArea::parkFindSimilarList (TabState& tab, std::vector<juce::int64> ids,
+                                        std::unordered_map<juce::int64, float> scores, juce::int64 sourceId,
+                                        const juce::String& sourceName)
+{
+    // The record takes what the active tab's live state would hold; its
+    // model is emptied, so that showing the tab again reads the list's rows
+    // (switchToTab refreshes a tab without rows).
+    tab.similarityActive = true;
+    tab.similarityPreserveOrder = false;
+    tab.similarityIsRandomSet = false;
+    tab.similarityResultIds = std::move (ids);
+    tab.similarityScores = std::move (scores);
+    tab.similaritySourceName = sourceName;
+    tab.randomSetDrums = tab.randomSetBass = tab.randomSetChords = tab.randomSetMelodies = 0;
+    tab.randomSetKey.clear();
+    tab.randomSetActive = false;
+    tab.randomSetReferenceId = 0;
+    tab.sortColumnId = BrowseTableColumns::similarity;
+    tab.sortForwards = false;
+    tab.selectedFileId = sourceId;
+    tab.selectedByPlay = false;
+    tab.pendingSelectionRow = -1;
+    tab.scrollRow = 0;
+    tab.searchPending = false;
+    if (tab.engine != nullptr)
+    {
+        tab.engine->cancel();
+        tab.engine->takeRerunPending();
+        tab.engine->clearIdList();
+    }
+    if (tab.model != nullptr)
+    {
+        dropRowsBeforeRefresh (tab, *tab.model);
+        tab.model->clearRows();
+        tab.model->similarityActive = true;
+        tab.model->randomSetActive = false;
+        tab.model->randomSetReferenceId = 0;
+    }
+    tab.caption = tabCaption (tab.activeCollections, tab.folderScope, true, false, sourceName);
+    repaintTabStrip();
+}
 void FileListArea::createRandomSetList (juce::int64 referenceId)
 {
     if (fileTableModel == nullptr)
         return;
+    if (auto* tab = getTab (activeTab))
+        cancelSimilarRankingFor (*tab);
     auto set = ctx.processor.library().createRandomSet (referenceId);
     if (set.ids.empty())
     {
@@ -156,6 +261,10 @@ void FileListArea::updateSimilarityColumn()
 }
 void FileListArea::clearSpecialList()
 {
+    // The tab goes back to its query: a list still being ranked for it would
+    // take its place later.
+    if (auto* tab = getTab (activeTab))
+        cancelSimilarRankingFor (*tab);
     const bool wasShown = similarityActive;
     similarityActive = similarityPreserveOrder = similarityIsRandomSet = false;
     similarityResultIds.clear();

@@ -267,6 +267,7 @@ void FileListArea::switchToTab (int index)
         refreshFiles();
     }
 
+    showSimilarRankingProgress();
     repaintTabStrip();
     saveTabs();
     CorvaneLog::log ("S4b1: switched to tab " + juce::String (index));
@@ -280,6 +281,7 @@ void FileListArea::closeTab (int index)
         switchToTab (ResultTabs::tabToActivateBeforeClosing (index));
 
     auto closing = tabs[(size_t) index];
+    cancelSimilarRankingFor (*closing);
     closing->closed->store (true);
     if (closing->engine != nullptr)
         closing->engine->interruptRunning();

@@ -59,11 +59,12 @@ void WindowPrompts::buildImportAndPrompts()
 {
     // Everything that holds or opens a library connection lets go of the
     // file while an import swaps it.
-    for (auto* flag : { &ctx.counts().countCancelFlag, &ctx.counts().membershipCancelFlag, &ctx.counts().folderCountCancelFlag })
+    for (auto* flag : { &ctx.counts().countCancelFlag, &ctx.counts().membershipCancelFlag, &ctx.counts().folderCountCancelFlag,
+                        &ctx.fileList().getSimilarRanking().getCancelFlagSlot() })
         ctx.libraryBarrier.addBackgroundPassFlag (*flag);
     ctx.libraryBarrier.setScopePassFlag (ctx.galaxy().galaxyScopeCancelFlag);
     for (auto* pool : { ctx.galaxy().galaxyScopePool.get(), ctx.counts().folderCountPool.get(), ctx.galaxy().galaxyLoadPool.get(), ctx.counts().membershipPool.get(),
-                        ctx.counts().folderRecountPool.get() })
+                        ctx.counts().folderRecountPool.get(), &ctx.fileList().getSimilarRanking().getPool() })
         ctx.libraryBarrier.addLibraryPool (*pool);
     // Passes open a connection per job; pages share the pools' connection,
     // which closes once no page job can use it.

@@ -31,6 +31,7 @@
 #include "ui/browser/filters/ColumnFilterBar.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/listarea/SimilarListRanking.h"
 #include "ui/browser/overlays/WindowPrompts.h"
 #include "ui/browser/search/SearchBar.h"
 #include "ui/browser/sidebar/counts/SidebarCounts.h"
@@ -406,6 +407,8 @@ TEST_F (ResultTabsWindow, ASimilarListIsNotFilledByAQueryTheEngineStillOwed)
         editor->fileList().refreshFiles();   // waits for a thread
         editor->fileList().refreshFiles();   // owed once that pass ends
         editor->fileList().createFindSimilarList (1, 0);
+        // The ranking has a thread of its own and lands while the passes wait.
+        ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().isSimilarityActive(); }));
     }
     ASSERT_TRUE (pumpUntil ([&] { return ! editor->fileList().getActiveEngine()->isRunning(); }));
     corvane::test::deliverPendingMessages();
@@ -645,13 +648,116 @@ TEST_F (ResultTabsWindow, TheBannersClearGivesTheTabItsQueryBack)
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
     editor->fileList().createFindSimilarList (1, 0);
-    ASSERT_TRUE (editor->fileList().isSimilarityActive());
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().isSimilarityActive(); }));
     EXPECT_EQ (editor->fileList().getStatusBanner().getMode(), StatusBanner::Mode::similar);
 
     editor->fileList().getStatusBanner().onClear();
     EXPECT_FALSE (editor->fileList().isSimilarityActive());
     EXPECT_TRUE (waitForRows (*editor, 40));
     EXPECT_EQ (editor->fileList().getStatusBanner().getMode(), StatusBanner::Mode::counts);
+}
+
+TEST_F (ResultTabsWindow, FindSimilarDoesNotHoldTheWindowWhileItRanks)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    corvane::test::ScopedLogCapture log;
+    editor->fileList().createFindSimilarList (1, 2);
+
+    // The call returns with the ranking still to land: the tab shows its
+    // query until the message loop brings the list.
+    EXPECT_FALSE (editor->fileList().isSimilarityActive());
+    EXPECT_EQ (log.count ("findSimilarFiles id="), 0);
+    EXPECT_EQ (idsOfRows (*editor).size(), 40u);
+
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().isSimilarityActive(); }));
+    EXPECT_EQ (idsOfRows (*editor).front(), 1);
+    EXPECT_EQ (log.count ("findSimilarFiles id=1 count="), 1);
+    EXPECT_EQ (editor->fileList().getStatusBanner().getMode(), StatusBanner::Mode::similar);
+}
+
+TEST_F (ResultTabsWindow, ANewFindSimilarRequestCancelsTheOneBeforeIt)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    corvane::test::ScopedLogCapture log;
+    editor->fileList().createFindSimilarList (1, 0);
+    editor->fileList().createFindSimilarList (2, 0);
+
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().isSimilarityActive(); }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (log.count ("findSimilarFiles id=1 "), 0) << "the first ranking never lands";
+    EXPECT_EQ (log.count ("findSimilarFiles id=2 "), 1);
+    EXPECT_EQ (idsOfRows (*editor).front(), 2);
+}
+
+TEST_F (ResultTabsWindow, ClosingTheTabCancelsItsFindSimilarRanking)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->fileList().openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    corvane::test::ScopedLogCapture log;
+    editor->fileList().createFindSimilarList (1, 0);
+    editor->fileList().closeTab (1);
+
+    // Long enough for a ranking of 40 files to have landed many times over.
+    pumpUntil ([] { return false; }, 500);
+    EXPECT_EQ (log.count ("findSimilarFiles id="), 0);
+    EXPECT_FALSE (editor->fileList().isSimilarityActive());
+    EXPECT_EQ (editor->fileList().getNumTabs(), 1);
+    EXPECT_EQ (idsOfRows (*editor).size(), 40u);
+}
+
+TEST_F (ResultTabsWindow, AListRankedForATabLeftMeanwhileIsThereWhenItComesBack)
+{
+    // A ranking held until released: files 5 and 3, 3 the closer.
+    struct HeldRanker final : SimilarFilesRanker
+    {
+        std::vector<CorvaneDatabase::SimilarFileRecord> rank (const juce::File&, juce::int64, int,
+                                                              const std::atomic<bool>& cancel) override
+        {
+            started = true;
+            while (! cancel.load() && ! release.wait (2))
+            {
+            }
+            std::vector<CorvaneDatabase::SimilarFileRecord> rows (2);
+            rows[0].id = 3;
+            rows[0].similarity = 0.9f;
+            rows[1].id = 5;
+            rows[1].similarity = 0.4f;
+            return rows;
+        }
+        std::atomic<bool> started { false };
+        juce::WaitableEvent release { true };
+    };
+    auto ranker = std::make_shared<HeldRanker>();
+    CorvaneBrowseEditor::Seams seams;
+    seams.similarFilesRanker = ranker;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    auto editor = open();
+    CorvaneBrowseEditor::setSeamsForNewEditors ({});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+
+    editor->fileList().createFindSimilarList (1, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return ranker->started.load(); }));
+    EXPECT_TRUE (editor->fileList().getLoadingLabel().isVisible());
+    EXPECT_EQ (editor->fileList().getLoadingLabel().getText(), "Finding similar files...");
+
+    editor->fileList().openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    ranker->release.signal();
+    auto* asked = editor->fileList().getTab (0);
+    ASSERT_TRUE (pumpUntil ([&] { return asked->similarityActive; }));
+    EXPECT_FALSE (editor->fileList().isSimilarityActive()) << "the tab in front keeps its own list";
+    EXPECT_EQ (idsOfRows (*editor).size(), 40u);
+
+    editor->fileList().switchToTab (0);
+    EXPECT_TRUE (editor->fileList().isSimilarityActive());
+    EXPECT_EQ (idsOfRows (*editor), (std::vector<juce::int64> { 1, 3, 5 }));
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), 1);
+    EXPECT_TRUE (editor->table().getFileTable().getHeader().isColumnVisible (10));
+    EXPECT_EQ (editor->fileList().getStatusBanner().getMode(), StatusBanner::Mode::similar);
 }
 
 //==============================================================================
