@@ -1,7 +1,7 @@
 // The schema and the named migration steps of the read-write open.
 //
 // The file has no version number. Each step inspects the schema (columns,
-// objects, pragmas) and does only what is missing, so all 22 run at every open:
+// objects, pragmas) and does only what is missing, so all 23 run at every open:
 // on a new file they build the current schema, on a file of any older layout
 // they complete it, and on an up-to-date file they change nothing. On a file
 // with a schema, DDL commits statement by statement, so a step that fails
@@ -252,6 +252,7 @@ const char* const requiredColumns[][2] = {
     { "watched_folders", "display_order" }, { "watched_folders", "is_drum" },
     { "midi_files", "midi_classification" }, { "midi_files", "genre" }, { "midi_files", "genre_source" },
     { "midi_files", "key_source" }, { "midi_files", "key_unsure" }, { "midi_files", "classification_source" },
+    { "midi_files", "tempo_source" },
     { "midi_files", "time_signature" }, { "midi_files", "semitone_offset" },
     { "collection_membership", "collection_ref" }, { "collection_membership", "file_id" },
     { "collection_keys", "collection_key" },
@@ -316,6 +317,9 @@ std::vector<CorvaneDatabase::MigrationStep> CorvaneDatabase::buildMigrationSteps
               { "galaxy_layout", "earth_y", "ALTER TABLE galaxy_layout ADD COLUMN earth_y REAL", "DB added earth_y column to galaxy_layout" },
               { "galaxy_layout_meta", "earth_grid_size", "ALTER TABLE galaxy_layout_meta ADD COLUMN earth_grid_size INTEGER DEFAULT 0", "DB added earth_grid_size column to galaxy_layout_meta" } }) },
         { "refused_files table", [this] { return stepRefusedFilesTable(); } },
+        // A tempo the user set outlasts rescans, as a key set by hand does.
+        { "tempo_source column", columns ({
+              { "midi_files", "tempo_source", "ALTER TABLE midi_files ADD COLUMN tempo_source TEXT DEFAULT 'auto'", "DB added tempo_source column to midi_files" } }) },
         { "schema sanity check", [this] { return stepSchemaSanityCheck(); } },
         { "runtime pragmas", [this] { return stepRuntimePragmas(); } },
     };
