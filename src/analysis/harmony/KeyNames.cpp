@@ -1,6 +1,7 @@
 #include "analysis/harmony/KeyNames.h"
 
 #include "analysis/read/AsciiText.h"
+#include "foundation/music/RoleWords.h"
 
 #include <string>
 #include <string_view>
@@ -223,6 +224,73 @@ ParsedKey findFirstRootWithModeWord (std::string_view t)
     return {};
 }
 
+/** The run of word characters starting at `pos` ("busy" in "a busy day"). */
+std::string_view wordAt (std::string_view t, size_t pos)
+{
+    if (pos >= t.size())
+        return {};
+    size_t end = pos;
+    while (end < t.size() && isWordChar (t[end]))
+        ++end;
+    return t.substr (pos, end - pos);
+}
+
+/** The word that ends with the blank just before `pos`, or nothing. */
+std::string_view wordBefore (std::string_view t, size_t pos)
+{
+    if (pos < 2 || t[pos - 1] != ' ')
+        return {};
+    size_t start = pos - 1;
+    while (start > 0 && isWordChar (t[start - 1]))
+        --start;
+    return t.substr (start, pos - 1 - start);
+}
+
+/** Words a producer writes beside a key: roles, instruments, song sections,
+    "loop", and the accidental words a looser reading leaves behind. */
+bool isProducerWord (std::string_view word)
+{
+    if (word == "loop" || word == "loops" || word == "sharp" || word == "flat")
+        return true;
+    const auto& roles = renameRoleWords();
+    const auto w = juce::String (std::string (word));
+    return roles.contains (w) || (w.endsWithChar ('s') && roles.contains (w.dropLastCharacters (1)));
+}
+
+/** Words a letter labels a section of a piece with: "B theme", "part A". */
+bool isSectionWord (std::string_view word)
+{
+    return word == "theme" || word == "part" || word == "section" || word == "side";
+}
+
+/** True when a letter that stands alone is still no key. Sample packs
+    number their files with a letter and digits ("a1_kick", "c5_groove"); a
+    name that opens with "a" and an ordinary word is a phrase ("A busy day",
+    "06-A-busy-day"); a letter beside "theme" or "part" names a section. Any
+    other lone letter ("Pad A Loop") still reads as the key the producer
+    probably meant. */
+bool isLetterWithoutKey (std::string_view t, size_t letter, size_t next, bool hasAccidental)
+{
+    if (hasAccidental)
+        return false;
+
+    const bool atStart = letter == 0;
+    if (atStart && next < t.size() && ascii::isDigit (t[next]))
+        return true;
+
+    const bool blankAfter = next < t.size() && t[next] == ' ';
+    const auto after = blankAfter ? wordAt (t, next + 1) : std::string_view();
+    if (isSectionWord (after) || isSectionWord (wordBefore (t, letter)))
+        return true;
+
+    // Only numbering and punctuation before the "a": it opens the phrase.
+    bool opensTheName = true;
+    for (size_t i = 0; i < letter && opensTheName; ++i)
+        opensTheName = ! isWordChar (t[i]) && ! ((unsigned char) t[i] & 0x80);
+
+    return t[letter] == 'a' && opensTheName && ! after.empty() && ! isProducerWord (after);
+}
+
 // Stage 5: a root alone at the start or after a blank, ending the text or
 // followed by a blank, a full stop or a digit.
 ParsedKey findRootAlone (std::string_view t)
@@ -241,7 +309,8 @@ ParsedKey findRootAlone (std::string_view t)
             ++next;
         }
 
-        if (next >= t.size() || t[next] == ' ' || t[next] == '.' || ascii::isDigit (t[next]))
+        const bool standsAlone = next >= t.size() || t[next] == ' ' || t[next] == '.' || ascii::isDigit (t[next]);
+        if (standsAlone && ! isLetterWithoutKey (t, i, next, ! accidental.empty()))
             return makeKey (t[i], accidental, {});
     }
 

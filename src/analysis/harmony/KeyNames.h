@@ -23,7 +23,9 @@ struct ParsedKey
     tag). Earlier, stricter readings win over later, looser ones: sharp/flat
     words, then root + mode word (last one in the text), then two- or
     three-character texts such as "c#", then the first root with a mode word,
-    then a root standing alone. */
+    then a root standing alone. A lone letter that numbers a file ("a1_kick"),
+    opens a phrase as the article ("A busy day") or labels a section ("B
+    theme") is no key. */
 ParsedKey parseKeyFromFileName (const juce::String& text);
 
 /** The display text for a stored or detected key `keyText` and a second text

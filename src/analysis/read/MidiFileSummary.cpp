@@ -272,15 +272,18 @@ MidiFileSummary summarise (const juce::MidiFile& fileInSeconds, std::int32_t bpm
     // With one tempo the seconds measure the file in that tempo; once the
     // tempo or the metre changes, or a tempo stops the clock, only the metre
     // map counts its bars, whatever the seconds say. The file's own tempo
-    // counts at its exact value; a tempo from the file name is taken as
-    // written.
+    // counts at its exact value. The seconds of a file in ticks were made
+    // with that tempo, so a tempo its name states (which the library lists)
+    // does not measure them; an SMPTE file's seconds are its own, and a tempo
+    // from its name is taken as written.
     if (timing != nullptr && timing->barsAlongMetreMap >= 0.0)
     {
         summary.bars = wholeBars (timing->barsAlongMetreMap);
     }
     else if (duration > 0.0 && bpm > 0)
     {
-        const bool tempoIsTheFiles = timing != nullptr && timing->exactBpm > 0.0 && bpm == timing->bpm;
+        const bool tempoIsTheFiles = timing != nullptr && timing->exactBpm > 0.0
+                                     && (timing->timeInTicks || bpm == timing->bpm);
         const double barTempo = tempoIsTheFiles ? timing->exactBpm : (double) bpm;
         summary.bars = wholeBars (barTempo * duration / (beatsPerBarOf (summary.timeSigNumerator, summary.timeSigDenominator) * 60.0));
     }
@@ -350,6 +353,7 @@ LibraryTiming findLibraryTiming (const juce::MidiFile& fileInTicks)
     }
 
     LibraryTiming timing;
+    timing.timeInTicks = fileInTicks.getTimeFormat() > 0;
     // Without a stretch of notes the first events in track order hold.
     if (! tempos.empty())
         timing.bpm = (std::int32_t) tempos.front().listed;

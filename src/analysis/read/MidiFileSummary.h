@@ -56,6 +56,10 @@ struct LibraryTiming
         tempo changes. Bars are counted with it, so 128.985 BPM is not read
         as 128 over the length of a long file. */
     double exactBpm = 0.0;
+    /** True when the file counts its time in ticks per quarter note: its own
+        tempo then decides how long a bar lasts in its seconds, whatever
+        tempo its name or the library lists. */
+    bool timeInTicks = false;
 };
 
 inline constexpr std::int32_t minFileBpm = 40;
@@ -82,6 +86,8 @@ MidiFileSummary computeFileSummary (const juce::MidiFile& fileInSeconds, std::in
 /** The summary the library stores: as above, with the time signature of
     `timing` (findLibraryTiming of the same file before its times became
     seconds) and, for a file that changes tempo or metre, the bars along its
-    metre map. */
+    metre map. A file in ticks has its bars measured with its own tempo, so
+    a name stating another tempo ("Song_60BPM" rewritten to 90) changes the
+    listed tempo but not the length in bars. */
 MidiFileSummary computeFileSummary (const juce::MidiFile& fileInSeconds, std::int32_t bpm, const juce::String& key,
                                     const LibraryTiming& timing);

@@ -825,7 +825,8 @@ public:
 
     /** The stored rating (NULL reads 0); -1 when there is no such row. */
     int getFileRating (juce::int64 id);
-    /** 20..1000 BPM, else false. */
+    /** 20..1000 BPM, else false. The tempo counts as set by hand: a rescan
+        keeps it, also when the file's name states another one. */
     bool setFileTempo (juce::int64 id, int bpm);
     /** A changed key marks the file's similarity rows stale (version 0). A
         manual key is never unsure. */

@@ -182,7 +182,7 @@ bool CorvaneDatabase::setFileTempo (juce::int64 id, int bpm)
 {
     if (connection == nullptr || id <= 0 || bpm < 20 || bpm > 1000)
         return false;
-    ScopedStatement s (connection, "UPDATE midi_files SET tempo = ?1 WHERE id = ?2");
+    ScopedStatement s (connection, "UPDATE midi_files SET tempo = ?1, tempo_source = 'manual' WHERE id = ?2");
     if (! s)
         return false;
     s.bind (1, bpm).bind (2, id);

@@ -39,7 +39,7 @@ juce::int64 nowMs()
     "watched_folder_id = excluded.watched_folder_id, "                                                            \
     "relative_path = excluded.relative_path, "                                                                    \
     "duration = excluded.duration, "                                                                              \
-    "tempo = excluded.tempo, "                                                                                    \
+    "tempo = CASE WHEN midi_files.tempo_source = 'manual' THEN midi_files.tempo ELSE excluded.tempo END, "        \
     "note_count = excluded.note_count, "                                                                          \
     "track_count = excluded.track_count, "                                                                        \
     "file_size = excluded.file_size, "                                                                            \

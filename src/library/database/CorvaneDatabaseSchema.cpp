@@ -253,6 +253,7 @@ const char* const requiredColumns[][2] = {
     { "watched_folders", "display_order" }, { "watched_folders", "is_drum" }, { "watched_folders", "scan_pending" },
     { "midi_files", "midi_classification" }, { "midi_files", "genre" }, { "midi_files", "genre_source" },
     { "midi_files", "key_source" }, { "midi_files", "key_unsure" }, { "midi_files", "classification_source" },
+    { "midi_files", "tempo_source" },
     { "midi_files", "time_signature" }, { "midi_files", "semitone_offset" },
     { "collection_membership", "collection_ref" }, { "collection_membership", "file_id" },
     { "collection_keys", "collection_key" },
@@ -319,6 +320,9 @@ std::vector<CorvaneDatabase::MigrationStep> CorvaneDatabase::buildMigrationSteps
               { "galaxy_layout", "earth_y", "ALTER TABLE galaxy_layout ADD COLUMN earth_y REAL", "DB added earth_y column to galaxy_layout" },
               { "galaxy_layout_meta", "earth_grid_size", "ALTER TABLE galaxy_layout_meta ADD COLUMN earth_grid_size INTEGER DEFAULT 0", "DB added earth_grid_size column to galaxy_layout_meta" } }) },
         { "refused_files table", [this] { return stepRefusedFilesTable(); } },
+        // A tempo the user set outlasts rescans, as a key set by hand does.
+        { "tempo_source column", columns ({
+              { "midi_files", "tempo_source", "ALTER TABLE midi_files ADD COLUMN tempo_source TEXT DEFAULT 'auto'", "DB added tempo_source column to midi_files" } }) },
         { "schema sanity check", [this] { return stepSchemaSanityCheck(); } },
         { "runtime pragmas", [this] { return stepRuntimePragmas(); } },
     };

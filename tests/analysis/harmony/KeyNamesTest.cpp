@@ -66,3 +66,55 @@ TEST (NormalizeKeyName, PrefersTheNamedKeyAndShowsADifferentStoredOneInParenthes
     for (const auto& c : cases)
         EXPECT_EQ (normalizeKeyName (c.stored, c.text), juce::String (c.expected)) << c.stored << " / " << c.text;
 }
+
+TEST (ParseKeyFromFileName, ALoneLetterThatNumbersAFileOrOpensAPhraseIsNoKey)
+{
+    // What each name gives, and what a copy of an E major song is then listed
+    // as: a name without a key leaves the detected key alone.
+    struct Case
+    {
+        const char* name;
+        const char* key;
+        const char* listedForEMajor;
+    };
+
+    const Case cases[] {
+        // Sample packs number their files with a letter and digits.
+        { "c5_groove.mid", "-", "E maj" },
+        { "d10_take.mid", "-", "E maj" },
+        { "a1_kick pattern.mid", "-", "E maj" },
+        { "B12-Bass.mid", "-", "E maj" },
+        // The article opening a phrase, after a track number or not.
+        { "06-A-busy-day.mid", "-", "E maj" },
+        { "A busy day.mid", "-", "E maj" },
+        { "A Night in Tunisia.mid", "-", "E maj" },
+        // A letter that labels a section of the piece.
+        { "04-Simutrans-B-Theme.mid", "-", "E maj" },
+        { "Song Part A.mid", "-", "E maj" },
+        // Unclear names keep their letter; so do a letter with an accidental
+        // before digits and an "A" before a producer's word or a number.
+        { "Pad A Loop.mid", "A", "A (E maj)" },
+        { "A Bass Loop.mid", "A", "A (E maj)" },
+        { "A_Chords_120.mid", "A", "A (E maj)" },
+        { "A 120.mid", "A", "A (E maj)" },
+        { "a flat.mid", "A", "A (E maj)" },
+        { "Bb2 Bass.mid", "Bb", "Bb (E maj)" },
+        { "Bass G7.mid", "G", "G (E maj)" },
+        // What names really say.
+        { "Chords in D.mid", "D", "D (E maj)" },
+        { "Bass_Loop_Am_120.mid", "A minor", "A min (E maj)" },
+        { "Am.mid", "A minor", "A min (E maj)" },
+        { "C#.mid", "C#", "C# (E maj)" },
+        { "F Sharp Minor Pad.mid", "F# minor", "F# min (E maj)" },
+        { "E.mid", "E", "E (E maj)" },
+        { "Bb.mid", "Bb", "Bb (E maj)" },
+        { "c sharp 120 minor", "C", "C (E maj)" },
+        { "Drums.mid", "-", "E maj" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (described (parseKeyFromFileName (c.name)), juce::String (c.key)) << c.name;
+        EXPECT_EQ (normalizeKeyName ("E maj", c.name), juce::String (c.listedForEMajor)) << c.name;
+    }
+}

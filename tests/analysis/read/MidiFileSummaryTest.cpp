@@ -207,7 +207,8 @@ TEST (LibraryTiming, ListsTheTempoAndMetreHoldingForMostOfTheNotes)
 TEST (LibraryTiming, AFileWithOneTempoAndOneMetreKeepsTheFirstEventsAndItsBarsInSeconds)
 {
     // 8 bars of 4/4 at 127.9 BPM; the tempo event is written twice, as some
-    // sequencers do. A tempo from the file name (100) measures the seconds.
+    // sequencers do. The file's seconds are measured with its own tempo,
+    // also when the library lists another one (100, from the file name).
     const auto file = fileOf ({ conductor ({ { 0, 127.9, 4 }, { 1920, 127.9, 4 } }), quarterNotes (0, 8 * 1920) });
     const auto timing = findLibraryTiming (file);
     EXPECT_EQ (timing.bpm, bpmFromMidi (file));
@@ -215,15 +216,57 @@ TEST (LibraryTiming, AFileWithOneTempoAndOneMetreKeepsTheFirstEventsAndItsBarsIn
 
     auto inSeconds = file;
     inSeconds.convertTimestampTicksToSeconds();
+    const auto plain = computeFileSummary (inSeconds, 127, {});
+    EXPECT_EQ (plain.bars, 8.0);
     for (const std::int32_t bpm : { 127, 100 })
     {
         const auto listed = computeFileSummary (inSeconds, bpm, {}, timing);
-        const auto plain = computeFileSummary (inSeconds, bpm, {});
         EXPECT_EQ (listed.bars, plain.bars) << bpm;
+        EXPECT_EQ (listed.bpm, bpm);
         EXPECT_EQ (listed.timeSigNumerator, plain.timeSigNumerator);
         EXPECT_EQ (listed.timeSigDenominator, plain.timeSigDenominator);
     }
-    EXPECT_EQ (librarySummary (file, 100).bars, 7.0) << "100 BPM over the seconds of 8 bars at 127.9";
+    EXPECT_EQ (computeFileSummary (inSeconds, 100, {}).bars, 7.0) << "100 BPM over the seconds of 8 bars at 127.9";
+}
+
+TEST (LibraryTiming, ATempoInTheNameListsTheTempoButLeavesTheBarsToTheFile)
+{
+    // "Song_60BPM_8bar" as written, and after its tempo was rewritten to 90
+    // while the name still says 60; a file without a tempo event plays at
+    // 120 whatever its name says.
+    struct Case
+    {
+        const char* what;
+        juce::MidiFile file;
+        std::int32_t nameBpm;
+        double bars;
+    };
+    const Case cases[] {
+        { "8 bars at 60, named 60", fileOf ({ conductor ({ { 0, 60, 4 } }), quarterNotes (0, 8 * 1920) }), 60, 8 },
+        { "8 bars at 90, named 60", fileOf ({ conductor ({ { 0, 90, 4 } }), quarterNotes (0, 8 * 1920) }), 60, 8 },
+        { "8 bars at 60, named 90", fileOf ({ conductor ({ { 0, 60, 4 } }), quarterNotes (0, 8 * 1920) }), 90, 8 },
+        { "8 bars of 3/4 at 90, named 140",
+          fileOf ({ conductor ({ { 0, 90, 3 } }), quarterNotes (0, 8 * 1440) }), 140, 8 },
+        { "8 bars without a tempo event, named 75", fileOf ({ quarterNotes (0, 8 * 1920) }), 75, 8 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto summary = librarySummary (c.file, c.nameBpm);
+        EXPECT_EQ (summary.bpm, c.nameBpm) << c.what;
+        EXPECT_EQ (summary.bars, c.bars) << c.what;
+    }
+
+    // An SMPTE file's seconds do not follow its tempo events: a tempo in its
+    // name still measures them. 16 s at 60 BPM is 4 bars, at 120 BPM 8.
+    juce::MidiMessageSequence notes;
+    notes.addEvent (tempo (120));
+    notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100).withTimeStamp (0));
+    notes.addEvent (juce::MidiMessage::noteOff (1, 60).withTimeStamp (16 * 25 * 40));
+    juce::MidiFile smpte;
+    smpte.setSmpteTimeFormat (25, 40);
+    smpte.addTrack (notes);
+    EXPECT_EQ (librarySummary (smpte, 60).bars, 4.0);
+    EXPECT_EQ (librarySummary (smpte).bars, 8.0);
 }
 
 TEST (LibraryTiming, BarsCountWithTheFilesExactTempoWhileTheListedTempoIsWhole)
@@ -244,9 +287,10 @@ TEST (LibraryTiming, BarsCountWithTheFilesExactTempoWhileTheListedTempoIsWhole)
         EXPECT_EQ (summary.bars, c.bars) << c.bpm;
     }
 
-    // A tempo taken from the file name still measures the file's seconds.
+    // A tempo taken from the file name is listed; the file's own measures it.
     const auto named = fileOf ({ conductor ({ { 0, 128.985, 4 } }), quarterNotes (0, 324 * 1920) });
-    EXPECT_EQ (librarySummary (named, 64).bars, 161.0) << "324 x 64 / 128.985 = 160.8";
+    EXPECT_EQ (librarySummary (named, 64).bpm, 64);
+    EXPECT_EQ (librarySummary (named, 64).bars, 324.0) << "not 324 x 64 / 128.985 = 160.8";
 }
 
 TEST (LibraryTiming, ATempoOfZeroMicrosecondsLeavesTheBarsToTheNotes)

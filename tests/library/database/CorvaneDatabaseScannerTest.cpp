@@ -77,30 +77,38 @@ TEST (CorvaneDatabaseScanner, ARescanRefreshesMeasuredValuesAndKeepsTheUsersOwn)
     EXPECT_GT (std::stoll (dateAdded), 1700000000000LL);   // the first insert's time, in ms
 }
 
-TEST (CorvaneDatabaseScanner, ManualGenreAndClassificationSurviveARescan)
+TEST (CorvaneDatabaseScanner, ManualGenreClassificationAndTempoSurviveARescan)
 {
     OpenLibrary lib;
     auto& db = lib.db;
     const auto folder = db.addWatchedFolder ("/music", "music");
-    db.upsertMidiFile (fullScan (folder));
+    const auto id = db.upsertMidiFile (fullScan (folder));
     execOn (db, "UPDATE midi_files SET genre = 'Jazz', genre_source = 'manual', "
                 "midi_classification = 'pad', classification_source = 'manual'");
+    ASSERT_TRUE (db.setFileTempo (id, 90));
 
     auto rescan = fullScan (folder);
     rescan.genre = "Techno";
     rescan.midiClassification = "drums";
+    rescan.tempo = 60;   // what the file's name says
     bool keyManual = true, classificationManual = false;
     db.upsertMidiFile (rescan, &keyManual, &classificationManual);
     EXPECT_FALSE (keyManual);
     EXPECT_TRUE (classificationManual);
     EXPECT_EQ (scalarOn (db, "SELECT genre || '|' || genre_source || '|' || midi_classification || '|' || "
-                             "classification_source || '|' || key FROM midi_files"),
-               "Jazz|manual|pad|manual|C maj");
+                             "classification_source || '|' || key || '|' || tempo || '|' || tempo_source FROM midi_files"),
+               "Jazz|manual|pad|manual|C maj|90|manual");
 
     // A NULL source is not 'manual': the scan wins.
-    execOn (db, "UPDATE midi_files SET genre_source = NULL");
+    execOn (db, "UPDATE midi_files SET genre_source = NULL, tempo_source = NULL");
     db.upsertMidiFile (rescan);
-    EXPECT_EQ (scalarOn (db, "SELECT genre FROM midi_files"), "Techno");
+    EXPECT_EQ (scalarOn (db, "SELECT genre || '|' || tempo FROM midi_files"), "Techno|60");
+
+    // A scanned tempo stays the scan's to change.
+    execOn (db, "UPDATE midi_files SET tempo_source = 'auto'");
+    rescan.tempo = 100;
+    db.upsertMidiFile (rescan);
+    EXPECT_EQ (scalarOn (db, "SELECT tempo || '|' || tempo_source FROM midi_files"), "100|auto");
 }
 
 TEST (CorvaneDatabaseScanner, UpsertFailuresReturnZero)
@@ -369,7 +377,7 @@ std::vector<std::string> storedScanRows (CorvaneDatabase& db)
                  "|| '|' || quote(key) || '|' || duration || '|' || tempo || '|' || note_count || '|' || track_count || '|' "
                  "|| file_size || '|' || last_modified || '|' || quote(midi_classification) || '|' || quote(instruments_data) "
                  "|| '|' || quote(genre) || '|' || genre_source || '|' || quote(time_signature) || '|' || key_source || '|' "
-                 "|| classification_source || '|' || key_unsure || '|' || rating FROM midi_files ORDER BY id",
+                 "|| classification_source || '|' || key_unsure || '|' || rating || '|' || tempo_source FROM midi_files ORDER BY id",
                  "SELECT file_id || '|' || version || '|' || quote(melody_intervals) || '|' || quote(rhythm_onsets) || '|' "
                  "|| rhythm_codec || '|' || quote(chord_degrees) || '|' || chord_count || '|' || articulation_score "
                  "FROM midi_fingerprints ORDER BY file_id",
@@ -399,7 +407,8 @@ TEST (CorvaneDatabaseScanner, StagedRecordsAreStoredExactlyAsRecordByRecordWrite
         db.storeGalaxyVector ({ keyed, 2, std::vector<float> (58, 0.5f), 2.0f, 3 });
         auto classified = scannedFile ("/music/lead 2.mid", folder);
         db.upsertMidiFile (classified);
-        execOn (db, "UPDATE midi_files SET key = 'A min', key_source = 'manual' WHERE file_path = '/music/a.mid'");
+        execOn (db, "UPDATE midi_files SET key = 'A min', key_source = 'manual', tempo = 90, tempo_source = 'manual' "
+                    "WHERE file_path = '/music/a.mid'");
         execOn (db, "UPDATE midi_files SET midi_classification = 'pad', classification_source = 'manual', rating = 3 "
                     "WHERE file_path = '/music/lead 2.mid'");
         return folder;
@@ -476,6 +485,8 @@ TEST (CorvaneDatabaseScanner, StagedRecordsAreStoredExactlyAsRecordByRecordWrite
     const auto expected = storedScanRows (byRecord.db);
     ASSERT_EQ (expected.size(), 4u + 4u + 3u + 3u) << "4 rows and fingerprints, 3 vectors, 3 found by the index";
     EXPECT_EQ (storedScanRows (staged.db), expected);
+    EXPECT_EQ (scalarOn (staged.db, "SELECT tempo FROM midi_files WHERE file_path = '/music/a.mid'"), "90")
+        << "a tempo set by hand outlasts the staged write too";
     EXPECT_EQ (scalarOn (staged.db, "SELECT COUNT(*) FROM temp.corvane_scan_staging"), "0") << "the staging is emptied";
 }
 

@@ -86,17 +86,17 @@ TEST (CorvaneDatabaseSchema, ANewFileHoldsExactlyTheCurrentSchemaAndConnectionSe
 
     // Columns that later steps append stand last, in step order.
     auto files = columnsOf (raw, "midi_files");
-    ASSERT_GE (files.size(), 3u);
-    EXPECT_THAT (std::vector<std::string> (files.end() - 3, files.end()),
-                 ElementsAre ("key_source", "key_unsure", "classification_source"));
+    ASSERT_GE (files.size(), 4u);
+    EXPECT_THAT (std::vector<std::string> (files.end() - 4, files.end()),
+                 ElementsAre ("key_source", "key_unsure", "classification_source", "tempo_source"));
     EXPECT_EQ (columnsOf (raw, "midi_fingerprints").back(), "rhythm_codec");
     EXPECT_THAT (columnsOf (raw, "midi_files_fts"), ElementsAre ("file_name", "description", "instruments_data"));
 
-    // On a new file only those four columns are added.
+    // On a new file only those five columns are added.
     int added = 0;
     for (auto& line : log.lines())
         added += line.startsWith ("DB added ") ? 1 : 0;
-    EXPECT_EQ (added, 4);
+    EXPECT_EQ (added, 5);
     EXPECT_TRUE (log.contains ("DB added rhythm_codec column to midi_fingerprints"));
     EXPECT_FALSE (log.contains ("migrat"));
 }
@@ -224,6 +224,8 @@ TEST (CorvaneDatabaseSchema, AnOlderLayoutIsCompletedInOneOpen)
     EXPECT_TRUE (log.contains ("DB added is_drum column to watched_folders"));
     EXPECT_TRUE (log.contains ("DB added articulation_score column to midi_fingerprints"));
     EXPECT_FALSE (log.contains ("DB SQL failed"));
+    EXPECT_EQ (RawDb (path, false).column ("SELECT tempo_source FROM midi_files ORDER BY id"),
+               (std::vector<std::string> { "auto", "auto" })) << "rows from before hold the scanned tempo";
 
     RawDb raw (path, false);
     EXPECT_EQ (raw.column ("SELECT display_name || '=' || display_order FROM watched_folders ORDER BY display_name"),

@@ -7,6 +7,8 @@
 #include "master/LibraryTestSupport.h"
 #include "master/routing/RegistryHandle.h"
 
+#include "analysis/read/MidiFileSummary.h"
+#include "analysis/read/RobustMidiLoader.h"
 #include "master/library/BatchRenameRunner.h"
 #include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"
@@ -564,6 +566,59 @@ TEST_F (FileEdits, TempoInFilesLeavesAnSmpteFileAndItsRowAlone)
     ASSERT_TRUE (file.loadFileAsData (after));
     EXPECT_EQ (before, after);
     EXPECT_EQ (scalarOnLibrary ("SELECT tempo FROM midi_files WHERE id = 1"), 120);
+}
+
+TEST_F (FileEdits, ATempoTheUserSetOutlastsTheRescanOfAFileWhoseNameStatesAnother)
+{
+    // Eight bars at 60 BPM under names that state 60, as the Smart renamer
+    // writes them.
+    const auto song = folder.getChildFile ("Drums-Bass-Song_60BPM_8bar_002.mid");
+    const auto keys = folder.getChildFile ("Keys_60BPM_8bar_003.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFileAtTempo (song, 32, 60));
+    ASSERT_TRUE (corvane::test::writeBeatsFileAtTempo (keys, 32, 60));
+    const auto added = p->library().addWatchedFolder (folder);
+    ASSERT_EQ (added.status, 0) << added.message;
+    ASSERT_TRUE (waitForScannerIdle (*p));
+
+    const auto column = [] (const char* what, const juce::File& file) {
+        return textOnLibrary ("SELECT " + juce::String (what) + " FROM midi_files WHERE file_path = '"
+                              + file.getFullPathName().replace ("'", "''") + "'");
+    };
+    const auto songId = column ("id", song).getLargeIntValue();
+    const auto keysId = column ("id", keys).getLargeIntValue();
+    ASSERT_EQ (column ("tempo || '|' || duration", song), "60|8.0");
+    ASSERT_EQ (column ("tempo || '|' || duration", keys), "60|8.0");
+
+    // Change BPM... 90 with the tempo written into the file, beside a row
+    // that is gone; then the rescan of the rewritten folder that the window
+    // starts.
+    int failed = -1;
+    juce::StringArray rewritten;
+    bool done = false;
+    p->library().edits().updateFileTempoInFiles ({ songId, 404 }, 90,
+        [&] (int f, int, const juce::String&, const juce::String&, const juce::StringArray& folders) {
+            failed = f, rewritten = folders, done = true;
+        });
+    ASSERT_TRUE (pumpUntil ([&] { return done; }));
+    EXPECT_EQ (failed, 1);
+    ASSERT_EQ (rewritten, juce::StringArray (folder.getFullPathName()));
+    juce::MidiFile midi;
+    ASSERT_TRUE (loadMidiFileWithRecovery (song, midi, true).ok);
+    EXPECT_EQ (bpmFromMidi (midi), 90);
+
+    // Change BPM... 75 in the library alone, and the file then saved again
+    // by another program with the tempo its name states.
+    EditCall libraryOnly;
+    p->library().edits().updateFileTempoBatch ({ keysId }, 75, recordInto (libraryOnly));
+    waitFor (libraryOnly);
+    ASSERT_TRUE (libraryOnly.success);
+    juce::Thread::sleep (5);
+    ASSERT_TRUE (corvane::test::writeBeatsFileAtTempo (keys, 32, 60));
+
+    ASSERT_TRUE (p->library().startLibraryScan (folder, added.folderId));
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    EXPECT_EQ (column ("tempo || '|' || duration", song), "90|8.0") << "the typed tempo wins over the name's 60";
+    EXPECT_EQ (column ("tempo || '|' || duration", keys), "75|8.0");
 }
 
 //==============================================================================
