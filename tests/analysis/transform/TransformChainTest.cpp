@@ -192,9 +192,9 @@ TEST (TransformChain, ADrumMapChangesOnlyTheDrumNotes)
         EXPECT_EQ (channelNotesAfter (c.notes, chain), channelNotesOf (c.notes, c.mappedChannel)) << c.what;
 
     // With a key shift as well, the pitched parts sound as the key shift
-    // alone makes them.
+    // alone makes them: E to B moves the bass's B onto F#, the hat's note.
     TransformChain keyOnly;
-    keyOnly.keyShift = transposeKeyShift (4, 7);
+    keyOnly.keyShift = transposeKeyShift (4, 11);
     auto both = chain;
     both.keyShift = keyOnly.keyShift;
     auto expected = channelNotesAfter (song, keyOnly);
