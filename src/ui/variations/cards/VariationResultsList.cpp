@@ -58,9 +58,13 @@ int stackRowForResult (const juce::String& algorithmId, const juce::String& role
     // The other methods keep the source's part: the first role that names a
     // stack row wins. Drums name the drum row only for a file of drums
     // alone: a song's kit does not make its bass, chords and lead drum
-    // sounds.
-    const bool drumsAlone = classificationListIsDrumsOnly (roles);
-    for (const auto& part : juce::StringArray::fromTokens (roles, ";", ""))
+    // sounds, also where the song's other parts named no role.
+    const auto parts = juce::StringArray::fromTokens (roles, ";", "");
+    bool song = false;
+    for (const auto& part : parts)
+        song = song || part.trim().equalsIgnoreCase ("song");
+    const bool drumsAlone = classificationListIsDrumsOnly (roles) && ! song;
+    for (const auto& part : parts)
     {
         const auto role = part.trim().toLowerCase();
         if (role == "drums" && drumsAlone)

@@ -54,6 +54,7 @@ TEST (ResultRowColumns, ASentResultGoesToItsMethodsRowOrToTheSourcesRoleAndToThe
     for (const auto& c : { Case { "shrinkexpand", "bass;drums", 1 }, Case { "shrinkexpand", "drums;bass", 1 },
                            Case { "mirror", "drums;bass;chord;melody;song", 1 }, Case { "mirror", "drums;Melody", 3 },
                            Case { "shrinkexpand", "Drums", 0 },
+                           Case { "mirror", "drums; Song", 3 },
                            Case { "mirror", "texture; Pad", 2 }, Case { "shrinkexpand", "", 3 },
                            Case { "trio_ai", "arpeggios", 3 }, Case { "bassfromchord", "drums", 1 },
                            Case { "drums_ai", "bass", 0 }, Case { "melody_ai_chords", "drums", 3 } })
