@@ -1,5 +1,7 @@
 #include "analysis/drums/DrumMapApplication.h"
 
+#include "analysis/read/MidiNumbers.h"
+#include "analysis/roles/TrackNoteStats.h"
 #include "foundation/music/TimeOrder.h"
 
 #include <algorithm>
@@ -11,11 +13,55 @@ int pitchClassDrumNote (int note)
     return drumOctave[pc < 0 ? pc + 12 : pc];
 }
 
+bool DrumNotes::contains (const juce::MidiMessage& message) const noexcept
+{
+    if (! message.isNoteOnOrOff())
+        return false;
+    switch (kind)
+    {
+        case Kind::drumChannel: return message.getChannel() == corvane::midi::drumChannel;
+        case Kind::everyNote:   return true;
+        case Kind::none:        break;
+    }
+    return false;
+}
+
+DrumNotes findDrumNotes (const juce::MidiMessageSequence& sequence, int ticksPerQuarter)
+{
+    int onlyChannel = 0;
+    bool severalChannels = false;
+    for (const auto* holder : sequence)
+    {
+        const auto& m = holder->message;
+        if (! m.isNoteOnOrOff())
+            continue;
+        const int channel = m.getChannel();
+        if (channel == corvane::midi::drumChannel)
+            return { DrumNotes::Kind::drumChannel };
+        if (onlyChannel == 0)
+            onlyChannel = channel;
+        else
+            severalChannels = severalChannels || channel != onlyChannel;
+    }
+    if (onlyChannel == 0 || severalChannels)
+        return {};
+
+    // The role rules read times with a tempo; ticks read as seconds at this
+    // tempo give every note its length in beats.
+    const double ticksAsSecondsTempo = 60.0 / (ticksPerQuarter > 0 ? ticksPerQuarter : 480);
+    return trackPlaysAsDrums (sequence, ticksAsSecondsTempo) ? DrumNotes::everyNote() : DrumNotes {};
+}
+
 int detectDrumOctaveOffset (const juce::MidiMessageSequence& sequence)
+{
+    return detectDrumOctaveOffset (sequence, DrumNotes::everyNote());
+}
+
+int detectDrumOctaveOffset (const juce::MidiMessageSequence& sequence, const DrumNotes& drums)
 {
     std::vector<int> notes;
     for (const auto* holder : sequence)
-        if (holder->message.isNoteOn())
+        if (holder->message.isNoteOn() && drums.contains (holder->message))
             notes.push_back (holder->message.getNoteNumber());
 
     if (notes.empty())
@@ -57,9 +103,21 @@ namespace
 {
 using Entry = DrumMapLookup::const_iterator;
 
-Entry entryFor (const juce::MidiMessage& m, const DrumMapLookup& lookup, int octaveOffset, bool octaveEquivalence)
+/** What one event plays, for a mapping applied to a sequence's drum notes. */
+struct Mapping
 {
-    const auto source = m.isNoteOnOrOff() ? resolveMappedSource (m.getNoteNumber(), lookup, octaveOffset, octaveEquivalence) : -1;
+    const DrumMapLookup& lookup;
+    int octaveOffset;
+    bool octaveEquivalence;
+    const DrumNotes& drums;
+};
+
+Entry entryFor (const juce::MidiMessage& m, const Mapping& mapping)
+{
+    const auto& lookup = mapping.lookup;
+    const auto source = mapping.drums.contains (m)
+                          ? resolveMappedSource (m.getNoteNumber(), lookup, mapping.octaveOffset, mapping.octaveEquivalence)
+                          : -1;
     // -1 means "plays no key". Rows with an invalid source note can put a
     // key of -1 into a lookup; it must catch neither other events nor
     // unmapped notes.
@@ -70,13 +128,12 @@ bool isTarget (int note) noexcept { return note >= 0 && note <= 127; }
 
 /** Whether every mapped note has exactly one valid target: then each event
     stays one event and the sequence can be rewritten where it is. */
-bool mapsOneToOne (const juce::MidiMessageSequence& sequence, const DrumMapLookup& lookup, int octaveOffset,
-                   bool octaveEquivalence)
+bool mapsOneToOne (const juce::MidiMessageSequence& sequence, const Mapping& mapping)
 {
     for (const auto* holder : sequence)
     {
-        const auto entry = entryFor (holder->message, lookup, octaveOffset, octaveEquivalence);
-        if (entry != lookup.end() && std::count_if (entry->second.begin(), entry->second.end(), isTarget) != 1)
+        const auto entry = entryFor (holder->message, mapping);
+        if (entry != mapping.lookup.end() && std::count_if (entry->second.begin(), entry->second.end(), isTarget) != 1)
             return false;
     }
     return true;
@@ -95,7 +152,16 @@ juce::MidiMessage mappedTo (const juce::MidiMessage& m, int target)
 void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLookup& lookup, int octaveOffset,
                          bool octaveEquivalence)
 {
-    if (! corvane::hasNanTime (sequence) && mapsOneToOne (sequence, lookup, octaveOffset, octaveEquivalence))
+    applyDrumMapToFile (sequence, lookup, octaveOffset, octaveEquivalence, DrumNotes::everyNote());
+}
+
+void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLookup& lookup, int octaveOffset,
+                         bool octaveEquivalence, const DrumNotes& drums)
+{
+    if (drums.kind == DrumNotes::Kind::none)
+        return;
+    const Mapping mapping { lookup, octaveOffset, octaveEquivalence, drums };
+    if (! corvane::hasNanTime (sequence) && mapsOneToOne (sequence, mapping))
     {
         // Rewritten where it is: the same events in the same order as a
         // rebuilt sequence (its holders unlinked, as new ones would be),
@@ -103,7 +169,7 @@ void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLooku
         for (auto* holder : sequence)
         {
             holder->noteOffObject = nullptr;
-            const auto entry = entryFor (holder->message, lookup, octaveOffset, octaveEquivalence);
+            const auto entry = entryFor (holder->message, mapping);
             if (entry != lookup.end())
                 holder->message = mappedTo (holder->message, *std::find_if (entry->second.begin(), entry->second.end(), isTarget));
         }
@@ -116,7 +182,7 @@ void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLooku
     for (const auto* holder : sequence)
     {
         const auto& m = holder->message;
-        const auto entry = entryFor (m, lookup, octaveOffset, octaveEquivalence);
+        const auto entry = entryFor (m, mapping);
         if (entry == lookup.end())
         {
             result.addEvent (m);
@@ -132,4 +198,14 @@ void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLooku
     // stable sort only matters for a source that was out of order.
     corvane::sortByTime (result);
     sequence.swapWith (result);
+}
+
+int applyDrumMapToDrumNotes (juce::MidiMessageSequence& sequence, const DrumMapLookup& lookup, bool octaveEquivalence,
+                             int ticksPerQuarter)
+{
+    const auto drums = findDrumNotes (sequence, ticksPerQuarter);
+    const auto offset = octaveEquivalence ? detectDrumOctaveOffset (sequence, drums) : 0;
+    if (! lookup.empty())
+        applyDrumMapToFile (sequence, lookup, offset, octaveEquivalence, drums);
+    return offset;
 }

@@ -75,9 +75,8 @@ void applyTransformChain (juce::MidiMessageSequence& sequence, const TransformCh
     if (chain.groove.enabled)
         applyGrooveToSequence (sequence, chain.groove, ticksPerQuarter);
 
+    // A mapping names drum sounds: a bass line or a piano part keeps its
+    // notes, which octave equivalence would otherwise fold onto the kit.
     if (chain.drumMap.enabled && ! chain.drumMap.lookup.empty())
-    {
-        const auto offset = chain.drumMap.octaveEquivalence ? detectDrumOctaveOffset (sequence) : 0;
-        applyDrumMapToFile (sequence, chain.drumMap.lookup, offset, chain.drumMap.octaveEquivalence);
-    }
+        applyDrumMapToDrumNotes (sequence, chain.drumMap.lookup, chain.drumMap.octaveEquivalence, ticksPerQuarter);
 }

@@ -12,7 +12,9 @@
 //   3. chord fit       only with chord data that holds chords;
 //   4. groove          before the drum map, so lane strengths refer to the
 //                      file's own drum notes;
-//   5. drum map        only with a non-empty lookup.
+//   5. drum map        only with a non-empty lookup, and only on the drum
+//                      notes: channel 10, or every note of a part that
+//                      plays as drums on another channel.
 //
 // A chain is a value: built by its owner, copied into each render or job and
 // applied there. Copies copy every list; the chord data alone is shared, and

@@ -5,7 +5,8 @@
 // triple buffer (midistack/TripleBufferSlot.h); the message thread reads the
 // latest.
 
-#include <cmath>
+#include "midistack/StackTransport.h"
+
 #include <cstdint>
 
 struct TransportSnapshot
@@ -31,23 +32,34 @@ struct TransportSnapshot
     /** Quarter notes per beat: 1 without a known time signature. */
     double beatLengthBeats() const noexcept { return timeSigValid ? 4.0 / denominatorOrOne() : 1.0; }
 
-    /** The next bar line, aligned to the bar start, that lies more than two
-        blocks ahead: a launch there can still be prepared in time. 0 when
-        the transport does not run or its position is unknown. */
-    double nextBarBoundary() const noexcept { return nextBoundary (barLengthBeats()); }
+    /** The same transport as the MidiStack measures launches with. */
+    StackTransport toStackTransport() const noexcept
+    {
+        StackTransport t;
+        t.playing = playing;
+        t.internalClock = internal;
+        t.ppqKnown = ppqValid;
+        t.ppqPosition = ppq;
+        t.barStartKnown = barStartValid;
+        t.barStartPpq = barStartPpq;
+        t.timeSignatureKnown = timeSigValid;
+        t.timeSignatureNumerator = numerator;
+        t.timeSignatureDenominator = denominator;
+        t.bpm = bpm;
+        t.blockQuarters = blockBeats;
+        return t;
+    }
 
-    /** The next beat, as nextBarBoundary. */
-    double nextBeatBoundary() const noexcept { return nextBoundary (beatLengthBeats()); }
+    /** The next bar line, on the bar grid that starts at the host's bar
+        start, that lies more than two blocks ahead: a launch there can
+        still be prepared in time. 0 when the transport does not run or its
+        position is unknown. One arithmetic with the stack's launches. */
+    double nextBarBoundary() const noexcept { return toStackTransport().nextBarBoundary(); }
+
+    /** The next beat, as nextBarBoundary but on the beat grid, which always
+        starts at 0: a bar start off the beat grid does not move the beats. */
+    double nextBeatBoundary() const noexcept { return toStackTransport().nextBeatBoundary(); }
 
 private:
     double denominatorOrOne() const noexcept { return denominator < 2 ? 1.0 : (double) denominator; }
-
-    double nextBoundary (double unit) const noexcept
-    {
-        if (! playing || ! ppqValid || ! (unit > 0.0))
-            return 0.0;
-        const double origin = barStartValid ? barStartPpq : 0.0;
-        const double earliest = ppq + 2.0 * blockBeats + 1.0e-4;
-        return origin + (std::floor ((earliest - origin) / unit) + 1.0) * unit;
-    }
 };

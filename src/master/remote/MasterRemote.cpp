@@ -48,7 +48,16 @@ public:
     Placement sendFileToStackRow (const juce::File& file, int preferredRow, int tempo, const juce::String& key,
                                   const juce::File&, bool restrictToRow) override
     {
-        const auto placed = stack.sendFileToStackRow (file, preferredRow, tempo, key, restrictToRow);
+        // The stack passes a full row's file on only to rows of its kind;
+        // a remote placement that is not held to its row may take any free
+        // cell, the first in the grid's row order.
+        auto placed = stack.sendFileToStackRow (file, preferredRow, tempo, key, true);
+        if (! restrictToRow && placed.status == StackPlacementResult::rowFull)
+        {
+            placed = stack.sendFileToStackRow (file, 0, tempo, key, true);
+            if (placed.status == StackPlacementResult::rowFull)
+                placed = stack.sendFileToStackRow (file, 1, tempo, key, false);
+        }
         Placement placement;
         placement.row = placed.row;
         placement.col = placed.column;

@@ -26,9 +26,10 @@
 namespace
 {
 constexpr int mixStreamInitialBytes = 16384;
-// Each band plays on a MIDI channel of its own, and there are 16: asked for
-// more, the range is cut into 16 even bands rather than 16 uneven ones.
-constexpr int maxPitchBands = 16;
+// Each band plays on a MIDI channel of its own, and there are 15 besides
+// the drum kit's: asked for more, the range is cut into 15 even bands rather
+// than 15 uneven ones.
+constexpr int maxPitchBands = 15;
 
 /** The path of a record as a file; nothing for a relative or empty path. */
 juce::File sourceFileOf (const CorvaneDatabase::FileRecord& source)
@@ -294,15 +295,26 @@ std::vector<SplitPartDto> MasterSplit::splitLibraryFile (const FileRecord& sourc
         return {};
     }
 
+    // A drum lane carries its note number for a channel and no track name,
+    // and a kit's notes sit low enough to pass for a bass line: a lane of a
+    // drum split is drums whatever it plays. A voice plays its part's role.
+    std::vector<int> voiceRoles;
+    if (options.mode == SplitMode::byVoice)
+    {
+        std::vector<int> highestNotes;
+        for (const auto& voice : parts)
+            highestNotes.push_back (voice.highestNote);
+        voiceRoles = classifyVoiceRoles (classifyPartRole (channelParts[(size_t) chosen]), highestNotes);
+    }
+
     std::vector<SplitPartDto> dtos;
     dtos.reserve (written.size());
     for (size_t i = 0; i < written.size(); ++i)
     {
         const auto& w = written[i];
-        // A drum lane carries its note number for a channel and no track
-        // name, and a kit's notes sit low enough to pass for a bass line: a
-        // lane of a drum split is drums whatever it plays.
-        const int role = options.mode == SplitMode::byDrums ? 0 : classifyPartRole (parts[i]);
+        const int role = options.mode == SplitMode::byDrums   ? 0
+                         : options.mode == SplitMode::byVoice ? voiceRoles[i]
+                                                              : classifyPartRole (parts[i]);
         dtos.push_back ({ w.name, w.channel, parts[i].sourceChannel, w.lowestNote, w.highestNote, w.noteCount,
                           w.trackIndex, role, w.filePath });
     }

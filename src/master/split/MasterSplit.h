@@ -50,7 +50,7 @@ public:
 
     /** Splits the source in `mode` (0 channel, 1 drum, 2 voice; any other
         mode finds no parts) and returns the written parts; a split by pitch
-        range makes at most 16 bands, one per MIDI channel. `preview`, when
+        range makes at most 15 bands, one per MIDI channel besides the drum kit's. `preview`, when
         given, receives the notes of the result as the panel draws them.
         Records the activity event "transform.split.apply". */
     static std::vector<SplitPartDto> applySplit (const FileRecord& source, int mode, SplitOptions options,
@@ -89,7 +89,9 @@ public:
                                std::vector<SplitPart>& partsOut);
 
     /** classifyTrackRole of a split part: 0 drums, 1 bass, 2 chords, 3 melody.
-        The lanes of a drum split are drums without asking it. */
+        The lanes of a drum split are drums without asking it, and voices
+        take their roles from the part they were split from
+        (classifyVoiceRoles). */
     static int classifyPartRole (const SplitPart& part);
 
 private:

@@ -11,26 +11,9 @@
 #include "master/transforms/MasterTransformSettings.h"
 #include "registry/SessionRegistry.h"
 
-StackTransport toStackTransport (const TransportSnapshot& t)
-{
-    StackTransport s;
-    s.playing = t.playing;
-    s.internalClock = t.internal;
-    s.ppqKnown = t.ppqValid;
-    s.ppqPosition = t.ppq;
-    s.barStartKnown = t.barStartValid;
-    s.barStartPpq = t.barStartPpq;
-    s.timeSignatureKnown = t.timeSigValid;
-    s.timeSignatureNumerator = t.numerator;
-    s.timeSignatureDenominator = t.denominator;
-    s.bpm = t.bpm;
-    s.blockQuarters = t.blockBeats;
-    return s;
-}
-
 //==============================================================================
-StackTransport ProcessorStackEngineHost::readLaunchClock() { return toStackTransport (ctx.audio.readEffectiveTransport()); }
-StackTransport ProcessorStackEngineHost::readHostClock() { return toStackTransport (ctx.audio.readHostTransport()); }
+StackTransport ProcessorStackEngineHost::readLaunchClock() { return ctx.audio.readEffectiveTransport().toStackTransport(); }
+StackTransport ProcessorStackEngineHost::readHostClock() { return ctx.audio.readHostTransport().toStackTransport(); }
 
 double ProcessorStackEngineHost::lastBlockLaunchPosition()
 {

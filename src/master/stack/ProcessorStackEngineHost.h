@@ -14,9 +14,6 @@
 class MasterContext;
 class MasterStack;
 
-/** The processor's transport record in the engine's form. */
-StackTransport toStackTransport (const TransportSnapshot& t);
-
 class ProcessorStackEngineHost final : public MidiStackEngineHost
 {
 public:

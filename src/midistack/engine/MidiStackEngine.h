@@ -186,8 +186,13 @@ public:
     /** loadStackCellFromFile of the file's copy in the stack folder. */
     int loadPathIntoStackCell (int row, int column, const juce::File& file, int tempo, const juce::String& key,
                                double loopStartBeats, double loopLenBeats);
+    /** Into the row's first empty cell; unless onlyThisRow, a full row
+        passes the file on to a row of its kind, never between the drum row
+        and the pitched rows: drums there would sound as notes, notes as
+        drum sounds. */
     StackPlacementResult sendFileToStackRow (const juce::File& file, int row, int tempo, const juce::String& key,
                                              bool onlyThisRow);
+    /** A part's file, not copied, into its row or another of its kind. */
     StackPlacementResult sendPartToStack (int row, const juce::File& file, juce::int64 dbId, int tempo,
                                           const juce::String& key);
     void loadFileIntoSlot (int slot, const juce::File& file, juce::int64 dbId, int tempo, const juce::String& key);
@@ -333,8 +338,11 @@ private:
     juce::String lastBlockedReason;
 
     void resetPlayState();
-    /** -1 when none; with anyRow the first empty cell of the whole grid. */
-    std::pair<int, int> firstEmptyCell (int row, bool anyRow) const;
+    /** The row's first empty cell; when it has none and rowsOfItsKind is
+        set, the first empty cell of the rows that play what it plays (the
+        drum row alone, or the three pitched rows from the top). -1 when
+        none. */
+    std::pair<int, int> firstEmptyCell (int row, bool rowsOfItsKind) const;
     MidiStack::Cell makeSentCell (int row, const juce::File& file, juce::int64 dbId, int tempo, const juce::String& key,
                                   double loopStartBeats, double loopLenBeats) const;
 

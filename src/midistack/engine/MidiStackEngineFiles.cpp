@@ -17,17 +17,21 @@ using corvane::stackengine::isColumnIndex;
 using corvane::stackengine::isRowIndex;
 
 //==============================================================================
-std::pair<int, int> MidiStackEngine::firstEmptyCell (int row, bool anyRow) const
+std::pair<int, int> MidiStackEngine::firstEmptyCell (int row, bool rowsOfItsKind) const
 {
     const juce::ScopedLock sl (lock);
     for (int c = 0; c < MidiStackModel::numColumns; ++c)
         if (model.cellAt (row, c).state == 0)
             return { row, c };
-    if (anyRow)
+    // The drum row plays on channel 10 with the kit: a pitched part there
+    // would sound as drum sounds, and drums in a pitched row as notes.
+    const auto isDrumRow = [] (int r) { return r == 0; };
+    if (rowsOfItsKind)
         for (int r = 0; r < numRows; ++r)
-            for (int c = 0; c < MidiStackModel::numColumns; ++c)
-                if (model.cellAt (r, c).state == 0)
-                    return { r, c };
+            if (isDrumRow (r) == isDrumRow (row))
+                for (int c = 0; c < MidiStackModel::numColumns; ++c)
+                    if (model.cellAt (r, c).state == 0)
+                        return { r, c };
     return { -1, -1 };
 }
 

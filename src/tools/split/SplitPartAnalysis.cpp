@@ -13,8 +13,15 @@ namespace
 {
 constexpr int drumChannel = 10;
 constexpr int maxVoices = 5;
-// A band's events move to its own channel; there are 16.
-constexpr int maxBands = 16;
+// A band's events move to a channel of its own; channel 10 is the drum
+// kit's, where pitched notes would sound as drum sounds, so there are 15.
+constexpr int maxBands = 15;
+
+/** The channel of voice or band `index` (from 0): 1 to 9, then 11 to 16. */
+int channelOfVoice (int index) noexcept
+{
+    return index + 1 < drumChannel ? index + 1 : index + 2;
+}
 
 /** A part's events as they are handed out: every message goes in after the
     ones at or before its time, so the sequence stays sorted by time with
@@ -75,14 +82,14 @@ juce::String voiceName (int index, int count)
     return names[count - 1][index];
 }
 
-/** `count` empty voices or bands of `source`: voice i on channel i + 1. */
+/** `count` empty voices or bands of `source`, each on its channel. */
 std::vector<SplitPart> makeVoices (const SplitPart& source, int count)
 {
     std::vector<SplitPart> voices ((size_t) count);
     for (int i = 0; i < count; ++i)
     {
         auto& voice = voices[(size_t) i];
-        voice.channel = voice.sourceChannel = i + 1;
+        voice.channel = voice.sourceChannel = channelOfVoice (i);
         voice.trackIndex = source.trackIndex;
         voice.program = source.program;
         voice.name = voiceName (i, count);
@@ -245,7 +252,7 @@ std::vector<SplitPart> splitByPitchRanges (const SplitPart& source, const std::v
 {
     // A channel above 16 does not exist: JUCE would fold it into the status
     // byte and turn a note-off into a note-on or a pitch wheel into a system
-    // message. Boundaries past the fifteenth are therefore not used.
+    // message. Boundaries past the fourteenth are therefore not used.
     const int count = juce::jmin ((int) boundaries.size(), maxBands - 1) + 1;
     auto bands = makeVoices (source, count);
     std::vector<PartEvents> events ((size_t) count);
@@ -256,7 +263,7 @@ std::vector<SplitPart> splitByPitchRanges (const SplitPart& source, const std::v
         if (! m.isNoteOnOrOff())
         {
             for (int b = 0; b < count; ++b)
-                events[(size_t) b].add (onChannel (m, b + 1));
+                events[(size_t) b].add (onChannel (m, bands[(size_t) b].channel));
             continue;
         }
         const int note = m.getNoteNumber();
@@ -269,7 +276,7 @@ std::vector<SplitPart> splitByPitchRanges (const SplitPart& source, const std::v
                 break;
             }
         }
-        events[(size_t) band].add (onChannel (m, band + 1));
+        events[(size_t) band].add (onChannel (m, bands[(size_t) band].channel));
         if (m.isNoteOn())
             countNote (bands[(size_t) band], note);
     }
@@ -340,11 +347,11 @@ std::vector<SplitPart> splitByVoice (const SplitPart& source, int voiceCount, in
         if (! m.isNoteOnOrOff())
         {
             for (int v = 0; v < voiceCount; ++v)
-                events[(size_t) v].add (onChannel (m, v + 1));
+                events[(size_t) v].add (onChannel (m, voices[(size_t) v].channel));
         }
         else if (const int voice = voiceOfEvent[(size_t) i]; voice >= 0)
         {
-            events[(size_t) voice].add (onChannel (m, voice + 1));
+            events[(size_t) voice].add (onChannel (m, voices[(size_t) voice].channel));
         }
     }
     return keepSounding (std::move (voices), events);

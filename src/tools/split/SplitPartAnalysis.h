@@ -44,10 +44,11 @@ std::vector<SplitPart> collectChannelParts (const juce::MidiFile& file, juce::Mi
 std::vector<SplitPart> splitDrumLanes (const SplitPart& source, const SplitNoteNamer& namer);
 
 /** boundaries.size() + 1 bands, lowest first; each boundary is the top note
-    of its band. Band i's notes move to channel i + 1; every other event is
+    of its band. Band i's notes move to channel i + 1, skipping channel 10
+    (the drum kit's: band 10 plays on 11 and so on); every other event is
     copied into every band (moved to the band's channel when it has one).
-    There are at most 16 bands, one per MIDI channel: only the first 15
-    boundaries count, and every note above the fifteenth is in band 16. */
+    There are at most 15 bands, one per channel: only the first 14
+    boundaries count, and every note above the fourteenth is in band 15. */
 std::vector<SplitPart> splitByPitchRanges (const SplitPart& source, const std::vector<int>& boundaries);
 
 /** voiceCount (clamped to 1..5) voices by chord position, lowest first.

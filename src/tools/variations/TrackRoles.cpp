@@ -20,6 +20,12 @@ bool isDrumLike (const ChannelPart& part)
     return part.channel == 10 || playsLikeDrumRack (part);
 }
 
+/** A part whose highest note is G2 or lower plays a bass line. */
+bool liesInBassRegister (int highestNote)
+{
+    return highestNote >= 1 && highestNote <= 55;
+}
+
 bool containsAny (const juce::String& text, std::initializer_list<const char*> fragments)
 {
     for (auto* f : fragments)
@@ -83,9 +89,23 @@ int classifyTrackRole (const ChannelPart& part)
     // The range says drums only where the program and the name said nothing.
     if (playsLikeDrumRack (part))
         return 0;
-    if (part.highestNote >= 1 && part.highestNote <= 55)
+    if (liesInBassRegister (part.highestNote))
         return 1;
     return maxPolyphony (part.events) >= 3 ? 2 : 3;
+}
+
+std::vector<int> classifyVoiceRoles (int sourceRole, const std::vector<int>& highestNotes)
+{
+    constexpr int drums = 0, bass = 1, harmony = 2, melody = 3;
+    const auto count = highestNotes.size();
+    if (count <= 1 || sourceRole == drums || sourceRole == bass)
+        return std::vector<int> (count, sourceRole);
+
+    std::vector<int> roles (count, harmony);
+    roles.front() = melody;
+    if (liesInBassRegister (highestNotes.back()))
+        roles.back() = bass;
+    return roles;
 }
 
 FileTrackSummary summariseTracks (const std::vector<ChannelPart>& parts)

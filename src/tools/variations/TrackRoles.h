@@ -43,4 +43,15 @@ int detectDrumTrackKind (const std::vector<ChannelPart>& parts);
     an octave) only to a part on no pitched program, and else the register. */
 int classifyTrackRole (const ChannelPart& part);
 
+/** The roles of the voices or pitch bands split from a part of role
+    `sourceRole`, given their highest notes in the split's order, highest
+    voice first. A voice alone keeps the part's role, and the voices of a
+    drum part or a bass line are what the part is. Of a chord or melody
+    part's voices the highest carries the tune (3), the lowest the bass (1)
+    when its highest note lies in the bass register of classifyTrackRole,
+    else the harmony (2), as every voice between does. A voice is judged by
+    its part because a voice alone looks like what it is not: a top line
+    within an octave passes for a drum rack, a lowest voice for a melody. */
+std::vector<int> classifyVoiceRoles (int sourceRole, const std::vector<int>& highestNotes);
+
 FileTrackSummary summariseTracks (const std::vector<ChannelPart>& parts);

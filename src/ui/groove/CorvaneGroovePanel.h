@@ -64,6 +64,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class DragOut;
 
@@ -304,6 +305,7 @@ private:
     bool previewPlaying = false;
     juce::String currentSourceExt, currentPresetKey, previewKey, lanesKey;
     int octaveShift = 0;
+    std::set<int> drumLaneNotes, otherLaneNotes; // the source's notes, on its drum notes and off them
     int selectedLane = -1;
     std::optional<NotePattern> previewPattern;
     bool previewCollapsed = false;

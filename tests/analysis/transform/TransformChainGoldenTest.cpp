@@ -1,6 +1,7 @@
 // The transform chain's whole result on a generated song, pinned as a digest
 // of every event (time bits, bytes, note-off link) taken from the chain
-// before its sorting and copying were made cheaper. The song has the cases
+// before its sorting and copying were made cheaper (and pinned again when
+// the drum map stopped touching the pitched channels). The song has the cases
 // where order is fragile: events of equal time on several channels, drums
 // between melodic notes, a key struck again before its release (the pairing
 // inserts a note-off), releases as note-ons of velocity 0, and groove moves
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -59,6 +62,19 @@ juce::uint64 digestOf (const juce::MidiMessageSequence& sequence)
     }
     return h;
 }
+/** Time and bytes of every event off channel 10, in order. */
+std::vector<std::pair<double, std::vector<juce::uint8>>> pitchedEventsOf (const juce::MidiMessageSequence& sequence)
+{
+    std::vector<std::pair<double, std::vector<juce::uint8>>> events;
+    for (const auto* holder : sequence)
+    {
+        const auto& m = holder->message;
+        if (m.getChannel() == 10)
+            continue;
+        events.push_back ({ m.getTimeStamp(), { m.getRawData(), m.getRawData() + m.getRawDataSize() } });
+    }
+    return events;
+}
 } // namespace
 
 TEST (TransformChainGolden, GeneratedSongGivesThePinnedEvents)
@@ -78,10 +94,10 @@ TEST (TransformChainGolden, GeneratedSongGivesThePinnedEvents)
 
     struct Case { const char* what; int algorithm; DrumMapLookup lookup; juce::String foreign; juce::uint64 digest; };
     const Case cases[] = {
-        { "one target per drum, foreign notes moved", 1, { { 36, { 35 } }, { 38, { 40 } }, { 42, { 44 } } }, "constrain", 3008408740276032910ull },
-        { "a drum doubled, foreign notes dropped", 1, { { 36, { 35, 36 } }, { 38, { 40 } }, { 42, { -1 } } }, "filter", 4073174393019243416ull },
+        { "one target per drum, foreign notes moved", 1, { { 36, { 35 } }, { 38, { 40 } }, { 42, { 44 } } }, "constrain", 15838272044509858830ull },
+        { "a drum doubled, foreign notes dropped", 1, { { 36, { 35, 36 } }, { 38, { 40 } }, { 42, { -1 } } }, "filter", 10031158837787653864ull },
         // Transposed up to the top key, where clamped notes collide, then moved.
-        { "key transposed, then foreign notes moved", 0, { { 36, { 35 } } }, "constrain", 15169096311333780998ull },
+        { "key transposed, then foreign notes moved", 0, { { 36, { 35 } } }, "constrain", 15678111714988050770ull },
     };
     for (const auto& c : cases)
     {
@@ -98,5 +114,13 @@ TEST (TransformChainGolden, GeneratedSongGivesThePinnedEvents)
         }
         applyTransformChain (sequence, step, 480);
         EXPECT_EQ (digestOf (sequence), c.digest) << c.what << " (" << sequence.getNumEvents() << " events)";
+
+        // The drum map plays on the kit alone: channels 1 and 2 come out as
+        // the chain leaves them without it.
+        auto unmapped = generatedSong();
+        auto withoutMap = step;
+        withoutMap.drumMap.enabled = false;
+        applyTransformChain (unmapped, withoutMap, 480);
+        EXPECT_EQ (pitchedEventsOf (sequence), pitchedEventsOf (unmapped)) << c.what;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace corvane::test;
@@ -97,6 +98,125 @@ TEST (TransformChain, GrooveSeesDrumNotesBeforeTheyAreMapped)
     // An empty lookup skips the step.
     chain.drumMap.lookup.clear();
     EXPECT_EQ (afterChain ({ { 36, 0, 60, 10 } }, chain), std::vector<int> { 36 });
+}
+
+namespace
+{
+/** Two bars of a four-part song at 480 ticks per quarter: piano chords on
+    channel 1, a bass on 2 whose notes include F# (the hi-hat's pitch class,
+    and note 42 itself), a lead on 3 and a kit on 10. */
+std::vector<PairedNote> fourPartSong()
+{
+    std::vector<PairedNote> notes;
+    const int bass[] = { 28, 30, 31, 35, 40, 42, 43, 47 };
+    for (int i = 0; i < 8; ++i)
+    {
+        notes.push_back ({ bass[i], 480.0 * i, 400, 2, 90 });
+        notes.push_back ({ i % 2 == 0 ? 64 : 66, 480.0 * i, 400, 1, 70 });
+        notes.push_back ({ i % 2 == 0 ? 67 : 69, 480.0 * i, 400, 1, 70 });
+        notes.push_back ({ 76 + i % 3, 480.0 * i + 240, 200, 3, 100 });
+    }
+    for (int i = 0; i < 16; ++i)
+    {
+        notes.push_back ({ 42, 240.0 * i, 60, 10, i % 2 == 0 ? 110 : 60 });
+        if (i % 4 == 0)
+            notes.push_back ({ 36, 240.0 * i, 60, 10, 120 });
+        if (i % 4 == 2)
+            notes.push_back ({ 38, 240.0 * i, 60, 10, 115 });
+    }
+    return notes;
+}
+
+/** The same kit as a loop of its own on another channel. */
+std::vector<PairedNote> kitOnChannel (int channel)
+{
+    std::vector<PairedNote> notes;
+    for (const auto& n : fourPartSong())
+        if (n.channel == 10)
+            notes.push_back ({ n.note, n.start, n.length, channel, n.velocity });
+    return notes;
+}
+
+std::vector<PairedNote> onChannels (const std::vector<PairedNote>& notes, std::initializer_list<int> channels)
+{
+    std::vector<PairedNote> kept;
+    for (const auto& n : notes)
+        if (std::find (channels.begin(), channels.end(), n.channel) != channels.end())
+            kept.push_back (n);
+    return kept;
+}
+
+/** Each note as (channel, note), in time order: a mapping must neither move
+    a note to another channel nor reorder what it leaves alone. */
+std::vector<std::pair<int, int>> channelNotesAfter (const std::vector<PairedNote>& notes, const TransformChain& chain)
+{
+    auto sequence = pairedSequenceOf (notes);
+    applyTransformChain (sequence, chain, 480);
+    sequence.updateMatchedPairs();
+    std::vector<std::pair<int, int>> result;
+    for (const auto& n : pairedNotesOf (sequence))
+        result.push_back ({ n.channel, n.note });
+    std::sort (result.begin(), result.end());
+    return result;
+}
+
+std::vector<std::pair<int, int>> channelNotesOf (const std::vector<PairedNote>& notes, int mappedChannel)
+{
+    std::vector<std::pair<int, int>> result;
+    for (const auto& n : notes)
+        result.push_back ({ n.channel, n.channel == mappedChannel && n.note == 42 ? 46 : n.note });
+    std::sort (result.begin(), result.end());
+    return result;
+}
+} // namespace
+
+TEST (TransformChain, ADrumMapChangesOnlyTheDrumNotes)
+{
+    // A closed hat turned open, octave equivalence on: where a bass F# would
+    // fold onto the hat's pitch class and follow it.
+    TransformChain chain;
+    chain.drumMap.enabled = true;
+    chain.drumMap.octaveEquivalence = true;
+    chain.drumMap.lookup = { { 42, { 46 } } };
+
+    const auto song = fourPartSong();
+    struct Case { const char* what; std::vector<PairedNote> notes; int mappedChannel; };
+    const std::vector<Case> cases {
+        { "a song maps its channel 10 alone", song, 10 },
+        { "a kit alone on channel 10", onChannels (song, { 10 }), 10 },
+        { "a drum loop written on channel 1 is all drums", kitOnChannel (1), 1 },
+        { "a bass line alone is no drum part", onChannels (song, { 2 }), 0 },
+        { "bass and piano without channel 10 have no drums", onChannels (song, { 1, 2 }), 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (channelNotesAfter (c.notes, chain), channelNotesOf (c.notes, c.mappedChannel)) << c.what;
+
+    // With a key shift as well, the pitched parts sound as the key shift
+    // alone makes them: E to B moves the bass's B onto F#, the hat's note.
+    TransformChain keyOnly;
+    keyOnly.keyShift = transposeKeyShift (4, 11);
+    auto both = chain;
+    both.keyShift = keyOnly.keyShift;
+    auto expected = channelNotesAfter (song, keyOnly);
+    for (auto& [channel, note] : expected)
+        if (channel == 10 && note == 42)
+            note = 46;
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (channelNotesAfter (song, both), expected);
+
+    // The octave offset is the kit's own: a crowd of piano notes around 62
+    // would make a kit in the General MIDI octave read as one played an
+    // octave up, and its 62 as key 50.
+    chain.drumMap.lookup = { { 50, { 51 } }, { 38, { 40 } } };
+    auto kitBesidePiano = onChannels (song, { 10 });
+    kitBesidePiano.push_back ({ 62, 0, 60, 10, 100 });
+    for (int i = 0; i < 200; ++i)
+        kitBesidePiano.push_back ({ 60 + i % 5, 20.0 * i, 20, 1, 80 });
+    const auto after = channelNotesAfter (kitBesidePiano, chain);
+    const auto count = [&after] (int channel, int note)
+    { return std::count (after.begin(), after.end(), std::make_pair (channel, note)); };
+    EXPECT_EQ (count (10, 51), 0);
+    EXPECT_EQ (count (10, 40), 4 + 1) << "the snares and 62, by its pitch class";
 }
 
 TEST (TransformChain, IsActiveOnlyWhenSomethingWouldChange)

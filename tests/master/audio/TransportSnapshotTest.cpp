@@ -1,5 +1,5 @@
-// The launch points of a transport snapshot: the next bar or beat, aligned to
-// the bar start, at least two blocks ahead.
+// The launch points of a transport snapshot: the next bar (on the grid of the
+// host's bar start) or beat (on the grid from 0), at least two blocks ahead.
 
 #include "master/audio/TransportSnapshot.h"
 
@@ -37,7 +37,9 @@ TEST (TransportSnapshot, launchPointsLieTwoBlocksAheadOnTheBarGrid)
         // Exactly on a boundary: the point must lie after it.
         { "on the bar line", playingAt (8.0, 0.0, 8.0, 4, 4), 12.0, 9.0 },
         { "6/8 bars of 3 quarters", playingAt (1.0, 0.01, 0.0, 6, 8), 3.0, 1.5 },
-        { "3/4 with a bar start off the origin", playingAt (10.2, 0.01, 9.5, 3, 4), 12.5, 10.5 },
+        // A bar start off the beat grid moves the bars, never the beats.
+        { "3/4 with a bar start off the origin", playingAt (10.2, 0.01, 9.5, 3, 4), 12.5, 11.0 },
+        { "4/4 with a bar start at 1.5", playingAt (2.2, 0.01, 1.5, 4, 4), 5.5, 3.0 },
         // A denominator below 2 counts as 1: whole-note beats.
         { "denominator 0", playingAt (1.0, 0.01, 0.0, 2, 0), 8.0, 4.0 },
         { "no time signature", playingAt (5.3, 0.02, 4.0, 7, 8, false), 8.0, 6.0 },

@@ -266,6 +266,32 @@ TEST (StackTakeover, rowsRunningOnTheOwnClockAreRelaunchedAtTheNextHostBar)
     EXPECT_FALSE (rig.processor->audition().follow().hasPendingStackTakeover());
 }
 
+TEST (StackTakeover, theHostsBarStartMovesTheBarsButNotTheBeats)
+{
+    // A host whose bar started at 1.5 (after a bar of odd length), playing
+    // at 2.2: the next bar is 1.5 + 4, the next beat the beat grid's 3.
+    struct Case { const char* what; int quantisation; double launchPpq; };
+    const Case cases[] = {
+        { "beat", MasterAudition::quantizeBeat, 3.0 },
+        { "bar", MasterAudition::quantizeBar, 5.5 },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig (true, true, midiStack);
+        runStackOnOwnClock (*rig.stack);
+        rig.processor->audition().setPlaybackQuantization (c.quantisation);
+        rig.playHead.set (true, 2.2);
+        rig.playHead.info.setPpqPositionOfLastBarStart (1.5);
+        runBlock (*rig.processor);
+        rig.now += 0.1;
+        rig.tick();
+        ASSERT_EQ (rig.stack->arms.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ (rig.stack->arms[0].launchPpq, c.launchPpq) << c.what;
+        ASSERT_FALSE (rig.stack->publishes.empty()) << c.what;
+        EXPECT_DOUBLE_EQ (rig.stack->publishes[0].clipLaunchPosition, c.launchPpq) << c.what;
+    }
+}
+
 TEST (StackTakeover, aTakeoverIsDroppedWhenAnythingChangesFirst)
 {
     struct Case

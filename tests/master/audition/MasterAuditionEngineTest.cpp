@@ -40,7 +40,9 @@ TEST (MasterAuditionClock, launchPointsLieAtLeastTwoBlocksAheadOnTheBarGrid)
     const Case cases[] = {
         { "well before the bar", playingAt (3.9, 0.02, 4, 4, 0.0), true, 4.0 },
         { "within two blocks of the bar", playingAt (3.97, 0.02, 4, 4, 0.0), true, 8.0 },
-        { "exactly two blocks and the margin before", playingAt (3.9599, 0.02, 4, 4, 0.0), true, 8.0 },
+        // The first boundary at or after position + two blocks + the margin.
+        { "exactly two blocks and the margin before", playingAt (3.9599, 0.02, 4, 4, 0.0), true, 4.0 },
+        { "beat from 0 beside a bar start at 1.5", playingAt (2.2, 0.02, 4, 4, 1.5), false, 3.0 },
         { "3/4 from a bar start at 1", playingAt (2.0, 0.02, 3, 4, 1.0), true, 4.0 },
         { "6/8 beat", playingAt (1.1, 0.02, 6, 8, 0.0), false, 1.5 },
         { "beat without a signature", noSignature, false, 6.0 },

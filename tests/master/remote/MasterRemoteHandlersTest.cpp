@@ -380,6 +380,31 @@ TEST_F (Handlers, StackLoadPlacesThroughTheStackAndReportsWhereOrWhyNot)
     }
 }
 
+TEST (HandlersOwnStack, APlacementWithoutARowTakesTheGridsFirstFreeCell)
+{
+    // The stack's own placement passes a full row's file only to rows of its
+    // kind; a remote caller that is not held to a row still gets the first
+    // free cell of the grid in row order.
+    corvane::test::ScopedTestHome home;
+    auto processor = makeSettledLibraryProcessor();
+    const auto clip = getAppDataRoot().getChildFile ("clip.mid");
+    writeSmallMidiFile (clip);
+
+    std::vector<std::pair<int, int>> placed;
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto result = processor->remote().remoteStackLoad (clip, 0, {}, { Placement::Kind::automatic, 0, 0 });
+        ASSERT_TRUE (result.ok) << i;
+        placed.push_back ({ (int) result.state["row"], (int) result.state["col"] });
+    }
+    EXPECT_EQ (placed, (std::vector<std::pair<int, int>> { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 0, 3 }, { 1, 0 } }));
+
+    const auto named = processor->remote().remoteStackLoad (clip, 0, {}, { Placement::Kind::row, 0, 0 });
+    ASSERT_TRUE (named.ok);
+    EXPECT_EQ (std::make_pair ((int) named.state["row"], (int) named.state["col"]), std::make_pair (1, 1));
+    processor.reset();
+}
+
 TEST_F (Handlers, TheLoopbackServerReachesTheSixHandlers)
 {
     auto& target = processor->remote().getRemoteTarget();

@@ -369,12 +369,12 @@ TEST (MasterSplit, DrumAndVoiceModesNameTheirPartsAndShowTheRestOfTheFileBehind)
     EXPECT_EQ (activity.count ("transform.split.apply"), (int) std::size (cases));
 }
 
-TEST (MasterSplit, PitchBandsAreAtMostSixteenEvenOnesEachOnAChannelOfItsOwn)
+TEST (MasterSplit, PitchBandsAreAtMostFifteenEvenOnesEachOnAChannelOfItsOwnBesideTheKits)
 {
     corvane::test::ScopedTestHome home;
-    // Every note from 40 to 71: sixteen even bands hold two notes each.
+    // Every note from 40 to 69: fifteen even bands hold two notes each.
     TrackPlan run { "Run", 5, 0, {} };
-    for (int note = 40; note <= 71; ++note)
+    for (int note = 40; note <= 69; ++note)
         run.notes.emplace_back ((note - 40) * 0.5, note);
     const auto song = writeSong (songFolder().getChildFile ("run.mid"), { run });
 
@@ -382,19 +382,64 @@ TEST (MasterSplit, PitchBandsAreAtMostSixteenEvenOnesEachOnAChannelOfItsOwn)
     options.voiceCount = 20;
     options.direction = (int) VoiceDirection::pitchRange;
     const auto parts = MasterSplit::applySplit (recordOf (song), 2, options, nullptr);
-    ASSERT_EQ (parts.size(), 16u);
+    ASSERT_EQ (parts.size(), 15u);
     std::set<int> channels;
     for (const auto& part : parts)
     {
         EXPECT_EQ (part.noteCount, 2) << part.name;
         EXPECT_EQ (part.highestNote - part.lowestNote, 1) << part.name;
+        EXPECT_NE (part.role, 0) << part.name << ": a band of a pitched part is no drum part";
         channels.insert (part.channel);
         for (const int channel : noteChannelsIn (part.filePath))
-            EXPECT_TRUE (channel >= 1 && channel <= 16) << part.name << ": note-on on channel " << channel;
+            EXPECT_TRUE (channel >= 1 && channel <= 16 && channel != 10) << part.name << ": note-on on channel " << channel;
     }
-    EXPECT_EQ (channels.size(), 16u);
+    EXPECT_EQ (channels.size(), 15u);
+    EXPECT_EQ (channels.count (10), 0u) << "channel 10 plays drum sounds";
     EXPECT_EQ (*channels.begin(), 1);
     EXPECT_EQ (*channels.rbegin(), 16);
+}
+
+TEST (MasterSplit, VoicesPlayThePartTheyWereSplitFrom)
+{
+    corvane::test::ScopedTestHome home;
+    // A piano without a program change: its top line moves within an octave
+    // (what a drum rack on another channel plays), its lower line is a
+    // single line above the bass register (what a melody looks like).
+    TrackPlan piano { "Piano", 1, -1, {}, 0.9 };
+    const int top[] = { 72, 74, 76, 77, 79, 76 }, low[] = { 48, 52, 55, 60, 64, 55 };
+    for (int i = 0; i < 6; ++i)
+    {
+        piano.notes.emplace_back (i, top[i]);
+        piano.notes.emplace_back (i, low[i]);
+    }
+    TrackPlan organ { "Organ", 2, 16, {}, 0.9 };
+    for (int i = 0; i < 6; ++i)
+        for (const int note : { 36 + i, 48 + i, 55 + i })
+            organ.notes.emplace_back (i, note);
+    const auto song = writeSong (songFolder().getChildFile ("voices.mid"), { piano, organ, drums() });
+
+    struct Case
+    {
+        const char* what;
+        int sourcePart, voiceCount;
+        std::vector<int> roles;   // highest voice first
+    };
+    const Case cases[] {
+        { "the piano's top line carries the tune, its lower voice the harmony", 0, 2, { 3, 2 } },
+        { "an organ's lowest voice in the bass register plays the bass", 1, 2, { 3, 1 } },
+        { "the voice between is harmony", 1, 3, { 3, 2, 1 } },
+        { "a voice alone plays what its part plays", 2, 2, { 0 } },
+    };
+    for (const auto& c : cases)
+    {
+        SplitOptions options;
+        options.sourcePart = c.sourcePart;
+        options.voiceCount = c.voiceCount;
+        std::vector<int> roles;
+        for (const auto& part : MasterSplit::applySplit (recordOf (song), 2, options, nullptr))
+            roles.push_back (part.role);
+        EXPECT_EQ (roles, c.roles) << c.what;
+    }
 }
 
 TEST (MasterSplit, NothingToSplitIsAnEmptyListAndOffTheMessageThreadARefusal)

@@ -89,14 +89,43 @@ TEST (MidiStackEngineSend, PlacementRules)
     rig.model.setCell (1, 3, suggestion);
     EXPECT_EQ (rig.engine->sendFileToStackRow (file, 1, 0, {}, true).status, StackPlacementResult::rowFull);
     result = rig.engine->sendFileToStackRow (file, 1, 0, {}, false);
-    EXPECT_EQ (result.row, 0) << "the first free cell from row 0";
-    EXPECT_EQ (result.column, 1);
+    EXPECT_EQ (result.row, 2) << "the first free cell of the pitched rows, not the drum row's";
+    EXPECT_EQ (result.column, 0);
 
     EXPECT_EQ (rig.engine->sendFileToStackRow (file.getSiblingFile ("none.mid"), 0, 0, {}, false).status,
                StackPlacementResult::failed);
     const auto text = rig.home.home().getChildFile ("notes.txt");
     ASSERT_TRUE (text.replaceWithText ("x"));
     EXPECT_EQ (rig.engine->sendFileToStackRow (text, 0, 0, {}, false).status, StackPlacementResult::failed);
+}
+
+TEST (MidiStackEngineSend, AFullRowPassesItsFileOnlyToARowOfItsKind)
+{
+    // The drum row plays its clips as drum sounds on channel 10: a pitched
+    // part there, or drums in a pitched row, would sound wrong.
+    StackEngineRig rig;
+    const auto file = midiFile (rig, "part.mid");
+    for (int c = 0; c < 4; ++c)
+        rig.load (0, c);
+    EXPECT_EQ (rig.engine->sendPartToStack (0, file, -1, 0, {}).status, StackPlacementResult::stackFull)
+        << "the pitched rows are free, but a drum part has no room";
+    EXPECT_EQ (rig.engine->sendFileToStackRow (file, 0, 0, {}, false).status, StackPlacementResult::stackFull);
+
+    for (int c = 0; c < 4; ++c)
+        rig.model.setCell (0, c, {});
+    for (int r = 1; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            rig.load (r, c);
+    EXPECT_EQ (rig.engine->sendPartToStack (2, file, -1, 0, {}).status, StackPlacementResult::stackFull)
+        << "the drum row is free, but a harmony part has no room";
+    EXPECT_EQ (rig.engine->sendFileToStackRow (file, 3, 0, {}, false).status, StackPlacementResult::stackFull);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ (rig.model.cellAt (0, c).state, 0) << c;
+
+    // Among the pitched rows a full one passes its part on, from the top.
+    rig.model.setCell (1, 2, {});
+    const auto placed = rig.engine->sendPartToStack (3, file, -1, 0, {});
+    EXPECT_EQ (std::make_pair (placed.row, placed.column), std::make_pair (1, 2));
 }
 
 TEST (MidiStackEngineSend, APartIsPublishedEvenBesideTheActiveColumn)

@@ -398,7 +398,7 @@ TEST (SplitByPitchRanges, EachBoundaryIsTheTopNoteOfItsBand)
         std::vector<int> channels;
         std::vector<int> chord { 48, 59, 60, 72 };
     };
-    std::vector<int> twentyBoundaries;   // 40, 42, ..., 78: the fifteenth is 68
+    std::vector<int> twentyBoundaries;   // 40, 42, ..., 78: the fourteenth is 66
     for (int b = 40; b <= 78; b += 2)
         twentyBoundaries.push_back (b);
     const Case cases[] = {
@@ -407,10 +407,12 @@ TEST (SplitByPitchRanges, EachBoundaryIsTheTopNoteOfItsBand)
         { { 40, 50, 55, 59, 65, 70 }, { "Voice 2", "Voice 4", "Voice 5", "Voice 7" }, { { 48 }, { 59 }, { 60 }, { 72 } },
           { 2, 4, 5, 7 } },
         { {}, { "All" }, { { 48, 59, 60, 72 } }, { 1 } },
-        // One channel per band: the 16th band takes every note above the
-        // fifteenth boundary, the later boundaries make no more bands.
-        { twentyBoundaries, { "Voice 1", "Voice 6", "Voice 15", "Voice 16" }, { { 40 }, { 50 }, { 68 }, { 69, 75, 80 } },
-          { 1, 6, 15, 16 }, { 40, 50, 68, 69, 75, 80 } },
+        // One channel per band, and none on the drum kit's channel 10: band
+        // 10 plays on 11, and the 15th band takes every note above the
+        // fourteenth boundary; the later boundaries make no more bands.
+        { twentyBoundaries, { "Voice 1", "Voice 6", "Voice 9", "Voice 10", "Voice 14", "Voice 15" },
+          { { 40 }, { 50 }, { 56 }, { 58 }, { 66 }, { 67, 75, 80 } }, { 1, 6, 9, 11, 15, 16 },
+          { 40, 50, 56, 58, 66, 67, 75, 80 } },
     };
     for (const auto& c : cases)
     {

@@ -24,6 +24,7 @@
 #include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/DetailRollHost.h"
 #include "ui/browser/overlays/WindowOverlays.h"
 #include "ui/browser/sidebar/folders/FolderOperations.h"
 #include "ui/browser/sidebar/counts/SidebarCounts.h"
@@ -223,9 +224,15 @@ void FileActions::applyTransposeResult (const std::vector<juce::int64>& ids)
                 }
     if (selected != 0)
         ++ctx.audition().transformVersion;
+    // The playing file goes on from where it was at its new pitch, started
+    // as any preview starts: with the host's beat or bar when it syncs.
     if (playing != 0)
-        ctx.audition().startFileAudition (playing, juce::jlimit (0.0, 1.0, (double) state.progress), false, true);
+        ctx.audition().startFileAudition (playing, juce::jlimit (0.0, 1.0, (double) state.progress), false, true,
+                                          ctx.audition().currentPreviewStartMode());
     ctx.table().getFileTable().repaint();
+    ctx.audition().refreshPreviewState();
+    ctx.audition().updatePanelsPlaybackState();
+    ctx.roll().refreshDetailRollPattern();
 }
 void FileActions::stepPitchShift (juce::int64 id, int octaveDelta, int semitoneDelta)
 {

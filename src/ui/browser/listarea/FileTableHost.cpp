@@ -434,18 +434,16 @@ FileTableHost::RowDrag FileTableHost::rowsToDrag (FileTableModel& model, int row
     if (row < 0 || row >= model.getNumRows())
         return drag;
 
-    juce::Array<int> rows { row };
-    if (fileTable.isRowSelected (row))
-    {
-        const auto selected = fileTable.getSelectedRows();
-        for (int i = 0; i < selected.size(); ++i)
-            if (selected[i] != row)
-                rows.add (selected[i]);
-    }
+    // A drag from a row outside the selection joins it to the selection and
+    // takes every selected file along, as a drag of a selected row does.
+    if (! fileTable.isRowSelected (row))
+        fileTable.selectRow (row, true, false);
 
     int skipped = 0;
-    for (const int r : rows)
+    const auto selected = fileTable.getSelectedRows();
+    for (int i = 0; i < selected.size(); ++i)
     {
+        const int r = selected[i];
         const auto* entry = model.getRow (r);
         if (entry == nullptr)
         {

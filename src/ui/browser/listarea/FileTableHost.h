@@ -47,10 +47,9 @@ public:
         juce::StringArray paths, names;
         juce::Array<juce::int64> ids;
     };
-    /** A drag handle's row: when the row is selected, the selection with the
-        dragged row first (a drop that takes one file takes the one the user
-        held); else the row alone, the selection untouched (it keeps naming
-        the file the tools work on). Shifted rows carry their shifted copy. */
+    /** A drag handle's row: a row outside the selection is added to it
+        first; then every selected row in the table's order. Shifted rows
+        carry their shifted copy. */
     RowDrag rowsToDrag (FileTableModel& model, int row);
 
     void buildFileTable();

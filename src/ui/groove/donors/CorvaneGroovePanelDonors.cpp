@@ -231,12 +231,21 @@ bool CorvaneGroovePanel::refreshLanes (bool loadPreview)
                     mappedNotes.insert (row.sourceNote);
     }
 
+    // The lanes follow the drum map only where it plays: on the file's drum
+    // notes, with the octave offset they alone give.
+    const auto drums = findDrumNotes (sequence, ticksPerQuarter);
+    drumLaneNotes.clear();
+    otherLaneNotes.clear();
+    for (const auto* holder : sequence)
+        if (holder->message.isNoteOn())
+            (drums.contains (holder->message) ? drumLaneNotes : otherLaneNotes).insert (holder->message.getNoteNumber());
+
     octaveShift = 0;
     if (transformChainProvider)
     {
         const auto chain = transformChainProvider();
         if (chain.drumMap.enabled && chain.drumMap.octaveEquivalence)
-            octaveShift = detectDrumOctaveOffset (sequence);
+            octaveShift = detectDrumOctaveOffset (sequence, drums);
     }
 
     std::vector<GrooveLane> lanes;
@@ -293,16 +302,23 @@ std::vector<int> CorvaneGroovePanel::notesForLane (int note) const
     if (! transformChainProvider)
         return { note };
     const auto chain = transformChainProvider();
-    if (! chain.drumMap.enabled || chain.drumMap.lookup.empty())
+    if (! chain.drumMap.enabled || chain.drumMap.lookup.empty() || drumLaneNotes.count (note) == 0)
         return { note };
 
-    const int sourceKey = resolveMappedSource (note, chain.drumMap.lookup, octaveShift, chain.drumMap.octaveEquivalence);
-    if (sourceKey < 0)
-        return { octaveShift > 0 ? juce::jlimit (0, 127, note - octaveShift) : note };
-    const auto found = chain.drumMap.lookup.find (sourceKey);
-    if (found != chain.drumMap.lookup.end() && ! found->second.empty())
-        return found->second;
-    return { note };
+    auto notes = [&]() -> std::vector<int>
+    {
+        const int sourceKey = resolveMappedSource (note, chain.drumMap.lookup, octaveShift, chain.drumMap.octaveEquivalence);
+        if (sourceKey < 0)
+            return { octaveShift > 0 ? juce::jlimit (0, 127, note - octaveShift) : note };
+        const auto found = chain.drumMap.lookup.find (sourceKey);
+        if (found != chain.drumMap.lookup.end() && ! found->second.empty())
+            return found->second;
+        return { note };
+    }();
+    // A pitched part that plays the lane's note keeps it.
+    if (otherLaneNotes.count (note) != 0 && std::find (notes.begin(), notes.end(), note) == notes.end())
+        notes.push_back (note);
+    return notes;
 }
 
 void CorvaneGroovePanel::selectLane (int note)

@@ -1,6 +1,7 @@
 #include "ui/variations/cards/VariationResultsList.h"
 
 #include "foundation/DragFileFolders.h"
+#include "foundation/music/RoleWords.h"
 #include "platform/files/DurableFile.h"
 #include "platform/files/NoReplaceRename.h"
 #include "ui/variations/cards/ResultRowColumns.h"
@@ -55,11 +56,18 @@ int stackRowForResult (const juce::String& algorithmId, const juce::String& role
         return 3;
 
     // The other methods keep the source's part: the first role that names a
-    // stack row wins.
-    for (const auto& part : juce::StringArray::fromTokens (roles, ";", ""))
+    // stack row wins. Drums name the drum row only for a file of drums
+    // alone: a song's kit does not make its bass, chords and lead drum
+    // sounds, also where the song's other parts named no role.
+    const auto parts = juce::StringArray::fromTokens (roles, ";", "");
+    bool song = false;
+    for (const auto& part : parts)
+        song = song || part.trim().equalsIgnoreCase ("song");
+    const bool drumsAlone = classificationListIsDrumsOnly (roles) && ! song;
+    for (const auto& part : parts)
     {
         const auto role = part.trim().toLowerCase();
-        if (role == "drums")
+        if (role == "drums" && drumsAlone)
             return 0;
         if (role == "bass")
             return 1;

@@ -60,7 +60,7 @@ struct VariationCardResult
 
 /** The MidiStack row a result of this algorithm goes to; roles is the
     source's ";"-separated role text, used for the algorithms that keep the
-    source's part. */
+    source's part (the drum row only when the source is drums alone). */
 int stackRowForResult (const juce::String& algorithmId, const juce::String& roles);
 
 /** "Saved to library", "Save failed: <reason>" for one card, or for several

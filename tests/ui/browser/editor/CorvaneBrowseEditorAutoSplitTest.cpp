@@ -301,11 +301,14 @@ TEST_F (AutoSplitWindow, TheFileMenuSendsAOneTrackFileWholeToItsRowAndSaysWhenTh
     EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "One track: sent whole file to " + labels[1]);
     EXPECT_TRUE (log.contains ("AutoSplit: bass only.mid parts=1 conflict=0 lenBeats="));
 
-    // A full row sends it to the first free cell of the stack; a full stack says so.
+    // A full row sends it to the first free cell of the pitched rows, never
+    // to the drum row, where a bass would sound as drum sounds; a full stack
+    // says so.
     for (int column = 1; column < 4; ++column)
         ASSERT_EQ (processor->stack().loadStackCellFromFile (1, column, song, 31, 92, "E min", 0.0, 0.0), 0);
     choose (31, FileMenuIds::splitTracksAutomatically);
-    EXPECT_EQ (stack().cellAt (0, 0).filePath, song.getFullPathName());
+    EXPECT_EQ (stack().cellAt (2, 0).filePath, song.getFullPathName());
+    EXPECT_EQ (stack().cellAt (0, 0).state, 0);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             if (stack().cellAt (row, column).state == 0)

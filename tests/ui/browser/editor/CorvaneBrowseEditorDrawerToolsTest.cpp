@@ -282,7 +282,7 @@ TEST_F (DrawerTools, APlayingRhythmRowIsMarkedByTheWindowsPlaybackRefresh)
 
 namespace browse_editor_drawer_tools_test
 {
-TEST_F (DrawerTools, ADragHandleCarriesTheRowItHoldsFirstAndLeavesTheSelectionAlone)
+TEST_F (DrawerTools, ADragHandleOutsideTheSelectionJoinsItAndCarriesEverySelectedRow)
 {
     openWindow (hooksTab);
     auto& model = *editor->fileList().getActiveModel();
@@ -292,25 +292,27 @@ TEST_F (DrawerTools, ADragHandleCarriesTheRowItHoldsFirstAndLeavesTheSelectionAl
                 return row;
         return -1;
     };
-    const auto groove = paths[0], lead = paths[2];
-    const int grooveRow = rowOf ("Groove 01 120bpm.mid"), leadRow = rowOf ("Lead Line.mid");
-    ASSERT_GE (grooveRow, 0);
-    ASSERT_GE (leadRow, 0);
+    const auto groove = paths[0], waltz = paths[1], lead = paths[2];
+    const int grooveRow = rowOf ("Groove 01 120bpm.mid"), leadRow = rowOf ("Lead Line.mid"),
+              waltzRow = rowOf ("Waltz Beat 3-4.mid");
+    ASSERT_LT (grooveRow, leadRow);
+    ASSERT_LT (leadRow, waltzRow);
+    auto& table = editor->table().getFileTable();
 
-    // An unselected row goes alone; the selected file (what the tools and a
-    // groove's target work on) stays the one it was.
+    // Groove and waltz selected; the lead's handle adds the lead, and the
+    // drag carries all three in the table's order.
     select ("Groove 01 120bpm.mid");
+    table.selectRow (waltzRow, true, false);
     auto drag = editor->table().rowsToDrag (model, leadRow);
-    EXPECT_EQ (drag.paths, juce::StringArray (lead));
-    EXPECT_EQ (drag.ids, juce::Array<juce::int64> (model.getRow (leadRow)->id));
-    EXPECT_EQ (editor->table().getFileTable().getNumSelectedRows(), 1);
-    EXPECT_EQ (selectedPath(), groove);
+    EXPECT_EQ (drag.paths, juce::StringArray (groove, lead, waltz));
+    EXPECT_EQ (drag.ids, juce::Array<juce::int64> (model.getRow (grooveRow)->id, model.getRow (leadRow)->id,
+                                                   model.getRow (waltzRow)->id));
+    EXPECT_EQ (table.getNumSelectedRows(), 3);
+    EXPECT_TRUE (table.isRowSelected (leadRow));
 
-    // A selection dragged by one of its rows: that row first, whichever the table lists first.
-    editor->table().getFileTable().selectRow (leadRow, false, false);
-    ASSERT_EQ (editor->table().getFileTable().getNumSelectedRows(), 2);
-    EXPECT_EQ (editor->table().rowsToDrag (model, leadRow).paths, juce::StringArray (lead, groove));
-    EXPECT_EQ (editor->table().rowsToDrag (model, grooveRow).paths, juce::StringArray (groove, lead));
+    // A selected row's handle takes the selection as it stands.
+    EXPECT_EQ (editor->table().rowsToDrag (model, waltzRow).paths, juce::StringArray (groove, lead, waltz));
+    EXPECT_EQ (table.getNumSelectedRows(), 3);
 }
 
 TEST_F (DrawerTools, ATabSwitchBringsBackTheLoopOfTheFileItSelects)

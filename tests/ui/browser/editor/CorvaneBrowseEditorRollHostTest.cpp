@@ -14,6 +14,7 @@
 #include "master/audition/DawTransportFollow.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "foundation/AppDataFolders.h"
+#include "support/FakePlayHead.h"
 #include "support/LocalHttpServer.h"
 #include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
@@ -31,6 +32,7 @@
 #include "ui/browser/audition/AuditionControl.h"
 #include "ui/browser/drawer/StackHost.h"
 #include "ui/browser/drawer/TransformTools.h"
+#include "ui/browser/listarea/FileActions.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/ControllerHost.h"
@@ -386,6 +388,46 @@ TEST_F (RollOfTheList, TheRollsPlayAndLoopReachTheSelectedFilesAudition)
     roll->onLoopCleared();
     EXPECT_FALSE (editor->audition().getPreviewLoopRegion().enabled);
     closeRoll();
+}
+
+TEST_F (RollOfTheList, ABatchTransposeRestartsThePlayingFileAsAPreviewStartsAndRendersItsRollAgain)
+{
+    openWithFiles (2);
+    openRollOn (0);
+    auto* roll = editor->roll().getDetailRoll();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return roll->getPattern().notes.size() == 2; }, 10000));
+    ASSERT_EQ (roll->getPattern().notes.front().noteNumber, 60);
+
+    // The host plays and the preview syncs to it: a preview starts on the
+    // host's next bar.
+    corvane::test::FakePlayHead playHead;
+    processor->setPlayHead (&playHead);
+    processor->prepareToPlay (44100.0, 512);
+    auto& audition = processor->audition();
+    audition.follow().setDawSyncEnabled (true);
+    audition.setPlaybackQuantization (MasterAudition::quantizeBar);
+    playHead.set (true, 8.5, 100.0);
+    corvane::test::master::runBlock (*processor);
+    ASSERT_EQ (editor->audition().currentPreviewStartMode(), 2);
+
+    // Playing at once (as a start by hand may), then Octave Up on both files.
+    editor->audition().startFileAudition (ids[0], 0.0, false, false, 0);
+    corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (audition.getPlaybackState().active);
+    ASSERT_FALSE (audition.getPlaybackState().launchPending);
+    editor->fileActions().confirmTransposeFolder ({ ids[0], ids[1] }, 0, {});
+
+    // The restart waits for the host's bar, and the roll shows the file an octave up.
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        corvane::test::master::runBlock (*processor);
+        return audition.getPlaybackState().launchPending;
+    }, 10000));
+    EXPECT_EQ (audition.getPlaybackState().launchMode, 2);
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return roll->getPattern().notes.size() == 2
+                                                        && roll->getPattern().notes.front().noteNumber == 72; }, 10000));
+    closeRoll();
+    processor->releaseResources();
+    processor->setPlayHead (nullptr);
 }
 
 TEST_F (RollHost, ClosingTheWindowLeavesNothingFollowingTheTransport)

@@ -222,6 +222,40 @@ TEST (GroovePanelDonors, AnOctaveHighDrumFileLightsTheMappedNotesOfItsLane)
     EXPECT_TRUE (panel.getThumbnail().selectedNotes.empty());
 }
 
+TEST (GroovePanelDonors, ASongsPitchedLanesKeepTheirNotesUnderADrumMap)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    TransformChain chain;
+    chain.drumMap.enabled = true;
+    chain.drumMap.octaveEquivalence = true;
+    chain.drumMap.lookup[42] = { 46 };
+    panel.transformChainProvider = [&] { return chain; };
+    panel.transformGeneration = [] { return (juce::int64) 1; };
+
+    // A kit on channel 10 and a bass on channel 2 that plays F#0 (the hat's
+    // pitch class) and the hat's own note 42.
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto addNote = [&track] (int channel, int note, double beat)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), beat * 480.0);
+            track.addEvent (juce::MidiMessage::noteOff (channel, note), beat * 480.0 + 120.0);
+        };
+        addNote (10, i % 2 == 0 ? 36 : 42, i * 0.5);
+        addNote (2, i % 2 == 0 ? 30 : 42, i * 0.5);
+    }
+    track.updateMatchedPairs();
+    const auto song = f.files().getChildFile ("Song.mid");
+    corvane::test::writeTrackFile (song, track);
+    panel.setSourceFile (PanelFixture::recordOf (song));
+
+    EXPECT_EQ (panel.notesForLane (30), std::vector<int> ({ 30 })) << "the bass's F# is no hi-hat";
+    EXPECT_EQ (panel.notesForLane (42), std::vector<int> ({ 46, 42 })) << "the hat opens; the bass's 42 stays";
+    EXPECT_EQ (panel.notesForLane (36), std::vector<int> ({ 36 }));
+}
+
 TEST (GroovePanelDonors, LaneStrengthsReachTheHostAndMarkThePresetChanged)
 {
     PanelFixture f;

@@ -41,7 +41,7 @@ TEST (ResultRowColumns, SavedNamesJoinStemTagAndLabel)
         << "a dot in a folder's name is no extension";
 }
 
-TEST (ResultRowColumns, ASentResultGoesToItsMethodsRowOrToTheSourcesRole)
+TEST (ResultRowColumns, ASentResultGoesToItsMethodsRowOrToTheSourcesRoleAndToTheDrumsOnlyForDrums)
 {
     struct Case
     {
@@ -49,7 +49,12 @@ TEST (ResultRowColumns, ASentResultGoesToItsMethodsRowOrToTheSourcesRole)
         const char* roles;
         int row;
     };
-    for (const auto& c : { Case { "shrinkexpand", "bass;drums", 1 }, Case { "shrinkexpand", "drums;bass", 0 },
+    // A source of drums alone keeps the drum row; one whose kit plays beside
+    // pitched parts goes to its first pitched row, never to the drums.
+    for (const auto& c : { Case { "shrinkexpand", "bass;drums", 1 }, Case { "shrinkexpand", "drums;bass", 1 },
+                           Case { "mirror", "drums;bass;chord;melody;song", 1 }, Case { "mirror", "drums;Melody", 3 },
+                           Case { "shrinkexpand", "Drums", 0 },
+                           Case { "mirror", "drums; Song", 3 },
                            Case { "mirror", "texture; Pad", 2 }, Case { "shrinkexpand", "", 3 },
                            Case { "trio_ai", "arpeggios", 3 }, Case { "bassfromchord", "drums", 1 },
                            Case { "drums_ai", "bass", 0 }, Case { "melody_ai_chords", "drums", 3 } })

@@ -93,8 +93,8 @@ void DrumMapPanel::refreshPreview()
         {
             auto mapped = sourceSequence;
             mappingLookup = DrumMapProcessor::buildLookup (rows);
-            octaveOffset = detectDrumOctaveOffset (mapped);
-            applyDrumMapToFile (mapped, mappingLookup, octaveOffset, true);
+            // Mapped as the transform chain maps it: the drum notes alone.
+            octaveOffset = applyDrumMapToDrumNotes (mapped, mappingLookup, true, ticksPerQuarter);
             mapped.sort();
             mapped.updateMatchedPairs();
             mappedSequence.swapWith (mapped);

@@ -168,8 +168,9 @@ TEST (ProcessorSplitHost, WithTheProcessorPartsGoToTheirStackRowAndRendersTakeTh
     EXPECT_FALSE (host.renderContext (drums).drumRequest.has_value());
 
     EXPECT_EQ (host.stackRowLabels().size(), 4);
-    // Row 1 fills first, then the rest of the stack; a seventeenth part has no room.
-    for (int sent = 0; sent < 16; ++sent)
+    // Row 1 fills first, then the other pitched rows; the drum row takes no
+    // pitched part, so a thirteenth has no room.
+    for (int sent = 0; sent < 12; ++sent)
     {
         const auto placed = host.sendPartToStack (1, drums);
         ASSERT_EQ (placed.status, 0) << sent;
@@ -180,6 +181,7 @@ TEST (ProcessorSplitHost, WithTheProcessorPartsGoToTheirStackRowAndRendersTakeTh
     }
     EXPECT_EQ (processor->stack().getStackModelCopy().cellAt (1, 0).filePath, drums.getFullPathName());
     EXPECT_EQ (host.sendPartToStack (1, drums).status, 1);
+    EXPECT_EQ (processor->stack().getStackModelCopy().cellAt (0, 0).state, 0);
     EXPECT_EQ (host.sendPartToStack (0, song.getSiblingFile ("missing.mid")).status, 3);
     // The source's length in whole bars of 4/4: one bar.
     EXPECT_DOUBLE_EQ (host.loopLengthBeats (song), 4.0);
