@@ -21,6 +21,7 @@
 // processor.
 
 #include "master/audio/ProcessorAudioState.h"
+#include "master/audition/AuditionRefusal.h"
 #include "master/library/ScanCompletionDialog.h"
 #include "master/routing/RegistryHandle.h"
 
@@ -64,6 +65,9 @@ struct MasterNotifications
         for disk space, Recent cleared, an optimisation's outcome); only
         while a window is open to show it. */
     std::function<void (const ScanCompletionDialog&)> onScanCompletionDialog;
+    /** An audition the user or a remote command asked for did not start
+        because nobody would hear it (isReceiverRefusal). */
+    std::function<void (AuditionRefusal)> onAuditionRefused;
 
     // The MIDI controller's browser actions (MasterController): an action
     // from PrevFile to SemitoneUp, a column to fill, and the cell (row -1: the

@@ -193,7 +193,7 @@ int CorvaneReceiverProcessor::claimOrRecoverSlot()
     slot = claim.slot;
 
     if (isDefaultName)
-        displayName = defaultDisplayName (claim.slot);
+        displayName = defaultNameForSlot();
     publishDisplayName();
 
     if (oldSlot >= 0)
@@ -290,13 +290,22 @@ juce::String CorvaneReceiverProcessor::defaultDisplayName (int slotIndex)
     return slotIndex < 0 ? juce::String ("Receiver") : "Receiver " + juce::String (slotIndex + 1);
 }
 
+juce::String CorvaneReceiverProcessor::defaultNameForSlot()
+{
+    const int held = slot.load();
+    if (registry != nullptr && held >= 0)
+        if (const auto name = registry->assignDefaultReceiverName (held, uuid, instanceId, displayName); name.isNotEmpty())
+            return name;
+    return defaultDisplayName (held);
+}
+
 void CorvaneReceiverProcessor::setDisplayName (const juce::String& name)
 {
     juce::String logged;
     {
         const juce::ScopedLock sl (lock);
         isDefaultName = name.trim().isEmpty();
-        displayName = isDefaultName ? defaultDisplayName (slot.load()) : name;
+        displayName = isDefaultName ? defaultNameForSlot() : name;
         publishDisplayName();
         logged = "CorvaneReceiverProcessor display name changed: slot=" + juce::String (slot.load()) + " name=\""
                  + name + "\" uuid=" + uuid;
@@ -382,7 +391,7 @@ void CorvaneReceiverProcessor::setStateInformation (const void* data, int sizeIn
     {
         const auto name = blob.tree.getProperty (ReceiverStateIds::displayName).toString().trim();
         isDefaultName = name.isEmpty();
-        displayName = isDefaultName ? (slot.load() < 0 ? juce::String() : defaultDisplayName (slot.load())) : name;
+        displayName = isDefaultName ? (slot.load() < 0 ? juce::String() : defaultNameForSlot()) : name;
         publishDisplayName();
     }
 

@@ -123,6 +123,8 @@ public:
     void setDisplayName (const juce::String& name);
     juce::String getEditorDisplayName() const;
     void publishDisplayName();
+    /** "Receiver" without a slot, else "Receiver " + slot + 1: the default
+        name when the registry cannot give one (defaultNameForSlot). */
     static juce::String defaultDisplayName (int slot);
 
     juce::String getUuid() const;
@@ -167,6 +169,12 @@ public:
     void setStampClock (StampClock clock) noexcept { stampClock = clock; }
 
 private:
+    /** Lock held: the default name the registry gives the held slot,
+        keeping the current one when it is still free (so a project's
+        Receivers keep their names whatever else is open); the slot's index
+        decides when the registry cannot be asked. */
+    juce::String defaultNameForSlot();
+
     struct HostBlock
     {
         bool valid = false;

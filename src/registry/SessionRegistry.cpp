@@ -332,6 +332,35 @@ bool SessionRegistry::isMasterSlotLive (const MasterSlotImage& slot) const
     return current == 0 || current == stored;
 }
 
+void SessionRegistry::findLiveMasters (LiveMasterFlags& live) const
+{
+    for (int k = 0; k < numMasterSlots; ++k)
+        live[k] = isMasterSlotLive (image()->masters[k]);
+}
+
+bool SessionRegistry::processRunsRadude (int pid, const LiveMasterFlags& live, const juce::String& sessionKey) const
+{
+    if (pid <= 0)
+        return false;
+    for (int k = 0; k < numMasterSlots; ++k)
+    {
+        const auto& m = image()->masters[k];
+        if (live[k] && shared::load (m.pid) == pid && (sessionKey.isEmpty() || detail::fieldMatches (m.sessionKey, sessionKey)))
+            return true;
+    }
+    return false;
+}
+
+bool SessionRegistry::belongsToAnotherRadude (const ReceiverSlotImage& slot, const juce::String& sessionKey,
+                                              const LiveMasterFlags& live) const
+{
+    // A Receiver's process is its project: when that process runs a Radude,
+    // the Receiver is for that Radude to bind, whoever else asks.
+    const auto pid = shared::load (slot.pid);
+    const auto key = sessionKey.trim();
+    return processRunsRadude (pid, live) && (key.isEmpty() || ! processRunsRadude (pid, live, key));
+}
+
 //==============================================================================
 void SessionRegistry::resetSlotSnapshots (int slot) noexcept
 {

@@ -36,6 +36,16 @@
 // compared as the field's text with surrounding white space trimmed against
 // the given text, exactly; an empty given text identifies nothing.
 //
+// Projects. A host process that runs a live Radude is one project (a DAW
+// session with its Radude plug-in): its Receivers belong to that Radude, or
+// to another Radude of the same process, and no Radude elsewhere binds
+// them; a binding made before the project's Radude came up is undone by the
+// next reap, so its own Radude adopts them. Receivers of a process without
+// a Radude (a project that has none, a host that runs each plug-in in a
+// process of its own) are anybody's, as are their default names: a
+// Receiver's default "Receiver N" is numbered among the Receivers it can
+// share a Radude with, never among another project's.
+//
 // Threads: every locked operation runs on the message thread, a timer or the
 // heartbeat thread, never on an audio thread.
 
@@ -229,6 +239,9 @@ public:
     /** Reaps dead Receiver and Radude slots, dead owners and stale bindings. */
     void cleanupDead();
 
+    /** Binds an unbound live Receiver to the Radude of `sessionKey`; false
+        also when the Receiver belongs to another project's Radude (see
+        Projects above). */
     bool bindReceiver (int slot, const juce::String& receiverUuid, const juce::String& receiverInstanceId,
                        const juce::String& sessionKey, int row);
     int findBoundReceiverSlot (const juce::String& receiverUuid, const juce::String& sessionKey);
@@ -286,6 +299,14 @@ public:
 
     bool setReceiverDisplayName (int slot, const juce::String& uuid, const juce::String& instanceId,
                                  const juce::String& name);
+
+    /** Gives our slot a default name and returns it (empty when the slot is
+        not ours or the lock timed out): `current` when it is a "Receiver N"
+        that no Receiver this one can share a Radude with carries, else the
+        lowest such N that is free. Another project's Receivers do not count,
+        so a project's names do not depend on what else is open. */
+    juce::String assignDefaultReceiverName (int slot, const juce::String& uuid, const juce::String& instanceId,
+                                            const juce::String& current);
 
     /** Discards unread ring entries and clears the overflow flag; returns the
         slot's epoch, 0 when the slot is not ours. */
@@ -392,6 +413,13 @@ private:
     // Slot helpers; lock held.
     bool isReceiverLive (const corvane::registry::ReceiverSlotImage& slot, juce::int64 nowMs) const;
     bool isMasterSlotLive (const corvane::registry::MasterSlotImage& slot) const;
+    using LiveMasterFlags = bool[corvane::registry::numMasterSlots];
+    void findLiveMasters (LiveMasterFlags& live) const;
+    /** A live Radude of the process `pid` exists; with a key, one that holds it. */
+    bool processRunsRadude (int pid, const LiveMasterFlags& live, const juce::String& sessionKey = {}) const;
+    /** The Receiver's own process runs a Radude and none of its Radudes holds `sessionKey`. */
+    bool belongsToAnotherRadude (const corvane::registry::ReceiverSlotImage& slot, const juce::String& sessionKey,
+                                 const LiveMasterFlags& live) const;
     void resetHandOffArea (int slot) noexcept;
     bool reapReceiverSlot (int slot);
     /** Empties a slot whose alive flag was just taken to 0: its fields, its

@@ -195,6 +195,58 @@ bool SessionRegistry::setReceiverDisplayName (int slot, const juce::String& uuid
     return true;
 }
 
+juce::String SessionRegistry::assignDefaultReceiverName (int slot, const juce::String& uuid, const juce::String& instanceId,
+                                                         const juce::String& current)
+{
+    if (! isReceiverSlotIndex (slot) || ! mayOperate())
+        return {};
+    ScopedLock lock (*this);
+    auto* img = image();
+    if (! lock.isLocked() || img == nullptr || ! isOwnReceiverSlot (slot, uuid, instanceId))
+        return {};
+
+    // The names this Receiver could be confused with: those of the live
+    // Receivers in its own process and in processes that run no Radude. The
+    // Receivers of a process with a Radude of its own are another project's.
+    LiveMasterFlags live {};
+    findLiveMasters (live);
+    const auto nowMs = now();
+    const auto ownPid = shared::load (img->receivers[slot].pid);
+    juce::StringArray taken;
+    for (int i = 0; i < numReceiverSlots; ++i)
+    {
+        const auto& other = img->receivers[i];
+        if (i == slot || ! isReceiverLive (other, nowMs))
+            continue;
+        const auto pid = shared::load (other.pid);
+        if (pid == ownPid || ! processRunsRadude (pid, live))
+            taken.add (fieldText (other.displayName).trim());
+    }
+
+    auto isDefaultForm = [] (const juce::String& name)
+    {
+        const auto number = name.fromFirstOccurrenceOf ("Receiver ", false, false);
+        return name.startsWith ("Receiver ") && number.containsOnly ("0123456789") && number.getIntValue() > 0
+               && juce::String (number.getIntValue()) == number;
+    };
+    auto name = current.trim();
+    if (! isDefaultForm (name) || taken.contains (name))
+    {
+        // The other slots hold at most numReceiverSlots - 1 names, so one of
+        // the first numReceiverSlots numbers is free.
+        for (int n = 1; n <= numReceiverSlots; ++n)
+        {
+            name = "Receiver " + juce::String (n);
+            if (! taken.contains (name))
+                break;
+        }
+    }
+
+    setField (img->receivers[slot].displayName, name);
+    bumpSequence();
+    return name;
+}
+
 int SessionRegistry::syncReceiverRing (int slot, const juce::String& uuid, const juce::String& instanceId)
 {
     if (! isReceiverSlotIndex (slot) || ! mayOperate())

@@ -345,9 +345,8 @@ void SessionRegistry::cleanupDead()
 
     // 2. Radude liveness: process running and not a reused pid. The heartbeat
     //    does not enter: a stalled but running Radude keeps its slot.
-    bool live[numMasterSlots] {};
-    for (int k = 0; k < numMasterSlots; ++k)
-        live[k] = isMasterSlotLive (img->masters[k]);
+    LiveMasterFlags live {};
+    findLiveMasters (live);
 
     // 3. Dead Radude slots are cleared and their Receivers unbound.
     for (int k = 0; k < numMasterSlots; ++k)
@@ -394,7 +393,10 @@ void SessionRegistry::cleanupDead()
         bool held = false;
         for (int k = 0; k < numMasterSlots && ! held; ++k)
             held = live[k] && fieldMatches (img->masters[k].sessionKey, boundKey);
-        if (! held)
+        // 6. A Receiver that another project's Radude adopted while its own
+        //    project's Radude was not up yet goes back to being unbound, for
+        //    its own Radude to adopt.
+        if (! held || belongsToAnotherRadude (s, boundKey, live))
         {
             unbindReceiverSlot (i);
             changed = true;
@@ -421,6 +423,10 @@ bool SessionRegistry::bindReceiver (int slot, const juce::String& receiverUuid, 
     auto& s = img->receivers[slot];
     if (shared::load (s.alive) == 0 || ! fieldIsEmpty (s.boundSessionKey) || ! fieldMatches (s.uuid, receiverUuid)
         || ! fieldMatches (s.instanceId, receiverInstanceId) || ! isReceiverLive (s, now()))
+        return false;
+    LiveMasterFlags live {};
+    findLiveMasters (live);
+    if (belongsToAnotherRadude (s, sessionKey, live))
         return false;
 
     setField (s.boundSessionKey, sessionKey);

@@ -379,21 +379,31 @@ TEST (ReceiverProcessor, TheTwoBuildsDifferOnlyInNameAndMidiEffectFlag)
     EXPECT_NE (fx.getUuid(), instrument.getUuid());
 }
 
-TEST (ReceiverProcessor, DefaultNamesCountSlotsFromOne)
+TEST (ReceiverProcessor, DefaultNamesTakeTheLowestFreeNumberFromOne)
 {
+    // The names used when the registry cannot be asked.
     EXPECT_EQ (CorvaneReceiverProcessor::defaultDisplayName (-1), "Receiver");
     EXPECT_EQ (CorvaneReceiverProcessor::defaultDisplayName (0), "Receiver 1");
     EXPECT_EQ (CorvaneReceiverProcessor::defaultDisplayName (2), "Receiver 3");
 
-    auto rx = preparedReceiver();
-    ASSERT_GE (rx->getSlot(), 0);
-    EXPECT_EQ (rx->getDisplayName(), CorvaneReceiverProcessor::defaultDisplayName (rx->getSlot()));
-    rx->setDisplayName ("  Bass ");
-    EXPECT_EQ (rx->getDisplayName(), "  Bass ");
-    EXPECT_FALSE (rx->hasDefaultName());
-    rx->setDisplayName ("   ");
-    EXPECT_EQ (rx->getDisplayName(), CorvaneReceiverProcessor::defaultDisplayName (rx->getSlot()));
-    EXPECT_TRUE (rx->hasDefaultName());
+    auto first = preparedReceiver();
+    auto second = preparedReceiver();
+    ASSERT_GE (first->getSlot(), 0);
+    EXPECT_EQ (first->getDisplayName(), "Receiver 1");
+    EXPECT_EQ (second->getDisplayName(), "Receiver 2");
+    first->setDisplayName ("  Bass ");
+    EXPECT_EQ (first->getDisplayName(), "  Bass ");
+    EXPECT_FALSE (first->hasDefaultName());
+    auto third = preparedReceiver();
+    EXPECT_EQ (third->getDisplayName(), "Receiver 1") << "a name nobody carries any more is free";
+    first->setDisplayName ("   ");
+    EXPECT_EQ (first->getDisplayName(), "Receiver 3");
+    EXPECT_TRUE (first->hasDefaultName());
+
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    SessionRegistry::ReceiverInfo info;
+    ASSERT_TRUE (other.getReceiverInfo (first->getSlot(), info));
+    EXPECT_EQ (info.displayName, "Receiver 3") << "what the Radude lists";
 }
 
 TEST (ReceiverProcessor, ALostSlotIsClaimedAgainByTheHeartbeatThread)

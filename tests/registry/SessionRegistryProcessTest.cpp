@@ -205,6 +205,27 @@ void runReceiverRole (const juce::File& file, const juce::StringArray& args)
     waitForParentToCloseInput();
 }
 
+// Another project's host: its two Receivers first, then, when the parent
+// says so, its Radude. Arguments: the Radude's key and token, then the
+// Receivers' uuids.
+void runProjectRole (const juce::File& file, const juce::StringArray& args)
+{
+    SessionRegistry registry (file, {});
+    juce::StringArray report;
+    for (const auto& uuid : { args[2], args[3] })
+    {
+        const auto claim = registry.claimReceiverSlot ({}, uuid, {}, uuid + "-instance");
+        report.add (juce::String (claim.slot));
+        report.add (registry.assignDefaultReceiverName (claim.slot, uuid, uuid + "-instance", {}).replace (" ", "_"));
+    }
+    reportToParent ("receivers", report.joinIntoString (" "));
+    if (readLineFromParent().value_or (juce::String()) != "radude")
+        return;
+    const auto claim = registry.claimMasterSlot (args[0], args[1]);
+    reportToParent ("radude", juce::String (claim.slot));
+    waitForParentToCloseInput();
+}
+
 void runStressRole (const juce::File& file, const juce::StringArray& args)
 {
     StressWorker worker;
@@ -242,6 +263,8 @@ TEST (RegistryChild, DISABLED_Main)
         runStressRole (file, args);
     else if (role == "receiver")
         runReceiverRole (file, args);
+    else if (role == "project")
+        runProjectRole (file, args);
     else
         FAIL() << "unknown role " << role;
 }
@@ -267,6 +290,9 @@ TEST (RegistryProcesses, ASecondInstanceGetsANewKeyAndAKilledOwnerIsReapedWithIt
     EXPECT_EQ (second.status, SessionRegistry::claimedWithNewKey);
     EXPECT_TRUE (isLowerHex32 (second.sessionKey)) << second.sessionKey;
     EXPECT_EQ (registry.countOtherLiveMasters ("parentToken"), 1);
+    // From here on this process runs no Radude: its Receivers are anybody's,
+    // so the child's Radude may bind one of them.
+    registry.releaseMasterSlot (second.slot, "parentToken");
 
     // Receivers in the child's process: a heartbeat 10,000 ms old is kept,
     // 10,001 ms old is reaped.
@@ -347,6 +373,73 @@ TEST (RegistryProcesses, ARestoredUuidTakesOverAStaleHolderButNotALiveOne)
     live.closeInput();
     EXPECT_EQ (stale.wait(), 0);
     EXPECT_EQ (live.wait(), 0);
+}
+
+TEST (RegistryProcesses, AProjectsReceiversAreBoundAndNamedOnlyAmongTheReceiversOfItsOwnProcess)
+{
+    const auto file = freshRegistryFile();
+    SessionRegistry registry (file, {});
+
+    // Project A: this process, its Radude and two Receivers.
+    const auto radudeA = registry.claimMasterSlot ("keyA", "tokenA");
+    ASSERT_GE (radudeA.slot, 0);
+    int slotsA[2] {};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto uuid = "a" + juce::String (i + 1);
+        slotsA[i] = registry.claimReceiverSlot ({}, uuid, {}, uuid + "-instance").slot;
+        EXPECT_EQ (registry.assignDefaultReceiverName (slotsA[i], uuid, uuid + "-instance", {}), "Receiver " + juce::String (i + 1));
+        EXPECT_TRUE (registry.bindReceiver (slotsA[i], uuid, uuid + "-instance", "keyA", -1));
+    }
+
+    // Project B opens while A runs: its Receivers come up before its Radude,
+    // and are named as when B is opened alone.
+    ChildProcess projectB ("project", file, "keyB tokenB b1 b2");
+    const auto receivers = projectB.waitForLine ("receivers");
+    ASSERT_TRUE (receivers.has_value());
+    const auto fields = juce::StringArray::fromTokens (*receivers, " ", "");
+    ASSERT_EQ (fields.size(), 4);
+    const int slotsB[2] { fields[0].getIntValue(), fields[2].getIntValue() };
+    EXPECT_EQ (fields[1], "Receiver_1");
+    EXPECT_EQ (fields[3], "Receiver_2");
+
+    // Until B's Radude is up, A's adoption may take them: B runs no Radude.
+    EXPECT_TRUE (registry.bindReceiver (slotsB[0], "b1", "b1-instance", "keyA", 0));
+
+    ASSERT_TRUE (projectB.sendLine ("radude"));
+    ASSERT_TRUE (projectB.waitForLine ("radude").has_value());
+    // The next reap hands B's Receiver back, unbound, with a new epoch.
+    const auto epoch = registry.getSlotEpochRealTime (slotsB[0]);
+    registry.cleanupDead();
+    auto& img = *registry.image();
+    EXPECT_EQ (SessionRegistry::readFixedString (img.receivers[slotsB[0]].boundSessionKey, 40), "");
+    EXPECT_EQ (img.receivers[slotsB[0]].assignedRow, -1);
+    EXPECT_EQ (registry.getSlotEpochRealTime (slotsB[0]), epoch + 1);
+
+    // Each Radude binds the Receivers of its own process only.
+    struct Bind
+    {
+        int slot;
+        const char* uuid;
+        const char* key;
+        bool bound;
+    };
+    const int a3 = registry.claimReceiverSlot ({}, "a3", {}, "a3-instance").slot;
+    const Bind binds[] = { { slotsB[0], "b1", "keyA", false }, { a3, "a3", "keyB", false },
+                           { slotsB[0], "b1", "keyB", true },  { slotsB[1], "b2", "keyB", true },
+                           { a3, "a3", "keyA", true } };
+    for (const auto& b : binds)
+        EXPECT_EQ (registry.bindReceiver (b.slot, b.uuid, juce::String (b.uuid) + "-instance", b.key, -1), b.bound)
+            << b.uuid << " to " << b.key;
+
+    const auto dump = registry.describeSlots ("keyB");
+    EXPECT_TRUE (dump.contains ("uuid=b1 name=\"Receiver 1\" mine=1")) << dump;
+    EXPECT_TRUE (dump.contains ("uuid=a1 name=\"Receiver 1\" mine=0")) << dump;
+    EXPECT_EQ (registry.listBoundReceivers ("keyA").size(), 3u);
+    EXPECT_EQ (registry.listBoundReceivers ("keyB").size(), 2u);
+
+    projectB.closeInput();
+    EXPECT_EQ (projectB.wait(), 0);
 }
 
 TEST (RegistryProcesses, StressOfClaimsHeartbeatsReleasesAndSnapshotsAcrossProcesses)

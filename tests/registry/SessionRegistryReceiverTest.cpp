@@ -302,3 +302,47 @@ TEST_F (ReceiverFixture, TheListingsSeeAliveSlotsByBindingWithoutTestingHeartbea
     EXPECT_TRUE (obtained);
 }
 } // namespace session_registry_receiver_test
+
+namespace session_registry_receiver_test
+{
+TEST_F (ReceiverFixture, ADefaultNameKeepsAFreeReceiverNumberElseTakesTheLowestFreeOne)
+{
+    claim ("one", "i-one", {}, "Receiver 1");
+    claim ("three", "i-three", {}, "Receiver 3");
+    claim ("bass", "i-bass", {}, "Bass");
+    const int stale = claim ("gone", "i-gone", {}, "Receiver 2").slot;
+    shared::exchange (receiver (stale).heartbeatMs, clock.now() - 10'001);   // its name is free again
+    const int own = claim ("me", "i-me").slot;
+
+    struct Case
+    {
+        const char* current;
+        const char* expected;
+    };
+    const Case cases[] = { { "", "Receiver 2" },           { "Receiver 7", "Receiver 7" }, { "Receiver 3", "Receiver 2" },
+                           { "Receiver 07", "Receiver 2" }, { "Bass", "Receiver 2" },      { " Receiver 9 ", "Receiver 9" } };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (registry.assignDefaultReceiverName (own, "me", "i-me", c.current), c.expected) << c.current;
+        EXPECT_EQ (SessionRegistry::readFixedString (receiver (own).displayName, 32), c.expected) << c.current;
+    }
+    EXPECT_EQ (registry.assignDefaultReceiverName (own, "me", "another-instance", {}), "") << "not our slot";
+}
+
+TEST_F (ReceiverFixture, TheReceiverNamesOfAProcessThatRunsItsOwnRadudeDoNotCount)
+{
+    // A Receiver of another live process (the test's parent stands in for it).
+    const int other = claim ("theirs", "i-theirs", {}, "Receiver 1").slot;
+    shared::exchange (receiver (other).pid, static_cast<int32_t> (::getppid()));
+    const int own = claim ("mine", "i-mine").slot;
+    EXPECT_EQ (registry.assignDefaultReceiverName (own, "mine", "i-mine", {}), "Receiver 2")
+        << "a process without a Radude shares its Receivers with every Radude";
+
+    // That process now runs a Radude: its Receivers are its own project's.
+    const int radude = registry.claimMasterSlot ("their-key", "their-token").slot;
+    ASSERT_GE (radude, 0);
+    shared::exchange (registry.image()->masters[radude].pid, static_cast<int32_t> (::getppid()));
+    shared::exchange (registry.image()->masters[radude].processCreationTime, uint64_t { 0 });
+    EXPECT_EQ (registry.assignDefaultReceiverName (own, "mine", "i-mine", {}), "Receiver 1");
+}
+} // namespace session_registry_receiver_test

@@ -16,6 +16,7 @@
 
 #include "audition/AuditionClip.h"
 #include "audition/AuditionPlayer.h"
+#include "master/audition/AuditionRefusal.h"
 #include "foundation/music/AuditionInstrument.h"
 #include "master/audio/AuditionDiagnostics.h"
 #include "master/audio/ProcessorAudioState.h"
@@ -201,7 +202,14 @@ public:
     // tempo below 0 takes the file's own first tempo, else the selected
     // file's (previewFileTempo); a forced channel <= 0
     // is none; null pointers are "none". Every refusal is one "Audition
-    // skipped: " log line that leaves the player as it was.
+    // skipped: " log line that leaves the player as it was. While auditions
+    // go to a Receiver, one that would go to no live Receiver is refused
+    // too, and a start that was asked for (not a pre-stage) tells the
+    // window so (MasterNotifications::onAuditionRefused).
+
+    /** Why the last auditionFile or auditionLibraryFile call did not start,
+        AuditionRefusal::none when it did. Message thread. */
+    AuditionRefusal getLastRefusal() const noexcept { return lastRefusal; }
 
     /** True when the clip was handed to the player (it may still wait for
         its launch point); false for a refusal. */
@@ -313,6 +321,10 @@ public:
     static constexpr int synthTailBlocks = 24;
 
 private:
+    /** An audition bound for a Receiver that nobody would hear: logs and
+        records the refusal, tells the window when `askedFor`; false when the
+        audition may go on. */
+    bool refuseUnheardReceiverAudition (bool askedFor);
     /** The block's stack-route and clock diagnostics (AuditionDiagnostics.h). */
     void recordStackRouteRealTime (int renderMode) noexcept;
     void applyAuditionOutputTarget (int target, bool persist, bool wakeSynth);
@@ -363,6 +375,7 @@ private:
     juce::int64 prearmedDbId = -1;
     juce::String prearmedName;
     bool browserPrestaged = false;
+    AuditionRefusal lastRefusal = AuditionRefusal::none;
 
     // Requests to the audio thread.
     std::atomic<bool> auditionPanicRequest { false };

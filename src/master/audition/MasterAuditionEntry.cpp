@@ -5,7 +5,8 @@
 //
 // Message thread only. Every refusal is one "Audition skipped: " line that
 // leaves the player as it was; only a file that yields no playable events
-// also stops what plays.
+// also stops what plays. The refusal is kept for the caller (getLastRefusal):
+// a start that nobody hears must not pass for one that plays.
 
 #include "master/audition/MasterAudition.h"
 
@@ -180,6 +181,24 @@ void MasterAudition::prepareSynthForAudition()
 }
 
 
+bool MasterAudition::refuseUnheardReceiverAudition (bool askedFor)
+{
+    if (auditionOutputTarget.load() != 1)
+        return false;
+    const auto refusal = ctx.routing().confirmAuditionReceiver();
+    if (refusal == AuditionRefusal::none)
+        return false;
+
+    lastRefusal = refusal;
+    CorvaneLog::log (juce::String ("Audition skipped: ")
+                     + (refusal == AuditionRefusal::noReceiverConnected ? "no Receiver is connected"
+                        : refusal == AuditionRefusal::noReceiverSelected ? "no Receiver is selected"
+                                                                         : "the Receiver is not live"));
+    if (askedFor && ctx.notifications.onAuditionRefused != nullptr)
+        ctx.notifications.onAuditionRefused (refusal);
+    return true;
+}
+
 void MasterAudition::setSynthChannelPrograms (const std::array<int, 16>& programs)
 {
     synth().setChannelPrograms (programs);
@@ -197,11 +216,14 @@ bool MasterAudition::auditionFile (const juce::String& path, const TransformChai
         CorvaneLog::log ("Audition skipped: not on message thread");
         return false;
     }
+    lastRefusal = AuditionRefusal::notStarted;
     if (! isAuditionableFilePath (path))
     {
         CorvaneLog::log ("Audition skipped: file missing at " + path);
         return false;
     }
+    if (refuseUnheardReceiverAudition (true))
+        return false;
 
     const bool toSynth = auditionOutputTarget.load() == 0;
     const std::array<int, 16>* clipPrograms = auditionGmDrums.load() ? nullptr : programs;
@@ -212,6 +234,7 @@ bool MasterAudition::auditionFile (const juce::String& path, const TransformChai
     {
         CorvaneLog::log ("Audition skipped: no playable events in " + fileName);
         stopPlayback();
+        lastRefusal = AuditionRefusal::noPlayableEvents;
         return false;
     }
     // A tool's preview (a part, a result, a take) plays at the tempo its own
@@ -267,6 +290,7 @@ bool MasterAudition::auditionFile (const juce::String& path, const TransformChai
 
     ctx.routing().stopReceiverClip();
     auditionPlayer->startClip (std::move (clip));
+    lastRefusal = AuditionRefusal::none;
     logAuditionTempo ("file");
     if (toSynth)
         requestSynthProgramRefresh();
@@ -277,6 +301,8 @@ void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain
                                           bool useOverviewLength, int launchMode, bool playNow,
                                           bool countAsPlayed, bool keepPosition)
 {
+    if (MasterContext::isMessageThread())
+        lastRefusal = AuditionRefusal::notStarted;
     if (! ctx.library().libraryGuard ("Audition"))
         return;
     const auto record = ctx.library().database().getMidiFileById (dbId);
@@ -290,6 +316,10 @@ void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain
         CorvaneLog::log ("Audition skipped: file missing for db id " + juce::String (dbId) + " at " + record.filePath);
         return;
     }
+    // A pre-stage for the host's start was not asked for by anyone: the
+    // status bar already says where the Receiver stands.
+    if (refuseUnheardReceiverAudition (playNow))
+        return;
 
     const bool toSynth = auditionOutputTarget.load() == 0;
     auditionFileTempo.store (record.tempo >= 1 ? (double) record.tempo : 0.0, std::memory_order_relaxed);
@@ -300,6 +330,7 @@ void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain
     {
         CorvaneLog::log ("Audition skipped: no playable events in " + auditionFileNameOf (record.filePath));
         stopPlayback();
+        lastRefusal = AuditionRefusal::noPlayableEvents;
         return;
     }
 
@@ -339,6 +370,7 @@ void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain
         ctx.routing().stopReceiverClip();
 
     auditionPlayer->startClip (std::move (clip));
+    lastRefusal = AuditionRefusal::none;
     logAuditionTempo ("library");
 
     prearmedDbId = -1;

@@ -23,6 +23,21 @@ namespace
 {
 constexpr juce::int64 maxPlayFileBytes = 16'777'216;
 
+/** The play command's error for an audition that did not start. */
+juce::String playRefusalText (AuditionRefusal refusal)
+{
+    switch (refusal)
+    {
+        case AuditionRefusal::noPlayableEvents:    return "no playable events";
+        case AuditionRefusal::noReceiverConnected: return "no receiver connected";
+        case AuditionRefusal::noReceiverSelected:  return "no receiver selected";
+        case AuditionRefusal::receiverOffline:     return "receiver not live";
+        case AuditionRefusal::none:
+        case AuditionRefusal::notStarted:
+        default:                                   return "audition not started";
+    }
+}
+
 juce::var stackLoadState (const juce::String& status, int row = -1, int col = -1)
 {
     auto* object = new juce::DynamicObject();
@@ -88,11 +103,12 @@ class ProcessorRemoteAudition final : public RemoteAuditionSeam
 public:
     explicit ProcessorRemoteAudition (MasterAudition& a) : audition (a) {}
 
-    void auditionFile (const juce::File& file, const TransformChain& chain, double fileTempo,
-                       const juce::String& classification) override
+    AuditionRefusal auditionFile (const juce::File& file, const TransformChain& chain, double fileTempo,
+                                  const juce::String& classification) override
     {
         audition.auditionFile (file.getFullPathName(), &chain, 0.0, nullptr, nullptr, false, 0, fileTempo, false, 0,
                                 classification.isNotEmpty() ? &classification : nullptr);
+        return audition.getLastRefusal();
     }
 
 private:
@@ -168,8 +184,11 @@ RemoteAuditionResult MasterRemote::remotePlayFile (const juce::File& file)
         record = ctx.library().database().getMidiFileByPath (path);
 
     // A remote play hears the file as it is: no live transform applies.
-    remoteAudition().auditionFile (file, TransformChain(), record.found ? juce::jmax (0, record.tempo) : 0,
-                                 record.found ? record.classification : juce::String());
+    const auto refusal = remoteAudition().auditionFile (file, TransformChain(), record.found ? juce::jmax (0, record.tempo) : 0,
+                                                        record.found ? record.classification : juce::String());
+    // A start nobody hears is a failure: the caller would take it for playback.
+    if (refusal != AuditionRefusal::none)
+        return RemoteAuditionResult::failure (playRefusalText (refusal));
     currentAuditionLibraryId = record.found ? record.id : -1;
     return result;
 }

@@ -322,6 +322,31 @@ void MasterRouting::forgetResolvedAuditionReceiver()
     auditionReceiverOffline = false;
 }
 
+AuditionRefusal MasterRouting::confirmAuditionReceiver()
+{
+    auto& registry = ensureSessionRegistry();
+    juce::String key, uuid;
+    {
+        const juce::ScopedLock sl (ctx.stackLock);
+        key = sessionKey;
+        uuid = auditionReceiverUuid;
+    }
+    if (! registry.isOpen() || key.isEmpty())
+        return AuditionRefusal::noReceiverConnected;
+    if (uuid.isEmpty())
+        return registry.listBoundReceivers (key).empty() ? AuditionRefusal::noReceiverConnected
+                                                         : AuditionRefusal::noReceiverSelected;
+
+    SessionRegistry::ReceiverLookup found;
+    const bool live = registry.findReceiverForMaster (key, uuid, found);
+    const juce::ScopedLock sl (ctx.stackLock);
+    auditionReceiverOffline = ! live;
+    auditionReceiverSlotWord = live ? packReceiverTarget ({ found.slot, found.epoch }) : -1;
+    if (live && found.displayName.trim().isNotEmpty())
+        auditionReceiverName = found.displayName.trim();
+    return live ? AuditionRefusal::none : AuditionRefusal::receiverOffline;
+}
+
 //==============================================================================
 MasterRouting::SavedValues MasterRouting::getSavedValues() const
 {

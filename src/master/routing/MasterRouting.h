@@ -17,6 +17,7 @@
 // audio thread reads.
 
 #include "master/audio/ProcessorAudioState.h"
+#include "master/audition/AuditionRefusal.h"
 #include "master/routing/ReceiverStreams.h"
 #include "master/state/MidiStackStateTree.h"
 
@@ -135,6 +136,11 @@ public:
     /** Auditions no longer go to a Receiver: the resolved one is dropped
         (the choice stays). */
     void forgetResolvedAuditionReceiver();
+    /** Before an audition goes to the audition Receiver: looks it up now
+        (the adoption tick may not have run since it went away or came back),
+        resolves it or marks it offline, and says why it cannot be heard;
+        AuditionRefusal::none when it can. */
+    AuditionRefusal confirmAuditionReceiver();
 
     //==========================================================================
     // The adoption tick (every 500 ms).

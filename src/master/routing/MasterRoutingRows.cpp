@@ -370,6 +370,13 @@ void MasterRouting::runAdoptionTick()
                 lostReceiver = true;
             }
         }
+        else if (ctx.audition().getAuditionOutputTarget() == 1)
+        {
+            // Auditions go to a Receiver but none is chosen: whatever still
+            // plays (it started on another output) reaches nobody.
+            const auto player = ctx.audition().getAuditionPlayer().getPlaybackState();
+            lostReceiver = player.active || player.playing;
+        }
     }
     if (lostReceiver)
         ctx.audition().stopPlayback();   // also stops the clip staged on the lost Receiver

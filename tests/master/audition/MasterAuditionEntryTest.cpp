@@ -9,6 +9,8 @@
 #include "master/RecordingStackSeam.h"
 
 #include "audition/AuditionClip.h"
+#include "master/routing/MasterRouting.h"
+#include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"
 
 namespace MasterAuditionEntryTest
@@ -115,6 +117,11 @@ TEST (AuditionEntry, aFileAuditionToAReceiverPlaysAtOnceWhateverItsLaunchMode)
         Rig rig;
         auto& p = *rig.processor;
         p.audition().setAuditionOutputTarget (c.target, false);
+        // A live Receiver to hear it: an audition that nobody hears is refused.
+        SessionRegistry receiverSide (SessionRegistry::defaultRegistryFile(), {});
+        const auto rx = receiverSide.claimReceiverSlot ("Rx", {}, {}, "entry-rx");
+        p.routing().runAdoptionTick();
+        p.routing().setAuditionReceiverUuid (rx.uuid);
         const auto f = rig.file ("eight.mid");
         writeBeatsFile (f, 8);
         rig.ppq = 0.5;
@@ -125,6 +132,7 @@ TEST (AuditionEntry, aFileAuditionToAReceiverPlaysAtOnceWhateverItsLaunchMode)
         EXPECT_TRUE (state.playing) << c.what;
         EXPECT_EQ (state.launchPending, c.waitsForTheBar) << c.what;
         EXPECT_EQ (state.filePath, f.getFullPathName()) << c.what;
+        receiverSide.releaseReceiverSlot (rx.slot, rx.uuid);
     }
 }
 

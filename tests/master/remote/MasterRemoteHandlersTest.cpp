@@ -35,10 +35,11 @@ struct RecordingAudition final : RemoteAuditionSeam
         : calls (callsToUse)
     {
     }
-    void auditionFile (const juce::File& file, const TransformChain& chain, double tempo,
-                       const juce::String& classification) override
+    AuditionRefusal auditionFile (const juce::File& file, const TransformChain& chain, double tempo,
+                                  const juce::String& classification) override
     {
         calls.push_back ({ file, chain.isActive(), tempo, classification });
+        return AuditionRefusal::none;
     }
     std::vector<AuditionCall>& calls;
 };

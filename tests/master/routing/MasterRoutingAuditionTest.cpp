@@ -13,6 +13,7 @@
 
 #include "audition/AuditionClip.h"
 #include "audition/AuditionClipFile.h"
+#include "master/remote/MasterRemote.h"
 #include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"
 
@@ -235,5 +236,75 @@ TEST (ReceiverAudition, aReceiverThatDisappearsStopsTheAudition)
     EXPECT_FALSE (p.audition().isBrowserPrestaged());
     runBlock (p);
     EXPECT_FALSE (p.audition().getPlaybackState().launchPending) << "the local player dropped the waiting clip too";
+}
+TEST (ReceiverAudition, anAuditionNoLiveReceiverWouldHearIsRefusedAndReportedAsFailed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Rig&)> lose;
+        AuditionRefusal refusal;
+        const char* remoteError;
+    };
+    const Case cases[] = {
+        { "its Receiver was removed", [] (Rig& r) { r.rx->release(); }, AuditionRefusal::receiverOffline, "receiver not live" },
+        { "another Radude holds its Receiver", [] (Rig& r) {
+              SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+              other.claimMasterSlot ("other-key", "other-token");
+              r.rx->registry.claimReceiverSlot ("Audition Rx", r.rx->claim.uuid, "other-key", instanceId);
+          }, AuditionRefusal::receiverOffline, "receiver not live" },
+        { "none is chosen", [] (Rig& r) { r.processor->routing().setAuditionReceiverUuid ({}); },
+          AuditionRefusal::noReceiverSelected, "no receiver selected" },
+        { "none is bound", [] (Rig& r) {
+              r.rx->release();
+              r.processor->routing().setAuditionReceiverUuid ({});
+          }, AuditionRefusal::noReceiverConnected, "no receiver connected" },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        std::vector<AuditionRefusal> told;
+        p.notifications().onAuditionRefused = [&told] (AuditionRefusal r) { told.push_back (r); };
+        ASSERT_TRUE (p.remote().remotePlayFile (rig.file).ok) << c.what << ": heard while the Receiver is there";
+        p.audition().stopPlayback();
+
+        c.lose (rig);
+        const auto remote = p.remote().remotePlayFile (rig.file);
+        EXPECT_FALSE (remote.ok) << c.what;
+        EXPECT_EQ (remote.error, c.remoteError) << c.what;
+        EXPECT_FALSE (p.audition().auditionFile (rig.file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false,
+                                                 AuditionClip::Immediate, 0.0, false, 0, nullptr))
+            << c.what;
+        EXPECT_EQ (p.audition().getLastRefusal(), c.refusal) << c.what;
+        p.audition().auditionLibraryFile (rig.id, nullptr, 0.0, true, AuditionClip::Immediate, true, true, false);
+        EXPECT_EQ (p.audition().getLastRefusal(), c.refusal) << c.what;
+        rig.prestage();   // nobody asked for it: refused without a word
+        EXPECT_EQ (p.audition().getLastRefusal(), c.refusal) << c.what;
+        EXPECT_EQ (told, std::vector<AuditionRefusal> (3, c.refusal)) << c.what;
+
+        rig.blockThenTick (true);
+        const auto state = p.audition().getPlaybackState();
+        EXPECT_FALSE (state.playing || state.active || state.launchPending) << c.what << ": nothing claims to play";
+        EXPECT_EQ (p.routing().getStagedReceiverGeneration(), 0u) << c.what;
+        p.notifications().onAuditionRefused = nullptr;
+    }
+}
+
+TEST (ReceiverAudition, whatPlaysOnWhenAuditionsGoToAReceiverNobodyChoseIsStopped)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    p.audition().setAuditionOutputTarget (0, false);
+    ASSERT_TRUE (p.audition().auditionFile (rig.file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false,
+                                            AuditionClip::Immediate, 0.0, false, 0, nullptr));
+    p.routing().setAuditionReceiverUuid ({});
+    p.audition().setAuditionOutputTarget (1, false);
+    runBlock (p);
+    ASSERT_TRUE (p.audition().getPlaybackState().playing);
+
+    p.routing().runAdoptionTick();
+    runBlock (p);
+    EXPECT_FALSE (p.audition().getPlaybackState().playing);
 }
 } // namespace MasterRoutingAuditionTest

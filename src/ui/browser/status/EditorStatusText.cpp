@@ -70,6 +70,24 @@ juce::String selectedFileNoticeText (bool folderOnline, int noteCount, const juc
     return {};
 }
 
+juce::String auditionRefusalNoticeText (AuditionRefusal refusal)
+{
+    // The same words as the status line's warning, which stays while the
+    // Receiver does: the notice adds that a request just went unheard.
+    juce::String reason;
+    switch (refusal)
+    {
+        case AuditionRefusal::noReceiverConnected: reason = TRANS ("No Receiver plugins connected"); break;
+        case AuditionRefusal::noReceiverSelected:  reason = TRANS ("No receiver selected"); break;
+        case AuditionRefusal::receiverOffline:     reason = TRANS ("Receiver is offline"); break;
+        case AuditionRefusal::none:
+        case AuditionRefusal::notStarted:
+        case AuditionRefusal::noPlayableEvents:
+        default:                                   return {};
+    }
+    return TRANS ("Not played: ") + reason;
+}
+
 juce::String formatCompactCount (juce::int64 n)
 {
     if (n < 1000)

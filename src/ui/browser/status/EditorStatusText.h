@@ -6,6 +6,8 @@
 // phase tracking that the remaining-time estimate needs; everything else is a
 // function of the snapshot. Message thread.
 
+#include "master/audition/AuditionRefusal.h"
+
 #include <juce_core/juce_core.h>
 
 /** What the status bar shows: text, notice and progress (-1 = no bar). */
@@ -69,6 +71,11 @@ private:
     juce::int64 etaStartMs = -1;
     int etaStartDone = -1;
 };
+
+/** The notice for an audition that did not start because nobody would hear
+    it ("Not played: " and the Receiver warning that says why); empty for
+    any other refusal. */
+juce::String auditionRefusalNoticeText (AuditionRefusal refusal);
 
 /** n below 1000; else n / 1000 with one decimal and "K"; else "M". */
 juce::String formatCompactCount (juce::int64 n);

@@ -30,7 +30,10 @@ bool backfillRunning (CorvaneMasterProcessor& processor)
 
 WindowStatusBar::WindowStatusBar (WindowContext& context) : ctx (context) {}
 
-WindowStatusBar::~WindowStatusBar() = default;
+WindowStatusBar::~WindowStatusBar()
+{
+    ctx.processor.notifications().onAuditionRefused = nullptr;
+}
 
 void WindowStatusBar::cancelScan()
 {
@@ -176,6 +179,12 @@ void WindowStatusBar::buildStatusBar()
 {
     ctx.content.addAndMakeVisible (statusPanel);
     ctx.content.addChildComponent (scanCancelButton);
+    // A play that nobody would hear (the window's own or a remote one) is
+    // told at once, beside the warning the status line keeps showing.
+    ctx.processor.notifications().onAuditionRefused = [this, flag = ctx.destroyedFlag] (AuditionRefusal refusal) {
+        if (const auto text = auditionRefusalNoticeText (refusal); ! flag->load() && text.isNotEmpty())
+            showStatusNotice (text);
+    };
 }
 
 void WindowStatusBar::layoutStatusBar (int width, int height, int statusHeight)

@@ -48,6 +48,8 @@
 #include "ui/browser/search/SearchBar.h"
 #include "ui/browser/status/WindowStatusBar.h"
 #include "ui/variations/split/SplitTransformPill.h"
+#include "master/routing/MasterRouting.h"
+#include "registry/SessionRegistry.h"
 
 namespace CorvaneBrowseEditorAuditionTest
 {
@@ -501,6 +503,48 @@ TEST_F (BrowseAudition, AHostStartWithTheMidiStackFollowingPlaysItsRowsWhenNothi
     processor->audition().follow().setTransportFollowSource (DawTransportFollow::followMidiStack);
     EXPECT_TRUE (processor->audition().follow().editorStartHook());
     EXPECT_EQ (log.count ("[REC-DIAG][STACK-START] committedArm=0 fallback=1"), 1);
+}
+
+TEST_F (BrowseAudition, SpaceWithAuditionsOnAReceiverNobodyHearsSaysItDidNotPlay)
+{
+    openWithFiles (1);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    processor->audition().setAuditionOutputTarget (1, false);
+    editor->fileList().selectRow (0);
+    corvane::test::deliverPendingMessages();
+    editor->table().getFileTable().grabKeyboardFocus();
+    const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
+
+    SessionRegistry receiverSide (SessionRegistry::defaultRegistryFile(), {});
+    SessionRegistry::ReceiverClaimResult rx;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* notice;
+    };
+    const Step steps[] = {
+        { "no Receiver", [] {}, "Not played: No Receiver plugins connected" },
+        { "one bound, none chosen", [&] {
+              rx = receiverSide.claimReceiverSlot ("Rx", {}, {}, "window-rx");
+              processor->routing().runAdoptionTick();
+          }, "Not played: No receiver selected" },
+        { "the chosen one removed", [&] {
+              processor->routing().setAuditionReceiverUuid (rx.uuid);
+              receiverSide.releaseReceiverSlot (rx.slot, rx.uuid);
+          }, "Not played: Receiver is offline" },
+    };
+    for (const auto& step : steps)
+    {
+        step.act();
+        ASSERT_TRUE (peer->handleKeyPress (space)) << step.what;
+        EXPECT_EQ (soundingFile (*processor), -1) << step.what;
+        EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), step.notice) << step.what;
+    }
+    editor->removeFromDesktop();
 }
 
 TEST_F (BrowseAudition, ASelectedFileGoneFromDiskIsNamedInTheStatusBarForEightSeconds)
