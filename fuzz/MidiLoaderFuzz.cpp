@@ -45,28 +45,33 @@ const juce::File& scratchFile()
     return file;
 }
 
-/** Whether a note event holds a note number over 127. JUCE masks the note
-    of a note-off it inserts to seven bits, so such a note-on's inserted
-    note-off can be taken by an earlier note-on of another note; our pairing
-    gives it to the note-on it was inserted for, and the two differ there. */
-bool hasNoteNumbersOver127 (const juce::MidiFile& midi)
+/** Whether a channel message holds a data byte over 127. Our parse leaves
+    such a message out (it names no note or value); JUCE's reader keeps it,
+    and its pairing then differs from ours. */
+bool hasDataBytesOver127 (const juce::MidiFile& midi)
 {
     for (int t = 0; t < midi.getNumTracks(); ++t)
         for (const auto* h : *midi.getTrack (t))
-            if (h->message.isNoteOnOrOff() && h->message.getRawData()[1] > 127)
-                return true;
+        {
+            const auto* raw = h->message.getRawData();
+            if (raw[0] >= 0x80 && raw[0] < 0xf0)
+                for (int i = 1; i < h->message.getRawDataSize(); ++i)
+                    if (raw[i] > 0x7f)
+                        return true;
+        }
     return false;
 }
 
 /** Aborts when our pairing differs from what the reader's own pairing gives. */
 void checkPairingMatchesReader (const juce::MidiFile& ours, const std::uint8_t* data, size_t size)
 {
-    if (hasNoteNumbersOver127 (ours))
-        return;
-
     juce::MemoryInputStream in (data, size, false);
     juce::MidiFile reference;
     if (! reference.readFrom (in, true) || reference.getNumTracks() != ours.getNumTracks())
+        std::abort();
+    if (hasDataBytesOver127 (reference))
+        return;
+    if (hasDataBytesOver127 (ours))
         std::abort();
 
     for (int t = 0; t < ours.getNumTracks(); ++t)

@@ -6,6 +6,7 @@
 #include "audition/AuditionLength.h"
 #include "audition/AuditionPlayer.h"
 #include "analysis/read/MidiFileTempo.h"
+#include "analysis/read/MidiMetaEvents.h"
 
 #include "analysis/read/NoteOverview.h"
 #include "analysis/transform/TransformChain.h"
@@ -36,10 +37,11 @@ double barLengthOf (const juce::MidiFile& file)
             for (const auto* e : *track)
                 if (e->message.isTimeSignatureMetaEvent())
                 {
-                    int numerator = 4, denominator = 4;
-                    e->message.getTimeSignatureInfo (numerator, denominator);
-                    if (numerator > 0 && denominator > 0)
-                        return 4.0 * numerator / denominator;
+                    // Read with its length and exponent checked: a file may
+                    // hold "FF 58 00" or a denominator power of 255.
+                    corvane::midimeta::TimeSignature signature;
+                    if (corvane::midimeta::readTimeSignature (e->message, signature) && signature.numerator > 0)
+                        return 4.0 * signature.numerator / signature.denominator;
                     return 4.0;
                 }
     return 4.0;

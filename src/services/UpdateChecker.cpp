@@ -6,12 +6,20 @@
 
 #include <juce_events/juce_events.h>
 
+#include <limits>
+
 namespace
 {
+/** The component's leading digits as a number, held at the int range: the
+    answer comes from outside, and getIntValue wraps, so 4294967298 read as
+    2 and a far newer version as an older one. */
 int leadingNumber (const juce::String& component)
 {
-    const auto digits = component.initialSectionContainingOnly ("0123456789");
-    return digits.isEmpty() ? 0 : digits.getIntValue();
+    constexpr juce::int64 largest = std::numeric_limits<int>::max();
+    juce::int64 value = 0;
+    for (auto p = component.getCharPointer(); *p >= '0' && *p <= '9'; ++p)
+        value = juce::jmin (largest, value * 10 + (juce::int64) (*p - '0'));
+    return (int) value;
 }
 } // namespace
 

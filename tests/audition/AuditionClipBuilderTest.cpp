@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace AuditionClipBuilderTest
 {
 using Msg = juce::MidiMessage;
@@ -277,5 +279,45 @@ TEST (AuditionClipBuilder, theFullSequenceKeepsProgramsAndIsAt480Ticks)
 
     buildFullSequenceFromFileRef (seq, { false, file.getFullPathName() }, tpq, midi);
     EXPECT_EQ (seq.getNumEvents(), 0);
+}
+} // namespace AuditionClipBuilderTest
+
+namespace AuditionClipBuilderTest
+{
+TEST (AuditionClipBuilder, everyFileTheFuzzingFoundGivesAClipOfSoundEventsOrNone)
+{
+    // The first byte of each input chose the fuzz target's options; the rest
+    // is the file auditioned. "90 FB 40" went to the instrument as a note
+    // and was never released; "FF 58 04 04 FF 18 08" (denominator power 255)
+    // and "FF 58 00" (no data bytes) were read by JUCE's unchecked accessor
+    // for the bar length, which is now 4/4 for a metre that cannot be read.
+    Files f;
+    struct Case
+    {
+        const char* name;
+        bool playable;
+    };
+    const Case cases[] = {
+        { "audition__property-note-251-sent.mid", false },     // its only notes are 251: nothing to play
+        { "audition__ub-shift-timesig-denominator.mid", true },
+        { "audition__uninit-read-timesig-length-0.mid", true },
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile (c.name).loadFileAsData (bytes)) << c.name;
+        const auto file = f.dir.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (static_cast<const char*> (bytes.getData()) + 1, bytes.getSize() - 1));
+
+        const auto clip = AuditionPlayer::buildClip (file, nullptr, -1, 0.0, nullptr, false);
+        ASSERT_EQ (clip != nullptr, c.playable) << c.name;
+        if (clip == nullptr)
+            continue;
+        EXPECT_GT (clip->lengthBeats, 0.0) << c.name;
+        EXPECT_EQ (std::fmod (clip->lengthBeats, 4.0), 0.0) << c.name << ": whole bars of 4/4";
+        for (const auto& e : clip->events)
+            for (int i = 1; i < e.message.getRawDataSize(); ++i)
+                EXPECT_LE (e.message.getRawData()[i], 0x7f) << c.name << ": " << e.message.getDescription();
+    }
 }
 } // namespace AuditionClipBuilderTest

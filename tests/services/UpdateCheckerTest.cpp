@@ -2,6 +2,7 @@
 
 #include "ServicesTestSupport.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,10 @@ TEST (UpdateChecker, decidesEachServerAnswerAgainstTheRunningVersion)
         // JUCE would overflow is refused by the JSON reader.
         { R"({"version":"9.9","n":99999999999999999999})", true, "9.9", "" },
         { R"({"version":"9.9","n":1e9999999999})", false, "", "Invalid response from update server" },
+        // Parts beyond 32 bits are far newer, not wrapped round to small ones.
+        { R"({"version":"4294967298.0.1"})", true, "4294967298.0.1", "" },
+        { R"({"version":"2.4294967296"})", true, "2.4294967296", "" },
+        { R"({"version":"2.2.99999999999999999999"})", true, "2.2.99999999999999999999", "" },
     };
 
     LocalHttpServer server;
@@ -163,4 +168,18 @@ TEST (UpdateChecker, readsAtMostTheCapOfAnOverlongAnswer)
     ASSERT_TRUE (result.has_value());
     EXPECT_EQ (result->error, "Invalid response from update server");
 }
+
+TEST (UpdateChecker, theAnswerTheFuzzingFoundReadsAsTheNewerVersionItNames)
+{
+    // The first byte chose the fuzz target's mode; the rest is the answer.
+    // Its major version 4294967298 read as 2, an older version than this one.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile ("update__property-version-over-32-bits").loadFileAsData (bytes));
+    const auto body = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()) + 1, (int) bytes.getSize() - 1);
+    const auto result = UpdateChecker::evaluateResponse (body);
+    EXPECT_EQ (result.error, juce::String());
+    EXPECT_EQ (result.latestVersion, "4294967298.0.1");
+    EXPECT_TRUE (result.updateAvailable);
+}
+
 } // namespace UpdateCheckerTest

@@ -1,6 +1,7 @@
 #include "algorithms/ai/AiMidiFiles.h"
 
 #include "algorithms/VariationFileWriter.h"
+#include "analysis/read/RobustMidiLoader.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -31,9 +32,10 @@ void checkPrimerLength (double steps)
 juce::MidiFile read (const juce::File& file)
 {
     const auto failure = "Failed to read MIDI file: " + file.getFullPathName().toStdString();
+    // The system's one reader: no event of it holds a data byte above 127,
+    // and its division can time events.
     juce::MidiFile midi;
-    juce::FileInputStream in (file);
-    if (! file.existsAsFile() || ! in.openedOk() || ! midi.readFrom (in, false))
+    if (! file.existsAsFile() || ! loadMidiFileWithRecovery (file, midi, false).ok)
         throw std::runtime_error (failure);
     return midi;
 }

@@ -2,6 +2,7 @@
 
 #include "algorithms/ai/AiMidiFiles.h"
 #include "algorithms/ai/LogitSampling.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -57,7 +58,7 @@ std::vector<int> readAttentionPrimer (const juce::File& source)
         for (int i = 0; i < track->getNumEvents(); ++i)
         {
             const auto& m = track->getEventPointer (i)->message;
-            const int tick = (int) m.getTimeStamp();
+            const int tick = corvane::midi::truncatedTick (m.getTimeStamp());
             if (m.isNoteOn())
             {
                 startTick[(size_t) m.getNoteNumber()] = tick;

@@ -2,6 +2,7 @@
 
 #include "algorithms/ai/AiMidiFiles.h"
 #include "algorithms/ai/LogitSampling.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -51,11 +52,11 @@ std::vector<int> readMelodyPrimer (const juce::File& source)
             const auto& m = track->getEventPointer (i)->message;
             const auto key = (size_t) m.getNoteNumber();
             if (m.isNoteOn())
-                onTick[key] = (int) m.getTimeStamp();
+                onTick[key] = corvane::midi::truncatedTick (m.getTimeStamp());
             else if (m.isNoteOff() && onTick[key] >= 0)
             {
                 notes.push_back (
-                    stepNoteFromTicks (foldPitchIntoMelodyRange ((int) key), onTick[key], (int) m.getTimeStamp(), s));
+                    stepNoteFromTicks (foldPitchIntoMelodyRange ((int) key), onTick[key], corvane::midi::truncatedTick (m.getTimeStamp()), s));
                 onTick[key] = -1;
             }
         }

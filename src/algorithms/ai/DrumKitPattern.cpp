@@ -4,6 +4,7 @@
 #include "algorithms/ai/ChordImprovMelody.h"
 #include "algorithms/ai/LogitSampling.h"
 #include "foundation/music/GmDrumLanes.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,10 +79,10 @@ std::vector<std::vector<int>> readDrumPrimer (const juce::File& source)
             largestTick = std::max (largestTick, m.getTimeStamp());
             const auto key = (size_t) m.getNoteNumber();
             if (m.isNoteOn())
-                onTick[key] = (int) m.getTimeStamp();
+                onTick[key] = corvane::midi::truncatedTick (m.getTimeStamp());
             else if (m.isNoteOff() && onTick[key] >= 0)
             {
-                notes.push_back (stepNoteFromTicks ((int) key, onTick[key], (int) m.getTimeStamp(), s));
+                notes.push_back (stepNoteFromTicks ((int) key, onTick[key], corvane::midi::truncatedTick (m.getTimeStamp()), s));
                 onTick[key] = -1;
             }
         }

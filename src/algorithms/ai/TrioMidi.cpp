@@ -3,6 +3,7 @@
 #include "algorithms/ai/AiMidiFiles.h"
 #include "algorithms/ai/ChordImprovMelody.h"
 #include "algorithms/ai/DrumKitPattern.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -62,11 +63,11 @@ std::vector<float> readTrioSource (const juce::File& source)
             if (m.isProgramChange())
                 programs[channel] = m.getProgramChangeNumber();
             else if (m.isNoteOn())
-                onTick[channel][(size_t) m.getNoteNumber()] = (int) m.getTimeStamp();
+                onTick[channel][(size_t) m.getNoteNumber()] = corvane::midi::truncatedTick (m.getTimeStamp());
             else if (m.isNoteOff() && onTick[channel][(size_t) m.getNoteNumber()] >= 0)
             {
                 auto& on = onTick[channel][(size_t) m.getNoteNumber()];
-                const auto stepNote = stepNoteFromTicks (m.getNoteNumber(), on, (int) m.getTimeStamp(), s);
+                const auto stepNote = stepNoteFromTicks (m.getNoteNumber(), on, corvane::midi::truncatedTick (m.getTimeStamp()), s);
                 notes.push_back (
                     { stepNote.pitch, stepNote.startStep, stepNote.endStep, programs[channel], channel == 9 });
                 on = -1;

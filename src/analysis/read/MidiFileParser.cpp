@@ -1,5 +1,7 @@
 #include "analysis/read/MidiFileParser.h"
 
+#include "analysis/read/MidiNumbers.h"
+
 #include "foundation/WorkCount.h"
 
 #include <algorithm>
@@ -94,6 +96,20 @@ std::optional<Header> readHeader (const juce::uint8* const start, const size_t s
     return header;
 }
 
+/** A channel message (note, aftertouch, controller, program, pressure,
+    pitch wheel) whose data bytes are not all 0..127. */
+bool hasDataByteAbove127 (const juce::MidiMessage& message) noexcept
+{
+    const auto* raw = message.getRawData();
+    const int size = message.getRawDataSize();
+    if (size < 1 || raw[0] < 0x80 || raw[0] >= 0xf0)
+        return false;
+    for (int i = 1; i < size; ++i)
+        if (raw[i] > 0x7f)
+            return true;
+    return false;
+}
+
 /** One track chunk's events in time order, note-offs before note-ons at
     one time; nothing when stopped. */
 std::optional<juce::MidiMessageSequence> readTrack (const juce::uint8* data, int size, const StopCheck& shouldStop)
@@ -133,11 +149,14 @@ std::optional<juce::MidiMessageSequence> readTrack (const juce::uint8* data, int
         data += messageSize;
 
         const auto firstByte = *message.getRawData();
-        // Times never go back within a chunk, so every event is appended.
-        track.addEvent (std::move (message));
-
         if ((firstByte & 0xf0) != 0xf0)
             lastStatusByte = firstByte;
+
+        // Times never go back within a chunk, so every event is appended;
+        // but not a channel message with a data byte above 127, which names
+        // no note, controller or value (JUCE keeps "90 FB 40" as note 251).
+        if (! hasDataByteAbove127 (message))
+            track.addEvent (std::move (message));
     }
 
     // The sort cannot be stopped once begun, so the stop is asked for just
@@ -181,6 +200,12 @@ MidiParseOutcome parseMidiFile (const juce::uint8* data, size_t size, juce::Midi
 
     const auto header = readHeader (data, size);
     if (! header.has_value())
+        return outcome (MidiParseOutcome::failed);
+
+    // 0 ticks per quarter note, or SMPTE frames of 0 ticks: every time in
+    // the file would be 0/0 (NaN), which no reader can make beats, bars or
+    // seconds of. Such a file is refused, not read as a file of no length.
+    if (! midi::divisionCanTimeEvents (header->timeFormat))
         return outcome (MidiParseOutcome::failed);
 
     data += header->bytesRead;

@@ -3,14 +3,19 @@
 // The Standard MIDI File parser under loadMidiFileWithRecovery: the bytes of
 // a file in memory become a juce::MidiFile.
 //
-// It gives exactly what juce::MidiFile::readFrom gives without note-off
-// pairing: the same events with the same bytes and times in the same order
+// It gives what juce::MidiFile::readFrom gives without note-off pairing,
+// but for one rule: a channel message (note, aftertouch, controller, program,
+// pressure, pitch wheel) with a data byte above 127 is left out, as no note
+// or value is above 127 (JUCE keeps "90 FB 40" as a note 251, which every
+// table of 128 notes would be indexed with). Otherwise the same events with
+// the same bytes and times in the same order
 // (each track sorted by time, note-offs before note-ons at one time), the
 // same time format and file type, and the same refusals: a header that is
 // not "MThd" (or "MThd" within the first words after "RIFF"), a header
 // length beyond the data, a format above 2, a format 0 file that declares
 // more than one track, a chunk that runs past the data, or bytes left over
-// after the declared tracks. Events are read as JUCE reads them (running
+// after the declared tracks; and one refusal of its own: a division that can
+// time no event (0 ticks per quarter note, or SMPTE frames of 0 ticks). Events are read as JUCE reads them (running
 // status, system exclusive, meta events), by JUCE's own MidiMessage.
 //
 // Unlike readFrom it can be stopped: it asks its stop check between tracks,

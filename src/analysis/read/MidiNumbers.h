@@ -20,6 +20,15 @@ constexpr int pitchClassOf (std::int64_t pitch) noexcept
     return r < 0 ? r + 12 : r;
 }
 
+/** Whether a file's division (its header's time format as JUCE keeps it)
+    can time events: a positive number of ticks per quarter note, or SMPTE
+    frames (negative high byte) with a positive number of ticks per frame.
+    0, or 0 ticks per frame, times every event at 0/0. */
+constexpr bool divisionCanTimeEvents (int timeFormat) noexcept
+{
+    return timeFormat > 0 || (timeFormat < 0 && (timeFormat & 0xff) != 0);
+}
+
 /** A time stamp in ticks, truncated toward zero and held to the int range;
     NaN reads as 0, so a damaged event cannot turn into undefined behaviour. */
 inline int truncatedTick (double time) noexcept

@@ -35,15 +35,6 @@ Parse parseMidi (const juce::uint8* data, size_t size, juce::MidiFile& into, boo
     if (outcome != corvane::MidiParseOutcome::parsed)
         return outcome == corvane::MidiParseOutcome::stopped ? Parse::stopped : Parse::failed;
 
-    // A division of 0 is 0 ticks per quarter note, which no reader can turn
-    // into beats, bars or seconds: the file is unusable, not a file of some
-    // length.
-    if (into.getTimeFormat() == 0)
-    {
-        into = juce::MidiFile();
-        return Parse::failed;
-    }
-
     // The reader's own pairing is quadratic on unterminated notes; the
     // linear pairing gives the same result.
     if (createMatchingNoteOffs && ! corvane::matchNoteOffPairs (into, shouldStop))

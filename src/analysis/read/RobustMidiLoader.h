@@ -75,8 +75,9 @@ inline constexpr std::int64_t peekSizeLimit = 10'485'760;
 /** Reads `file` into `midiFile`, which is replaced in every case (empty when
     ok is false). createMatchingNoteOffs is handed to the reader: when true,
     every note-on is paired with its note-off, and a note-off is added before a
-    note-on that restarts a note still sounding. A division of 0 (no ticks
-    per quarter note, not SMPTE) fails like an unparsable file. Logs
+    note-on that restarts a note still sounding. A division that cannot time
+    events (0 ticks per quarter note, or SMPTE with 0 ticks per frame) fails
+    like an unparsable file. Logs
     "Recovered k/n tracks: <path>" when the file had to be salvaged. `stop`
     (may be null) lets another thread end the load early. */
 MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile& midiFile, bool createMatchingNoteOffs,

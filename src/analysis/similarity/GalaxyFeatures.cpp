@@ -3,12 +3,14 @@
 #include "foundation/music/NoteOffPairing.h"
 
 #include "analysis/read/MidiFileParser.h"
+#include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/MidiNumbers.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "analysis/read/TempoMap.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +31,22 @@ using corvane::midi::drumChannel;
 
 namespace
 {
+/** The value held to lo..hi, NaN read as lo: what a cast to an integer may
+    take. std::clamp passes a NaN through, which would make the cast
+    undefined (and size a vector from it). */
+double heldTo (double value, double lo, double hi) noexcept
+{
+    return std::isnan (value) ? lo : std::clamp (value, lo, hi);
+}
+
+/** Seconds as the float the library stores: finite, 0 for NaN. A time
+    beyond a float's range would convert with undefined behaviour. */
+float storableSeconds (double seconds) noexcept
+{
+    constexpr auto largest = (double) std::numeric_limits<float>::max();
+    return (float) heldTo (seconds, -largest, largest);
+}
+
 float clamp01 (double value) noexcept
 {
     const auto f = (float) value;
@@ -283,19 +301,13 @@ TempoAndMetre lastTempoAndMetre (const juce::MidiFile& midi)
         for (const auto* holder : *midi.getTrack (t))
         {
             const auto& m = holder->message;
-            if (m.isTempoMetaEvent())
-            {
-                const auto secondsPerQuarter = m.getTempoSecondsPerQuarterNote();
-                if (secondsPerQuarter > 0.0)
-                    tm.bpm = 60.0 / secondsPerQuarter;
-            }
-            else if (m.isTimeSignatureMetaEvent())
-            {
-                int numerator = 0, denominator = 0;
-                m.getTimeSignatureInfo (numerator, denominator);
-                if (numerator >= 1)
-                    tm.beatsPerBar = numerator;
-            }
+            // Read with their lengths checked: a file may hold "FF 58 00",
+            // a denominator power of 255 or a tempo cut short.
+            if (const auto secondsPerQuarter = corvane::midimeta::tempoSecondsPerQuarter (m); secondsPerQuarter > 0.0)
+                tm.bpm = 60.0 / secondsPerQuarter;
+            else if (corvane::midimeta::TimeSignature signature;
+                     corvane::midimeta::readTimeSignature (m, signature) && signature.numerator >= 1)
+                tm.beatsPerBar = signature.numerator;
         }
     return tm;
 }
@@ -389,11 +401,11 @@ void fillPerformanceRows (const juce::MidiFile& midi, std::vector<TimedNote> not
     // 53: monophony on a sixteenth grid. Coverage is added as +1/-1 steps and
     // summed once, so long notes cost nothing extra.
     {
-        const auto slots = (std::int64_t) std::clamp (1.0 + std::floor (4.0 * position (latestEnd)), 1.0, 100000.0);
+        const auto slots = (std::int64_t) heldTo (1.0 + std::floor (4.0 * position (latestEnd)), 1.0, 100000.0);
         std::vector<int> steps ((size_t) slots + 1, 0);
         auto slotOf = [slots] (double beats)
         {
-            return (std::int64_t) std::clamp (std::trunc (4.0 * beats), 0.0, (double) (slots - 1));
+            return (std::int64_t) heldTo (std::trunc (4.0 * beats), 0.0, (double) (slots - 1));
         };
         for (auto& n : notes)
         {
@@ -429,12 +441,12 @@ void fillPerformanceRows (const juce::MidiFile& midi, std::vector<TimedNote> not
     }
     else
     {
-        const auto bins = (std::int64_t) std::clamp (1.0 + std::floor (4.0 * span), 5.0, 100000.0);
+        const auto bins = (std::int64_t) heldTo (1.0 + std::floor (4.0 * span), 5.0, 100000.0);
         std::vector<double> b ((size_t) bins, 0.0);
         const double firstDrum = drums.front()->start;
         for (auto* n : drums)
         {
-            const auto bin = std::clamp (std::trunc (4.0 * (n->start - firstDrum) / beat), 0.0, (double) (bins - 1));
+            const auto bin = heldTo (std::trunc (4.0 * (n->start - firstDrum) / beat), 0.0, (double) (bins - 1));
             b[(size_t) bin] += 1.0;
         }
 
@@ -481,7 +493,7 @@ float snippetOffset (const juce::MidiFile& midi)
     std::sort (times.begin(), times.end());
     const double first = times.front(), last = times.back();
     if (times.size() < 3 || last - first < 0.5)
-        return (float) (first + 0.25 * (last - first));
+        return storableSeconds (first + 0.25 * (last - first));
 
     size_t best = 0, bestCount = 0, end = 0;
     for (size_t i = 0; i < times.size(); ++i)
@@ -495,7 +507,7 @@ float snippetOffset (const juce::MidiFile& midi)
             best = i;
         }
     }
-    return (float) times[best];
+    return storableSeconds (times[best]);
 }
 } // namespace
 

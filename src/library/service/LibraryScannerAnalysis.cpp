@@ -28,6 +28,7 @@ namespace
 constexpr const char* reasonFormat = "Invalid MIDI file format";
 constexpr const char* reasonHeader = "Invalid MIDI header (no MThd)";
 constexpr const char* reasonRead = "Failed to parse MIDI data (timeout or corrupted)";
+constexpr const char* reasonDivision = "Unusable MIDI time division (no ticks per quarter note or per frame)";
 constexpr const char* reasonMetadata = "Metadata validation failed";
 constexpr const char* reasonTruncated = "Truncated MIDI file (it ends inside its header or a track)";
 constexpr const char* reasonNotRegular = "Not a regular file";
@@ -230,6 +231,8 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
         return refuseUnreadable (read.systemError);
     if (read.failure == corvane::TimedReadFailure::truncated)
         return refuseContent (reasonTruncated);
+    if (read.failure == corvane::TimedReadFailure::unusableDivision)
+        return refuseContent (reasonDivision);
     if (read.file == nullptr)
     {
         if (read.failure == corvane::TimedReadFailure::timedOut && reads.cancelled && reads.cancelled())

@@ -1,5 +1,6 @@
 #include "library/service/TimedMidiReader.h"
 
+#include "analysis/read/MidiNumbers.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "library/service/MidiFileWalk.h"
 #include "platform/files/NetworkPath.h"
@@ -27,6 +28,20 @@ namespace
 {
 constexpr const char* parseFailedText = "Invalid MIDI file format";
 constexpr const char* timedOutText = "File read timed out";
+
+/** The read's failure for a header walk that refused the file. */
+TimedReadFailure failureOfHeader (MidiHeaderCheck::Verdict verdict)
+{
+    switch (verdict)
+    {
+        case MidiHeaderCheck::Verdict::truncated:        return TimedReadFailure::truncated;
+        case MidiHeaderCheck::Verdict::unusableDivision: return TimedReadFailure::unusableDivision;
+        case MidiHeaderCheck::Verdict::unreadable:       return TimedReadFailure::unreadable;
+        case MidiHeaderCheck::Verdict::valid:
+        case MidiHeaderCheck::Verdict::invalid:          break;
+    }
+    return TimedReadFailure::invalidHeader;
+}
 
 double steadyNowMs()
 {
@@ -413,8 +428,7 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
                                                  : MidiHeaderCheck { MidiHeaderCheck::Verdict::valid };
             if (header.verdict == MidiHeaderCheck::Verdict::valid)
                 return parseOnCaller (file, bytes, 0.0, settings, std::move (result));
-            result.failure = header.verdict == MidiHeaderCheck::Verdict::truncated ? TimedReadFailure::truncated
-                                                                                   : TimedReadFailure::invalidHeader;
+            result.failure = failureOfHeader (header.verdict);
             return result;
         }
     }
@@ -477,9 +491,10 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
             state->failure = TimedReadFailure::unreadable;
             state->systemError = header.systemError;
         }
-        else if (header.verdict == MidiHeaderCheck::Verdict::truncated)
+        else if (header.verdict == MidiHeaderCheck::Verdict::truncated
+                 || header.verdict == MidiHeaderCheck::Verdict::unusableDivision)
         {
-            state->failure = TimedReadFailure::truncated;
+            state->failure = failureOfHeader (header.verdict);
         }
         else if (header.verdict != MidiHeaderCheck::Verdict::valid)
         {
@@ -724,6 +739,15 @@ MidiHeaderCheck walkMidiChunks (juce::int64 size, ReadAt&& readAt, const int& re
         return verdict (Verdict::truncated);
     if (bigEndian32 (header + 4) != 6)
         return verdict (Verdict::invalid);
+
+    // 0 ticks per quarter note, or SMPTE frames of 0 ticks: every time in
+    // the file would be 0/0.
+    unsigned char division[2] {};
+    const int divisionBytes = readAt (12, division, 2);
+    if (readError != 0)
+        return verdict (Verdict::unreadable, readError);
+    if (divisionBytes == 2 && ! midi::divisionCanTimeEvents ((juce::int16) ((division[0] << 8) | division[1])))
+        return verdict (Verdict::unusableDivision);
 
     juce::int64 position = 14;
     int tracks = 0;

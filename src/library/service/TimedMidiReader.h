@@ -98,6 +98,7 @@ enum class TimedReadFailure
 {
     none,
     invalidHeader,   // the chunk walk refused the file
+    unusableDivision,// its header's division times no event (0 ticks per quarter note or per frame)
     truncated,       // it starts with "MThd" but ends inside its header or a track
     unreadable,      // the system refused to open or read it (systemError says why)
     parseFailed,     // "Invalid MIDI file format"
@@ -210,6 +211,7 @@ struct MidiHeaderCheck
     {
         valid,
         invalid,            // not a Standard MIDI File's chunk layout
+        unusableDivision,   // "MThd" whose division times no event
         truncated,          // "MThd", but the file ends inside its header or a track
         unreadable          // could not be opened or read (systemError)
     };

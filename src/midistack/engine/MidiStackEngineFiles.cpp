@@ -4,6 +4,7 @@
 
 #include "midistack/engine/MidiStackEngineInternal.h"
 
+#include "analysis/read/RobustMidiLoader.h"
 #include "foundation/AppDataFolders.h"
 #include "midistack/CellToSnapshot.h"
 #include "midistack/StackCellDragFile.h"
@@ -253,13 +254,10 @@ AutoSplitResult MidiStackEngine::autoSplitIntoStack (const std::vector<AutoSplit
         const juce::File file (part.filePath);
 
         juce::MidiFile midi;
+        if (! loadMidiFileWithRecovery (file, midi, true).ok || midi.getTimeFormat() <= 0)
         {
-            juce::FileInputStream in (file);
-            if (! in.openedOk() || ! midi.readFrom (in) || midi.getTimeFormat() <= 0)
-            {
-                host.log ("AutoSplit: part unreadable " + name);
-                return result;
-            }
+            host.log ("AutoSplit: part unreadable " + name);
+            return result;
         }
         auto cell = makeSentCell (part.row, file, -1, tempo, key, 0.0, loopLengthBeats);
         cell.keyShiftEnabled = ! keyShiftBaked;

@@ -6,33 +6,6 @@ namespace corvane::platform
 {
 namespace
 {
-// fstab writes blanks, tabs and backslashes in a mount point as "\040",
-// "\011" and "\134".
-juce::String decodeOctalEscapes (const juce::String& field)
-{
-    if (! field.containsChar ('\\'))
-        return field;
-
-    const auto utf8 = field.toStdString();
-    std::string decoded;
-    for (size_t i = 0; i < utf8.size(); ++i)
-    {
-        const bool escape = utf8[i] == '\\' && i + 3 < utf8.size()
-                            && utf8[i + 1] >= '0' && utf8[i + 1] <= '7' && utf8[i + 2] >= '0' && utf8[i + 2] <= '7'
-                            && utf8[i + 3] >= '0' && utf8[i + 3] <= '7';
-        if (escape)
-        {
-            decoded += (char) (((utf8[i + 1] - '0') << 6) | ((utf8[i + 2] - '0') << 3) | (utf8[i + 3] - '0'));
-            i += 3;
-        }
-        else
-        {
-            decoded += utf8[i];
-        }
-    }
-    return juce::String::fromUTF8 (decoded.c_str());
-}
-
 bool isAtOrBelow (const juce::String& path, const juce::String& mountPoint)
 {
     return path == mountPoint || path.startsWith (mountPoint + "/");
@@ -53,7 +26,9 @@ juce::StringArray configuredMountPoints (const juce::String& fstabText)
         if (fields.size() < 3 || fields[2] == "swap")
             continue;
 
-        auto point = decodeOctalEscapes (fields[1]);
+        // A point whose escapes decode to bytes that are not UTF-8 holds no
+        // path of ours, and juce::File must never be given such a name.
+        auto point = NetworkPath::decodeMountPoint (fields[1]);
         while (point.length() > 1 && point.endsWithChar ('/'))
             point = point.dropLastCharacters (1);
         if (point.startsWithChar ('/') && point != "/")
@@ -132,19 +107,19 @@ juce::StringArray ConfiguredMounts::unmountedPointsBelow (const juce::String& ab
 {
     if (! absoluteFolder.startsWithChar ('/'))
         return {};
-    const auto fstab = juce::File ("/etc/fstab").loadFileAsString();
+    const auto fstab = NetworkPath::readMountTable (juce::File ("/etc/fstab"));
     if (fstab.isEmpty())
         return {};
-    return unmountedPointsBelow (absoluteFolder, fstab, juce::File ("/proc/self/mountinfo").loadFileAsString());
+    return unmountedPointsBelow (absoluteFolder, fstab, NetworkPath::readMountTable (juce::File ("/proc/self/mountinfo")));
 }
 
 bool ConfiguredMounts::isBelowUnmountedMountPoint (const juce::String& absolutePath)
 {
     if (! absolutePath.startsWithChar ('/'))
         return false;
-    const auto fstab = juce::File ("/etc/fstab").loadFileAsString();
+    const auto fstab = NetworkPath::readMountTable (juce::File ("/etc/fstab"));
     if (fstab.isEmpty())
         return false;
-    return isBelowUnmountedMountPoint (absolutePath, fstab, juce::File ("/proc/self/mountinfo").loadFileAsString());
+    return isBelowUnmountedMountPoint (absolutePath, fstab, NetworkPath::readMountTable (juce::File ("/proc/self/mountinfo")));
 }
 } // namespace corvane::platform

@@ -1,5 +1,8 @@
 #include "platform/files/NetworkPath.h"
 
+#include "platform/ExternalText.h"
+
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,33 +48,6 @@ bool isNetworkFuseType (const juce::String& mountTableType)
     return mountTableType != "fuseblk" && mountTableType != "fuse.portal";
 }
 
-// "\040" and friends: the kernel escapes blanks, tabs, newlines and
-// backslashes in mount points as three octal digits.
-juce::String decodeMountField (const juce::String& field)
-{
-    if (! field.containsChar ('\\'))
-        return field;
-
-    juce::MemoryOutputStream out;
-    const auto utf8 = field.toStdString();
-    for (size_t i = 0; i < utf8.size(); ++i)
-    {
-        if (utf8[i] == '\\' && i + 3 < utf8.size()
-            && utf8[i + 1] >= '0' && utf8[i + 1] <= '7' && utf8[i + 2] >= '0' && utf8[i + 2] <= '7'
-            && utf8[i + 3] >= '0' && utf8[i + 3] <= '7')
-        {
-            out.writeByte ((char) (((utf8[i + 1] - '0') << 6) | ((utf8[i + 2] - '0') << 3) | (utf8[i + 3] - '0')));
-            i += 3;
-        }
-        else
-        {
-            out.writeByte (utf8[i]);
-        }
-    }
-    return out.toUTF8();
-}
-
-
 /** The mount table as UTF-8 text, so that threads asking at once share no
     reference-counted strings. */
 struct MountEntry
@@ -91,7 +67,9 @@ MountTable parseMountInfo (const juce::String& mountInfoText)
         const int separator = fields.indexOf ("-");
         if (fields.size() < 5 || separator < 5 || separator + 1 >= fields.size())
             continue;
-        mounts.push_back ({ decodeMountField (fields[4]).toStdString(), fields[separator + 1].toStdString() });
+        const auto point = NetworkPath::decodeMountPoint (fields[4]);
+        if (point.isNotEmpty())
+            mounts.push_back ({ point.toStdString(), fields[separator + 1].toStdString() });
     }
     return mounts;
 }
@@ -159,7 +137,7 @@ std::shared_ptr<const MountTable> currentMounts()
             return c.mounts;
     }
 
-    const auto text = juce::File ("/proc/self/mountinfo").loadFileAsString();
+    const auto text = NetworkPath::readMountTable (juce::File ("/proc/self/mountinfo"));
     auto mounts = std::make_shared<const MountTable> (parseMountInfo (text));
     std::lock_guard<std::mutex> guard (c.lock);
     c.mounts = mounts;
@@ -168,6 +146,57 @@ std::shared_ptr<const MountTable> currentMounts()
     return mounts;
 }
 } // namespace
+
+juce::String NetworkPath::mountTableFromBytes (const void* bytes, size_t size)
+{
+    const auto* text = static_cast<const char*> (bytes);
+    juce::MemoryOutputStream lines;
+    for (size_t start = 0; text != nullptr && start < size;)
+    {
+        const auto* newline = static_cast<const char*> (std::memchr (text + start, '\n', size - start));
+        const auto end = newline != nullptr ? (size_t) (newline - text) : size;
+        lines << ExternalText::fromBytes (text + start, end - start);
+        if (newline != nullptr)
+            lines << "\n";
+        start = end + 1;
+    }
+    return lines.toUTF8();
+}
+
+juce::String NetworkPath::readMountTable (const juce::File& table)
+{
+    juce::FileInputStream in (table);
+    if (! in.openedOk())
+        return {};
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes);
+    return mountTableFromBytes (bytes.getData(), bytes.getSize());
+}
+
+juce::String NetworkPath::decodeMountPoint (const juce::String& field)
+{
+    if (! field.containsChar ('\\'))
+        return field;
+
+    const auto* text = field.toRawUTF8();
+    const auto size = std::strlen (text);
+    std::string decoded;
+    decoded.reserve (size);
+    auto isOctal = [] (char c) { return c >= '0' && c <= '7'; };
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (text[i] == '\\' && i + 3 < size && isOctal (text[i + 1]) && isOctal (text[i + 2]) && isOctal (text[i + 3]))
+        {
+            decoded += (char) (((text[i + 1] - '0') << 6) | ((text[i + 2] - '0') << 3) | (text[i + 3] - '0'));
+            i += 3;
+        }
+        else
+            decoded += text[i];
+    }
+    if (! ExternalText::isValidUtf8 (decoded.data(), decoded.size()))
+        return {};
+    return juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
+}
 
 juce::String NetworkPath::currentMountInfo()
 {

@@ -54,6 +54,22 @@ struct NetworkPath
     };
     static Mount findMount (const juce::String& mountInfoText, const juce::String& absolutePath);
 
+    /** A mount table (/etc/fstab, /proc/self/mountinfo) as text, each line
+        through ExternalText: a line that is not UTF-8 (a name in a legacy
+        code page) is read as Latin-1 instead of travelling on as bytes that
+        are not UTF-8, and leaves the other lines as they are. */
+    static juce::String mountTableFromBytes (const void* bytes, size_t size);
+
+    /** mountTableFromBytes of a table file; files of /proc report no size,
+        so the whole stream is read. Empty when it cannot be read. */
+    static juce::String readMountTable (const juce::File& table);
+
+    /** A mount point as both tables write it, with blanks, tabs, newlines,
+        backslashes (and in fstab any byte) as "\" and three octal digits,
+        decoded. Empty when the decoded bytes are not UTF-8: no path the
+        system keeps as text lies at or below such a point. */
+    static juce::String decodeMountPoint (const juce::String& field);
+
     /** The text of /proc/self/mountinfo, read again when the last reading is
         older than two seconds (the same reading isNetworkPath uses). */
     static juce::String currentMountInfo();

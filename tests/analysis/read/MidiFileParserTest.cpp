@@ -1,6 +1,7 @@
 #include "analysis/MidiTestFiles.h"
 
 #include "analysis/read/MidiFileParser.h"
+#include "analysis/read/MidiNumbers.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "foundation/WorkCount.h"
 
@@ -16,14 +17,47 @@ namespace midi_file_parser_test
 {
 using Bytes = std::vector<std::uint8_t>;
 
-/** Our parse gives what JUCE's readFrom gives: the same verdict and, for a
-    parsed file, the same format, division and events. */
+/** A channel message with a data byte above 127 (JUCE keeps "90 FB 40"). */
+bool holdsByteAbove127 (const juce::MidiMessage& m)
+{
+    const auto* raw = m.getRawData();
+    if (raw[0] < 0x80 || raw[0] >= 0xf0)
+        return false;
+    for (int i = 1; i < m.getRawDataSize(); ++i)
+        if (raw[i] > 0x7f)
+            return true;
+    return false;
+}
+
+/** JUCE's reading of the bytes with our parse's two rules: no channel
+    message whose data bytes are not all 0..127, and no file whose division
+    times no event. */
+bool readAsJuceWithOurRules (const Bytes& bytes, juce::MidiFile& into, int& fileType)
+{
+    juce::MidiFile read;
+    juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+    if (! read.readFrom (in, false, &fileType) || ! corvane::midi::divisionCanTimeEvents (read.getTimeFormat()))
+        return false;
+    into = juce::MidiFile();
+    into.setTicksPerQuarterNote (read.getTimeFormat());
+    for (int t = 0; t < read.getNumTracks(); ++t)
+    {
+        juce::MidiMessageSequence kept;
+        for (const auto* holder : *read.getTrack (t))
+            if (! holdsByteAbove127 (holder->message))
+                kept.addEvent (holder->message);
+        into.addTrack (kept);
+    }
+    return true;
+}
+
+/** Our parse gives what JUCE's readFrom gives with our two rules: the same
+    verdict and, for a parsed file, the same format, division and events. */
 ::testing::AssertionResult parsesAsJuceDoes (const Bytes& bytes)
 {
     juce::MidiFile expected;
-    juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
     int expectedType = -1;
-    const bool juceParsed = expected.readFrom (in, false, &expectedType);
+    const bool juceParsed = readAsJuceWithOurRules (bytes, expected, expectedType);
 
     juce::MidiFile actual;
     int actualType = -1;
@@ -120,6 +154,8 @@ TEST (MidiFileParser, parsesAndRefusesEveryFileAsJucesReaderDoes)
         { "format 0 with two tracks", concat ({ headerChunk (0, 2, 480), richTrack(), second }) },
         { "format 3", concat ({ headerChunk (3, 1, 480), second }) },
         { "text", Bytes (64, 'a') },
+        { "0 ticks per quarter note", concat ({ headerChunk (1, 1, 0), second }) },
+        { "SMPTE frames of 0 ticks", withSmpteDivision (concat ({ headerChunk (1, 1, 480), second }), 10, 0) },
         { "nothing", Bytes {} },
     };
     for (const auto& c : cases)
@@ -155,6 +191,28 @@ Bytes manyEventsFile (int tracks, int notesPerTrack)
         all.insert (all.end(), body.begin(), body.end());
     }
     return all;
+}
+
+TEST (MidiFileParser, aChannelMessageWithADataByteAbove127IsLeftOut)
+{
+    // 90 FB 40 is no note 251, nor is running status 3C FB a note, a
+    // controller value of 200 no value; the events around them stay.
+    const auto file = concat ({ headerChunk (0, 1, 480),
+                                track ({ 0x00, 0x90, 0x3c, 0x64,      // C4 on
+                                         0x00, 0x90, 0xfb, 0x40,      // note 251
+                                         0x00, 0x3e, 0xfb,            // running status, velocity 251
+                                         0x00, 0x80, 0xfb, 0x40,      // its note-off
+                                         0x00, 0xb0, 0x07, 0xc8,      // volume 200
+                                         0x00, 0xe0, 0x00, 0x40,      // pitch wheel, centre
+                                         0x60, 0x80, 0x3c, 0x00,      // C4 off
+                                         0x00, 0xff, 0x2f, 0x00 }) });
+    juce::MidiFile parsed;
+    int type = -1;
+    ASSERT_EQ (corvane::parseMidiFile (file.data(), file.size(), parsed, type), corvane::MidiParseOutcome::parsed);
+    juce::StringArray events;
+    for (const auto* holder : *parsed.getTrack (0))
+        events.add (juce::String::toHexString (holder->message.getRawData(), holder->message.getRawDataSize()));
+    EXPECT_EQ (events, juce::StringArray ({ "90 3c 64", "e0 00 40", "80 3c 00", "ff 2f 00" }));
 }
 
 TEST (MidiFileParser, aStoppedParseEndsWithinABoundedNumberOfEventsAndKeepsNothing)

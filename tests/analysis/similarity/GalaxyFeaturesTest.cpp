@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 using namespace corvane::test;
@@ -228,6 +229,35 @@ TEST (GalaxyFeatures, KeepsTheRecordRowsWhenTheFileCannotBeRead)
         EXPECT_EQ (f.status, -1);
         EXPECT_EQ (f.values[24], 1.0f);
         EXPECT_TRUE (log.lines().empty());
+    }
+}
+
+TEST (GalaxyFeatures, EveryFileTheFuzzingFoundGivesFiniteRowsOrNone)
+{
+    // A time signature "FF 58 04 04 FF 18 08" (denominator power 255) or
+    // "FF 58 00" (no data bytes) was read by JUCE's unchecked accessor; an
+    // SMPTE division of 0 ticks per frame gave times of NaN or infinity,
+    // cast to sizes and stored as the snippet offset.
+    struct Case
+    {
+        const char* file;
+        int status;
+    };
+    const Case cases[] = {
+        { "galaxy__ub-shift-timesig-denominator.mid", 1 },
+        { "galaxy__uninit-read-timesig-length-0.mid", 1 },
+        // Both have SMPTE frames of 0 ticks (E7 00, F6 00): a division that
+        // times no event, so the file is not read.
+        { "galaxy__property-snippet-offset-inf.mid", -1 },
+        { "galaxy__ub-nan-to-long.mid", -1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto f = buildGalaxyVector (fixturesFolder().getChildFile (c.file), {}, {});
+        EXPECT_EQ (f.status, c.status) << c.file;
+        EXPECT_TRUE (std::isfinite (f.snippetOffsetSeconds)) << c.file;
+        for (size_t row = 0; row < f.values.size(); ++row)
+            EXPECT_TRUE (f.values[row] >= 0.0f && f.values[row] <= 1.0f) << c.file << " row " << row;
     }
 }
 

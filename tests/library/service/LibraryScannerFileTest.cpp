@@ -24,20 +24,25 @@ TEST (ScannedFileAnalysis, refusedFilesAreRecordedWithTheirReasonOncePerPass)
     const auto wrongName = writeMidi (folder, "song.mid.txt", simpleSong());
     // Chunks that fit, but format 0 may hold one track only: the parse fails.
     const auto unparsable = writeFile (folder, "broken.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), oneNoteTrack() }));
-    // Well formed, but a division of 0 gives no ticks per quarter note to time it by.
+    // Well formed, but a division of 0 gives no ticks per quarter note to
+    // time it by, and SMPTE frames of 0 ticks (F6 00, found by fuzzing) no
+    // ticks per second: every time would be NaN.
     const auto untimed = writeFile (folder, "untimed.mid", concat ({ headerChunk (1, 1, 0), oneNoteTrack() }));
+    const auto noTicksPerFrame = fixturesFolder().getChildFile ("galaxy__ub-nan-to-long.mid");
     ScanSharedState shared;
 
     for (int pass = 0; pass < 2; ++pass)
-        for (const auto& file : { noHeader, wrongName, unparsable, untimed })
+        for (const auto& file : { noHeader, wrongName, unparsable, untimed, noTicksPerFrame })
             EXPECT_FALSE (LibraryScanner::analyseFile (file, folder.getFullPathName(), 1, {}, {}, &shared).has_value());
 
+    const juce::String untimedReason ("Unusable MIDI time division (no ticks per quarter note or per frame)");
     const auto entries = LibraryScanner::snapshotCorruptFiles (shared);
-    ASSERT_EQ (entries.size(), 4u) << "a file that failed its checks is not reported twice";
+    ASSERT_EQ (entries.size(), 5u) << "a file that failed its checks is not reported twice";
     EXPECT_EQ (entries[0], std::make_pair (noHeader.getFullPathName(), juce::String ("Invalid MIDI header (no MThd)")));
     EXPECT_EQ (entries[1].second, "Invalid MIDI file format");
     EXPECT_EQ (entries[2].second, "Failed to parse MIDI data (timeout or corrupted)");
-    EXPECT_EQ (entries[3], std::make_pair (untimed.getFullPathName(), juce::String ("Failed to parse MIDI data (timeout or corrupted)")));
+    EXPECT_EQ (entries[3], std::make_pair (untimed.getFullPathName(), untimedReason));
+    EXPECT_EQ (entries[4], std::make_pair (noTicksPerFrame.getFullPathName(), untimedReason));
     EXPECT_TRUE (LibraryScanner::isKnownFailedPath (shared, unparsable.getFullPathName()));
 }
 

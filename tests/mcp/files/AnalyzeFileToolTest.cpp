@@ -247,6 +247,8 @@ TEST_F (AnalyzeFileTool, noteNumbersAbove127GiveNoPitchRange)
     ASSERT_TRUE ((bool) result["ok"]) << toCompactJson (result);
     EXPECT_EQ ((int) result["summary"]["min_pitch"], 0);
     EXPECT_EQ ((int) result["summary"]["max_pitch"], 0);
+    // A byte that is no note is not counted as a note either.
+    EXPECT_EQ ((int) result["summary"]["total_notes"], 0);
 }
 
 TEST_F (AnalyzeFileTool, sectionsCarryTheFilesNotesTextsAndControllers)

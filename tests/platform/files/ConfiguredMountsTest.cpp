@@ -1,8 +1,12 @@
 #include "platform/files/ConfiguredMounts.h"
+#include "platform/files/NetworkPath.h"
 
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 using corvane::platform::ConfiguredMounts;
 
@@ -98,4 +102,65 @@ TEST (ConfiguredMounts, missingDrivesInsideAFolderAreListedButMountedOrUsedOnesA
         EXPECT_EQ (found, expected) << c.folder;
     }
     EXPECT_TRUE (ConfiguredMounts::unmountedPointsBelow (p, fstab, {}).isEmpty());
+}
+
+TEST (ConfiguredMounts, aMountPointThatDecodesToBytesThatAreNotUtf8HoldsNoPathOfOurs)
+{
+    using corvane::platform::NetworkPath;
+    struct Case
+    {
+        const char* field;
+        const char* decoded;   // nullptr: no usable point
+    };
+    const Case cases[] = {
+        { "/media/music\\040share", "/media/music share" },
+        { "/media/back\\134slash\\011tab", "/media/back\\slash\ttab" },
+        { "/media/caf\\303\\251", "/media/caf\xc3\xa9" },     // é escaped byte by byte
+        { "/media/caf\xc3\xa9", "/media/caf\xc3\xa9" },         // and written as it is
+        { "/media/./usb\\257", nullptr },                       // a lone continuation byte
+        { "/media/b\\335d//s", nullptr },                       // a lead byte without its end
+        { "/mnt/x\\342", nullptr },                             // a lead byte at the very end
+        { "/media/short\\04", "/media/short\\04" },             // not an escape
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (NetworkPath::decodeMountPoint (juce::String::fromUTF8 (c.field)),
+                   c.decoded != nullptr ? juce::String::fromUTF8 (c.decoded) : juce::String())
+            << c.field;
+
+    // A line of a table in a legacy code page is read as Latin-1; the lines
+    // around it keep their UTF-8.
+    const char table[] = "a /m/caf\xc3\xa9 ext4\nb /m/caf\xe9 ext4\nc /m/x ext4";
+    EXPECT_EQ (NetworkPath::mountTableFromBytes (table, sizeof (table) - 1),
+               juce::String::fromUTF8 ("a /m/caf\xc3\xa9 ext4\nb /m/caf\xc3\xa9 ext4\nc /m/x ext4"));
+}
+
+TEST (ConfiguredMounts, everyMountTableTheFuzzingFoundIsAnsweredWithoutACrashOrAHang)
+{
+    // Each input holds the text of /etc/fstab, one line of
+    // /proc/self/mountinfo and a watched folder, separated by zero bytes.
+    // An fstab mount point whose escape decoded to bytes that are not UTF-8
+    // crashed JUCE's path handling, looped in it for ever, or was read past
+    // its end.
+    using corvane::platform::NetworkPath;
+    const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "mounts__*");
+    ASSERT_EQ (found.size(), 3);
+    for (const auto& file : found)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes)) << file.getFileName();
+        std::vector<juce::String> texts;
+        const auto* data = static_cast<const char*> (bytes.getData());
+        for (size_t start = 0; start <= bytes.getSize() && texts.size() < 3;)
+        {
+            const auto* zero = static_cast<const char*> (std::memchr (data + start, 0, bytes.getSize() - start));
+            const auto end = zero != nullptr ? (size_t) (zero - data) : bytes.getSize();
+            texts.push_back (NetworkPath::mountTableFromBytes (data + start, end - start));
+            start = end + 1;
+        }
+        texts.resize (3);
+        const auto& folder = texts[2].isNotEmpty() && texts[2].startsWithChar ('/') ? texts[2] : juce::String ("/media");
+        EXPECT_FALSE (ConfiguredMounts::isBelowUnmountedMountPoint (folder, texts[0], texts[1])) << file.getFileName();
+        EXPECT_TRUE (ConfiguredMounts::unmountedPointsBelow (folder, texts[0], texts[1]).isEmpty()) << file.getFileName();
+        EXPECT_EQ (NetworkPath::findMount (texts[1], folder).mountPoint.isEmpty(), false) << file.getFileName();
+    }
 }

@@ -4,6 +4,8 @@
 #include "tools/split/SplitPartAnalysis.h"
 
 #include "analysis/drums/DrumMapProcessor.h"
+#include "analysis/read/RobustMidiLoader.h"
+#include "support/TestEnvironment.h"
 #include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
@@ -563,5 +565,22 @@ TEST (SplitPartAnalysis, EveryCutGrowsLinearlyWithThePart)
         const auto largeSteps = countSteps ([&] { c.cut (large); });
         EXPECT_TRUE (growsLinearly (smallSteps, largeSteps, 4.0, (std::uint64_t) large.events.getNumEvents())) << c.name;
     }
+}
+} // namespace split_part_analysis_test
+
+namespace split_part_analysis_test
+{
+TEST (ChannelParts, theFileTheFuzzingFoundGivesNoPartOfNotesAbove127)
+{
+    // Its notes are "90 FB 40" and "80 FB 40": the split read it as a part
+    // of the range 127..251 and wrote those bytes into the part's file. Read
+    // as the split reads its source, it holds no note at all.
+    juce::MidiFile midi;
+    ASSERT_TRUE (loadMidiFileWithRecovery (corvane::test::fixturesFolder().getChildFile ("split__property-note-range-251.mid"),
+                                           midi, true)
+                     .ok);
+    juce::MidiMessageSequence global;
+    int ticksPerQuarter = 0;
+    EXPECT_TRUE (collectChannelParts (midi, global, ticksPerQuarter).empty());
 }
 } // namespace split_part_analysis_test

@@ -50,7 +50,7 @@ VolumeLayout VolumeLayout::current()
     layout.userName = juce::SystemStats::getEnvironmentVariable ("USER", {});
     if (layout.userName.isEmpty())
         layout.userName = juce::SystemStats::getLogonName();
-    layout.mountInfoText = juce::File ("/proc/self/mountinfo").loadFileAsString();
+    layout.mountInfoText = NetworkPath::readMountTable (juce::File ("/proc/self/mountinfo"));
     return layout;
 }
 

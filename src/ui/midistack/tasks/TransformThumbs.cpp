@@ -2,6 +2,7 @@
 
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/harmony/KeyShift.h"
+#include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/NoteOverview.h"
 #include "foundation/music/NoteOffPairing.h"
 #include "midistack/MidiFileRef.h"
@@ -33,10 +34,12 @@ double beatsPerBarOf (const juce::MidiFile& file)
             for (const auto* holder : *track)
                 if (holder->message.isTimeSignatureMetaEvent())
                 {
-                    int numerator = 4, denominator = 4;
-                    holder->message.getTimeSignatureInfo (numerator, denominator);
-                    const double beats = denominator != 0 ? numerator * 4.0 / denominator : 0.0;
-                    return std::isfinite (beats) && beats > 0.0 ? beats : 4.0;
+                    // Read with its length and exponent checked: a file may
+                    // hold "FF 58 00" or a denominator power of 255.
+                    corvane::midimeta::TimeSignature signature;
+                    if (corvane::midimeta::readTimeSignature (holder->message, signature) && signature.numerator > 0)
+                        return signature.numerator * 4.0 / signature.denominator;
+                    return 4.0;
                 }
     return 4.0;
 }

@@ -3,14 +3,14 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "analysis/read/NoteOverview.h"
+#include "analysis/read/RobustMidiLoader.h"
 #include "tools/variations/ChannelPart.h"
 
 namespace
 {
 bool readSplitSource (const juce::File& file, juce::MidiFile& midi)
 {
-    juce::FileInputStream in (file);
-    return in.openedOk() && midi.readFrom (in);
+    return loadMidiFileWithRecovery (file, midi, true).ok;
 }
 
 /** The whole file in one picture; each note's track is 1 + the index of

@@ -48,7 +48,7 @@ void FolderOperations::chooseRelocateTarget (juce::int64 folderId, const juce::S
     // The mount table alone says whether the old place was on another
     // machine; a folder there is not asked about on this thread.
     using corvane::platform::NetworkPath;
-    const auto mountInfo = juce::File ("/proc/self/mountinfo").loadFileAsString();
+    const auto mountInfo = NetworkPath::currentMountInfo();
     const bool remote = juce::File::isAbsolutePath (oldRoot)
                         && NetworkPath::isNetworkMountType (NetworkPath::findMount (mountInfo, oldRoot).type);
     const auto start = relocateChooserStartFolder (oldRoot, juce::File::getSpecialLocation (juce::File::userMusicDirectory),
