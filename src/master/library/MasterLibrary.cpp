@@ -147,6 +147,7 @@ void MasterLibrary::initLibraryDatabase()
     UsageMetrics::recordLibrarySizeStatic (libraryFiles);
     refreshDrumFolderPrefixes();
 
+    forgetScannerRequests();
     scanner.reset();
     scanner = std::make_unique<LibraryScanner> (dbFile);
 

@@ -331,6 +331,10 @@ private:
         out: its rescans ask for their layout when they add files. */
     void queueUnfinishedLibraryWork (bool checkLayout);
     void releaseMaintenanceWhenIdle();
+    /** Forgets the requests of a scanner about to go: a destroyed scanner
+        posts no completions, and an id kept would hold maintenance and the
+        status's resumed scan for ever. */
+    void forgetScannerRequests();
     /** An audition, a stack row or the host's transport plays. */
     bool isSomethingPlaying() const;
     /** True, and logged as "<request>: batch rename running, skipped", while a

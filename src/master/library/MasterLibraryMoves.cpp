@@ -215,9 +215,7 @@ void MasterLibrary::closeLibraryForLegacyImport()
 
     backfillState->cancelRequested.exchange (true);
     runBackgroundScanTimer (false);
-    legacyRecomputeRequestId = 0;
-    lastBackgroundRequestId = 0;
-    lastCancelLoggedId = 0;
+    forgetScannerRequests();
 
     // The scanner first: its destructor stops its thread and closes its own
     // connection before ours goes.

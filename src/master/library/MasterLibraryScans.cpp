@@ -131,6 +131,14 @@ void MasterLibrary::releaseMaintenanceWhenIdle()
     ctx.registry.releaseMaintenanceOwnership();
 }
 
+void MasterLibrary::forgetScannerRequests()
+{
+    legacyRecomputeRequestId = 0;
+    lastBackgroundRequestId = 0;
+    lastCancelLoggedId = 0;
+    resumedScanRequestIds.clear();
+}
+
 void MasterLibrary::queueUnfinishedLibraryWork (bool checkLayout)
 {
     if (scanner == nullptr || libraryDb == nullptr || ! libraryDb->isOpen())

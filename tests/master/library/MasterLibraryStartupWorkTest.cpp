@@ -132,6 +132,28 @@ TEST (LibraryStartUpWork, aFolderWhoseScanWasKilledIsScannedAgainAtOnceAndTheSta
     ASSERT_TRUE (waitForScannerIdle (*p));
 }
 
+TEST (LibraryStartUpWork, aLibraryClosedForAnImportWhileItResumesScansNoLongerWaitsForThemOnceReopened)
+{
+    // Three folders added and never scanned: start-up resumes each.
+    corvane::test::ScopedTestHome home;
+    for (const auto* name : { "Music/One", "Music/Two", "Music/Three" })
+        ASSERT_GT (watchedFolderOfSongs (home.home().getChildFile (name), 4), 0);
+    auto p = makeLibraryProcessor();
+    ASSERT_TRUE (p->library().isFinishingInterruptedScan());
+
+    // The import closes the library before any of those scans completes:
+    // their scanner goes without a word. The folders were finished
+    // meanwhile, so the reopened library resumes none of them.
+    p->library().closeLibraryForLegacyImport();
+    ASSERT_TRUE (execOnLibrary ("UPDATE watched_folders SET scan_pending = 0, last_scan = CURRENT_TIMESTAMP"));
+    p->library().reopenLibraryAfterLegacyImport (false);
+
+    ASSERT_TRUE (waitForScannerIdle (*p, 60000));
+    EXPECT_FALSE (p->library().isFinishingInterruptedScan()) << "the status stops saying it resumes";
+    EXPECT_TRUE (pumpUntil ([&] { return ! p->registry().isMaintenanceOwnerNoClaim(); }, 10000))
+        << "maintenance is given back";
+}
+
 TEST (LibraryStartUpWork, aFolderGoneFromDiskOrAnotherRadudeHoldingMaintenanceQueuesNoRescan)
 {
     corvane::test::ScopedTestHome home;
