@@ -449,7 +449,12 @@ private:
     juce::int64 measureDatabaseBytes() const;
     int runGalaxyRebuild();
     int runStaleRecompute (juce::uint8 force);
-    ScanPassResult retryDeferredWrites (const std::vector<DeferredWrite>& deferred);
+    /** Writes the records a pass could not write even alone, once more.
+        foldersLeftShort receives every folder that still lacks one of them
+        (its write failed again, its file changed meanwhile, or the retry was
+        cancelled): such a folder's scan has not finished. */
+    ScanPassResult retryDeferredWrites (const std::vector<DeferredWrite>& deferred,
+                                        std::set<juce::int64>& foldersLeftShort);
     bool sleepUnlessCancelled (int ms);
     juce::int64 galaxyRowCount (juce::int64 changeEstimate);
     void lowerGalaxyRowCache (juce::int32 deleted);

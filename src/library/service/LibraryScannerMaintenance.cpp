@@ -139,11 +139,19 @@ bool LibraryScanner::retryUnlessCancelled (const std::function<bool()>& attempt)
     return false;
 }
 
-LibraryScanner::ScanPassResult LibraryScanner::retryDeferredWrites (const std::vector<DeferredWrite>& deferred)
+LibraryScanner::ScanPassResult LibraryScanner::retryDeferredWrites (const std::vector<DeferredWrite>& deferred,
+                                                                   std::set<juce::int64>& foldersLeftShort)
 {
+    const auto leaveAllShort = [&]
+    {
+        for (const auto& entry : deferred)
+            foldersLeftShort.insert (entry.record.watchedFolderId);
+        return ScanPassResult {};
+    };
+
     ScanPassResult result;
     if (isCancelled() || ! sleepUnlessCancelled (200))
-        return {};
+        return leaveAllShort();
 
     int writtenNew = 0, writtenChanged = 0, stale = 0;
     std::set<juce::int64> folders;
@@ -151,7 +159,7 @@ LibraryScanner::ScanPassResult LibraryScanner::retryDeferredWrites (const std::v
     for (const auto& entry : deferred)
     {
         if (isCancelled())
-            return {};
+            return leaveAllShort();
 
         const auto& record = entry.record;
         const juce::File file (juce::File::isAbsolutePath (record.filePath) ? record.filePath : juce::String());
@@ -160,6 +168,7 @@ LibraryScanner::ScanPassResult LibraryScanner::retryDeferredWrites (const std::v
             || corvane::platform::fileModificationTimeMs (record.filePath) != record.lastModified)
         {
             ++stale; // changed or gone since the pass: the next scan sees it again
+            foldersLeftShort.insert (record.watchedFolderId);
             continue;
         }
 
@@ -168,12 +177,16 @@ LibraryScanner::ScanPassResult LibraryScanner::retryDeferredWrites (const std::v
             folders.insert (record.watchedFolderId);
             ++(entry.isUpdate != 0 ? writtenChanged : writtenNew);
         }
+        else
+        {
+            foldersLeftShort.insert (record.watchedFolderId);
+        }
     }
 
     for (const auto folderId : folders)
     {
         if (isCancelled())
-            return {};
+            return leaveAllShort();
         const int count = scannerDb->countFilesInFolder (folderId);
         retryUnlessCancelled ([&] { return scannerDb->updateWatchedFolderAfterScan (folderId, count); });
     }

@@ -605,6 +605,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
 
     int doneBase = 0;
     std::vector<DeferredWrite> deferred;
+    std::vector<juce::int64> foldersAwaitingRetry;
     for (const auto& entry : entries)
     {
         if (isCancelled())
@@ -633,6 +634,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
         if (isCancelled())
             return cancelledKeepingCommitted();
 
+        const auto deferredBefore = deferred.size();
         const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folder.id,
                                                      &deferred, cancel, {}, nullptr, &staging);
         releaseOnPool (parsePool, newRecords, changedRecords);
@@ -643,22 +645,36 @@ LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
         result.removed += written.deleted;
         result.failed += failedNew + failedChanged + written.unwritable;
         lowerGalaxyRowCache (written.deleted);
+        // A folder whose batch is all in is finished; one with records for
+        // the retry waits for it.
         if (! isCancelled())
-            scannerDb->setFolderScanPending (folder.id, false);
+        {
+            if (deferred.size() == deferredBefore)
+                scannerDb->setFolderScanPending (folder.id, false);
+            else
+                foldersAwaitingRetry.push_back (folder.id);
+        }
 
         const auto files = plan.toUpdate.size() + (size_t) plan.unchangedCount + plan.toAdd.size();
         juce::Logger::writeToLog ("scan '" + lastPathComponent (folder.folderPath) + "': " + juce::String ((juce::int64) files)
                                   + " files, " + formatRoundedMs (nowMs() - start) + " ms");
     }
 
+    // Such a folder is finished once the retry has written what its batch
+    // could not: a kill before that, or a record the retry could not write
+    // either, leaves it marked for the next start.
+    std::set<juce::int64> foldersLeftShort;
     if (! isCancelled() && ! deferred.empty())
     {
-        const auto retried = retryDeferredWrites (deferred);
+        const auto retried = retryDeferredWrites (deferred, foldersLeftShort);
         result.scanned += retried.scanned;
         result.added += retried.added;
         result.updated += retried.updated;
         result.changed = result.changed || retried.changed;
     }
+    for (const auto folderId : foldersAwaitingRetry)
+        if (! isCancelled() && foldersLeftShort.count (folderId) == 0)
+            scannerDb->setFolderScanPending (folderId, false);
 
     if (! isCancelled())
         runGalaxyRebuild();
@@ -773,15 +789,16 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
                               + " wal=" + formatRoundedMs (timing.walMs) + " tries=" + juce::String (timing.attempts)
                               + (timing.fallbackUsed ? " fallback" : ""));
 
+    std::set<juce::int64> foldersLeftShort;
     if (! isCancelled() && ! deferred.empty())
     {
-        const auto retried = retryDeferredWrites (deferred);
+        const auto retried = retryDeferredWrites (deferred, foldersLeftShort);
         result.scanned += retried.scanned;
         result.added += retried.added;
         result.updated += retried.updated;
         result.changed = result.changed || retried.changed;
     }
-    if (wholeFolder && ! isCancelled())
+    if (wholeFolder && ! isCancelled() && foldersLeftShort.empty())
         scannerDb->setFolderScanPending (folderId, false);
 
     if (skipLayout == 0 && ! isCancelled())
@@ -857,7 +874,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPassNow (CorvaneDatabas
     const auto written = writeBatchWithFallback (db, newRecords, changedRecords, plan, folderId, &deferred, never, {},
                                                  nullptr, &staging);
     rememberRefusals (db, folderId, plan, failedFiles);
-    if (scope == FolderPassScope::wholeFolder)
+    if (scope == FolderPassScope::wholeFolder && deferred.empty())
         db.setFolderScanPending (folderId, false);
     result.scanned = written.written;
     result.added = written.added;

@@ -142,6 +142,64 @@ TEST (LibraryScannerCrash, aFolderWhoseScanWasKilledStaysUnfinishedUntilAWholeSc
     EXPECT_TRUE (unfinishedFolderIds (h.databaseFile).empty());
 }
 
+TEST (LibraryScannerCrash, aFolderWithAFileThatCouldNotBeWrittenEvenOnItsRetryStaysUnfinished)
+{
+    // The library refuses one file's row (as a full disk or a library kept
+    // busy would, the whole batch first, then the row alone and on its
+    // retry); the folder beside it writes whole.
+    enum class Pass { all, folder, folderNow };
+    for (const auto pass : { Pass::all, Pass::folder, Pass::folderNow })
+    {
+        SCOPED_TRACE ((int) pass);
+        ScannerHarness h;
+        juce::File refusing, fine;
+        const auto refusingId = h.addFolder ("refusing", &refusing);
+        h.addFolder ("fine", &fine);
+        for (int i = 0; i < 3; ++i)
+            writeSong (refusing, i == 0 ? juce::String ("refused.mid") : "r" + juce::String (i) + ".mid",
+                       simpleSong (90.0 + i, 40 + i));
+        for (int i = 0; i < 2; ++i)
+            writeSong (fine, "f" + juce::String (i) + ".mid", simpleSong (70.0 + i, 50 + i));
+        ASSERT_TRUE (h.exec ("CREATE TRIGGER refuse_one BEFORE INSERT ON midi_files WHEN NEW.file_name = 'refused.mid' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+        const auto scan = [&]
+        {
+            if (pass == Pass::folderNow)
+            {
+                ScanSharedState failed;
+                LibraryScanner::scanFolderPassNow (h.setup, refusing.getFullPathName(), refusingId,
+                                                   LibraryScanner::FolderPassScope::wholeFolder, false, {}, {}, failed);
+                return;
+            }
+            const auto before = h.completions.size();
+            if (pass == Pass::all)
+                h.scanner->requestScanAll (0);
+            else
+                h.scanner->requestScanFolder (refusing.getFullPathName(), refusingId, 0, 0);
+            ASSERT_TRUE (h.waitForCompletions (before + 1));
+        };
+
+        scan();
+        const auto refusingRows = "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = " + std::to_string (refusingId);
+        EXPECT_EQ (h.scalar (refusingRows.c_str()), 2);
+        const auto unfinished = unfinishedFolderIds (h.databaseFile);
+        EXPECT_NE (std::find (unfinished.begin(), unfinished.end(), refusingId), unfinished.end())
+            << "a file of the folder is not in the library";
+        if (pass == Pass::all)
+        {
+            EXPECT_EQ (unfinished, std::vector<juce::int64> { refusingId }) << "the folder written whole is finished";
+        }
+
+        // Once the file can be written, the next scan finishes the folder.
+        ASSERT_TRUE (h.exec ("DROP TRIGGER refuse_one"));
+        scan();
+        EXPECT_EQ (h.scalar (refusingRows.c_str()), 3);
+        const auto after = unfinishedFolderIds (h.databaseFile);
+        EXPECT_EQ (std::find (after.begin(), after.end(), refusingId), after.end());
+    }
+}
+
 TEST (LibraryScannerCrash, aScanKilledAtAnyMomentLeavesAWholeLibraryAndTheNextScanFinishesIt)
 {
     ScannerHarness h;
