@@ -70,6 +70,10 @@ int countFilesMissingFromGalaxyLayout (CorvaneDatabase& database)
 {
     using namespace corvane::detail;
     const auto vectorIds = sortedUnique (database.getGalaxyLayoutVectorFileIds());
+    // Too few vectors for any layout: no layout can place them, so none is
+    // missing.
+    if ((int) vectorIds.size() < minimumVectors)
+        return 0;
     const auto layoutIds = sortedUnique (database.getGalaxyLayoutFileIds (-1));
     return (int) difference (vectorIds, layoutIds).size();
 }

@@ -31,8 +31,9 @@
 class CorvaneDatabase;
 
 /** How many files with a vector the layout places have no point in the
-    current layout: what a layout cut short leaves behind. Two id lists, no
-    vectors; any thread, on the caller's connection. */
+    current layout: what a layout cut short leaves behind. 0 while there are
+    too few vectors for a layout (then no layout would place them). Two id
+    lists, no vectors; any thread, on the caller's connection. */
 int countFilesMissingFromGalaxyLayout (CorvaneDatabase& database);
 
 GalaxyLayoutResult computeGalaxyLayout (CorvaneDatabase& database,

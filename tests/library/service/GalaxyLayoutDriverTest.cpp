@@ -64,6 +64,39 @@ TEST (GalaxyLayoutDriver, FortyNineVectorsAreNotEnoughAndChangeNothing)
     EXPECT_EQ (10u, library.layoutOf (3).size());
 }
 
+TEST (GalaxyLayoutDriver, FilesAreCountedMissingFromTheMapOnlyWhenALayoutWouldPlaceThem)
+{
+    // What start-up asks before it queues a layout: a count above 0 must
+    // mean a layout that places files, and 0 one that would place none.
+    struct Case
+    {
+        const char* name;
+        int vectors;
+        juce::int64 laidOutUpTo;   // files 1..n have a point; 0: no layout yet
+        int missing;
+    };
+    const Case cases[] = {
+        { "a new library of 49 files", 49, 0, 0 },
+        { "49 files, 10 on an old map", 49, 10, 0 },
+        { "a new library of 50 files", 50, 0, 50 },
+        { "60 files, 3 off the map", 60, 57, 3 },
+        { "60 files, all on the map", 60, 60, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GalaxyLibrary library (60);
+        library.storeVectors (randomGalaxyEntries (c.vectors, 40));
+        if (c.laidOutUpTo > 0)
+            library.storeLayout (2, idRange (1, c.laidOutUpTo));
+
+        EXPECT_EQ (countFilesMissingFromGalaxyLayout (library.db), c.missing);
+        const auto run = runLayout (library);
+        EXPECT_EQ (run.result.pointsWritten, c.missing);
+        EXPECT_EQ (countFilesMissingFromGalaxyLayout (library.db), 0);
+    }
+}
+
 TEST (GalaxyLayoutDriver, TheFirstLayoutOfANewLibraryIsVersionOneAndThenUpToDate)
 {
     GalaxyLibrary library (60);
