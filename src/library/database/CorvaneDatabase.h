@@ -16,7 +16,7 @@
 //   read-only open that finds none waits for it, as for a lock, and
 //   answers "library is being created" when it does not come.
 // - States: closed (new, after a failed open) and open. open() reaches "open"
-//   only after all 21 migration steps passed; every failure of either open
+//   only after every migration step passed; every failure of either open
 //   leaves the object closed with lastError set and the path kept. Opening an
 //   open object closes the old connection first; the destructor closes.
 // - The file carries no schema version: each migration step inspects the

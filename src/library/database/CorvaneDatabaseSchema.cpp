@@ -1,12 +1,12 @@
 // The schema and the named migration steps of the read-write open.
 //
 // The file has no version number. Each step inspects the schema (columns,
-// objects, pragmas) and does only what is missing, so all 23 run at every open:
-// on a new file they build the current schema, on a file of any older layout
-// they complete it, and on an up-to-date file they change nothing. On a file
-// with a schema, DDL commits statement by statement, so a step that fails
-// part-way leaves what it did, and the next open carries on from there. A
-// file without one (a new library) is built in one transaction
+// objects, pragmas) and does only what is missing, so all of them run at
+// every open: on a new file they build the current schema, on a file of any
+// older layout they complete it, and on an up-to-date file they change
+// nothing. On a file with a schema, DDL commits statement by statement, so a
+// step that fails part-way leaves what it did, and the next open carries on
+// from there. A file without one (a new library) is built in one transaction
 // (runMigrationSteps): readers in other processes never see half a schema,
 // and a failure leaves the file as empty as it was.
 //
