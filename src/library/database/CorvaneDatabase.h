@@ -509,9 +509,11 @@ public:
     /** File ids of a version's points (negative: the highest version). */
     std::vector<juce::int64> getGalaxyLayoutFileIds (juce::int64 version);
     /** The vectors a layout places, by ascending file id: every current
-        vector that decodes, also one marked for a recompute (version 0) and
-        one of any quality. A file keeps its point while its vector waits to
-        be derived again from what the user set. */
+        vector that decodes, also one of any quality and one marked for a
+        recompute (version 0) that holds the current 58 values (a row marked
+        before it was ever recomputed may hold an older format's). A file
+        keeps its point while its vector waits to be derived again from what
+        the user set. getGalaxyLayoutVectorFileIds lists the same rows. */
     std::vector<std::pair<juce::int64, std::vector<float>>> getGalaxyLayoutVectors();
     std::vector<juce::int64> getGalaxyLayoutVectorFileIds();
     /** Points of a version whose file has a 58-value vector the layout

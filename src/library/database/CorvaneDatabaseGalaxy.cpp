@@ -18,9 +18,14 @@ constexpr int storedVectorBytes = 58 * 4;
 // not it waits for a recompute (version 0: the user set the file's key or
 // type) and whatever its quality (-1: the file's own notes could not be read
 // a second time; the rest of the vector stands). Until the recompute the
-// file keeps its place; leaving it out would take it off the map. ?1 is the
-// current version.
-const char* const layoutVectorRows = "(gv.version = 0 OR gv.version = ?1)";
+// file keeps its place; leaving it out would take it off the map. A row
+// that waits may still hold the vector of an older format (its file was
+// edited before it was ever recomputed): only one of the current length is
+// taken. ?1 is the current version.
+juce::String layoutVectorRows()
+{
+    return "(gv.version = ?1 OR (gv.version = 0 AND length(gv.vector) = " + juce::String (storedVectorBytes) + "))";
+}
 
 /** Runs a DELETE of layout rows chosen by the version `deleteSql` takes as
     ?1; false, logged, when it fails. */
@@ -128,7 +133,7 @@ std::vector<juce::int64> CorvaneDatabase::getGalaxyLayoutVectorFileIds()
     if (connection == nullptr)
         return {};
 
-    const auto sql = juce::String ("SELECT gv.file_id FROM galaxy_vectors gv WHERE ") + layoutVectorRows;
+    const auto sql = juce::String ("SELECT gv.file_id FROM galaxy_vectors gv WHERE ") + layoutVectorRows();
     ScopedStatement statement (connection, sql.toRawUTF8());
     if (! statement)
         return {};
@@ -142,7 +147,7 @@ std::vector<std::pair<juce::int64, std::vector<float>>> CorvaneDatabase::getGala
     if (connection == nullptr)
         return vectors;
 
-    const auto sql = juce::String ("SELECT gv.file_id, gv.vector FROM galaxy_vectors gv WHERE ") + layoutVectorRows
+    const auto sql = juce::String ("SELECT gv.file_id, gv.vector FROM galaxy_vectors gv WHERE ") + layoutVectorRows()
                      + " ORDER BY gv.file_id";
     ScopedStatement statement (connection, sql.toRawUTF8());
     if (! statement)
@@ -166,7 +171,7 @@ std::vector<CorvaneDatabase::GalaxyPointVector> CorvaneDatabase::getGalaxyLayout
 
     const auto sql = juce::String ("SELECT gv.file_id, gv.vector, gl.x, gl.y FROM galaxy_vectors gv INNER JOIN galaxy_layout gl "
                                    "ON gv.file_id = gl.file_id WHERE gl.layout_version = ?2 AND gv.quality >= ?3 AND ")
-                     + layoutVectorRows;
+                     + layoutVectorRows();
     ScopedStatement statement (connection, sql.toRawUTF8());
     if (! statement)
         return points;

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <map>
 
 using corvane::test::floatBlob;
 using corvane::test::ScopedLogCapture;
@@ -208,6 +209,33 @@ TEST (CorvaneDatabaseGalaxy, PointsWithVectorsTakeOnlyCurrentFiftyEightValueVect
     for (const auto& p : library.db.getGalaxyLayoutPointsWithVectors (5, 0))
         ids.push_back (p.fileId);
     EXPECT_THAT (ids, UnorderedElementsAre (1, 5));
+}
+
+TEST (CorvaneDatabaseGalaxy, LayoutVectorsWaitingForARecomputeAreTakenOnlyInTheCurrentFormat)
+{
+    SimilarityLibrary library;
+    library.insertRawVector (1, 2, 1, floatBlob (vectorOf (0.1f)));
+    library.insertRawVector (2, 0, 1, floatBlob (vectorOf (0.2f)));       // waits for a recompute
+    library.insertRawVector (3, 0, 1, floatBlob (vectorOf (0.3f, 40)));   // waits, an older format's 160 bytes
+    library.insertRawVector (4, 0, 1, floatBlob (vectorOf (0.4f, 59)));   // waits, 236 bytes
+    library.insertRawVector (5, 2, 1, floatBlob (vectorOf (0.5f, 57)));   // current, 228 bytes: padded by the layout
+    library.insertRawVector (6, 1, 1, floatBlob (vectorOf (0.6f)));       // another version
+    library.insertRawVector (7, 0, -1, floatBlob (vectorOf (0.7f)));      // waits, its notes unread
+
+    const std::map<juce::int64, std::vector<float>> expected { { 1, vectorOf (0.1f) }, { 2, vectorOf (0.2f) },
+                                                               { 5, vectorOf (0.5f, 57) }, { 7, vectorOf (0.7f) } };
+    std::vector<juce::int64> ids;
+    for (const auto& [id, values] : library.db.getGalaxyLayoutVectors())
+    {
+        ids.push_back (id);
+        if (expected.count (id) != 0)
+        {
+            EXPECT_EQ (values, expected.at (id)) << "file " << id;
+        }
+    }
+    EXPECT_THAT (ids, ElementsAre (1, 2, 5, 7));
+    EXPECT_THAT (library.db.getGalaxyLayoutVectorFileIds(), UnorderedElementsAre (1, 2, 5, 7))
+        << "the layout's id list counts the same files";
 }
 
 TEST (CorvaneDatabaseGalaxy, PointsAreDeletedByFileAndByVersion)
