@@ -338,6 +338,10 @@ public:
 
     /** 1 changed, 0 no such row, -1 failure. */
     int updateFileRating (juce::int64 id, int rating);
+    /** Marks the file's fingerprint and Galaxy vector for a recompute from
+        its row (version 0) after a change of what they are derived from; a
+        failure is logged under the change's name. */
+    void markSimilarityRowsStale (juce::int64 id, const char* change);
 
     int getMidiFileCount();
 
@@ -716,14 +720,16 @@ public:
     /** Inside the caller's transaction: every staged row upserted as
         upsertMidiFile does, in order, then their fingerprints and vectors as
         storeFingerprint and storeGalaxyVector do, with version 0 where the
-        row keeps a manual key or classification. False when any of them was
-        not written; the caller rolls back. */
+        row keeps a manual key, classification or tempo. False when any of
+        them was not written; the caller rolls back. */
     bool writeStagedScanRecords (const ScanStaging& staging);
 
     /** Inserts or refreshes a scanned file, keeping every value the user set
-        by hand. The id, or 0 when nothing was written. */
+        by hand. The id, or 0 when nothing was written. The flags tell which
+        manual value the row kept: what the scan derived from its own value
+        is then out of date. */
     juce::int64 upsertMidiFile (const ScannedFileRecord& record, bool* keyIsManual = nullptr,
-                                bool* classificationIsManual = nullptr);
+                                bool* classificationIsManual = nullptr, bool* tempoIsManual = nullptr);
     /** Opens no transaction; a caller that needs the batch atomic wraps it. */
     bool deleteMidiFilesByPaths (const juce::StringArray& paths);
     bool deleteMidiFilesByIds (const std::vector<juce::int64>& ids);
@@ -828,7 +834,9 @@ public:
     /** The stored rating (NULL reads 0); -1 when there is no such row. */
     int getFileRating (juce::int64 id);
     /** 20..1000 BPM, else false. The tempo counts as set by hand: a rescan
-        keeps it, also when the file's name states another one. */
+        keeps it, also when the file's name states another one. The file's
+        similarity rows are marked stale (version 0): its vector holds the
+        tempo. */
     bool setFileTempo (juce::int64 id, int bpm);
     /** A changed key marks the file's similarity rows stale (version 0). A
         manual key is never unsure. */

@@ -178,15 +178,36 @@ int CorvaneDatabase::getFileRating (juce::int64 id)
     return s.step() == SQLITE_ROW ? s.columnInt (0) : -1;
 }
 
+void CorvaneDatabase::markSimilarityRowsStale (juce::int64 id, const char* change)
+{
+    for (auto* sql : { "UPDATE midi_fingerprints SET version = 0 WHERE file_id = ?1",
+                       "UPDATE galaxy_vectors SET version = 0 WHERE file_id = ?1" })
+    {
+        ScopedStatement s (connection, sql);
+        if (! s)
+            continue;
+        s.bind (1, id);
+        if (s.step() != SQLITE_DONE)
+            juce::Logger::writeToLog ("DB " + juce::String (change) + " change: galaxy stale-mark failed: "
+                                      + getLastErrorMessage());
+    }
+}
+
 bool CorvaneDatabase::setFileTempo (juce::int64 id, int bpm)
 {
     if (connection == nullptr || id <= 0 || bpm < 20 || bpm > 1000)
         return false;
-    ScopedStatement s (connection, "UPDATE midi_files SET tempo = ?1, tempo_source = 'manual' WHERE id = ?2");
-    if (! s)
-        return false;
-    s.bind (1, bpm).bind (2, id);
-    return s.step() == SQLITE_DONE && sqlite3_changes (connection) > 0;
+    {
+        ScopedStatement s (connection, "UPDATE midi_files SET tempo = ?1, tempo_source = 'manual' WHERE id = ?2");
+        if (! s)
+            return false;
+        s.bind (1, bpm).bind (2, id);
+        if (s.step() != SQLITE_DONE || sqlite3_changes (connection) == 0)
+            return false;
+    }
+    // The file's Galaxy vector holds its tempo.
+    markSimilarityRowsStale (id, "tempo");
+    return true;
 }
 
 bool CorvaneDatabase::setFileKey (juce::int64 id, const juce::String& key, bool manual, bool unsure)
@@ -201,17 +222,7 @@ bool CorvaneDatabase::setFileKey (juce::int64 id, const juce::String& key, bool 
         if (s.step() != SQLITE_DONE || sqlite3_changes (connection) == 0)
             return false;
     }
-
-    for (auto* sql : { "UPDATE midi_fingerprints SET version = 0 WHERE file_id = ?1",
-                       "UPDATE galaxy_vectors SET version = 0 WHERE file_id = ?1" })
-    {
-        ScopedStatement s (connection, sql);
-        if (! s)
-            continue;
-        s.bind (1, id);
-        if (s.step() != SQLITE_DONE)
-            juce::Logger::writeToLog ("DB key change: galaxy stale-mark failed: " + getLastErrorMessage());
-    }
+    markSimilarityRowsStale (id, "key");
     return true;
 }
 

@@ -74,10 +74,11 @@ const char* const stageRowSql =
     "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32)";
 
 // Data derived from a scanned value that the upsert did not take (the row
-// keeps a manual key or classification) is stored stale, version 0, and
-// recomputed from the row later, as storeScannedSimilarity does per record.
+// keeps a manual key, classification or tempo) is stored stale, version 0,
+// and recomputed from the row later, as the scan's write of one record does.
 #define CORVANE_STALE_OR(column)                                                                                   \
-    "CASE WHEN m.key_source = 'manual' OR m.classification_source = 'manual' THEN 0 ELSE t." column " END"
+    "CASE WHEN m.key_source = 'manual' OR m.classification_source = 'manual' OR m.tempo_source = 'manual' "       \
+    "THEN 0 ELSE t." column " END"
 
 const char* const writeStagedRowsSql =
     "INSERT INTO midi_files (" CORVANE_SCANNED_COLUMNS ") SELECT " CORVANE_SCANNED_COLUMNS
@@ -321,12 +322,12 @@ bool CorvaneDatabase::writeStagedScanRecords (const ScanStaging& staging)
         && writesAll (writeStagedVectorsSql, "galaxy vector", staging.withVectors());
 }
 
-juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* keyIsManual, bool* classificationIsManual)
+juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* keyIsManual, bool* classificationIsManual,
+                                             bool* tempoIsManual)
 {
-    if (keyIsManual != nullptr)
-        *keyIsManual = false;
-    if (classificationIsManual != nullptr)
-        *classificationIsManual = false;
+    for (auto* flag : { keyIsManual, classificationIsManual, tempoIsManual })
+        if (flag != nullptr)
+            *flag = false;
     if (connection == nullptr || r.filePath.isEmpty())
         return 0;
 
@@ -351,8 +352,8 @@ juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* k
     }
 
     auto s = writeStatement (WriteStatement::upsertReadBack,
-                             "SELECT id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto') "
-                             "FROM midi_files WHERE file_path = ?1 LIMIT 1");
+                             "SELECT id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto'), "
+                             "COALESCE(tempo_source,'auto') FROM midi_files WHERE file_path = ?1 LIMIT 1");
     if (! s)
         return 0;
     s.bind (1, r.filePath);
@@ -362,6 +363,8 @@ juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* k
         *keyIsManual = s.columnText (1) == "manual";
     if (classificationIsManual != nullptr)
         *classificationIsManual = s.columnText (2) == "manual";
+    if (tempoIsManual != nullptr)
+        *tempoIsManual = s.columnText (3) == "manual";
     return s.columnInt64 (0);
 }
 

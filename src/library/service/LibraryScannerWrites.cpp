@@ -118,14 +118,14 @@ const LibraryScanner::ScannedFileRecord* LibraryScanner::wholeRecord (const Scan
 
 bool LibraryScanner::writeRecord (CorvaneDatabase& db, const ScannedFileRecord& record)
 {
-    bool keyIsManual = false, classificationIsManual = false;
-    const auto id = db.upsertMidiFile (record, &keyIsManual, &classificationIsManual);
+    bool keyIsManual = false, classificationIsManual = false, tempoIsManual = false;
+    const auto id = db.upsertMidiFile (record, &keyIsManual, &classificationIsManual, &tempoIsManual);
     if (id < 1)
         return false;
 
     // A value the user set is kept by the upsert, so data derived from the
     // scanned value is stored stale (version 0) and recomputed from the row.
-    const bool stale = keyIsManual || classificationIsManual;
+    const bool stale = keyIsManual || classificationIsManual || tempoIsManual;
 
     auto fingerprint = record.fingerprint;
     fingerprint.fileId = id;

@@ -125,6 +125,20 @@ TEST_F (Edits, AKeyChangeSetsItsSourceAndMarksSimilarityDataStale)
     EXPECT_FALSE (db.setFileKey (id + 1, "C", true, false));
 }
 
+TEST_F (Edits, ATempoSetByHandMarksSimilarityDataStaleAsAKeyDoes)
+{
+    // The Galaxy vector holds the tempo: Change BPM... must have it derived again.
+    const auto id = addFile ("/m/a.mid", "tempo", "120");
+    exec ("INSERT INTO midi_fingerprints (file_id, version) VALUES (" + juce::String (id) + ", 3)");
+    exec ("INSERT INTO galaxy_vectors (file_id, version, vector) VALUES (" + juce::String (id) + ", 3, x'00')");
+
+    ASSERT_TRUE (db.setFileTempo (id, 90));
+    EXPECT_EQ (fileColumn (id, "tempo || '|' || tempo_source"), "90|manual");
+    EXPECT_EQ (scalar ("SELECT version FROM midi_fingerprints"), "0");
+    EXPECT_EQ (scalar ("SELECT version FROM galaxy_vectors"), "0");
+    EXPECT_FALSE (db.setFileTempo (id + 1, 90)) << "no such file";
+}
+
 TEST_F (Edits, ClassificationChangesListEveryWrittenPairAndMarkOnlyChangedFiles)
 {
     const auto a = addFile ("/m/a.mid", "midi_classification, classification_source", "'bass', 'manual'");

@@ -91,17 +91,19 @@ TEST (CorvaneDatabaseScanner, ManualGenreClassificationAndTempoSurviveARescan)
     rescan.genre = "Techno";
     rescan.midiClassification = "drums";
     rescan.tempo = 60;   // what the file's name says
-    bool keyManual = true, classificationManual = false;
-    db.upsertMidiFile (rescan, &keyManual, &classificationManual);
+    bool keyManual = true, classificationManual = false, tempoManual = false;
+    db.upsertMidiFile (rescan, &keyManual, &classificationManual, &tempoManual);
     EXPECT_FALSE (keyManual);
     EXPECT_TRUE (classificationManual);
+    EXPECT_TRUE (tempoManual) << "the vector the scan made from its own tempo is out of date";
     EXPECT_EQ (scalarOn (db, "SELECT genre || '|' || genre_source || '|' || midi_classification || '|' || "
                              "classification_source || '|' || key || '|' || tempo || '|' || tempo_source FROM midi_files"),
                "Jazz|manual|pad|manual|C maj|90|manual");
 
     // A NULL source is not 'manual': the scan wins.
     execOn (db, "UPDATE midi_files SET genre_source = NULL, tempo_source = NULL");
-    db.upsertMidiFile (rescan);
+    db.upsertMidiFile (rescan, &keyManual, &classificationManual, &tempoManual);
+    EXPECT_FALSE (tempoManual);
     EXPECT_EQ (scalarOn (db, "SELECT genre || '|' || tempo FROM midi_files"), "Techno|60");
 
     // A scanned tempo stays the scan's to change.

@@ -80,23 +80,57 @@ TEST (LibraryScannerScan, newChangedUnchangedAndVanishedFilesAreTold)
     EXPECT_EQ (h.last().added + h.last().removed, 0);
 }
 
-TEST (LibraryScannerScan, aManualKeySurvivesARescanAndItsSimilarityDataIsMarkedStale)
+TEST (LibraryScannerScan, aValueSetByHandSurvivesARescanAndTheSimilarityDataOfTheScannedOneIsMarkedStale)
 {
-    ScannerHarness h;
-    juce::File folder;
-    h.addFolder ("music", &folder);
-    const auto file = writeMidi (folder, "song.mid", simpleSong());
-    h.scanner->requestScanAll (0);
-    ASSERT_TRUE (h.waitForCompletions (1));
+    // The file reads C major, "" (no role) and 120 BPM; the user set
+    // another key, type or tempo. The rescan keeps it, stores what it
+    // derived from its own reading as stale, and the recompute derives it
+    // again from the row: the vector's tempo feature is the tempo / 200.
+    struct Case
+    {
+        const char* name;
+        const char* setByHand;
+        const char* keptSql;
+        const char* kept;
+        float vectorTempo;
+    };
+    const Case cases[] = {
+        { "key", "key = 'F# min', key_source = 'manual'", "SELECT key FROM midi_files", "F# min", 0.6f },
+        { "type", "midi_classification = 'pad', classification_source = 'manual'",
+          "SELECT midi_classification FROM midi_files", "pad", 0.6f },
+        { "tempo", "tempo = 150, tempo_source = 'manual'", "SELECT tempo FROM midi_files", "150", 0.75f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScannerHarness h;
+        juce::File folder;
+        h.addFolder ("music", &folder);
+        const auto file = writeMidi (folder, "song.mid", simpleSong());
+        h.scanner->requestScanAll (0);
+        ASSERT_TRUE (h.waitForCompletions (1));
 
-    h.exec ("UPDATE midi_files SET key = 'F# min', key_source = 'manual'");
-    setModificationTime (file, file.getLastModificationTime().toMilliseconds() + 5000);
-    h.scanner->requestScanAll (0);
-    ASSERT_TRUE (h.waitForCompletions (2));
-    EXPECT_EQ (h.last().updated, 1);
-    EXPECT_EQ (h.setup.getMidiFileByPath (file.getFullPathName()).key, "F# min");
-    EXPECT_EQ (h.scalar ("SELECT version FROM midi_fingerprints"), 0);
-    EXPECT_EQ (h.scalar ("SELECT version FROM galaxy_vectors"), 0);
+        h.exec (juce::String ("UPDATE midi_files SET ") + c.setByHand);
+        setModificationTime (file, file.getLastModificationTime().toMilliseconds() + 5000);
+        h.scanner->requestScanAll (0);
+        ASSERT_TRUE (h.waitForCompletions (2));
+        EXPECT_EQ (h.last().updated, 1);
+        h.setup.withConnection ([&] (sqlite3* connection) {
+            ScopedStatement kept (connection, c.keptSql);
+            ASSERT_TRUE (kept && kept.step() == SQLITE_ROW);
+            EXPECT_EQ (kept.columnText (0), c.kept);
+        });
+        EXPECT_EQ (h.scalar ("SELECT version FROM midi_fingerprints"), 0);
+        EXPECT_EQ (h.scalar ("SELECT version FROM galaxy_vectors"), 0);
+
+        h.scanner->requestStaleRecompute (0);
+        ASSERT_TRUE (h.waitForCompletions (3));
+        EXPECT_EQ (h.scalar ("SELECT version FROM galaxy_vectors"), CorvaneDatabase::currentSimilarityVersion);
+        const auto vector = h.setup.getGalaxyVector (1);
+        ASSERT_NE (vector, nullptr);
+        ASSERT_EQ (vector->vector.size(), 58u);
+        EXPECT_FLOAT_EQ (vector->vector[24], c.vectorTempo);
+    }
 }
 
 TEST (LibraryScannerScan, corruptFilesAreCountedLoggedAndReported)

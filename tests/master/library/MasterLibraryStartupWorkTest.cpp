@@ -226,7 +226,8 @@ TEST (LibraryStartUpWork, filesRetaggedTransposedAndRetimedStayOnTheMapThroughAR
     ASSERT_EQ (rewritten.size(), 1);
     ASSERT_TRUE (p->library().startLibraryScan (juce::File (rewritten[0]), 1));
     ASSERT_TRUE (waitForScannerIdle (*p, 60000));
-    EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM galaxy_vectors WHERE version = 0"), 4) << "waiting for a recompute";
+    EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM galaxy_vectors WHERE version = 0"), 5)
+        << "waiting for a recompute: the types, the keys and the tempos set by hand";
     EXPECT_EQ (filesOnTheMap(), 60) << "after the rescan";
 
     p.reset();
