@@ -584,6 +584,19 @@ int CorvaneDatabase::waitWhileBusyUnlessCancelled (void* context, int retries)
     return 1;
 }
 
+bool CorvaneDatabase::withReadOnlyConnection (const juce::String& path, const std::atomic<bool>* cancel,
+                                              const std::function<void (CorvaneDatabase&)>& work)
+{
+    CorvaneDatabase db;
+    db.setQueryCancelFlag (cancel);
+    if (! db.openReadOnly (path))
+        return false;
+    if (work)
+        work (db);
+    db.setQueryCancelFlag (nullptr);
+    return true;
+}
+
 void CorvaneDatabase::setQueryCancelFlag (const std::atomic<bool>* flag)
 {
     cancelFlag = flag;

@@ -270,6 +270,15 @@ public:
     bool openReadOnly (const juce::String& path, const CheckedSchema& alreadyChecked);
     bool openReadOnly (const juce::String& newPath) { return openReadOnly (newPath, CheckedSchema()); }
 
+    /** A worker's queries on a private read-only connection to the library
+        file at path: nothing is created, migrated or optimised. cancel (may
+        be null) is installed before the open, so that the open's own reads
+        and its wait for a busy library give way to it too, and taken out
+        again before the connection closes. False, and work never called,
+        when the library does not open. Any thread. */
+    static bool withReadOnlyConnection (const juce::String& path, const std::atomic<bool>* cancel,
+                                        const std::function<void (CorvaneDatabase&)>& work);
+
     /** After a successful read-only open: the file and schema cookie whose
         schema it found (or was told was) complete; empty otherwise. */
     const CheckedSchema& getCheckedSchema() const noexcept { return checkedSchema; }

@@ -259,15 +259,10 @@ std::vector<CorvaneDatabase::SimilarFileRecord> MasterLibrary::rankSimilarFiles 
                                                                                  juce::int64 sourceId, int mode,
                                                                                  const std::atomic<bool>* cancel)
 {
-    // Read-only: a worker never creates, migrates or optimises a library.
-    // The flag goes in before the open, so that the open's wait for a busy
-    // library gives way to it too.
-    CorvaneDatabase db;
-    db.setQueryCancelFlag (cancel);
-    if (! db.openReadOnly (databaseFile.getFullPathName()))
-        return {};
-    auto rows = db.findSimilarFiles (sourceId, maxSimilarListRows, mode);
-    db.setQueryCancelFlag (nullptr);
+    std::vector<CorvaneDatabase::SimilarFileRecord> rows;
+    CorvaneDatabase::withReadOnlyConnection (databaseFile.getFullPathName(), cancel, [&] (CorvaneDatabase& db) {
+        rows = db.findSimilarFiles (sourceId, maxSimilarListRows, mode);
+    });
     return rows;
 }
 

@@ -97,6 +97,38 @@ TEST (CorvaneDatabaseConnection, ReadOnlyOpenReadsButCannotWrite)
     EXPECT_TRUE (log.contains ("DB library content seq bump failed: attempt to write a readonly database"));
 }
 
+TEST (CorvaneDatabaseConnection, AWorkersReadOnlyConnectionRunsItsWorkUnderItsCancelFlagOnlyOnALibraryThatIsThere)
+{
+    const auto path = freshLibraryPath();
+    int calls = 0;
+    const auto countCall = [&calls] (CorvaneDatabase&) { ++calls; };
+    EXPECT_FALSE (CorvaneDatabase::withReadOnlyConnection (path, nullptr, countCall));
+    EXPECT_EQ (calls, 0);
+    EXPECT_FALSE (juce::File (path).exists()) << "no library is created";
+
+    {
+        CorvaneDatabase writer;
+        ASSERT_TRUE (writer.open (path));
+        ASSERT_TRUE (writer.execSqlLogged ("INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('a', '/a', 1)"));
+    }
+    std::atomic<bool> cancel { false };
+    EXPECT_TRUE (CorvaneDatabase::withReadOnlyConnection (path, &cancel, [&] (CorvaneDatabase& db) {
+        ++calls;
+        EXPECT_TRUE (db.isReadOnly());
+        EXPECT_EQ (db.getMidiFileCount(), 1);
+        EXPECT_EQ (queryText (db, "PRAGMA busy_timeout"), "0") << "the flag's own busy wait is installed";
+    }));
+    EXPECT_EQ (calls, 1);
+
+    // The caller's flag stops the work's statements.
+    cancel = true;
+    EXPECT_TRUE (CorvaneDatabase::withReadOnlyConnection (path, &cancel, [&] (CorvaneDatabase& db) {
+        ++calls;
+        EXPECT_FALSE (db.execSqlLogged ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"));
+    }));
+    EXPECT_EQ (calls, 2);
+}
+
 TEST (CorvaneDatabaseConnection, OpenFailuresLeaveTheObjectClosedWithTheirReason)
 {
     // A step that leaves its own reason: a view where a table must be.
