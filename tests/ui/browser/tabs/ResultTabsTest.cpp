@@ -693,16 +693,48 @@ TEST_F (ResultTabsWindow, ANewFindSimilarRequestCancelsTheOneBeforeIt)
 
 TEST_F (ResultTabsWindow, ClosingTheTabCancelsItsFindSimilarRanking)
 {
+    // A ranking that runs until its cancel flag is raised, and keeps the
+    // flag where the test can look at it while it runs.
+    struct HeldRanker final : SimilarFilesRanker
+    {
+        std::vector<CorvaneDatabase::SimilarFileRecord> rank (const juce::File&, juce::int64, int,
+                                                              const std::atomic<bool>& cancel) override
+        {
+            flag = &cancel;
+            started = true;
+            while (! cancel.load() && ! release.wait (2))
+            {
+            }
+            ended = true;
+            std::vector<CorvaneDatabase::SimilarFileRecord> rows (1);
+            rows[0].id = 3;
+            rows[0].similarity = 0.9f;
+            return rows;
+        }
+        std::atomic<const std::atomic<bool>*> flag { nullptr };
+        std::atomic<bool> started { false }, ended { false };
+        juce::WaitableEvent release { true };
+    };
+    auto ranker = std::make_shared<HeldRanker>();
+    CorvaneBrowseEditor::Seams seams;
+    seams.similarFilesRanker = ranker;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
     auto editor = open();
+    CorvaneBrowseEditor::setSeamsForNewEditors ({});
     ASSERT_TRUE (waitForRows (*editor, 40));
     editor->fileList().openCollectionInNewTab (ActiveCollection {});
     ASSERT_TRUE (waitForRows (*editor, 40));
     corvane::test::ScopedLogCapture log;
     editor->fileList().createFindSimilarList (1, 0);
-    editor->fileList().closeTab (1);
+    ASSERT_TRUE (pumpUntil ([&] { return ranker->started.load(); }));
+    ASSERT_FALSE (ranker->flag.load()->load());
 
-    // Long enough for a ranking of 40 files to have landed many times over.
-    pumpUntil ([] { return false; }, 500);
+    editor->fileList().closeTab (1);
+    EXPECT_TRUE (ranker->flag.load()->load()) << "the closed tab's ranking is told to stop at once";
+
+    ranker->release.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return ranker->ended.load(); }));
+    corvane::test::deliverPendingMessages();
     EXPECT_EQ (log.count ("findSimilarFiles id="), 0);
     EXPECT_FALSE (editor->fileList().isSimilarityActive());
     EXPECT_EQ (editor->fileList().getNumTabs(), 1);
