@@ -11,7 +11,8 @@
 #   which a build with the batch size 0 (the whole module in one batch)
 #   confirms.
 #
-# corvane_add_test_suite(<name> [RECURSE] [DEPS <targets>...] [TEST_PROPERTIES <property> <value>...])
+# corvane_add_test_suite(<name> [RECURSE] [DEPS <targets>...] [TEST_PROPERTIES <property> <value>...]
+#                        [SERIAL_TESTS <regex>...])
 #   One GoogleTest executable corvane_<name>_tests from the *Test.cpp files of
 #   the calling folder (and its sub-folders with RECURSE), linked with the
 #   shared test support (a main that points HOME and XDG_* at a temporary
@@ -19,7 +20,10 @@
 #   are compiled a few at a time as one translation unit, so names at file
 #   scope must not clash between files of the same suite (see DEVELOPERS.md).
 #   TEST_PROPERTIES are set on each of its tests, beside the timeout and label
-#   every suite has.
+#   every suite has. The tests whose GoogleTest names match a SERIAL_TESTS
+#   pattern never run beside another test (ctest's RUN_SERIAL): a test that
+#   types into its window needs the X keyboard focus throughout, and any
+#   test beside it that clicks a window of its own takes that focus.
 #
 # With CORVANE_PCH every module shares one precompiled header of the JUCE
 # modules the sources include, every test suite one of those plus GoogleTest
@@ -121,7 +125,7 @@ function(corvane_add_module name)
 endfunction()
 
 function(corvane_add_test_suite name)
-    cmake_parse_arguments(ARG "RECURSE" "" "DEPS;TEST_PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "RECURSE" "" "DEPS;TEST_PROPERTIES;SERIAL_TESTS" ${ARGN})
     set(glob_mode GLOB)
     if(ARG_RECURSE)
         set(glob_mode GLOB_RECURSE)
@@ -169,6 +173,19 @@ function(corvane_add_test_suite name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${test_timeout} LABELS ${name} ${ARG_TEST_PROPERTIES})
+    # The tests are known only when ctest runs: a script of our own, included
+    # after the discovery's, marks the serial ones among them.
+    if(ARG_SERIAL_TESTS)
+        string(JOIN "|" serial_pattern ${ARG_SERIAL_TESTS})
+        set(serial_script "${CMAKE_CURRENT_BINARY_DIR}/corvane_${name}_tests_serial.cmake")
+        file(WRITE "${serial_script}"
+            "foreach(test IN LISTS corvane_${name}_tests_TESTS)\n"
+            "    if(test MATCHES [==[^(${serial_pattern})]==])\n"
+            "        set_tests_properties(\"\${test}\" PROPERTIES RUN_SERIAL TRUE)\n"
+            "    endif()\n"
+            "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${serial_script}")
+    endif()
 endfunction()
 
 # corvane_add_test_fixtures(<name> <folders>...)

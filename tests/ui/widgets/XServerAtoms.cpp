@@ -8,8 +8,12 @@
 //   a test Xlib's default handler ends the process on the first error, such
 //   as a query about another test's window that has just closed. The same
 //   forgiving handler is installed here.
+// - wakeXEventHandling (XServerAtoms.h) hands a window's program something to
+//   read on its X connection.
 // Compiled outside the unity batches: Xlib's macros (None, Bool, Status)
 // would reach the test files.
+
+#include "XServerAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,8 @@
 
 namespace
 {
+Display* sharedDisplay = nullptr;
+
 int ignoreXError (Display*, XErrorEvent*)
 {
     return 0;
@@ -39,11 +45,13 @@ public:
         for (const char* name : names)
             XInternAtom (display, name, False);
         XSync (display, False);
+        sharedDisplay = display;
     }
 
     // Open until every test has run.
     void TearDown() override
     {
+        sharedDisplay = nullptr;
         if (display != nullptr)
             XCloseDisplay (display);
         display = nullptr;
@@ -54,3 +62,22 @@ public:
 
 ::testing::Environment* const xServerAtoms = ::testing::AddGlobalTestEnvironment (new XServerAtoms);
 } // namespace
+
+namespace corvane::test
+{
+void wakeXEventHandling (unsigned long window)
+{
+    if (sharedDisplay == nullptr || window == 0)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (sharedDisplay, "CORVANE_TEST_WAKE", False);
+    event.xclient.format = 32;
+    XSendEvent (sharedDisplay, window, False, NoEventMask, &event);
+    // The first round trip has the server take the message; by the reply to
+    // the second it has written the message to the window's program.
+    XSync (sharedDisplay, False);
+    XSync (sharedDisplay, False);
+}
+} // namespace corvane::test

@@ -11,6 +11,8 @@
 #include "ui/widgets/painters/TransformChip.h"
 #include "ui/widgets/thumbnails/ThumbnailGutter.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Colour panelBackground { 0xff242424 }, fieldBackground { 0xff141414 }, lineColour { 0xff3a3a3a },
@@ -146,7 +148,7 @@ InspectorPanel::InspectorPanel()
     notesEditor.setColour (juce::TextEditor::focusedOutlineColourId, accent);
     notesEditor.setTextToShowWhenEmpty (TRANS ("Add a note..."), dimText);
     notesEditor.onFocusLost = [this] {
-        if (! notesCommitSuppressed)
+        if (! std::exchange (notesCommitSuppressed, false))
             commitNotes();
     };
     addChildComponent (notesEditor);
@@ -296,7 +298,10 @@ void InspectorPanel::hideNotesEditor (bool commitFirst)
 {
     if (commitFirst && notesEditor.isVisible())
         commitNotes();
-    const juce::ScopedValueSetter<bool> suppress (notesCommitSuppressed, true);
+    // The editor reports a focus loss later, from a message it posts: the
+    // loss this hiding causes is skipped when that message comes.
+    if (notesEditor.hasKeyboardFocus (false))
+        notesCommitSuppressed = true;
     notesEditor.setVisible (false);
     notesEditor.setBounds ({});
 }

@@ -213,6 +213,8 @@ private:
     double shownTempo = 120.0;
     int hoverChip = -1, hoverStar = -1;
     bool hoverFolder = false, hoverPlay = false, pressedPlay = false;
+    // Set while the focus loss that hiding the notes editor caused is yet to
+    // be reported (the editor reports it from a posted message).
     bool notesCommitSuppressed = false;
 
     juce::String rangeText { "-" };

@@ -22,6 +22,7 @@
 #include "ui/browser/tabs/TabState.h"
 #include "ui/inspector/actions/overlays/FileTypeOverlay.h"
 #include "ui/variations/panel/VariationsPanel.h"
+#include "ui/widgets/XServerAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,26 @@ protected:
         auto& header = editor->table().getFileTable().getHeader();
         header.moveColumn (BrowseTableColumns::comments, header.getIndexOfColumnId (BrowseTableColumns::name, true) + 1);
         deliverPendingMessages();
+        ASSERT_TRUE (takeFocus()) << "the window never got the keyboard focus";
+    }
+
+    /** Gives the window the X focus; without a window manager nobody else
+        does. The window is told of the focus by an event that its X
+        connection may hold unread until more comes in: it is handled here,
+        at once. Handled after a click, it would move the keyboard focus from
+        the clicked field to the window's first control. */
+    bool takeFocus()
+    {
+        auto* peer = editor->getPeer();
+        if (peer == nullptr || ! pumpUntil ([peer] {
+                if (! peer->isFocused())
+                    peer->grabFocus();
+                return peer->isFocused();
+            }, 10000))
+            return false;
+        corvane::test::wakeXEventHandling ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+        deliverPendingMessages();
+        return peer->isFocused();
     }
 
     void closeWindow()
@@ -112,9 +133,12 @@ protected:
             press (juce::KeyPress (0, juce::ModifierKeys(), c));
     }
 
-    /** Clicks into a text field and puts the caret after its text. */
+    /** Clicks into a text field and puts the caret after its text, the
+        window holding the focus first. */
     bool clickIntoField (juce::TextEditor& field)
     {
+        if (! takeFocus())
+            return false;
         clickCentre (field);
         if (! field.hasKeyboardFocus (false))
             return false;
@@ -154,13 +178,12 @@ protected:
 
 TEST_F (FileEditsShown, ANoteTypedInTheTableShowsInTheInspectorAndTheInspectorsNoteInTheTable)
 {
-    openOnScreen();
+    ASSERT_NO_FATAL_FAILURE (openOnScreen());
     select ("Funk.mid");
     ASSERT_EQ (inspector().getStoredNotes(), "old note");
     auto* cell = notesCellOf ("Funk.mid");
     ASSERT_NE (cell, nullptr);
-    if (! clickIntoField (cell->getEditor()))
-        GTEST_SKIP() << "the X server gave no keyboard focus";
+    ASSERT_TRUE (clickIntoField (cell->getEditor()));
     type (" edited");
     press (juce::KeyPress (juce::KeyPress::returnKey));
 
@@ -188,14 +211,16 @@ TEST_F (FileEditsShown, ANoteTypedInTheTableShowsInTheInspectorAndTheInspectorsN
 
 TEST_F (FileEditsShown, TypingLeftInTheFoldedInspectorIsStoredAndTheTablesLaterNoteWinsEverywhere)
 {
-    openOnScreen();
+    ASSERT_NO_FATAL_FAILURE (openOnScreen());
     select ("Funk.mid");
-    if (! clickIntoField (inspector().getNotesEditor()))
-        GTEST_SKIP() << "the X server gave no keyboard focus";
+    ASSERT_TRUE (clickIntoField (inspector().getNotesEditor()));
     type (" typed");
-    // Folding hides the editor without sending what it holds.
+    ASSERT_EQ (inspector().getNotesEditor().getText(), "old note typed");
+    // Folding hides the editor without sending what it holds, also once the
+    // editor has reported the focus it lost.
     editor->inspector().setInspectorCollapsed (true);
     deliverPendingMessages();
+    EXPECT_EQ (inspector().getStoredNotes(), "old note");
     ASSERT_EQ (processor->library().getLibraryFileById (ids[0]).description, "old note");
 
     auto* cell = notesCellOf ("Funk.mid");
@@ -227,7 +252,7 @@ TEST_F (FileEditsShown, TypingLeftInTheFoldedInspectorIsStoredAndTheTablesLaterN
 
 TEST_F (FileEditsShown, ASetTypeOfTheSelectedFileShowsInTheListItsLatePagesTheInspectorAndVariations)
 {
-    openOnScreen();
+    ASSERT_NO_FATAL_FAILURE (openOnScreen());
     select ("Funk.mid");
     auto* variations = editor->variationTools().getVariationsPanel();
     ASSERT_NE (variations, nullptr);
