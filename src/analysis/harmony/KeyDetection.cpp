@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace
@@ -240,6 +241,42 @@ DetectedKeyRoot parseDetectedKeyText (const juce::String& keyText)
     return { root.pitchClass, ! corvane::ascii::containsIgnoreCase (keyText.toStdString(), "min"), true };
 }
 
+namespace
+{
+/** The stored key for a detected key and a file name that names a root
+    without a mode, or no key: the name's root leads with the detected key
+    after it ("D (E maj)"), unless the detection is sure and has the same
+    root, which then gets the detected mode ("E maj"). */
+juce::String keyOfNameWithoutMode (const juce::String& detectedText, bool sure, const ParsedKey& named,
+                                   const juce::String& fileName)
+{
+    auto text = normalizeKeyName (detectedText, fileName);
+    if (named.found && sure)
+    {
+        const auto namedRoot = parseKeyRoot (named.root + named.accidental);
+        const auto own = parseDetectedKeyText (detectedText);
+
+        if (namedRoot.valid && own.valid && namedRoot.root == own.root)
+            text = named.root + named.accidental + (own.major ? " maj" : " min");
+    }
+    return text;
+}
+
+/** "E", "F#", "Bb": a root alone, as a name without a mode puts it first. */
+bool isRootAlone (const juce::String& text)
+{
+    return text.isNotEmpty() && ! text.containsChar (' ') && parseKeyRoot (text).valid;
+}
+
+/** "E maj", "C# min": a root and a mode, as a detected key is stored. */
+bool isRootWithMode (const juce::String& text)
+{
+    const auto mode = text.fromFirstOccurrenceOf (" ", false, false);
+    return isRootAlone (text.upToFirstOccurrenceOf (" ", false, false))
+           && (mode == "maj" || mode == "min" || mode == "major" || mode == "minor");
+}
+} // namespace
+
 MergedKey mergeDetectedAndNamedKey (const DetectedKey& detected, const juce::String& fileName)
 {
     MergedKey merged { normalizeKeyName (detected.text, fileName), false };
@@ -263,15 +300,34 @@ MergedKey mergeDetectedAndNamedKey (const DetectedKey& detected, const juce::Str
                           && detected.confidence >= sureDetectionMinConfidence && own.valid
                           && outOfScaleShare (detected.profile, own.root, own.major) <= detectedKeyOutOfScaleTolerance);
     merged.unsure = ! sure;
-
-    if (named.found && sure)
-    {
-        // A root without a mode: take the mode from the notes when the roots agree.
-        const auto namedRoot = parseKeyRoot (named.root + named.accidental);
-
-        if (namedRoot.valid && own.valid && namedRoot.root == own.root)
-            merged.text = named.root + named.accidental + (own.major ? " maj" : " min");
-    }
-
+    merged.text = keyOfNameWithoutMode (detected.text, sure, named, fileName);
     return merged;
+}
+
+std::optional<juce::String> rereadKeyOfFileName (const juce::String& storedKey, bool unsure, const juce::String& fileName)
+{
+    // A name whose key has a mode is read as it always was, and its key
+    // stored so; only a root alone can have been read differently.
+    const auto named = parseKeyFromFileName (fileName);
+    if (named.found && named.mode.isNotEmpty())
+        return std::nullopt;
+
+    // What the notes said, as the stored text keeps it.
+    juce::String detected;
+    const auto open = storedKey.indexOf (" (");
+    if (open >= 0)
+    {
+        if (! storedKey.endsWithChar (')') || ! isRootAlone (storedKey.substring (0, open)))
+            return std::nullopt;
+        detected = storedKey.substring (open + 2, storedKey.length() - 1);
+    }
+    else if (isRootWithMode (storedKey))
+    {
+        detected = storedKey;
+    }
+    else if (! isRootAlone (storedKey))
+    {
+        return std::nullopt;   // "-", a key set by hand, a form of another kind
+    }
+    return keyOfNameWithoutMode (detected, ! unsure, named, fileName);
 }

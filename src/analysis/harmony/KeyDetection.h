@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 /** The weighted pitch-class distribution of a file's notes. */
 struct KeyProfile
@@ -78,3 +79,12 @@ float outOfScaleShare (const std::array<float, 12>& weights, int root, bool majo
 DetectedKeyRoot parseDetectedKeyText (const juce::String& keyText);
 
 MergedKey mergeDetectedAndNamedKey (const DetectedKey& detected, const juce::String& fileName);
+
+/** The key mergeDetectedAndNamedKey gives today for a key it stored with an
+    earlier reading of the file name, from the stored text and unsure flag
+    alone: the text keeps what the notes said ("D (E maj)": the name's root,
+    then the notes' key; "D": the name's root, the notes gave none; "E maj":
+    the notes' key, or a named root that agreed with it). Nothing when the
+    text is of no such form ("-", a key typed by hand) or the name's key has
+    a mode: such keys are read now as they were then. */
+std::optional<juce::String> rereadKeyOfFileName (const juce::String& storedKey, bool unsure, const juce::String& fileName);

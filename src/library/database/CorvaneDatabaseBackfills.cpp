@@ -11,11 +11,13 @@
 
 #include "library/database/CorvaneDatabase.h"
 
+#include "analysis/harmony/KeyDetection.h"
 #include "analysis/read/MidiFileSummary.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "analysis/similarity/GenreMatching.h"
 #include "library/database/rules/GalaxyBlobCodec.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -23,6 +25,9 @@ namespace
 constexpr int rhythmPageRows = 500;
 constexpr int timeSignaturePageRows = 256;
 constexpr int genrePageRows = 5000;
+constexpr int keyPageRows = 5000;
+constexpr size_t keyWriteRows = 500;
+const char* const keysRereadMark = "name_keys_reread";
 
 
 template <typename Value>
@@ -305,4 +310,120 @@ int CorvaneDatabase::redetectGenres (const GenreMatchTables& tables)
             return processed;
         processed += *pageProcessed;
     }
+}
+
+int CorvaneDatabase::backfillKeysReadFromNames (const CancelTest& isCancelled, const BackfillProgress& progress)
+{
+    if (connection == nullptr)
+        return 0;
+    {
+        ScopedStatement mark (connection, "SELECT 1 FROM app_config WHERE key = ?1");
+        if (! mark || mark.bind (1, juce::String (keysRereadMark)).step() == SQLITE_ROW)
+            return 0;
+    }
+
+    // Rows added from here on are read with today's reading of names.
+    const auto extent = readBackfillExtent (connection, "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM midi_files");
+    if (! extent)
+        return 0;
+    const auto [total, maxId] = *extent;
+    if (progress && total > 0)
+        progress (0, (int) total);
+
+    struct Reread
+    {
+        juce::int64 id;
+        juce::String before, after;
+    };
+
+    juce::int64 cursor = 0;
+    int done = 0, updated = 0;
+    for (;;)
+    {
+        std::vector<Reread> page;
+        bool anyRow = false;
+        {
+            ScopedStatement s (connection, "SELECT id, key, COALESCE(key_unsure, 0), file_name FROM midi_files "
+                                           "WHERE id > ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
+            if (! s)
+                return updated;
+            s.bind (1, cursor).bind (2, maxId).bind (3, keyPageRows);
+            while (s.step() == SQLITE_ROW)
+            {
+                anyRow = true;
+                ++done;
+                cursor = s.columnInt64 (0);
+                const auto key = s.columnText (1);
+                if (const auto reread = rereadKeyOfFileName (key, s.columnInt (2) != 0, s.columnText (3));
+                    reread && *reread != key)
+                    page.push_back ({ cursor, key, *reread });
+            }
+        }
+        if (! anyRow)
+            break;
+
+        const bool cancelled = isCancelled && isCancelled();
+        // Each changed row rewrites its full-text entry as well (the
+        // triggers of midi_files): the changes are written a few hundred at a
+        // time, so that no transaction keeps other writers out for long.
+        for (size_t first = 0; first < page.size(); first += keyWriteRows)
+        {
+            const auto last = std::min (page.size(), first + keyWriteRows);
+            int chunkUpdated = 0;
+            const bool written = runInWriteTransaction ([&] {
+                chunkUpdated = 0;
+                // A key set by hand meanwhile, or changed by a rescan, is left alone.
+                ScopedStatement key (connection, "UPDATE midi_files SET key = ?1 WHERE id = ?2 AND key = ?3 "
+                                                 "AND COALESCE(key_source, 'auto') <> 'manual'");
+                // The chord degrees and the vector follow the key: they are
+                // marked for the recompute, as a key set by hand is.
+                ScopedStatement fingerprint (connection, "UPDATE midi_fingerprints SET version = 0 WHERE file_id = ?1");
+                ScopedStatement vector (connection, "UPDATE galaxy_vectors SET version = 0 WHERE file_id = ?1");
+                if (! key || ! fingerprint || ! vector)
+                    return false;
+                for (auto i = first; i < last; ++i)
+                {
+                    const auto& row = page[i];
+                    key.reset();
+                    key.bind (1, row.after).bind (2, row.id).bind (3, row.before);
+                    if (key.step() != SQLITE_DONE)
+                        return false;
+                    if (sqlite3_changes (connection) == 0)
+                        continue;
+                    for (auto* stale : { &fingerprint, &vector })
+                    {
+                        stale->reset();
+                        if (stale->bind (1, row.id).step() != SQLITE_DONE)
+                            return false;
+                    }
+                    ++chunkUpdated;
+                }
+                return true;
+            });
+            if (! written)
+            {
+                juce::Logger::writeToLog ("Name key backfill: page write failed, left for the next run");
+                return updated;
+            }
+            updated += chunkUpdated;
+        }
+        if (! page.empty())
+            sqlite3_exec (connection, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+
+        if (progress)
+            progress (done, (int) total);
+        if (cancelled)
+        {
+            juce::Logger::writeToLog ("Name key backfill cancelled: " + juce::String (updated) + " keys derived again");
+            return updated;
+        }
+    }
+
+    ScopedStatement mark (connection, "INSERT INTO app_config (key, value) VALUES (?1, '1') "
+                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    if (! mark || mark.bind (1, juce::String (keysRereadMark)).step() != SQLITE_DONE)
+        juce::Logger::writeToLog ("Name key backfill: mark not written: " + getLastErrorMessage());
+    if (updated > 0)
+        juce::Logger::writeToLog ("Name key backfill complete: " + juce::String (updated) + " keys derived again");
+    return updated;
 }

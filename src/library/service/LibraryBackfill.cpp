@@ -27,6 +27,7 @@ void LibraryBackfill::run (Job job)
 
     int genresUpdated = 0;
     int signaturesUpdated = 0;
+    int keysUpdated = 0;
     {
         CorvaneDatabase db;
         if (! db.open (job.databasePath))
@@ -62,12 +63,21 @@ void LibraryBackfill::run (Job job)
                 signaturesMs = juce::Time::getMillisecondCounterHiRes() - t0;
             }
 
+            double keysMs = 0.0;
+            if (! shouldStop())
+            {
+                t0 = juce::Time::getMillisecondCounterHiRes();
+                keysUpdated = juce::jmax (0, db.backfillKeysReadFromNames (shouldStop, progress));
+                keysMs = juce::Time::getMillisecondCounterHiRes() - t0;
+            }
+
             const double totalMs = juce::Time::getMillisecondCounterHiRes() - start;
             CorvaneLog::log ("backfill: done total=" + juce::String (roundedMs (totalMs))
                              + "ms genres=" + juce::String (roundedMs (genresMs))
                              + "ms rhythm=" + juce::String (roundedMs (rhythmMs))
                              + "ms signatures=" + juce::String (roundedMs (signaturesMs))
-                             + "ms files=" + juce::String (signaturesUpdated)
+                             + "ms keys=" + juce::String (roundedMs (keysMs))
+                             + "ms files=" + juce::String (signaturesUpdated) + " rekeyed=" + juce::String (keysUpdated)
                              + " cancelled=" + juce::String (shouldStop() ? 1 : 0));
         }
         // The connection closes here (with "PRAGMA optimize") before running clears.
@@ -77,7 +87,7 @@ void LibraryBackfill::run (Job job)
     state.total.exchange (0);
     state.running.exchange (false);
 
-    if (genresUpdated + signaturesUpdated > 0 && ! shutdown.load() && job.onFilesUpdated != nullptr)
+    if (genresUpdated + signaturesUpdated + keysUpdated > 0 && ! shutdown.load() && job.onFilesUpdated != nullptr)
     {
         auto flag = job.shutdownFlag;
         auto notify = std::move (job.onFilesUpdated);

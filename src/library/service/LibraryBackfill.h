@@ -1,9 +1,10 @@
 #pragma once
 
 // LibraryBackfill: the job that fills in what libraries of earlier versions
-// lack (genres, the compressed rhythm data, time signatures) right after the
-// library opens, and the small job that counts the library's files for the
-// log. Both run on a thread of their own with a connection of their own.
+// lack (genres, the compressed rhythm data, time signatures, keys read again
+// from file names) right after the library opens, and the small job that
+// counts the library's files for the log. Both run on a thread of their own
+// with a connection of their own.
 //
 // The backfill yields to maintenance: before the scanner optimises the
 // database it calls waitForQuiesce, which sets cancelRequested and waits for

@@ -360,3 +360,70 @@ TEST (MergeDetectedAndNamedKey, LetsTheNamedKeyWinUnlessTheNotesContradictIt)
         EXPECT_EQ (merged.unsure, c.unsure) << c.what;
     }
 }
+
+TEST (RereadKeyOfFileName, DerivesAKeyStoredWithAnEarlierReadingOfTheNameFromTheNotesKeyItKeeps)
+{
+    struct Case
+    {
+        const char* stored;
+        bool unsure;
+        const char* fileName;
+        const char* reread;   // nullptr: not a key read from a name's root
+    };
+    const Case cases[] {
+        // A letter that numbers the file or opens a phrase led the key.
+        { "D (E maj)", false, "d10_take.mid", "E maj" },
+        { "C (E maj)", true, "c5_groove.mid", "E maj" },
+        { "A (E maj)", false, "a1_kick pattern.mid", "E maj" },
+        { "A (E maj)", false, "06-A-busy-day.mid", "E maj" },
+        { "B (C maj)", false, "04-Simutrans-B-Theme.mid", "C maj" },
+        { "E (E maj)", true, "e2_take.mid", "E maj" },               // unsure, the roots agreed
+        { "D", false, "d10_take.mid", "-" },                           // the notes gave no key
+        { "E maj", false, "e1 groove in A.mid", "A (E maj)" },        // agreed once, another root now
+        // What the name says is kept.
+        { "D (E maj)", false, "Chords in D.mid", "D (E maj)" },
+        { "D min", false, "Loop in D.mid", "D min" },
+        { "A (E maj)", false, "Pad A Loop.mid", "A (E maj)" },
+        { "C# (A min)", true, "C#.mid", "C# (A min)" },
+        { "E maj", false, "d10_take.mid", "E maj" },                   // the notes' key alone
+        // Not of the forms a name's root gives.
+        { "A min", false, "Bass_Loop_Am_120.mid", nullptr },           // the name's key has a mode
+        { "A min (C maj)", false, "Loop Am.mid", nullptr },
+        { "-", false, "d10_take.mid", nullptr },
+        { "Am", false, "d10_take.mid", nullptr },
+        { "D (E maj", false, "d10_take.mid", nullptr },
+        { "", false, "d10_take.mid", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        const auto reread = rereadKeyOfFileName (c.stored, c.unsure, c.fileName);
+        if (c.reread == nullptr)
+        {
+            EXPECT_FALSE (reread.has_value()) << c.stored << " / " << c.fileName << " -> " << reread.value_or ("");
+        }
+        else
+        {
+            EXPECT_EQ (reread.value_or ("<none>"), juce::String (c.reread)) << c.stored << " / " << c.fileName;
+        }
+    }
+}
+
+TEST (RereadKeyOfFileName, LeavesEveryKeyTheMergeStoresTodayAsItIs)
+{
+    const DetectedKey detections[] {
+        fromNotes ("D minor", dMinorDiatonic, 20, 0.5f),   // sure
+        fromNotes ("D minor", dMinorDiatonic, 20, 0.05f),  // unsure
+        fromNotes ("G minor", dMinorDiatonic, 20, 0.5f),
+        DetectedKey { "Eb maj" },                          // from a key signature
+        DetectedKey {},
+    };
+    const char* names[] { "Loop in D.mid", "d10_take.mid", "06-A-busy-day.mid", "Loop Am.mid", "Loop.mid",
+                          "Pad A Loop.mid", "e1 groove in G.mid", "C#.mid", "F Sharp Minor Pad.mid" };
+    for (const auto& detected : detections)
+        for (const auto* name : names)
+        {
+            const auto merged = mergeDetectedAndNamedKey (detected, name);
+            const auto reread = rereadKeyOfFileName (merged.text, merged.unsure, name);
+            EXPECT_EQ (reread.value_or (merged.text), merged.text) << detected.text << " / " << name;
+        }
+}

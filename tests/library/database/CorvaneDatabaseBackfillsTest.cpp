@@ -218,3 +218,83 @@ TEST_F (Backfills, RedetectionRewritesEveryGenreTheUserDidNotChoose)
     EXPECT_EQ (column ("SELECT genre || '|' || genre_source FROM midi_files ORDER BY id"),
                (std::vector<juce::String> { "House|auto", "Jazz|auto", "Rock|manual" }));
 }
+
+TEST_F (Backfills, KeysStoredWithAnEarlierReadingOfFileNamesAreDerivedAgainOnceWithTheirSimilarityData)
+{
+    // Rows as a library scanned before names were read this way holds them:
+    // the key, its source and unsure flag, a fingerprint and a vector.
+    struct Row
+    {
+        const char* path;
+        const char* key;
+        const char* source;   // nullptr: a NULL source, as old rows have
+        int unsure;
+        const char* keyAfter;
+        bool stale;
+    };
+    const Row rows[] {
+        { "/m/d10_take.mid", "D (E maj)", "auto", 0, "E maj", true },
+        { "/m/c5_groove.mid", "C (E maj)", "auto", 1, "E maj", true },
+        { "/m/06-A-busy-day.mid", "A (E maj)", nullptr, 0, "E maj", true },
+        { "/m/a1_kick pattern.mid", "A", "auto", 0, "-", true },
+        { "/m/d11_take.mid", "G min", "manual", 0, "G min", false },        // set by hand
+        { "/m/d12_take.mid", "D (E maj)", "manual", 0, "D (E maj)", false }, // typed so by hand
+        { "/m/Chords in D.mid", "D (E maj)", "auto", 0, "D (E maj)", false },
+        { "/m/Bass_Loop_Am_120.mid", "A min", "auto", 0, "A min", false },
+        { "/m/Pad A Loop.mid", "A (E maj)", "auto", 0, "A (E maj)", false },
+        { "/m/d13_take.mid", "E maj", "auto", 0, "E maj", false },
+    };
+    exec ("BEGIN");
+    for (const auto& r : rows)
+    {
+        const auto id = addFile (r.path, "key, key_source, key_unsure",
+                                 "'" + juce::String (r.key) + "', " + (r.source != nullptr ? "'" + juce::String (r.source) + "'" : juce::String ("NULL"))
+                                     + ", " + juce::String (r.unsure));
+        exec ("INSERT INTO midi_fingerprints (file_id, version) VALUES (" + juce::String (id) + ", 2)");
+        exec ("INSERT INTO galaxy_vectors (file_id, version, vector) VALUES (" + juce::String (id) + ", 2, zeroblob(232))");
+    }
+    exec ("COMMIT");
+
+    std::vector<std::pair<int, int>> reports;
+    EXPECT_EQ (db.backfillKeysReadFromNames ({}, [&] (int done, int total) { reports.emplace_back (done, total); }), 4);
+    for (const auto& r : rows)
+    {
+        const auto where = " WHERE file_id = (SELECT id FROM midi_files WHERE file_path = '" + juce::String (r.path) + "')";
+        EXPECT_EQ (scalar ("SELECT key || '|' || COALESCE(key_source, 'NULL') || '|' || key_unsure FROM midi_files WHERE file_path = '"
+                           + juce::String (r.path) + "'"),
+                   juce::String (r.keyAfter) + "|" + (r.source != nullptr ? r.source : "NULL") + "|" + juce::String (r.unsure))
+            << r.path;
+        const auto version = r.stale ? "0" : "2";
+        EXPECT_EQ (scalar ("SELECT version FROM midi_fingerprints" + where), version) << r.path;
+        EXPECT_EQ (scalar ("SELECT version FROM galaxy_vectors" + where), version) << r.path;
+    }
+    ASSERT_FALSE (reports.empty());
+    EXPECT_EQ (reports.back(), std::make_pair (10, 10));
+
+    // Once done, the library is not looked at again: a row of the old
+    // reading made now (as an older build would) is left alone.
+    addFile ("/m/d14_take.mid", "key, key_source", "'D (E maj)', 'auto'");
+    EXPECT_EQ (db.backfillKeysReadFromNames(), 0);
+    EXPECT_EQ (scalar ("SELECT key FROM midi_files WHERE file_path = '/m/d14_take.mid'"), "D (E maj)");
+    EXPECT_EQ (scalar ("SELECT value FROM app_config WHERE key = 'name_keys_reread'"), "1");
+}
+
+TEST_F (Backfills, ACancelledNameKeyRunKeepsItsPagesAndFinishesOnTheNextRun)
+{
+    exec ("BEGIN");
+    for (int i = 0; i < 12000; ++i)
+        addFile ("/m/d" + juce::String (i) + "_take.mid", "key", "'D (E maj)'");
+    exec ("COMMIT");
+
+    EXPECT_EQ (db.backfillKeysReadFromNames ([] { return true; }), 5000) << "the first page is written, then it stops";
+    EXPECT_EQ (scalar ("SELECT COUNT(*) FROM app_config WHERE key = 'name_keys_reread'"), "0");
+    EXPECT_EQ (db.backfillKeysReadFromNames(), 7000);
+    EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_files WHERE key = 'E maj'"), "12000");
+    EXPECT_EQ (db.backfillKeysReadFromNames(), 0);
+}
+
+TEST_F (Backfills, ANewLibraryIsMarkedReadOnceItsNameKeysAreLookedAt)
+{
+    EXPECT_EQ (db.backfillKeysReadFromNames(), 0);
+    EXPECT_EQ (scalar ("SELECT value FROM app_config WHERE key = 'name_keys_reread'"), "1");
+}

@@ -136,7 +136,7 @@ TEST (LibraryBackfillJob, anUpToDateLibraryLogsZeroFilesAndSendsNoNotice)
     const auto lines = log.lines();
     const auto it = std::find_if (lines.begin(), lines.end(), [] (const juce::String& l) { return l.contains ("backfill: done"); });
     ASSERT_NE (it, lines.end());
-    EXPECT_TRUE (it->matchesWildcard ("backfill: done total=*ms genres=*ms rhythm=*ms signatures=*ms files=0 cancelled=0", false))
+    EXPECT_TRUE (it->matchesWildcard ("backfill: done total=*ms genres=*ms rhythm=*ms signatures=*ms keys=*ms files=0 rekeyed=0 cancelled=0", false))
         << it->toStdString();
     EXPECT_EQ (notices, 0);
     EXPECT_FALSE (state->running.load());

@@ -236,4 +236,47 @@ TEST (LibraryStartUpWork, filesRetaggedTransposedAndRetimedStayOnTheMapThroughAR
     EXPECT_EQ (filesOnTheMap(), 60) << "after a restart";
     EXPECT_EQ (filesOnTheMap(), scalarOnLibrary ("SELECT COUNT(*) FROM midi_files"));
 }
+
+TEST (LibraryStartUpWork, aLibraryWhoseKeysWereReadFromLettersOfNamesShowsTheNotesKeyAfterItsStart)
+{
+    // Three copies of an E major scale: a library scanned before names were
+    // read as they are now stored the first two as "D (E maj)" and
+    // "A (E maj)", the name's letter first.
+    corvane::test::ScopedTestHome home;
+    const auto folder = home.home().getChildFile ("Music/Copies");
+    juce::MidiMessageSequence scale;
+    scale.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    const int steps[] { 0, 2, 4, 5, 7, 9, 11 };
+    for (int i = 0; i < 24; ++i)
+    {
+        const int note = 64 + 12 * (i / 7 % 2) + steps[i % 7];
+        scale.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), i * 240.0);
+        scale.addEvent (juce::MidiMessage::noteOff (1, note), i * 240.0 + 200.0);
+    }
+    scale.updateMatchedPairs();
+    for (const auto* name : { "d10_take.mid", "06-A-busy-day.mid", "Chords in D.mid" })
+        ASSERT_TRUE (corvane::test::writeTrackFile (folder.getChildFile (name), scale));
+    const auto keyOf = [&] (const char* name) {
+        return textOnLibrary ("SELECT key FROM midi_files WHERE file_name = '" + juce::String (name) + "'");
+    };
+    {
+        auto p = makeSettledLibraryProcessor();
+        ASSERT_EQ (p->library().addWatchedFolder (folder).status, 0);
+        ASSERT_TRUE (waitForScannerIdle (*p, 60000));
+    }
+    ASSERT_EQ (keyOf ("d10_take.mid"), "E maj");
+    ASSERT_EQ (keyOf ("Chords in D.mid"), "D (E maj)");
+    ASSERT_TRUE (execOnLibrary ("UPDATE midi_files SET key = 'D (E maj)' WHERE file_name = 'd10_take.mid'"));
+    ASSERT_TRUE (execOnLibrary ("UPDATE midi_files SET key = 'A (E maj)' WHERE file_name = '06-A-busy-day.mid'"));
+    ASSERT_TRUE (execOnLibrary ("UPDATE galaxy_vectors SET version = 2"));
+    ASSERT_TRUE (execOnLibrary ("DELETE FROM app_config WHERE key = 'name_keys_reread'"));
+
+    auto p = makeSettledLibraryProcessor();
+    EXPECT_EQ (keyOf ("d10_take.mid"), "E maj");
+    EXPECT_EQ (keyOf ("06-A-busy-day.mid"), "E maj");
+    EXPECT_EQ (keyOf ("Chords in D.mid"), "D (E maj)") << "what a name says stays";
+    EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM galaxy_vectors WHERE version = 0"), 2)
+        << "their chord degrees and vectors wait for the recompute from the new key";
+    ASSERT_TRUE (waitForScannerIdle (*p));
+}
 } // namespace MasterLibraryStartupWorkTest
