@@ -306,28 +306,42 @@ MergedKey mergeDetectedAndNamedKey (const DetectedKey& detected, const juce::Str
 
 std::optional<juce::String> rereadKeyOfFileName (const juce::String& storedKey, bool unsure, const juce::String& fileName)
 {
-    // A name whose key has a mode is read as it always was, and its key
-    // stored so; only a root alone can have been read differently.
+    // Only a name whose lone letter was a key then and is none, or another,
+    // now: a key with a mode, or any other reading, has not changed.
+    const auto before = parseKeyFromFileName (fileName, LoneLetterKeys::every);
     const auto named = parseKeyFromFileName (fileName);
-    if (named.found && named.mode.isNotEmpty())
+    const auto sameReading = before.found == named.found && before.root == named.root
+                             && before.accidental == named.accidental && before.mode == named.mode;
+    if (! before.found || before.mode.isNotEmpty() || sameReading)
         return std::nullopt;
 
-    // What the notes said, as the stored text keeps it.
-    juce::String detected;
+    // What the notes said, as the stored text keeps it, behind the letter
+    // the name gave then: "D (E maj)", "D" (the notes gave none), or "E maj"
+    // (a sure detection that the letter agreed with).
+    const auto letter = parseKeyRoot (before.root + before.accidental);
+    juce::String lead = storedKey, detected;
     const auto open = storedKey.indexOf (" (");
     if (open >= 0)
     {
-        if (! storedKey.endsWithChar (')') || ! isRootAlone (storedKey.substring (0, open)))
+        if (! storedKey.endsWithChar (')'))
             return std::nullopt;
+        lead = storedKey.substring (0, open);
         detected = storedKey.substring (open + 2, storedKey.length() - 1);
+        if (! isRootAlone (lead))
+            return std::nullopt;
     }
     else if (isRootWithMode (storedKey))
     {
         detected = storedKey;
+        lead = storedKey.upToFirstOccurrenceOf (" ", false, false);
     }
     else if (! isRootAlone (storedKey))
     {
-        return std::nullopt;   // "-", a key set by hand, a form of another kind
+        return std::nullopt;   // "-", a key of another form
     }
+
+    // A key the letter did not lead was not made from this name.
+    if (! letter.valid || parseKeyRoot (lead).root != letter.root)
+        return std::nullopt;
     return keyOfNameWithoutMode (detected, ! unsure, named, fileName);
 }

@@ -80,11 +80,12 @@ DetectedKeyRoot parseDetectedKeyText (const juce::String& keyText);
 
 MergedKey mergeDetectedAndNamedKey (const DetectedKey& detected, const juce::String& fileName);
 
-/** The key mergeDetectedAndNamedKey gives today for a key it stored with an
-    earlier reading of the file name, from the stored text and unsure flag
-    alone: the text keeps what the notes said ("D (E maj)": the name's root,
-    then the notes' key; "D": the name's root, the notes gave none; "E maj":
-    the notes' key, or a named root that agreed with it). Nothing when the
-    text is of no such form ("-", a key typed by hand) or the name's key has
-    a mode: such keys are read now as they were then. */
+/** The key mergeDetectedAndNamedKey gives today for a key it stored when
+    every lone letter of a file name read as a key (LoneLetterKeys::every),
+    from the stored text and unsure flag alone: the text keeps what the notes
+    said ("D (E maj)": the name's letter, then the notes' key; "D": the
+    letter, the notes gave none; "E maj": the notes' key, which the letter
+    agreed with). Nothing when the name reads today as it read then, when
+    the text is of no such form ("-", a key of another kind) or when the
+    letter did not lead it: such a key was not made from the letter. */
 std::optional<juce::String> rereadKeyOfFileName (const juce::String& storedKey, bool unsure, const juce::String& fileName);

@@ -293,7 +293,7 @@ bool isLetterWithoutKey (std::string_view t, size_t letter, size_t next, bool ha
 
 // Stage 5: a root alone at the start or after a blank, ending the text or
 // followed by a blank, a full stop or a digit.
-ParsedKey findRootAlone (std::string_view t)
+ParsedKey findRootAlone (std::string_view t, LoneLetterKeys loneLetters)
 {
     for (size_t i = 0; i < t.size(); ++i)
     {
@@ -310,7 +310,8 @@ ParsedKey findRootAlone (std::string_view t)
         }
 
         const bool standsAlone = next >= t.size() || t[next] == ' ' || t[next] == '.' || ascii::isDigit (t[next]);
-        if (standsAlone && ! isLetterWithoutKey (t, i, next, ! accidental.empty()))
+        if (standsAlone
+            && (loneLetters == LoneLetterKeys::every || ! isLetterWithoutKey (t, i, next, ! accidental.empty())))
             return makeKey (t[i], accidental, {});
     }
 
@@ -323,7 +324,7 @@ juce::String shortenModeWords (const juce::String& key)
 }
 } // namespace
 
-ParsedKey parseKeyFromFileName (const juce::String& text)
+ParsedKey parseKeyFromFileName (const juce::String& text, LoneLetterKeys loneLetters)
 {
     const auto t = normalise (text);
     if (t.empty())
@@ -344,7 +345,7 @@ ParsedKey parseKeyFromFileName (const juce::String& text)
     if (auto key = findFirstRootWithModeWord (t); key.found)
         return key;
 
-    return findRootAlone (t);
+    return findRootAlone (t, loneLetters);
 }
 
 juce::String normalizeKeyName (const juce::String& keyText, const juce::String& textToParse)

@@ -26,7 +26,17 @@ struct ParsedKey
     then a root standing alone. A lone letter that numbers a file ("a1_kick"),
     opens a phrase as the article ("A busy day") or labels a section ("B
     theme") is no key. */
-ParsedKey parseKeyFromFileName (const juce::String& text);
+/** Which letters standing alone in a text read as keys: every one but those
+    that number a file, open a phrase or label a section (the reading of
+    today), or every one (the reading that libraries scanned before stored
+    their keys with, which only recognising those keys needs). */
+enum class LoneLetterKeys
+{
+    screened,
+    every
+};
+
+ParsedKey parseKeyFromFileName (const juce::String& text, LoneLetterKeys loneLetters = LoneLetterKeys::screened);
 
 /** The display text for a stored or detected key `keyText` and a second text
     to parse (a file name or typed input): the key parsed from the second text,

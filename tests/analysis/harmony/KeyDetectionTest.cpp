@@ -361,36 +361,38 @@ TEST (MergeDetectedAndNamedKey, LetsTheNamedKeyWinUnlessTheNotesContradictIt)
     }
 }
 
-TEST (RereadKeyOfFileName, DerivesAKeyStoredWithAnEarlierReadingOfTheNameFromTheNotesKeyItKeeps)
+TEST (RereadKeyOfFileName, DerivesAKeyThatALoneLetterOfTheNameLedFromTheNotesKeyItKeeps)
 {
     struct Case
     {
         const char* stored;
         bool unsure;
         const char* fileName;
-        const char* reread;   // nullptr: not a key read from a name's root
+        const char* reread;   // nullptr: left as it is
     };
     const Case cases[] {
-        // A letter that numbers the file or opens a phrase led the key.
+        // A letter that numbers the file, opens a phrase or labels a section led the key.
         { "D (E maj)", false, "d10_take.mid", "E maj" },
         { "C (E maj)", true, "c5_groove.mid", "E maj" },
         { "A (E maj)", false, "a1_kick pattern.mid", "E maj" },
         { "A (E maj)", false, "06-A-busy-day.mid", "E maj" },
         { "B (C maj)", false, "04-Simutrans-B-Theme.mid", "C maj" },
-        { "E (E maj)", true, "e2_take.mid", "E maj" },               // unsure, the roots agreed
+        { "E (E maj)", true, "e2_take.mid", "E maj" },               // unsure, the letter agreed
         { "D", false, "d10_take.mid", "-" },                           // the notes gave no key
-        { "E maj", false, "e1 groove in A.mid", "A (E maj)" },        // agreed once, another root now
-        // What the name says is kept.
-        { "D (E maj)", false, "Chords in D.mid", "D (E maj)" },
-        { "D min", false, "Loop in D.mid", "D min" },
-        { "A (E maj)", false, "Pad A Loop.mid", "A (E maj)" },
-        { "C# (A min)", true, "C#.mid", "C# (A min)" },
-        { "E maj", false, "d10_take.mid", "E maj" },                   // the notes' key alone
-        // Not of the forms a name's root gives.
-        { "A min", false, "Bass_Loop_Am_120.mid", nullptr },           // the name's key has a mode
+        { "F", false, "f1.mid", "-" },
+        { "E maj", false, "e1 groove in A.mid", "A (E maj)" },        // the letter agreed; another one reads now
+        // Names read now as then keep their keys.
+        { "D (E maj)", false, "Chords in D.mid", nullptr },
+        { "D min", false, "Loop in D.mid", nullptr },
+        { "A (E maj)", false, "Pad A Loop.mid", nullptr },
+        { "C# (A min)", true, "C#.mid", nullptr },
+        { "A min", false, "Bass_Loop_Am_120.mid", nullptr },
         { "A min (C maj)", false, "Loop Am.mid", nullptr },
+        // Keys the letter did not lead, or of no form a scan stores.
+        { "E maj", false, "d10_take.mid", nullptr },
+        { "C", false, "f1.mid", nullptr },
         { "-", false, "d10_take.mid", nullptr },
-        { "Am", false, "d10_take.mid", nullptr },
+        { "Dm", false, "d10_take.mid", nullptr },
         { "D (E maj", false, "d10_take.mid", nullptr },
         { "", false, "d10_take.mid", nullptr },
     };

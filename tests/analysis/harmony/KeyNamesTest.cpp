@@ -118,3 +118,29 @@ TEST (ParseKeyFromFileName, ALoneLetterThatNumbersAFileOrOpensAPhraseIsNoKey)
         EXPECT_EQ (normalizeKeyName ("E maj", c.name), juce::String (c.listedForEMajor)) << c.name;
     }
 }
+
+TEST (KeyNames, EveryLoneLetterReadsAsAKeyOnlyWhenAskedAsLibrariesOfBeforeStoredThem)
+{
+    struct Case
+    {
+        const char* name;
+        const char* screened;
+        const char* every;
+    };
+    const Case cases[] {
+        { "d10_take.mid", "-", "D" },
+        { "a1_kick pattern.mid", "-", "A" },
+        { "06-A-busy-day.mid", "-", "A" },
+        { "04-Simutrans-B-Theme.mid", "-", "B" },
+        { "e1 groove in A.mid", "A", "E" },
+        { "Pad A Loop.mid", "A", "A" },
+        { "Chords in D.mid", "D", "D" },
+        { "Bass_Loop_Am_120.mid", "A minor", "A minor" },
+        { "Drums.mid", "-", "-" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (described (parseKeyFromFileName (c.name)), juce::String (c.screened)) << c.name;
+        EXPECT_EQ (described (parseKeyFromFileName (c.name, LoneLetterKeys::every)), juce::String (c.every)) << c.name;
+    }
+}

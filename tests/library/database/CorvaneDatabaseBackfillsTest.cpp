@@ -243,6 +243,7 @@ TEST_F (Backfills, KeysStoredWithAnEarlierReadingOfFileNamesAreDerivedAgainOnceW
         { "/m/Bass_Loop_Am_120.mid", "A min", "auto", 0, "A min", false },
         { "/m/Pad A Loop.mid", "A (E maj)", "auto", 0, "A (E maj)", false },
         { "/m/d13_take.mid", "E maj", "auto", 0, "E maj", false },
+        { "/m/f1.mid", "C", nullptr, 0, "C", false },                       // not led by the name's letter
     };
     exec ("BEGIN");
     for (const auto& r : rows)
@@ -269,7 +270,7 @@ TEST_F (Backfills, KeysStoredWithAnEarlierReadingOfFileNamesAreDerivedAgainOnceW
         EXPECT_EQ (scalar ("SELECT version FROM galaxy_vectors" + where), version) << r.path;
     }
     ASSERT_FALSE (reports.empty());
-    EXPECT_EQ (reports.back(), std::make_pair (10, 10));
+    EXPECT_EQ (reports.back(), std::make_pair (11, 11));
 
     // Once done, the library is not looked at again: a row of the old
     // reading made now (as an older build would) is left alone.
