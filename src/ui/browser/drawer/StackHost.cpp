@@ -202,6 +202,16 @@ bool StackHost::followStackCellInDetailRoll()
     roll->setPlaybackPending (false);
     return true;
 }
+double StackHost::tempoOfStackCellInDetailRoll() const
+{
+    if (gridHost == nullptr || ! detailRollShowsStackCell()
+        || midiStackGrid->getPlayingColumn (stackCellRollLink.row) != stackCellRollLink.column)
+        return 0.0;
+    // The stack plays clips in beats on its own clock: the cell's file tempo
+    // plays no part once the cell runs.
+    const auto playback = gridHost->readPlayback();
+    return rowPlayFraction (playback, stackCellRollLink.row) >= 0.0 ? playback.clockBpm : 0.0;
+}
 void StackHost::refreshStackCellInDetailRoll()
 {
     if (! detailRollShowsStackCell())

@@ -107,6 +107,7 @@ GridPlaybackPicture ProcessorGridHost::readPlayback()
     const auto clock = processor.audioState().readEffectiveTransport();
     picture.clockBeats = clock.ppqValid ? clock.ppq : 0.0;
     picture.clockInternal = clock.internal;
+    picture.clockBpm = clock.bpm;
     return picture;
 }
 
