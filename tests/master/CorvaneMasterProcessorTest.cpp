@@ -83,7 +83,7 @@ TEST (CorvaneMasterProcessor, clampsTheStoredSynthVolumeAndMapsTheStoredOutputMo
     };
     const Case cases[] = {
         { 1.7f, 1.0f, 2, 2 },
-        { -0.2f, 0.0f, 1, 1 },
+        { -0.2f, 0.0f, 1, 2 },    // a new session has chosen no Receiver: the setting's default
         { 0.25f, 0.25f, 7, 2 },   // the settings clamp the stored mode to 0..2 first
         { 0.5f, 0.5f, 0, 0 },
     };
@@ -99,6 +99,26 @@ TEST (CorvaneMasterProcessor, clampsTheStoredSynthVolumeAndMapsTheStoredOutputMo
         auto p = std::make_unique<CorvaneMasterProcessor>();
         EXPECT_FLOAT_EQ (p->audition().outputs().getSynthMasterVolume(), c.appliedVolume) << c.storedVolume;
         EXPECT_EQ (p->audition().getAuditionOutputTarget(), c.appliedTarget) << c.storedMode;
+    }
+}
+
+TEST (CorvaneMasterProcessor, aNewStandaloneSessionNeverStartsOnTheHostOrOnAReceiverItHasNotChosen)
+{
+    struct StandaloneApplication
+    {
+        StandaloneApplication() { juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; }; }
+        ~StandaloneApplication() { juce::JUCEApplicationBase::createInstance = nullptr; }
+    } standalone;
+    for (const int storedMode : { 0, 1, 2 })
+    {
+        corvane::test::ScopedTestHome home;
+        CorvaneSettings settings;
+        auto object = settings.load();
+        object.getDynamicObject()->setProperty ("unifiedOutputMode", storedMode);
+        settings.save (object);
+
+        auto p = std::make_unique<CorvaneMasterProcessor>();
+        EXPECT_EQ (p->audition().getAuditionOutputTarget(), 0) << storedMode;
     }
 }
 

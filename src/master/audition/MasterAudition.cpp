@@ -33,9 +33,11 @@ void MasterAudition::loadSettings()
     auditionOutputs.restoreSynthMasterVolume (settings.getSynthMasterVolume());
 
     // Other values mean the internal synthesiser; the setting is not written
-    // back, so a later build that knows more modes still finds it.
-    const int mode = settings.getUnifiedOutputMode();
-    auditionOutputTarget = (mode == 1) ? 1 : (mode == 2 && ! ctx.host.runsInStandalone ? 2 : 0);
+    // back, so a later build that knows more modes still finds it. A new
+    // session has chosen no Receiver yet: the last session's Receiver target
+    // does not carry over.
+    const int mode = corvane::startingAuditionTarget (settings.getUnifiedOutputMode(), false);
+    auditionOutputTarget = (mode == 2 && ctx.host.runsInStandalone) ? 0 : mode;
 }
 
 MasterAudition::SavedValues MasterAudition::getSavedValues() const
