@@ -119,9 +119,31 @@ MasterAudition::BuiltInSound MasterAudition::getBuiltInSound() const noexcept
     const auto* synth = auditionOutputs.systemSynthOrNull();
     if (getOutputRoute() != 2 || auditionGoesToPreviewDeviceRealTime() || synth == nullptr)
         return BuiltInSound::notInUse;
-    if (synth->isReady())
-        return BuiltInSound::ready;
-    return synth->hasOpenFailed() ? BuiltInSound::unavailable : BuiltInSound::opening;
+    // Without a running audio device nothing calls the processor: a ready
+    // synthesiser would be handed nothing.
+    if (synth->hasOpenFailed() || (audioDeviceCheck != nullptr && audioDeviceCheck().blocks()))
+        return BuiltInSound::unavailable;
+    return synth->isReady() ? BuiltInSound::ready : BuiltInSound::opening;
+}
+
+SoundBlock MasterAudition::whySynthIsSilent() const
+{
+    if (audioDeviceCheck != nullptr)
+        if (auto device = audioDeviceCheck(); device.blocks())
+            return device;
+    const auto* synth = auditionOutputs.systemSynthOrNull();
+    return synth != nullptr ? synth->getOpenFailure() : SoundBlock {};
+}
+
+SoundBlock MasterAudition::whyAuditionsAreSilent() const
+{
+    if (audioDeviceCheck != nullptr)
+        if (auto device = audioDeviceCheck(); device.blocks())
+            return device;
+    if (getOutputRoute() != 2 || auditionGoesToPreviewDeviceRealTime())
+        return {};
+    const auto* synth = auditionOutputs.systemSynthOrNull();
+    return synth != nullptr ? synth->getOpenFailure() : SoundBlock {};
 }
 
 void MasterAudition::setAuditionGmProgram (int program)

@@ -22,6 +22,7 @@
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/ControllerHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 namespace
 {
@@ -56,6 +57,7 @@ void StackHost::buildMidiStackGrid()
                                     int column, double beats) {
         openStackCellDetail (std::move (pattern), path, name, row, column, beats);
     };
+    grid.onLaunchWouldBeSilent = [this] (const juce::String& message) { ctx.statusBar().showStatusNotice (message); };
     grid.onSendToSplit = [this] (const juce::File& file) { sendStackCellToTool (file, splitTabId); };
     grid.onSendToVariations = [this] (const juce::File& file) { sendStackCellToTool (file, variationsTabId); };
     grid.onSetMenuRequested = [this] { showStackSetMenu(); };
@@ -262,7 +264,10 @@ bool StackHost::toggleStackPlayback()
     if (stack.isStackPlaybackActive() || stack.getStackEngine().hasPendingStackLaunch())
         stack.stopStack();
     else if (stack.hasLoadedStackCells())
-        stack.playStackAll();
+    {
+        if (! midiStackGrid->sayWhyLaunchWouldBeSilent ("Space"))
+            stack.playStackAll();
+    }
     else
         return false;
     midiStackGrid->refreshFromProcessor();

@@ -111,6 +111,12 @@ GridPlaybackPicture ProcessorGridHost::readPlayback()
     return picture;
 }
 
+SoundBlock ProcessorGridHost::whyLaunchWouldBeSilent()
+{
+    const auto silent = processor.audition().whySynthIsSilent();
+    return silent.cause == SoundBlock::Cause::noAudioDevice ? silent : SoundBlock {};
+}
+
 bool ProcessorGridHost::canUndoStackGridChange() { return processor.stack().canUndoStackGridChange(); }
 void ProcessorGridHost::playStackCell (int row, int column) { processor.stack().playStackCell (row, column); }
 void ProcessorGridHost::playStackColumn (int column) { processor.stack().playStackColumn (column); }
