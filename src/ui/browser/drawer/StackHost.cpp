@@ -22,6 +22,7 @@
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/ControllerHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 namespace
 {
@@ -56,6 +57,7 @@ void StackHost::buildMidiStackGrid()
                                     int column, double beats) {
         openStackCellDetail (std::move (pattern), path, name, row, column, beats);
     };
+    grid.onLaunchWouldBeSilent = [this] (const juce::String& message) { ctx.statusBar().showStatusNotice (message); };
     grid.onSendToSplit = [this] (const juce::File& file) { sendStackCellToTool (file, splitTabId); };
     grid.onSendToVariations = [this] (const juce::File& file) { sendStackCellToTool (file, variationsTabId); };
     grid.onSetMenuRequested = [this] { showStackSetMenu(); };
@@ -202,6 +204,16 @@ bool StackHost::followStackCellInDetailRoll()
     roll->setPlaybackPending (false);
     return true;
 }
+double StackHost::tempoOfStackCellInDetailRoll() const
+{
+    if (gridHost == nullptr || ! detailRollShowsStackCell()
+        || midiStackGrid->getPlayingColumn (stackCellRollLink.row) != stackCellRollLink.column)
+        return 0.0;
+    // The stack plays clips in beats on its own clock: the cell's file tempo
+    // plays no part once the cell runs.
+    const auto playback = gridHost->readPlayback();
+    return rowPlayFraction (playback, stackCellRollLink.row) >= 0.0 ? playback.clockBpm : 0.0;
+}
 void StackHost::refreshStackCellInDetailRoll()
 {
     if (! detailRollShowsStackCell())
@@ -252,7 +264,10 @@ bool StackHost::toggleStackPlayback()
     if (stack.isStackPlaybackActive() || stack.getStackEngine().hasPendingStackLaunch())
         stack.stopStack();
     else if (stack.hasLoadedStackCells())
-        stack.playStackAll();
+    {
+        if (! midiStackGrid->sayWhyLaunchWouldBeSilent ("Space"))
+            stack.playStackAll();
+    }
     else
         return false;
     midiStackGrid->refreshFromProcessor();

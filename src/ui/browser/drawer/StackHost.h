@@ -94,6 +94,9 @@ public:
         and the cell forgotten. False when the roll shows no stack cell (the
         audition's own playhead rules apply). */
     bool followStackCellInDetailRoll();
+    /** The tempo the stack plays the roll's cell at while its row plays that
+        cell; 0 otherwise (the roll then shows its file's own tempo). */
+    double tempoOfStackCellInDetailRoll() const;
     /** The grid's picture of the cell the roll shows replaces its pattern. */
     void refreshStackCellInDetailRoll();
 

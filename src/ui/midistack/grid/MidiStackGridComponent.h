@@ -305,6 +305,13 @@ public:
     /** The cells' transformed patterns were reset or applied: a detail view
         showing a stack cell refreshes. */
     std::function<void()> onCellPatternsChanged;
+    /** A cell or column launch was not started because nothing would sound;
+        the message says why and what to do. */
+    std::function<void (const juce::String& message)> onLaunchWouldBeSilent;
+    /** Asks the host whether a launch would be heard; when it would not,
+        logs it, tells onLaunchWouldBeSilent and answers true (the caller
+        then does not launch). */
+    bool sayWhyLaunchWouldBeSilent (const juce::String& where);
 
     //==========================================================================
     // Hooks for the tool bar, follow controls and row menus.

@@ -11,6 +11,7 @@
 #include "master/MasterContext.h"
 #include "master/MasterProcessorTestSupport.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
 #include "master/stack/MasterStack.h"
 #include "midistack/engine/MidiStackEngine.h"
@@ -42,14 +43,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace browse_editor_midistack_test
 {
-/** Four bars of quarter notes, the last ending on the fourth bar line. */
-void writeFourBars (const juce::File& file)
+/** Four bars of quarter notes, the last ending on the fourth bar line;
+    with a tempo event when bpm is above 0. */
+void writeFourBars (const juce::File& file, double bpm = 0.0)
 {
     juce::MidiMessageSequence track;
+    if (bpm > 0.0)
+        track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / bpm)), 0.0);
     for (int beat = 0; beat < 16; ++beat)
     {
         track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), beat * 480.0);
@@ -283,6 +288,69 @@ TEST_F (StackGridWindow, ARollOnAStackCellShowsItsPlayheadWhileTheCellPlaysAndGo
     editor.reset();
     processor->releaseResources();
     processor->setPlayHead (nullptr);
+}
+
+/** JUCE tells a standalone application by its application factory being
+    set; the processor reads that when it is made, so this base goes first. */
+struct StandaloneApplication
+{
+    StandaloneApplication()
+    {
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    }
+    ~StandaloneApplication() { juce::JUCEApplicationBase::createInstance = nullptr; }
+};
+
+class StandaloneStackGridWindow : private StandaloneApplication, public StackGridWindow
+{
+};
+
+TEST_F (StandaloneStackGridWindow, ARollOnAPlayingStackCellShowsTheTempoTheStackPlaysItAt)
+{
+    // The standalone program takes an audition's tempo from its file; the
+    // stack plays every cell on its own clock, here 120 BPM.
+    open();
+    processor->audition().setAuditionUsesFileTempo (true);
+    processor->prepareToPlay (44100.0, 512);
+    writeFourBars (juce::File (path (0)), 100.0);
+    loadCell (0, 0, 0);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        editor->timerCallback();
+        return grid->getCellFilePath (0, 0) == path (0);
+    }, 5000));
+    NotePattern pattern;
+    pattern.notes.push_back ({ 0.0, 16.0, 60, 100, 0 });
+    pattern.lowestNote = pattern.highestNote = 60;
+    pattern.lengthBeats = pattern.contentEndBeats = 16.0;
+    grid->onOpenCellDetail (pattern, path (0), "f0", 0, 0, 16.0);
+    auto* roll = editor->roll().getDetailRoll();
+    ASSERT_NE (roll, nullptr);
+    ASSERT_TRUE (editor->stack().detailRollShowsStackCell());
+
+    auto tempoAfterBlocks = [&] (int blocks) {
+        for (int i = 0; i < blocks; ++i)
+            corvane::test::master::runBlock (*processor);
+        for (int i = 0; i < 3; ++i)
+            editor->timerCallback();
+        return roll->getTempoBpm();
+    };
+    EXPECT_NEAR (tempoAfterBlocks (1), 100.0, 1.0e-3) << "a cell that does not play: what a preview of its file plays at";
+
+    processor->stack().playStackCell (0, 0);
+    for (int i = 0; i < 400 && roll->getPlayheadFraction() < 0.0f; ++i)
+        tempoAfterBlocks (1);
+    ASSERT_GE (roll->getPlayheadFraction(), 0.0f) << "the cell plays";
+    EXPECT_NEAR (tempoAfterBlocks (1), 120.0, 1.0e-3) << "the stack's tempo, not the file's";
+
+    processor->stack().stopStack();
+    for (int i = 0; i < 400 && roll->getPlayheadFraction() >= 0.0f; ++i)
+        tempoAfterBlocks (1);
+    EXPECT_NEAR (tempoAfterBlocks (1), 100.0, 1.0e-3) << "stopped: the file's own tempo again";
+
+    roll->exitModalState (0);
+    corvane::test::deliverPendingMessages();
+    editor.reset();
+    processor->releaseResources();
 }
 
 TEST_F (StackGridWindow, LoopRegionsReachTheGridInBeatsAndAWholeFileRegionCountsAsNone)

@@ -66,6 +66,7 @@ struct FakeGridHost final : MidiStackGridHost
     GridLearnAdapter* learn = nullptr;
     bool followRunning = false;
     bool canUndo = false;
+    SoundBlock silent;   // what whyLaunchWouldBeSilent answers
     bool undoRestores = true;   // what undoStackGridChange answers while canUndo is set
     juce::String dragFilePath;
     int snapshotsTaken = 0;
@@ -85,6 +86,7 @@ struct FakeGridHost final : MidiStackGridHost
     }
     GridPlaybackPicture readPlayback() override { return playback; }
     bool canUndoStackGridChange() override { return canUndo; }
+    SoundBlock whyLaunchWouldBeSilent() override { return silent; }
 
     void playStackCell (int r, int c) override { record ("play " + cell (r, c)); }
     void playStackColumn (int c) override { record ("column " + juce::String (c)); }
