@@ -24,6 +24,7 @@
 #include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/search/SearchBar.h"
+#include "ui/browser/search/UnreadSearchWords.h"
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/status/WindowStatusBar.h"
 #include "ui/browser/overlays/ControllerHost.h"
@@ -541,8 +542,12 @@ void FileListArea::updateStatusBanner()
         const auto* tab = getTab (activeTab);
         const bool countUnknown = total == 0 && ! lowerBound && tab != nullptr && tab->awaitingPassResult
                                && fileTableModel->getNumRows() == 0;
-        statusBanner.setCounts (countUnknown ? -1 : total, lowerBound || countUnknown, describeScope (activeCollections, folderScope), ctx.search().getSearchText(),
+        const auto& searchText = ctx.search().getSearchText();
+        statusBanner.setCounts (countUnknown ? -1 : total, lowerBound || countUnknown, describeScope (activeCollections, folderScope), searchText,
                                 wholeLibrary, ctx.table().getFileTable().getNumSelectedRows());
+        // Words the search dropped or looked for as they stand are said
+        // beside the count they changed.
+        statusBanner.setSearchNote (UnreadSearchWords::describe (parseSearchQuery (searchText)));
     }
     browseTabStrip.repaint();
 }
