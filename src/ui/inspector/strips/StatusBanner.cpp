@@ -54,13 +54,14 @@ void StatusBanner::setSearchNote (juce::String note)
     if (note == searchNote)
         return;
     searchNote = std::move (note);
+    setTooltip (searchNote);
     repaint();
 }
 
 void StatusBanner::setSimilarTo (juce::String reference, juce::int64 newTotal, bool isCountingNow)
 {
     mode = Mode::similar;
-    searchNote.clear();
+    setSearchNote ({});
     referenceName = std::move (reference);
     total = newTotal;
     counting = isCountingNow;
@@ -72,7 +73,7 @@ void StatusBanner::setSimilarTo (juce::String reference, juce::int64 newTotal, b
 void StatusBanner::setRandomSet (juce::String reference, juce::int64 newTotal, std::vector<RoleTag> newTags, juce::String key)
 {
     mode = Mode::randomSet;
-    searchNote.clear();
+    setSearchNote ({});
     referenceName = std::move (reference);
     total = newTotal;
     tags = std::move (newTags);

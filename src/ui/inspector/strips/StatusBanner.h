@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-class StatusBanner : public juce::Component
+class StatusBanner : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     enum class Mode { counts = 0, similar = 1, randomSet = 2 };
@@ -41,7 +41,8 @@ public:
     void setCounts (juce::int64 total, bool counting, juce::String scopeText, juce::String searchText, bool global,
                     int selectedCount);
     /** The counts mode's note after its text ("Not understood: ..."); empty
-        for none. The other modes clear it. */
+        for none. The other modes clear it. It is also the banner's tooltip,
+        so a note cut short by a narrow list can be read whole. */
     void setSearchNote (juce::String note);
     const juce::String& getSearchNote() const noexcept { return searchNote; }
     void setSimilarTo (juce::String referenceName, juce::int64 total, bool counting);

@@ -164,6 +164,7 @@ TEST (StatusBanner, TheSearchNoteFollowsTheCountsInTheAccentAndOnlyThere)
     const juce::String note = "Not understood: bpm:100-130 (use bpm:>=100 bpm:<=130)";
     banner.setSearchNote (note);
     EXPECT_EQ (banner.getSearchNote(), note);
+    EXPECT_EQ (banner.getTooltip(), note) << "readable whole when the list is narrow";
     EXPECT_GT (banner.getIdealWidth(), plainWidth + 200) << "the note counts in the width the banner asks for";
     const auto noted = orangeColumns (banner);
     ASSERT_FALSE (noted.empty());
@@ -178,6 +179,7 @@ TEST (StatusBanner, TheSearchNoteFollowsTheCountsInTheAccentAndOnlyThere)
     // The other lists show no search, and clear the note with it.
     banner.setSimilarTo ("kick.mid", 40, false);
     EXPECT_TRUE (banner.getSearchNote().isEmpty());
+    EXPECT_TRUE (banner.getTooltip().isEmpty());
     banner.setSearchNote (note);
     banner.setRandomSet ("kick.mid", 5, {}, "Am");
     EXPECT_TRUE (banner.getSearchNote().isEmpty());
