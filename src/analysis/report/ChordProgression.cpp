@@ -16,6 +16,16 @@ struct Hold
     std::int64_t start = 0, end = 0;   // end exclusive, past start
     int numeral = 0;                   // index into the progression's names
     bool onBass = false;               // the chord's root is its lowest note
+    int root = 0;                      // pitch class
+    bool noThird = false;              // its quality tells no major or minor
+};
+
+/** What one slot names: a numeral, with what the entries compare. */
+struct SlotChord
+{
+    int numeral = -1;                  // -1: nothing holds in the slot
+    int root = 0;
+    bool noThird = false;
 };
 
 std::int64_t floorDivide (std::int64_t value, std::int64_t divisor) noexcept
@@ -58,22 +68,32 @@ struct Tally
     std::int64_t ticks = 0;
     bool onBass = false;
     std::int64_t firstStart = 0;
+    int root = 0;
+    bool noThird = true;               // every chord of the numeral lacks one
 };
 
+/** A quality whose chord has no third: "Unknown" (no major or minor could
+    be told) and "5" (root and fifth). */
+bool lacksThird (const juce::String& quality)
+{
+    return quality == "5" || quality.containsIgnoreCase ("unknown");
+}
+
 /** The numeral that holds longest in [from, to): of the fuller chords when
-    any reaches the slot, else of the dyads; -1 when nothing holds there. */
-int slotNumeral (const std::vector<Hold>& full, const std::vector<Hold>& thin, std::int64_t from, std::int64_t to)
+    any reaches the slot, else of the dyads. */
+SlotChord slotChord (const std::vector<Hold>& full, const std::vector<Hold>& thin, std::int64_t from, std::int64_t to)
 {
     std::vector<Tally> tallies;
     const auto count = [&tallies] (const Hold& hold, std::int64_t ticks)
     {
         auto it = std::find_if (tallies.begin(), tallies.end(), [&hold] (const Tally& t) { return t.numeral == hold.numeral; });
         if (it == tallies.end())
-            tallies.push_back ({ hold.numeral, ticks, hold.onBass, hold.start });
+            tallies.push_back ({ hold.numeral, ticks, hold.onBass, hold.start, hold.root, hold.noThird });
         else
         {
             it->ticks += ticks;
             it->onBass = it->onBass || hold.onBass;
+            it->noThird = it->noThird && hold.noThird;
         }
     };
 
@@ -81,7 +101,7 @@ int slotNumeral (const std::vector<Hold>& full, const std::vector<Hold>& thin, s
     if (tallies.empty())
         forHoldsIn (thin, from, to, count);
     if (tallies.empty())
-        return -1;
+        return {};
 
     // Tallies are made in time order, so the first of equals came first.
     const auto best = std::max_element (tallies.begin(), tallies.end(), [] (const Tally& a, const Tally& b)
@@ -92,7 +112,7 @@ int slotNumeral (const std::vector<Hold>& full, const std::vector<Hold>& thin, s
             return ! a.onBass;
         return a.firstStart > b.firstStart;
     });
-    return best->numeral;
+    return { best->numeral, best->root, best->noThird };
 }
 } // namespace
 } // namespace detail
@@ -132,7 +152,8 @@ juce::StringArray progressionOfChords (const std::vector<MidiAlgorithms::Detecte
                 index = names.size();
                 names.add (name);
             }
-            (isFull ? full : thin).push_back ({ start, end, index, standsOnBass (chord) });
+            (isFull ? full : thin).push_back ({ start, end, index, standsOnBass (chord), pitchClassOf (chord.root),
+                                                lacksThird (chord.quality) });
         }
 
         nextAny = start;
@@ -154,11 +175,26 @@ juce::StringArray progressionOfChords (const std::vector<MidiAlgorithms::Detecte
     std::sort (marked.begin(), marked.end());
     marked.erase (std::unique (marked.begin(), marked.end()), marked.end());
 
-    juce::StringArray progression;
-    const auto add = [&] (int numeral)
+    std::vector<SlotChord> entries;
+    const auto add = [&entries] (const SlotChord& next)
     {
-        if (numeral >= 0 && (progression.isEmpty() || progression[progression.size() - 1] != names[numeral]))
-            progression.add (names[numeral]);
+        if (next.numeral < 0)
+            return;
+        if (! entries.empty())
+        {
+            auto& last = entries.back();
+            if (last.numeral == next.numeral)
+                return;
+            if (last.root == next.root && next.noThird)
+                return;   // tells nothing against the chord before
+            if (last.root == next.root && last.noThird)
+            {
+                entries.pop_back();   // now its quality is known
+                if (! entries.empty() && entries.back().numeral == next.numeral)
+                    return;
+            }
+        }
+        entries.push_back (next);
     };
 
     for (size_t i = 0; i < marked.size(); ++i)
@@ -166,9 +202,13 @@ juce::StringArray progressionOfChords (const std::vector<MidiAlgorithms::Detecte
         if (i > 0 && marked[i] > marked[i - 1] + 1)
         {
             const auto inside = marked[i - 1] + 1;
-            add (slotNumeral (full, thin, inside * slot, (inside + 1) * slot));
+            add (slotChord (full, thin, inside * slot, (inside + 1) * slot));
         }
-        add (slotNumeral (full, thin, marked[i] * slot, (marked[i] + 1) * slot));
+        add (slotChord (full, thin, marked[i] * slot, (marked[i] + 1) * slot));
     }
+
+    juce::StringArray progression;
+    for (const auto& entry : entries)
+        progression.add (names[entry.numeral]);
     return progression;
 }

@@ -18,7 +18,11 @@
 //     the numeral of a chord standing on its own bass note wins, then the
 //     one that came first;
 //   - neighbouring slots with the same numeral are one entry, and a slot
-//     that nothing holds (a rest) does not end the entry before it.
+//     that nothing holds (a rest) does not end the entry before it;
+//   - a chord without a third (a quality that could not be told, or a
+//     power chord) on the root of the entry before does not contradict it
+//     and makes no entry ("i I? i" is "i"); an entry without a third is
+//     replaced by the next on its root that has one ("I? i" is "i").
 //
 // Pure; any thread. Work is linear in the chords (plus a sort), whatever the
 // file's length in slots.

@@ -205,4 +205,37 @@ TEST (ChordProgression, WorksOnTheChordsNotOnTheSlotsTheyCover)
                                                                chordAt (9, "Minor", -1920, 1900, { 57, 60, 64 }) };
     EXPECT_EQ (progressionOfChords (shuffled, cMajor, 960), juce::StringArray ({ "vi", "IV" }));
 }
+
+TEST (ChordProgression, AChordWithoutAThirdDoesNotContradictTheOneOnItsRoot)
+{
+    MidiAlgorithms::MelodyScale cMinor;
+    cMinor.root = 60;
+    cMinor.name = "Minor";
+    cMinor.intervals = { 0, 2, 3, 5, 7, 8, 10 };
+
+    // One chord per half bar (960 ticks at 480 per quarter).
+    const auto cm = [] (int at) { return chordAt (0, "Minor", at, 960, { 60, 63, 67 }); };
+    const auto cluster = [] (int at) { return chordAt (0, "Unknown", at, 960, { 60, 62, 63, 65 }); };   // no fifth to tell
+    const auto c5 = [] (int at) { return chordAt (0, "5", at, 960, { 48, 55, 60 }); };
+    const auto fm = [] (int at) { return chordAt (5, "Minor", at, 960, { 53, 56, 60 }); };
+    const auto gUnknown = [] (int at) { return chordAt (7, "Unknown", at, 960, { 55, 57, 58 }); };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<MidiAlgorithms::DetectedChord> chords;
+        juce::StringArray progression;
+    };
+    const Case cases[] = {
+        { "i, then a cluster on C, then i", { cm (0), cluster (960), cm (1920) }, { "i" } },
+        { "a cluster on C, then i", { cluster (0), cm (960), fm (1920) }, { "i", "iv" } },
+        { "a power chord on C, then i", { c5 (0), cm (960) }, { "i" } },
+        { "i, then a power chord on C", { cm (0), c5 (960), fm (1920) }, { "i", "iv" } },
+        // On another root it is a change, marked when its quality is unknown.
+        { "i, then an unknown chord on G", { cm (0), gUnknown (960), cm (1920) }, { "i", "V?", "i" } },
+        { "power chords alone", { c5 (0), chordAt (5, "5", 960, 960, { 53, 60, 65 }) }, { "I", "IV" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (progressionOfChords (c.chords, cMinor, 960).joinIntoString (" "), c.progression.joinIntoString (" ")) << c.what;
+}
 } // namespace chord_progression_test
