@@ -4,7 +4,7 @@
 // hold, in Roman numerals of the melody scale, one entry per change.
 //
 // The chord detector names every group of notes that start together, and in
-// a real part most groups are not chord changes: the bass's fifth and a
+// a real arrangement most groups are not chord changes: the bass's fifth and a
 // melody note make a two-note "chord" on every beat under a pad held for the
 // bar, and a melody's sixth over a triad turns C into Am7 for a beat. Read
 // group by group, an eight-bar I-vi-IV-V came out as thirty entries. So:
@@ -14,7 +14,7 @@
 //     is not ended by a dyad (two pitch classes or fewer) inside it;
 //   - time is cut into slots of half a bar; a slot's chord is the numeral
 //     that holds longest in it. Dyads count only in a slot that no fuller
-//     chord reaches (a power-chord part still has a progression). On a tie
+//     chord reaches (a power-chord riff still has a progression). On a tie
 //     the numeral of a chord standing on its own bass note wins, then the
 //     one that came first;
 //   - neighbouring slots with the same numeral are one entry, and a slot

@@ -18,9 +18,9 @@ constexpr int beat = 480;
 constexpr int bar = 4 * beat;
 
 /** Notes on one channel of one track. */
-struct Part
+struct Track
 {
-    explicit Part (int midiChannel) : channel (midiChannel) {}
+    explicit Track (int midiChannel) : channel (midiChannel) {}
 
     int channel;
     juce::MidiMessageSequence events;
@@ -32,17 +32,17 @@ struct Part
     }
 };
 
-juce::MidiFile fileOfParts (std::initializer_list<Part*> parts)
+juce::MidiFile fileOfTracks (std::initializer_list<Track*> tracks)
 {
     juce::MidiFile file;
     file.setTicksPerQuarterNote (beat);
     juce::MidiMessageSequence conductor;
     conductor.addEvent (M::timeSignatureMetaEvent (4, 4));
     file.addTrack (conductor);
-    for (auto* part : parts)
+    for (auto* track : tracks)
     {
-        part->events.updateMatchedPairs();
-        file.addTrack (part->events);
+        track->events.updateMatchedPairs();
+        file.addTrack (track->events);
     }
     return file;
 }
@@ -67,7 +67,7 @@ const std::vector<Chord> popChords { one, six, four, five };
     beat the pad does not strike. */
 juce::MidiFile padBassAndMelody()
 {
-    Part pad { 1 }, bass { 2 }, lead { 3 };
+    Track pad { 1 }, bass { 2 }, lead { 3 };
     const int tunes[4][4] { { 72, 74, 76, 79 }, { 76, 74, 72, 69 }, { 69, 72, 74, 76 }, { 74, 71, 67, 71 } };
     for (int b = 0; b < 8; ++b)
     {
@@ -80,7 +80,7 @@ juce::MidiFile padBassAndMelody()
             lead.note (tunes[b % 4][q], b * bar + q * beat, beat - 20);
         }
     }
-    return fileOfParts ({ &pad, &bass, &lead });
+    return fileOfTracks ({ &pad, &bass, &lead });
 }
 
 /** Block chords and their bass on every beat under a melody whose notes on
@@ -88,7 +88,7 @@ juce::MidiFile padBassAndMelody()
     as the relative seventh chord (C E G A as Am7). */
 juce::MidiFile sixthsOnTheStrongBeats()
 {
-    Part keys { 1 }, bass { 2 }, lead { 3 };
+    Track keys { 1 }, bass { 2 }, lead { 3 };
     const int tunes[4][4] { { 81, 84, 81, 88 }, { 89, 88, 89, 84 }, { 86, 84, 86, 81 }, { 88, 86, 88, 83 } };
     for (int b = 0; b < 8; ++b)
     {
@@ -102,13 +102,13 @@ juce::MidiFile sixthsOnTheStrongBeats()
             lead.note (tunes[b % 4][q], t, beat - 20);
         }
     }
-    return fileOfParts ({ &keys, &bass, &lead });
+    return fileOfTracks ({ &keys, &bass, &lead });
 }
 
 /** Chords held for `beats` each, in the order given, with a bass. */
 juce::MidiFile heldChords (const std::vector<Chord>& chords, int beats)
 {
-    Part keys { 1 }, bass { 2 };
+    Track keys { 1 }, bass { 2 };
     for (size_t i = 0; i < chords.size(); ++i)
     {
         const auto start = (int) i * beats * beat;
@@ -116,7 +116,7 @@ juce::MidiFile heldChords (const std::vector<Chord>& chords, int beats)
             keys.note (p, start, beats * beat - 10);
         bass.note (chords[i].bass, start, beats * beat - 10);
     }
-    return fileOfParts ({ &keys, &bass });
+    return fileOfTracks ({ &keys, &bass });
 }
 
 TEST (ChordProgression, ListsTheChordsThatHoldNotEveryGroupOfNotes)
@@ -153,24 +153,24 @@ TEST (ChordProgression, ListsTheChordsThatHoldNotEveryGroupOfNotes)
 TEST (ChordProgression, PowerChordsAndRestsStillMakeAProgression)
 {
     // Root and fifth only: no fuller chord is there to win, so the dyads count.
-    Part guitar { 1 };
+    Track guitar { 1 };
     const int roots[] { 40, 45, 47, 40 };   // E, A, B, E: I, IV, V, I in E
     for (int b = 0; b < 4; ++b)
         for (int q = 0; q < 4; ++q)
             for (auto p : { roots[b], roots[b] + 7, roots[b] + 12 })
                 guitar.note (p, b * bar + q * beat, beat / 2);
-    const auto power = reportOf (fileOfParts ({ &guitar }));
+    const auto power = reportOf (fileOfTracks ({ &guitar }));
     EXPECT_EQ (power.scaleRoot, 4);
     EXPECT_EQ (power.progression.joinIntoString (" "), "I IV V I");
 
     // A bar of rest between two bars of one chord does not make it two.
-    Part keys { 1 };
+    Track keys { 1 };
     for (auto start : { 0, 2 * bar })
         for (auto p : { 60, 64, 67 })
             keys.note (p, start, bar - 10);
     for (auto p : { 65, 69, 72 })
         keys.note (p, 3 * bar, bar - 10);
-    EXPECT_EQ (reportOf (fileOfParts ({ &keys })).progression.joinIntoString (" "), "I IV");
+    EXPECT_EQ (reportOf (fileOfTracks ({ &keys })).progression.joinIntoString (" "), "I IV");
 }
 
 MidiAlgorithms::DetectedChord chordAt (int root, const char* quality, int start, int length, std::vector<int> pitches)
