@@ -244,6 +244,9 @@ private:
 
     /** Keeps the tab's rows aside at the first of a run of refreshes. */
     void keepRowsBeforeRefresh (TabState& tab, FileTableModel& model);
+    /** The banner at its ideal width (at most 45 % of the row) and the
+        chips in the rest of the row they share. */
+    void placeSharedBannerRow();
     void selectRestoredRow (int row);
     void loadSpecialListRows();
     void showSpecialListAround (juce::int64 fileId);
@@ -278,6 +281,7 @@ private:
     CenterTabStrip centerTabStrip;
     BrowseTabStrip browseTabStrip;
     StatusBanner statusBanner;
+    juce::Rectangle<int> sharedBannerRow;   // the banner's row while the chips share it, else empty
     // Views the notification callbacks keep fresh.
     int recentGeneration = 0;
     juce::Label loadingLabel;
