@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -88,6 +89,13 @@ juce::File makeHomeForThisProcess (const juce::File& folder)
     if (::mkdtemp (pattern.data()) == nullptr)
         return {};
     return juce::File (juce::String (pattern));
+}
+
+void keepHome (const juce::File& home)
+{
+    const auto kept = home.getSiblingFile (home.getFileName().replace (homePrefix, "corvane-kept-"));
+    const auto& where = home.moveFileTo (kept) ? kept : home;
+    std::fprintf (stderr, "corvane test main: kept the test home %s\n", where.getFullPathName().toRawUTF8());
 }
 
 int killRemainingChildren()
