@@ -95,6 +95,7 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
     genreNames.clearQuick();
     for (const auto& name : names)
         genreNames.add (name);
+    updateTopInset();   // an open panel grows or shrinks with the genres' rows
 
     clearNeighbourStack();
     neighbourRowCache.clear();

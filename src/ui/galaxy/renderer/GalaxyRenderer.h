@@ -369,6 +369,10 @@ private:
     void resetFiltersForNewPoints();
     void resetHudForNewPoints();
     void resetHudPointerState();
+    /** The filter panel opened or closed: the view fits below it, the layer is redrawn. */
+    void panelChanged();
+    /** The view's top inset follows the open panel's height (or the closed map's). */
+    void updateTopInset();
     void clearLabels();
     int pointIndexOf (std::int64_t fileId) const;
 
