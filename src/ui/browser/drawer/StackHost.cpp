@@ -259,4 +259,16 @@ bool StackHost::toggleStackPlayback()
     return true;
 }
 
+bool StackHost::undoStackEditFromWindow (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0) || midiStackGrid == nullptr
+        || ! lastClickArea.lastPressInside || ! midiStackGrid->isShowing())
+        return false;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr)
+        return false;
+    // The grid's own key handling, as if it still had the focus.
+    return midiStackGrid->keyPressed (key);
+}
+
 void StackHost::stopWatchingClicks() { ctx.window.removeMouseListener (&lastClickArea); }
