@@ -22,6 +22,7 @@
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/ControllerHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 namespace
 {
@@ -62,6 +63,7 @@ void StackHost::buildMidiStackGrid()
     grid.onKeyShiftToggled = [this] (bool enable) { ctx.inspector().setKeyShiftEnabled (enable); };
     grid.onMidiControllerRequested = [this] { ctx.controller().showMidiControllerPopupForGrid(); };
     grid.onCellPatternsChanged = [this] { refreshStackCellInDetailRoll(); };
+    grid.onStatusNotice = [this] (const juce::String& text) { ctx.statusBar().showStatusNotice (text); };
     ctx.content.addChildComponent (grid);
 
     // Space serves the grid when the last press fell inside it.
