@@ -64,6 +64,7 @@ void StackHost::buildMidiStackGrid()
     grid.onKeyShiftToggled = [this] (bool enable) { ctx.inspector().setKeyShiftEnabled (enable); };
     grid.onMidiControllerRequested = [this] { ctx.controller().showMidiControllerPopupForGrid(); };
     grid.onCellPatternsChanged = [this] { refreshStackCellInDetailRoll(); };
+    grid.onStatusNotice = [this] (const juce::String& text) { ctx.statusBar().showStatusNotice (text); };
     ctx.content.addChildComponent (grid);
 
     // Space serves the grid when the last press fell inside it.
@@ -272,6 +273,18 @@ bool StackHost::toggleStackPlayback()
         return false;
     midiStackGrid->refreshFromProcessor();
     return true;
+}
+
+bool StackHost::undoStackEditFromWindow (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0) || midiStackGrid == nullptr
+        || ! lastClickArea.lastPressInside || ! midiStackGrid->isShowing())
+        return false;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr)
+        return false;
+    // The grid's own key handling, as if it still had the focus.
+    return midiStackGrid->keyPressed (key);
 }
 
 void StackHost::stopWatchingClicks() { ctx.window.removeMouseListener (&lastClickArea); }

@@ -468,6 +468,8 @@ bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
             return false;
         return ctx.stack().toggleStackPlayback();
     }
+    if (ctx.stack().undoStackEditFromWindow (key))
+        return true;
     if ((key.getKeyCode() == juce::KeyPress::upKey || key.getKeyCode() == juce::KeyPress::downKey) && noModifier)
         return table.keyPressed (key);
     if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
@@ -484,6 +486,9 @@ bool CorvaneBrowseEditor::keyPressedInChild (const juce::KeyPress& key, juce::Co
 {
     if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
         return openSettingsIfNoModal();
+    // With no component focused (a menu just closed) the key arrives here.
+    if (! isBelowModalComponent() && ctx.stack().undoStackEditFromWindow (key))
+        return true;
     return false;
 }
 

@@ -10,6 +10,18 @@ void GalaxyView::setSize (float newWidth, float newHeight) noexcept
     height = newHeight;
 }
 
+void GalaxyView::setTopInset (float inset) noexcept
+{
+    topInset = inset > 0.0f ? inset : 0.0f;
+}
+
+juce::Rectangle<float> GalaxyView::getContentArea() const noexcept
+{
+    if (! hasContentArea())
+        return {};
+    return { leftInset, topInset, contentWidth(), contentHeight() };
+}
+
 bool GalaxyView::hasContentArea() const noexcept
 {
     return contentWidth() > 0.0f && contentHeight() > 0.0f;
