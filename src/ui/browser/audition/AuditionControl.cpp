@@ -672,7 +672,6 @@ void AuditionControl::updatePanelsPlaybackState()
     // The status bar.
     previewBusy = busy && ! waitsForSound;
     previewStartPending = state.launchPending;
-    previewReceiverStatus = state.receiverOffline == 1;
     if (playingId != statusFileId)
     {
         statusFileId = playingId;

@@ -398,7 +398,6 @@ juce::ThreadPool& CorvaneBrowseEditor::getPool (Pool pool) noexcept
         case Pool::previewBuild: return ctx.roll().getPreviewBuildPool();
         case Pool::folderCount: return ctx.counts().getFolderCountPool();
         case Pool::membership: return ctx.counts().getMembershipPool();
-        case Pool::legacyImport: return ctx.prompts().getLegacyImportPool();
         case Pool::galaxyStore: return ctx.galaxy().getStorePool();
         case Pool::folderRecount: break;
     }

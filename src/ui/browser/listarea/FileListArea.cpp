@@ -76,12 +76,6 @@ juce::String FileListArea::describeScope (const std::vector<ActiveCollection>& c
                              : ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
     return BrowseScope::describeScope (collections, scope, compact, smartCollectionsOf (ctx.processor.library()), watched);
 }
-juce::String FileListArea::specialListTabCaption()
-{
-    if (similarityActive && similaritySourceName.isNotEmpty())
-        return (similarityIsRandomSet ? TRANS ("Rnd:") : TRANS ("Sim:")) + similaritySourceName;
-    return describeScope (activeCollections, folderScope);
-}
 juce::String FileListArea::tabCaption (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
                                               bool specialList, bool randomSet, const juce::String& sourceName)
 {

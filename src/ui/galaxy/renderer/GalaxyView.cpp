@@ -82,21 +82,6 @@ float GalaxyView::zoomByWheel (juce::Point<float> pointer, float deltaY) noexcep
     return zoomAbout (pointer, zoom * (1.0f + wheelZoomPerUnit * deltaY));
 }
 
-float GalaxyView::zoomIn() noexcept
-{
-    return zoomAbout (getCentre(), zoom * zoomInFactor);
-}
-
-float GalaxyView::zoomOut() noexcept
-{
-    return zoomAbout (getCentre(), zoom * zoomOutFactor);
-}
-
-float GalaxyView::zoomToSliderValue (float value) noexcept
-{
-    return zoomAbout (getCentre(), value);
-}
-
 void GalaxyView::reset() noexcept
 {
     zoom = 1.0f;

@@ -84,11 +84,6 @@ public:
         that gives a factor of zero or less lands on minZoom. */
     float zoomByWheel (juce::Point<float> pointer, float deltaY) noexcept;
 
-    /** The zoom buttons: × 1.5 and × 0.67 about the view centre. */
-    float zoomIn() noexcept;
-    float zoomOut() noexcept;
-    /** A slider value, clamped, about the view centre. */
-    float zoomToSliderValue (float value) noexcept;
     /** Zoom 1 and pan (0, 0): the whole unit square, so every point of the
         layout, fits the content area. */
     void reset() noexcept;
