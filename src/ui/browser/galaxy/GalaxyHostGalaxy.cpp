@@ -184,7 +184,8 @@ void GalaxyHost::loadGalaxyAsync()
         GalaxyLoadEvents events;
         events.preparing = [=] (int rows) {
             postToGalaxy (editor, map, flag, counter, loadGeneration, [rows] (WindowContext&, GalaxyRenderer& r) {
-                r.setEmptyText (juce::translate ("Preparing %d files...").replace ("%d", juce::String (rows)));
+                r.setEmptyText ((rows == 1 ? juce::translate ("Preparing %d file...") : juce::translate ("Preparing %d files..."))
+                                    .replace ("%d", juce::String (rows)));
             });
         };
         events.progress = [=] (GalaxyLoadProgress p) {

@@ -116,7 +116,8 @@ void GalaxyHud::paintBottomStrip (juce::Graphics& g, const GalaxyHudModel& model
     notice.noticeCloseRect = {};
     g.setFont (makeUiFont (13.0f, juce::Font::plain));
     g.setColour (juce::Colour (0xffd3d3d3).withAlpha (0.6f));
-    g.drawText (juce::translate ("%d files").replace ("%d", juce::String (model.totalPoints)),
+    g.drawText ((model.totalPoints == 1 ? juce::translate ("%d file") : juce::translate ("%d files"))
+                    .replace ("%d", juce::String (model.totalPoints)),
                 juce::Rectangle<int> (0, h - 27, w, 18), juce::Justification::centred, true);
 }
 
