@@ -142,11 +142,7 @@ bool AuditionControl::handleFileTableKey (const juce::KeyPress& key)
             ids.push_back (r->id);
     if (ids.empty())
         return false;
-    ctx.processor.library().edits().setFilesRating (ids, digit);
-    for (auto id : ids)
-        ctx.table().setFileRatingInRows (id, digit);
-    if (ctx.fileList().getSelectedFileId() > 0 && std::find (ids.begin(), ids.end(), ctx.fileList().getSelectedFileId()) != ids.end())
-        ctx.inspector().getInspector().setRating (digit);
+    ctx.table().fileEdits().commitRating (ids, digit);
     return true;
 }
 int AuditionControl::currentPreviewStartMode()

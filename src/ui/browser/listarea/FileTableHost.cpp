@@ -193,10 +193,7 @@ void FileTableHost::installFileTableCallbacks (FileTableModel& model, std::weak_
     model.onRowContextMenu = [this, &model] (int row, juce::Point<int> screenPosition) {
         handleRowContextMenu (model, row, screenPosition);
     };
-    model.onRatingClicked = [this] (juce::int64 id, int stars, int) {
-        ctx.processor.library().edits().setFileRating (id, stars);
-        setFileRatingInRows (id, stars);
-    };
+    model.onRatingClicked = [this] (juce::int64 id, int stars, int) { editFanOut.commitRating ({ id }, stars); };
     model.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { editFanOut.commitNotes (id, text); };
     model.onDragHandleDragged = [this, &model] (int row, const juce::String&, juce::int64) { dragSelectedRows (model, row); };
     model.onOctaveChanged = [this, &model] (juce::int64 id, int octave) { changeFileShift (model, id, octave, true); };
@@ -358,19 +355,6 @@ std::vector<FileTableModel*> FileTableHost::allTableModels() const
         if (tab != nullptr && tab->model != nullptr && tab->model.get() != ctx.fileList().getActiveModel())
             models.push_back (tab->model.get());
     return models;
-}
-void FileTableHost::setFileRatingInRows (juce::int64 id, int stars)
-{
-    // The library answers only ratings it takes; any other would stay forever.
-    if (id > 0 && stars >= 0 && stars <= 5)
-        pendingEdits.ratings.set (id, stars);
-    for (auto* model : allTableModels())
-        for (int row : model->findRowsForFile (id))
-            if (auto* r = model->getRow (row))
-                r->rating = stars;
-    fileTable.repaint();
-    if (ctx.galaxy().getGalaxyRenderer() != nullptr)
-        ctx.galaxy().getGalaxyRenderer()->setPointRating (id, stars);
 }
 void FileTableHost::changeFileShift (FileTableModel& model, juce::int64 id, int value, bool octave)
 {

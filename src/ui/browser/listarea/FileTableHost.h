@@ -67,10 +67,9 @@ public:
     /** The library stored a rating: its overlay is settled and the counts it
         changes (Favorites, Unrated) are taken again. */
     void onRatingStored (juce::int64 fileId, int stars);
-    void setFileRatingInRows (juce::int64 fileId, int stars);
     /** Ratings, notes, shifts and types not settled yet win over what a page read. */
     void applyPendingEditsToRows (std::vector<CorvaneDatabase::BrowseRow>& rows) const;
-    /** Where an edit of notes or types reaches every view that shows them. */
+    /** Where an edit of ratings, notes or types reaches every view that shows them. */
     FileEditFanOut& fileEdits() noexcept { return editFanOut; }
     /** A shift cell's new value: shown at once, sent to the library, and
         kept over the pages read until the library answers. */
