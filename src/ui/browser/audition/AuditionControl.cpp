@@ -54,6 +54,8 @@
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
 
+#include <algorithm>
+
 namespace
 {
 /** The arm's view of the processor. */
@@ -852,6 +854,23 @@ void AuditionControl::startFileAudition (juce::int64 id, double startFraction, b
     applyLoopRegionToAudition (id);
     refreshPreviewState();
     updatePanelsPlaybackState();
+}
+void AuditionControl::followPitchShiftOf (const std::vector<juce::int64>& ids)
+{
+    const auto among = [&ids] (juce::int64 id) { return id > 0 && std::find (ids.begin(), ids.end(), id) != ids.end(); };
+    if (among (ctx.fileList().getSelectedFileId()))
+        ++transformVersion;
+    const auto state = ctx.processor.audition().getPlaybackState();
+    if (state.active && among (state.dbId))
+    {
+        startFileAudition (state.dbId, juce::jlimit (0.0, 1.0, (double) state.progress), false, true, currentPreviewStartMode());
+    }
+    else
+    {
+        refreshPreviewState();
+        updatePanelsPlaybackState();
+    }
+    ctx.roll().refreshDetailRollPattern();
 }
 bool AuditionControl::needsTransformedPreview (int octaveShift, int semitoneShift) const
 {

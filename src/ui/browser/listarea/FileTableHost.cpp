@@ -362,23 +362,20 @@ void FileTableHost::changeFileShift (FileTableModel& model, juce::int64 id, int 
     const auto rows = model.findRowsForFile (id);
     const auto* shown = rows.empty() ? nullptr : model.getRow (rows.front());
     const int before = shown == nullptr ? 0 : (octave ? shown->octaveOffset : shown->semitoneOffset);
-    for (int row : rows)
-        if (auto* r = model.getRow (row))
-            (octave ? r->octaveOffset : r->semitoneOffset) = value;
+    // Every tab that lists the file shows the new value, as a batch does.
+    for (auto* tabModel : allTableModels())
+        for (int row : tabModel->findRowsForFile (id))
+            if (auto* r = tabModel->getRow (row))
+                (octave ? r->octaveOffset : r->semitoneOffset) = value;
     pendingEdits.shifts.sent (id, octave ? PendingShifts::Column::octave : PendingShifts::Column::semitone, value, before);
 
     if (octave)
         ctx.processor.library().edits().updateFileOctave (id, value);
     else
         ctx.processor.library().edits().updateFileSemitone (id, value);
-    if (id == ctx.fileList().getSelectedFileId())
-        ++ctx.audition().transformVersion;
 
-    // The file playing now is heard shifted from where it was.
-    const auto state = ctx.processor.audition().getPlaybackState();
-    if (state.active && state.dbId == id)
-        ctx.audition().startFileAudition (id, (double) state.progress, false, true);
     fileTable.updateContent();
+    ctx.audition().followPitchShiftOf ({ id });
 }
 void FileTableHost::onShiftAnswered (juce::int64 id, PendingShifts::Column column, bool stored)
 {
