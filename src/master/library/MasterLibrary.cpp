@@ -339,6 +339,12 @@ void MasterLibrary::notifyLibraryChanged (bool bumpStoredSequence)
         onLibraryContentChanged();
 }
 
+void MasterLibrary::tellOtherProcessesLibraryChanged()
+{
+    if (auto* registry = ctx.registry.getSessionRegistry(); registry != nullptr && registry->isOpen())
+        registry->incrementLibraryChangeCounter();
+}
+
 void MasterLibrary::refreshLibraryContentSeq()
 {
     if (libraryDb != nullptr)

@@ -72,11 +72,27 @@ TEST (FileAnalysisReport, NamesChordsAsNumeralsAndMatchesKnownProgressions)
         { chord (0, "Major"), cMajor, "I" },
         { chord (9, "Minor"), cMajor, "vi" },
         { chord (2, "Minor7"), cMajor, "ii" },
-        { chord (6, "Major"), cMajor, "F#" },          // not in the scale: its note name
         { chord (11, "Diminished"), aMinor, "ii\xc2\xb0" },
         { chord (7, "Min7b5"), cMajor, "v\xc2\xb0" },
         { chord (0, "Augmented"), aMinor, "III+" },
         { chord (-5, "Dom7"), cMajor, "V" },
+        // A root outside the scale is still a numeral of the key, not a note
+        // name among numerals: the step it is a semitone off, spelled as the
+        // major scale would have it.
+        { chord (1, "Major"), cMajor, "bII" },
+        { chord (3, "Major"), cMajor, "bIII" },
+        { chord (6, "Diminished"), cMajor, "#iv\xc2\xb0" },   // the tritone reads raised
+        { chord (8, "Major"), cMajor, "bVI" },
+        { chord (10, "Dom7"), cMajor, "bVII" },
+        { chord (1, "Major"), aMinor, "#III" },                // C# major in A minor
+        { chord (6, "Minor"), aMinor, "#vi" },
+        { chord (8, "Diminished"), aMinor, "#vii\xc2\xb0" },   // the raised leading note
+        { chord (10, "Major"), aMinor, "bII" },
+        // A quality that could not be told is marked, not shown as major.
+        { chord (2, "Unknown"), cMajor, "II?" },
+        { chord (8, "Unknown"), aMinor, "#VII?" },
+        // Only a scale with wider gaps leaves a root with no step beside it.
+        { chord (2, "Major"), scaleOf (60, "Major", { 0, 4, 7 }), "D" },
     };
     for (auto& [c, scale, numeral] : numerals)
         EXPECT_EQ (romanNumeralForChord (c, scale), juce::String (juce::CharPointer_UTF8 (numeral))) << numeral;

@@ -166,7 +166,7 @@ public:
     juce::int64 autoplayedId = -1;        // last file a selection started by itself
     juce::int64 previewPlayingId = -1;    // last playing id shown
     juce::String statusFileName;
-    bool previewBusy = false, previewStartPending = false, previewReceiverStatus = false;
+    bool previewBusy = false, previewStartPending = false;
     juce::String fileNotFoundPath;        // shown in the status bar while set
     juce::int64 fileNotFoundSinceMs = 0;
     int transformVersion = 0;

@@ -5,6 +5,8 @@
 
 #include "ui/browser/header/WindowHeader.h"
 
+#include "ui/widgets/helpers/SoundBlockTexts.h"
+
 #include "foundation/ProgramVersion.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/audition/MasterAudition.h"
@@ -195,6 +197,10 @@ output_choice::OutputState WindowHeader::readOutputState()
     s.deviceIdentifier = outputs.getPreviewDeviceId();
     s.deviceName = outputs.getPreviewDeviceName();
     s.builtInUnavailable = audition.getBuiltInSound() == MasterAudition::BuiltInSound::unavailable;
+    const auto silent = audition.whyAuditionsAreSilent();
+    s.noAudioDevice = silent.cause == SoundBlock::Cause::noAudioDevice;
+    s.silentText = soundBlockMessage (silent);
+    s.silentShortText = soundBlockShortText (silent);
 
     auto& follow = audition.follow();
     s.dawSync = follow.getDawSyncEnabled();

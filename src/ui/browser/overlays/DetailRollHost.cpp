@@ -34,6 +34,7 @@
 #include "foundation/userdata/MidiStackModel.h"
 #include "ui/browser/audition/AuditionControl.h"
 #include "ui/browser/audition/InspectorHost.h"
+#include "ui/browser/drawer/StackHost.h"
 #include "ui/browser/drawer/TransformTools.h"
 #include "ui/browser/listarea/FileActions.h"
 #include "ui/browser/listarea/FileListArea.h"
@@ -321,6 +322,8 @@ void DetailRollHost::openDetailPianoRoll (NotePattern pattern, const juce::File&
 }
 double DetailRollHost::rollTempo() const
 {
+    if (const double stackTempo = ctx.stack().tempoOfStackCellInDetailRoll(); stackTempo > 0.0)
+        return stackTempo;
     return juce::jmax (0.0, ctx.processor.audition().getTempoForFile (rollFileTempo));
 }
 void DetailRollHost::closeDetailPianoRoll (bool libraryMode, const juce::String& path)

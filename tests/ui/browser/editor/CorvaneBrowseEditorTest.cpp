@@ -542,6 +542,32 @@ TEST_F (BrowseEditor, EscapeInTheWindowClearsASearchThatHasRun)
     EXPECT_EQ (editor->search().getSearchText(), "bass");
 }
 
+TEST_F (BrowseEditor, TheBannerSaysWhichSearchWordsWereNotUnderstoodUntilTheSearchReadsThemAll)
+{
+    auto editor = open();
+    auto& box = editor->search().getSearchBox();
+    const auto& banner = editor->fileList().getStatusBanner();
+    const auto noteAfterRunning = [&] (const char* text)
+    {
+        box.setText (text, juce::dontSendNotification);
+        editor->search().onSearchSubmitted();
+        // The banner follows the list's answer to the search.
+        const auto quoted = "\"" + juce::String (text) + "\"";
+        EXPECT_TRUE (pumpUntil ([&] { return banner.getCountsText (false).contains (quoted); }, 5000)) << text;
+        return banner.getSearchNote();
+    };
+
+    const auto note = noteAfterRunning ("bpm:100-130 type:chord");
+    EXPECT_EQ (note, "Not understood: bpm:100-130 (use bpm:>=100 bpm:<=130); type:chord (use the Type column's filter)");
+    EXPECT_TRUE (banner.getCountsText (false).contains ("\"bpm:100-130 type:chord\"")) << "beside the count it changed";
+
+    EXPECT_TRUE (noteAfterRunning ("bpm:>=100 bpm:<=130").isEmpty()) << "a search read whole says nothing more";
+    EXPECT_FALSE (noteAfterRunning ("tempo:fast").isEmpty());
+    editor->search().clearSearch();
+    corvane::test::deliverPendingMessages();
+    EXPECT_TRUE (banner.getSearchNote().isEmpty());
+}
+
 TEST_F (BrowseEditor, TheSettingsShortcutFollowsTheEditorToItsNewWindow)
 {
     juce::Component first, second, childOfSecond;
