@@ -49,10 +49,7 @@ void StackHost::buildMidiStackGrid()
     grid.getSelectedBrowserFileId = [this] { return ctx.fileList().getSelectedFileId(); };
     grid.onRevealInLibrary = [this] (juce::int64 id) { ctx.galaxy().revealFileInList (id); };
     grid.getFileLoopRegion = [this] (juce::int64 id) { return stackFileLoopRegionBeats (id); };
-    grid.onSetFileRating = [this] (juce::int64 id, int stars) {
-        ctx.processor.library().edits().setFileRating (id, stars);
-        ctx.table().setFileRatingInRows (id, stars);
-    };
+    grid.onSetFileRating = [this] (juce::int64 id, int stars) { ctx.table().fileEdits().commitRating ({ id }, stars); };
     grid.onOpenCellDetail = [this] (NotePattern pattern, const juce::String& path, const juce::String& name, int row,
                                     int column, double beats) {
         openStackCellDetail (std::move (pattern), path, name, row, column, beats);
