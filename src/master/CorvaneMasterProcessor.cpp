@@ -176,6 +176,14 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
     if (! hostInfo.runsInStandalone)
         transportFollowTimer->startTimer (100);
     stackFollowTimer->startTimer (33);
+    // The standalone program may have no audio device at all, and then no
+    // prepareToPlay ever comes: its slot, its heartbeat and the adoption
+    // tick (other Radudes, Receivers) do not wait for one.
+    if (hostInfo.runsInStandalone)
+        juce::MessageManager::callAsync ([this, flag = context->shutdownFlag] {
+            if (! flag->load())
+                startInstanceChecks();
+        });
 
     auditionPart->outputs().initAuditionOutputs();
     // The mapping file, then the device it names (on the message thread).
@@ -287,8 +295,11 @@ juce::AudioProcessorEditor* CorvaneMasterProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void CorvaneMasterProcessor::startAdoptTimerIfStopped()
+void CorvaneMasterProcessor::startInstanceChecks()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    context->registry.ensureSessionRegistry();
+    routingPart->ensureMasterSlotAndHeartbeat();
     if (! adoptTimer->isTimerRunning())
         adoptTimer->startTimer (500);
 }
@@ -364,12 +375,7 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
     // The slot and heartbeat are shared with the adopt timer, which runs on
     // the message thread; a host that prepares on another thread has the
     // claim done there, in order, after anything posted before.
-    context->callOnMessageThread ([this]
-    {
-        context->registry.ensureSessionRegistry();
-        routingPart->ensureMasterSlotAndHeartbeat();
-        startAdoptTimerIfStopped();
-    });
+    context->callOnMessageThread ([this] { startInstanceChecks(); });
 
     if (! savedStatePart->isStateRestorePending())
         stackPart->republishStackSlots();

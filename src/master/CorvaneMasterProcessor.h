@@ -151,7 +151,10 @@ public:
 private:
     class ProcessorTimer;
 
-    void startAdoptTimerIfStopped();
+    /** Opens the session registry, claims or confirms the Radude slot with
+        its heartbeat and starts the adopt timer unless it runs (which also
+        warns of a second Radude and finds Receivers). Message thread. */
+    void startInstanceChecks();
 
     // First: the synthesiser and the preview device need JUCE's MIDI service
     // until they are gone.

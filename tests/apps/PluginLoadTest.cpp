@@ -3,6 +3,9 @@
 
 #include "BundleTestSupport.h"
 #include "support/MessagePump.h"
+#include "support/TestEnvironment.h"
+
+#include "foundation/CorvaneSettings.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -216,6 +219,55 @@ TEST (RadudePluginState, aSecondInstanceRestoresTheFirstsStateWithOnlyTheListedD
     second->releaseResources();
     second.reset();
     clips.deleteRecursively();
+}
+
+TEST (RadudePluginState, aNewSessionStartsOnAReceiverOnlyWhenItHasOneChosen)
+{
+    // What the last session left in "settings.json", then a brand-new,
+    // never-saved session in a host: a Receiver target without a Receiver
+    // would play nowhere and is never where a session starts; the other
+    // choices carry over.
+    struct Case
+    {
+        int lastSession;
+        int newSession;
+    };
+    for (const auto& c : { Case { 1, 2 }, Case { 0, 0 }, Case { 2, 2 } })
+    {
+        corvane::test::ScopedTestHome home;
+        CorvaneSettings().setUnifiedOutputMode (c.lastSession);
+        auto plugin = loadPlugin (CORVANERADUDE_VST3_PATH);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        pumpMessages (200);
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+        plugin->releaseResources();
+        plugin.reset();
+        const auto tree = radudeTreeIn (saved);
+        ASSERT_TRUE (tree.isValid()) << c.lastSession;
+        EXPECT_EQ ((int) tree.getProperty ("unifiedOutputMode"), c.newSession) << "after a session on " << c.lastSession;
+        EXPECT_EQ (tree.getProperty ("auditionReceiverUuid").toString(), juce::String()) << c.lastSession;
+    }
+
+    // A saved project with its Receiver opens on it.
+    corvane::test::ScopedTestHome home;
+    juce::ValueTree tree ("CorvaneMaster");
+    tree.setProperty ("unifiedOutputMode", 1, nullptr);
+    tree.setProperty ("auditionReceiverUuid", "rx-7", nullptr);
+    tree.setProperty ("formatVersion", 12, nullptr);
+    auto plugin = loadPlugin (CORVANERADUDE_VST3_PATH);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    const auto state = hostStateFor (radudeBlob (tree));
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessages (200);
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    plugin->releaseResources();
+    const auto restored = radudeTreeIn (saved);
+    EXPECT_EQ ((int) restored.getProperty ("unifiedOutputMode"), 1);
+    EXPECT_EQ (restored.getProperty ("auditionReceiverUuid").toString(), "rx-7");
 }
 
 TEST (RadudePluginState, aStateRestoredWhileItsRadudeStillRunsGetsAFreshSessionKey)

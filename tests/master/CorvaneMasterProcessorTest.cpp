@@ -11,6 +11,7 @@
 #include "foundation/CorvaneActivity.h"
 #include "foundation/MidiBootstrap.h"
 #include "registry/SessionRegistry.h"
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
 namespace CorvaneMasterProcessorTest
@@ -83,7 +84,7 @@ TEST (CorvaneMasterProcessor, clampsTheStoredSynthVolumeAndMapsTheStoredOutputMo
     };
     const Case cases[] = {
         { 1.7f, 1.0f, 2, 2 },
-        { -0.2f, 0.0f, 1, 1 },
+        { -0.2f, 0.0f, 1, 2 },    // a new session has chosen no Receiver: the setting's default
         { 0.25f, 0.25f, 7, 2 },   // the settings clamp the stored mode to 0..2 first
         { 0.5f, 0.5f, 0, 0 },
     };
@@ -99,6 +100,30 @@ TEST (CorvaneMasterProcessor, clampsTheStoredSynthVolumeAndMapsTheStoredOutputMo
         auto p = std::make_unique<CorvaneMasterProcessor>();
         EXPECT_FLOAT_EQ (p->audition().outputs().getSynthMasterVolume(), c.appliedVolume) << c.storedVolume;
         EXPECT_EQ (p->audition().getAuditionOutputTarget(), c.appliedTarget) << c.storedMode;
+    }
+}
+
+/** JUCE tells a standalone application by its application factory being
+    set; a processor made meanwhile takes itself for the standalone program. */
+struct StandaloneApplication
+{
+    StandaloneApplication() { juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; }; }
+    ~StandaloneApplication() { juce::JUCEApplicationBase::createInstance = nullptr; }
+};
+
+TEST (CorvaneMasterProcessor, aNewStandaloneSessionNeverStartsOnTheHostOrOnAReceiverItHasNotChosen)
+{
+    StandaloneApplication standalone;
+    for (const int storedMode : { 0, 1, 2 })
+    {
+        corvane::test::ScopedTestHome home;
+        CorvaneSettings settings;
+        auto object = settings.load();
+        object.getDynamicObject()->setProperty ("unifiedOutputMode", storedMode);
+        settings.save (object);
+
+        auto p = std::make_unique<CorvaneMasterProcessor>();
+        EXPECT_EQ (p->audition().getAuditionOutputTarget(), 0) << storedMode;
     }
 }
 
@@ -133,6 +158,37 @@ TEST (CorvaneMasterProcessorSlot, aSecondPrepareKeepsTheSlotAndTheOneHeartbeat)
     EXPECT_EQ (SessionRegistry::readFixedString (image.sessionKey, sizeof (image.sessionKey)), key);
     EXPECT_EQ (SessionRegistry::readFixedString (image.instanceToken, sizeof (image.instanceToken)),
                p->getInstanceToken());
+}
+
+TEST (CorvaneMasterProcessorSlot, theStandaloneProgramWithoutAnAudioDeviceStillFindsOtherRadudesAndReceivers)
+{
+    // No device: the standalone holder never prepares the processors.
+    corvane::test::ScopedTestHome home;
+    StandaloneApplication standalone;
+    SessionRegistry receiverSide;
+    ASSERT_TRUE (receiverSide.isOpen());
+    const auto receiver = receiverSide.claimReceiverSlot ("Keys", {}, {}, "rx-instance");
+    ASSERT_GE (receiver.slot, 0);
+
+    auto first = std::make_unique<CorvaneMasterProcessor>();
+    auto second = std::make_unique<CorvaneMasterProcessor>();
+    SessionRegistry::ReceiverInfo info;
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] {
+        return first->routing().getMasterSlotIndex() >= 0 && second->routing().getMasterSlotIndex() >= 0
+               && receiverSide.getReceiverInfo (receiver.slot, info) && info.boundSessionKey.isNotEmpty();
+    }, 10000)) << "slots " << first->routing().getMasterSlotIndex() << ", " << second->routing().getMasterSlotIndex();
+    EXPECT_TRUE (first->routing().isHeartbeatRunning());
+    EXPECT_TRUE (info.boundSessionKey == first->routing().getSessionKey()
+                 || info.boundSessionKey == second->routing().getSessionKey())
+        << "the Receiver was adopted by one of them";
+    // What the second-Radude warning counts.
+    auto* registry = first->registry().getSessionRegistry();
+    ASSERT_NE (registry, nullptr);
+    EXPECT_EQ (registry->countOtherLiveMasters (first->getInstanceToken()), 1);
+
+    second.reset();
+    first.reset();
+    receiverSide.releaseReceiverSlot (receiver.slot, receiver.uuid);
 }
 
 TEST (CorvaneMasterProcessorSlot, theDestructorGivesTheSlotAndMaintenanceOwnershipBack)

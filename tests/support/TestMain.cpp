@@ -4,10 +4,12 @@
 
 #include "TestChildProcess.h"
 #include "TestEnvironment.h"
+#include "TestProcessCleanup.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -19,9 +21,11 @@ void setProcessTestHome (const juce::File& home);
 
 int main (int argc, char** argv)
 {
-    char pattern[] = "/tmp/corvane-test-XXXXXX";
-    const char* made = ::mkdtemp (pattern);
-    if (made == nullptr)
+    // Homes that processes killed by their time-out left are cleared first.
+    const auto temporary = corvane::test::temporaryFolderForTestHomes();
+    corvane::test::removeHomesOfEndedTestProcesses (temporary);
+    const auto home = corvane::test::makeHomeForThisProcess (temporary);
+    if (home == juce::File())
         return 2;
 
     // curl honours the proxy variables: requests to the tests' local servers
@@ -38,7 +42,6 @@ int main (int argc, char** argv)
     ::setenv ("JACK_DEFAULT_SERVER", noServer.c_str(), 1);
     ::setenv ("JACK_NO_START_SERVER", "1", 1);
 
-    const juce::File home { juce::String (made) };
     corvane::test::setProcessTestHome (home);
 
     // A child may be killed before it can clean up: its parent removes the home.
@@ -53,7 +56,15 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
+    // A child a library forked that never reached its exec would spin on
+    // after this process ends.
+    if (const auto killed = corvane::test::killRemainingChildren(); killed > 0)
+        std::fprintf (stderr, "corvane test main: killed %d child process(es) still running at exit\n", killed);
+
+    // A home kept for a look takes a name the next test process leaves alone.
     if (std::getenv ("CORVANE_KEEP_TEST_HOME") == nullptr)
         home.deleteRecursively();
+    else
+        corvane::test::keepHome (home);
     return result;
 }

@@ -28,7 +28,7 @@ juce::String chordSymbolSuffix (const juce::String& quality)
         if (name == word)
             return juce::String (suffix.data(), suffix.size());
     if (corvane::ascii::containsIgnoreCase (name, "unknown"))
-        return {};
+        return "?";
     return quality;
 }
 

@@ -1,10 +1,12 @@
 #include "analysis/report/FileAnalysisReport.h"
 
 #include "analysis/harmony/ChordDetection.h"
+#include "analysis/read/MidiFileSummary.h"
 #include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "analysis/read/TempoMap.h"
 #include "analysis/read/TrackFlattening.h"
+#include "analysis/report/ChordProgression.h"
 #include "analysis/report/HookScore.h"
 #include "analysis/rhythm/GrooveExtraction.h"
 #include "analysis/roles/TrackNoteStats.h"
@@ -16,6 +18,7 @@
 #include <climits>
 #include <cstddef>
 #include <cmath>
+#include <optional>
 
 namespace detail
 {
@@ -29,6 +32,55 @@ constexpr int grooveTicksPerQuarter = 480;
 const char* const noteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
 int positiveModulo (int value, int divisor) noexcept { return ((value % divisor) + divisor) % divisor; }
+
+/** Where a chord's root lies in the scale: the position of its step (0 for
+    the tonic) and "" when the scale holds it, or the step it is a semitone
+    off with "b" or "#" ("bVII" in major, "#VII" in natural minor). Of the two
+    spellings of a root between two steps, the one nearer the major scale's
+    own step wins ("bIII" in major, "#III" in minor), and on a tie the flat,
+    except over the fifth: the tritone reads "#IV". Nothing when neither
+    neighbour is a step (a scale with gaps wider than a tone). */
+struct ScaleStep
+{
+    int position = 0;
+    juce::String accidental;
+};
+
+std::optional<ScaleStep> scaleStepOf (int degree, const std::vector<int>& intervals)
+{
+    static constexpr int majorSteps[] = { 0, 2, 4, 5, 7, 9, 11 };
+    const auto positionOf = [&intervals] (int d) -> int
+    {
+        const auto at = std::find (intervals.begin(), intervals.end(), positiveModulo (d, 12));
+        return at == intervals.end() ? -1 : (int) (at - intervals.begin());
+    };
+
+    if (const auto exact = positionOf (degree); exact >= 0)
+        return ScaleStep { exact, {} };
+
+    // How far a spelling lies from the major scale's step of that position,
+    // the wrap past the octave folded in.
+    const auto distanceFromMajor = [] (int spelled, int position)
+    {
+        const auto off = positiveModulo (spelled - majorSteps[std::min (position, 6)] + 6, 12) - 6;
+        return std::abs (off);
+    };
+
+    const auto below = positionOf (degree - 1), above = positionOf (degree + 1);
+    std::optional<ScaleStep> sharp, flat;
+    if (below >= 0)
+        sharp = ScaleStep { below, "#" };
+    if (above >= 0)
+        flat = ScaleStep { above, "b" };
+    if (! sharp || ! flat)
+        return sharp ? sharp : flat;
+
+    const auto sharpDistance = distanceFromMajor (degree, sharp->position);
+    const auto flatDistance = distanceFromMajor (degree, flat->position);
+    if (sharpDistance != flatDistance)
+        return sharpDistance < flatDistance ? sharp : flat;
+    return flat->position == 4 ? sharp : flat;
+}
 
 std::int32_t smfFormatOf (const juce::File& file)
 {
@@ -155,7 +207,7 @@ void readEvents (const juce::MidiFile& m, const BarRuler& ruler, FileAnalysisRes
             r.programs.push_back ({ channel, firstProgram[(size_t) channel - 1] });
 }
 
-void describeHarmony (const juce::MidiFile& m, FileAnalysisResult& r)
+void describeHarmony (const juce::MidiFile& m, const BarRuler& ruler, FileAnalysisResult& r)
 {
     std::vector<NoteEvent> melodic;
     for (auto& n : MidiAlgorithms::notesFromMidiFile (m))
@@ -171,12 +223,10 @@ void describeHarmony (const juce::MidiFile& m, FileAnalysisResult& r)
     r.scaleRoot = positiveModulo (scale.root, 12);
     r.scaleName = scale.name;
 
-    for (auto& chord : chords)
-    {
-        const auto numeral = romanNumeralForChord (chord, scale);
-        if (r.progression.isEmpty() || r.progression[r.progression.size() - 1] != numeral)
-            r.progression.add (numeral);
-    }
+    // Half a bar of the first metre (of 4/4 when it has none that counts):
+    // a part changes chords at most that often for the progression to list.
+    const auto ticksPerSlot = ruler.ticksPerBar > 0.0 ? ruler.ticksPerBar / 2.0 : r.ticksPerQuarter * 2.0;
+    r.progression = progressionOfChords (chords, scale, (std::int64_t) std::llround (std::min (ticksPerSlot, 1.0e15)));
 
     for (auto& n : melodic)
     {
@@ -200,7 +250,7 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
     corvane::convertTicksToSeconds (inSeconds);
 
     double durationBeats = 0.0, voiceSeconds = 0.0, soundingSeconds = 0.0, silenceSeconds = 0.0, longestSpan = 0.0;
-    double restSeconds = 0.0, playedSpan = 0.0;
+    double restSeconds = 0.0, playedSpan = 0.0, endTick = 0.0;
     std::vector<std::int32_t> velocities;
 
     for (int t = 0; t < inSeconds.getNumTracks(); ++t)
@@ -208,6 +258,7 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
         const auto& track = *inSeconds.getTrack (t);
         if (track.getNumEvents() == 0)
             continue;
+        endTick = std::max (endTick, m.getTrack (t)->getEndTime());
 
         const auto stats = computeTrackStats (track, tempoBpm);
         r.noteCount += stats.noteCount;
@@ -249,9 +300,19 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
     r.restShare = playedSpan > 0.0 ? restSeconds / playedSpan : 0.0;
     r.summedRestRatio = longestSpan > 0.0 ? silenceSeconds / longestSpan : 0.0;
 
-    const auto meter = r.timeSignatureChanges.empty() ? MeterChange {} : r.timeSignatureChanges.front();
-    if (meter.numerator >= 1 && meter.denominator >= 1)
-        r.bars = tempoBpm * r.lengthSeconds / 60.0 / (meter.numerator * 4.0 / meter.denominator);
+    // The same length the seconds measure, in the file's own beats: a tempo
+    // that changes moves no bar line. Only a file in SMPTE time, which has no
+    // beats, is measured by its seconds at its first tempo.
+    if (r.ticksPerQuarter > 0)
+    {
+        r.bars = barsAlongMetres (m, endTick);
+    }
+    else
+    {
+        const auto meter = r.timeSignatureChanges.empty() ? MeterChange {} : r.timeSignatureChanges.front();
+        if (meter.numerator >= 1 && meter.denominator >= 1)
+            r.bars = tempoBpm * r.lengthSeconds / 60.0 / (meter.numerator * 4.0 / meter.denominator);
+    }
     r.notesPerBar = r.bars > 0.0 ? r.noteCount / r.bars : 0.0;
 }
 
@@ -357,7 +418,7 @@ FileAnalysisResult buildFileAnalysisResult (const juce::MidiFile& midiFile, cons
 
     const auto tempoBpm = firstTrackTempo (midiFile);
     if (r.ticksPerQuarter > 0)
-        describeHarmony (midiFile, r);
+        describeHarmony (midiFile, ruler, r);
 
     describeStatistics (midiFile, tempoBpm, r);
     describeGroove (midiFile, file, r);
@@ -373,20 +434,25 @@ juce::String romanNumeralForChord (const MidiAlgorithms::DetectedChord& chord, c
     static const char* const numerals[] = { "I", "II", "III", "IV", "V", "VI", "VII" };
 
     const auto degree = detail::positiveModulo (chord.root - scale.root, 12);
-    const auto at = std::find (scale.intervals.begin(), scale.intervals.end(), degree);
-    if (at == scale.intervals.end())
+    const auto step = detail::scaleStepOf (degree, scale.intervals);
+    if (! step.has_value())
         return detail::noteNames[detail::positiveModulo (chord.root, 12)];
 
-    const juce::String numeral = numerals[std::min<std::ptrdiff_t> (at - scale.intervals.begin(), 6)];
+    const juce::String numeral = numerals[std::min (step->position, 6)];
     const auto quality = LocaleIndependentText::toLowerCase (chord.quality);
 
+    juce::String text;
     if (quality.contains ("dim") || quality.contains ("b5"))
-        return LocaleIndependentText::toLowerCase (numeral) + juce::String::charToString ((juce::juce_wchar) 0x00b0);
-    if (quality.startsWith ("min") || chord.quality == "Minor")
-        return LocaleIndependentText::toLowerCase (numeral);
-    if (quality.contains ("aug"))
-        return numeral + "+";
-    return numeral;
+        text = LocaleIndependentText::toLowerCase (numeral) + juce::String::charToString ((juce::juce_wchar) 0x00b0);
+    else if (quality.startsWith ("min") || chord.quality == "Minor")
+        text = LocaleIndependentText::toLowerCase (numeral);
+    else if (quality.contains ("aug"))
+        text = numeral + "+";
+    else if (quality.contains ("unknown"))
+        text = numeral + "?";   // its case would claim a major chord
+    else
+        text = numeral;
+    return step->accidental + text;
 }
 
 juce::String matchKnownProgression (const juce::StringArray& progression, const juce::String& style,

@@ -50,7 +50,7 @@ struct FileAnalysisResult
     std::int32_t ticksPerQuarter = 0;           // 0 for time-code files
     std::int32_t smfFormat = 1;
     double lengthSeconds = 0.0;
-    double bars = 0.0;
+    double bars = 0.0;                          // to the last event, along the file's beats and metres
     std::int32_t lowestNote = 127, highestNote = 0;   // all note-ons of notes 0..127, drums included
     std::vector<TempoChange> tempoChanges;
     std::vector<MeterChange> timeSignatureChanges;
@@ -79,7 +79,7 @@ struct FileAnalysisResult
     std::int32_t scaleRoot = 0;                 // pitch class of the melody scale's tonic
     juce::String scaleName;
     juce::String style;                         // "pop", "jazz" or "classical"
-    juce::StringArray progression;              // Roman numerals
+    juce::StringArray progression;              // Roman numerals, one per change (ChordProgression.h)
     juce::String knownProgression;              // "pop I-V-vi-IV" or empty
     std::array<bool, 12> foreignPitchClasses {};
     bool hasGroove = false;
@@ -99,8 +99,10 @@ FileAnalysisResult analyzeFileForReport (const juce::File& file);
     file on disk is opened again only for the format word of its header. */
 FileAnalysisResult buildFileAnalysisResult (const juce::MidiFile& midiFile, const juce::File& file);
 
-/** The numeral of a chord's root in the scale ("vi", "ii°", "III+"), or
-    the root's note name when the scale does not hold it. */
+/** The numeral of a chord's root in the scale ("vi", "ii°", "III+"); a root
+    a semitone off a step of the scale reads as that step with "b" or "#"
+    ("bVII", "#IV"), and an unknown quality is marked "?" ("II?"). The root's
+    note name only when neither neighbour is a step of the scale. */
 juce::String romanNumeralForChord (const MidiAlgorithms::DetectedChord& chord, const MidiAlgorithms::MelodyScale& scale);
 
 /** The first known progression of the style (pop for an unknown style) that

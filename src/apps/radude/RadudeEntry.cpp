@@ -3,6 +3,7 @@
 #include "audition/output/JackDeviceFallback.h"
 #include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 #include "ui/browser/editor/BrowseEditorInstaller.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -32,8 +33,16 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     // The standalone wrapper's holder owns the program's audio devices; in
     // the plug-in there is none and the settings show no device choice.
     BrowseEditorInstaller::install (standaloneDevices);
+    auto* processor = new CorvaneMasterProcessor();
     if (juce::JUCEApplicationBase::isStandaloneApp())
     {
+        // Only the program's own device runs it: without one nothing sounds,
+        // and every state of the window says so. Before the holder exists
+        // nothing is known yet, and nothing is claimed.
+        processor->audition().setAudioDeviceCheck ([] {
+            auto* devices = standaloneDevices();
+            return devices != nullptr ? JackDeviceFallback::describeDevice (*devices) : SoundBlock {};
+        });
         // The program's own process: a JACK server that stops must not end
         // it through a write of libjack's to the server's socket.
         std::signal (SIGPIPE, SIG_IGN);
@@ -48,5 +57,5 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
             new JackDeviceWatchUntilShutdown();
         });
     }
-    return new CorvaneMasterProcessor();
+    return processor;
 }

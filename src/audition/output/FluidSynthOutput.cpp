@@ -4,7 +4,7 @@
 
 namespace
 {
-void logOutput (const juce::String& text) { CorvaneLog::log ("[SystemSynth-WIN] " + text); }
+void logOutput (const juce::String& text) { CorvaneLog::log ("[SystemSynth] " + text); }
 } // namespace
 
 FluidSynthOutput::FluidSynthOutput (juce::File font) : FluidSynthOutput (std::move (font), Routes {}) {}
@@ -33,6 +33,8 @@ std::vector<SystemSynthEngine::DeviceInfo> FluidSynthOutput::listDevices()
     // output takes it is open's question, and its answer is logged.
     if (soundFont.existsAsFile())
         list.push_back ({ SystemSynthEngine::synthDeviceName, synthIdentifier });
+    else
+        failure = { SoundBlock::Cause::noSoundFont, false, "no SoundFont at " + soundFont.getFullPathName() };
     return list;
 }
 
@@ -46,7 +48,13 @@ bool FluidSynthOutput::open (const juce::String& identifier)
         return true;
     if (routes.alsaDefault && openAlsaDefault (alsaWhy))
         return true;
-    logOutput ("No audio output for the synthesiser: JACK: " + jackWhy + "; ALSA default: " + alsaWhy);
+    const auto both = "JACK: " + jackWhy + "; ALSA default: " + alsaWhy;
+    // ALSA lists its configured names whether or not one of them opens (a
+    // sandbox, a card another program holds): a JACK server that is not
+    // running is the cause the user can act on.
+    const bool noServer = jackWhy == JackSynthClient::noServerText;
+    failure = { SoundBlock::Cause::noSynthOutput, noServer, both };
+    logOutput ("No audio output for the synthesiser: " + both);
     return false;
 }
 

@@ -7,8 +7,9 @@
 // where the user's audio goes: into the JACK server when one runs (a studio
 // set-up, a DAW holding the sound card, PipeWire's JACK), else into ALSA's
 // default output, which PipeWire or PulseAudio serve on a desktop. When
-// neither opens, open fails with both reasons in the log, and the engine
-// reports the synthesiser as found but not opening.
+// neither opens, open fails with both reasons in the log and in
+// describeFailure, and the engine reports the synthesiser as found but not
+// opening.
 //
 // Only the engine's worker thread calls it; the audio renders on JACK's
 // process thread or the ALSA device's thread.
@@ -42,6 +43,7 @@ public:
     bool isOpen() const override;
     void send (const juce::MidiMessage& message) override;
     void close() override;
+    SoundBlock describeFailure() const override { return failure; }
 
 private:
     bool openJack (juce::String& why);
@@ -63,4 +65,5 @@ private:
     FluidSynthRenderer renderer;
     juce::HeapBlock<float> scratch;
     int scratchSize = 0;
+    SoundBlock failure { SoundBlock::Cause::noSynthOutput, false, {} };
 };

@@ -51,6 +51,32 @@ bool JackDeviceFallback::openJackIfNothingIsOpen (juce::AudioDeviceManager& mana
     return false;
 }
 
+SoundBlock JackDeviceFallback::describeDevice (juce::AudioDeviceManager& manager)
+{
+    // A device its server ended stays current, closed: it runs nothing.
+    if (auto* current = manager.getCurrentAudioDevice(); current != nullptr && current->isOpen() && current->isPlaying())
+        return {};
+    bool hasJack = false, jackServer = false;
+    juce::StringArray found;
+    for (auto* type : manager.getAvailableDeviceTypes())
+    {
+        const bool any = ! type->getDeviceNames (false).isEmpty();
+        if (type->getTypeName() == jackTypeName)
+        {
+            hasJack = true;
+            jackServer = any;
+        }
+        found.add (type->getTypeName() + ": " + (any ? juce::String ("devices listed, none open") : juce::String ("none")));
+    }
+    SoundBlock block;
+    block.cause = SoundBlock::Cause::noAudioDevice;
+    // ALSA lists its configured names whether or not any of them opens: a
+    // missing JACK server is the cause the user can act on.
+    block.audioServerMissing = hasJack && ! jackServer;
+    block.detail = found.joinIntoString ("; ");
+    return block;
+}
+
 JackDeviceFallback::Watch::Watch (std::function<juce::AudioDeviceManager*()> source, int periodMs)
     : managerSource (std::move (source))
 {

@@ -7,6 +7,8 @@
 // when, no device is open: at start-up, and again whenever the device has
 // gone (the JACK server stopped) and a server runs again. Message thread.
 
+#include "foundation/music/SoundBlock.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <functional>
@@ -17,6 +19,13 @@ namespace JackDeviceFallback
     server with playback ports, opens that; whether a device is open after.
     Never starts a server. */
 bool openJackIfNothingIsOpen (juce::AudioDeviceManager& manager);
+
+/** Whether the manager's device runs the program now (open and called);
+    when none does, a block of cause noAudioDevice, with audioServerMissing
+    when the JACK type lists no server, and what each type lists as its
+    detail. It reads the lists the types last scanned (the watch scans
+    JACK's every period while nothing is open) and scans nothing. */
+SoundBlock describeDevice (juce::AudioDeviceManager& manager);
 
 /** Looks every periodMs whether the manager the source gives (null: none
     yet, or none any more) has lost its device, and takes JACK's then. */

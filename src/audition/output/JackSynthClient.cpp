@@ -29,7 +29,7 @@ juce::String statusText (jack_status_t status)
 {
     juce::StringArray parts;
     if ((status & JackServerFailed) != 0)
-        parts.add ("no server running");
+        parts.add (JackSynthClient::noServerText);
     if ((status & JackServerError) != 0)
         parts.add ("server error");
     if ((status & JackVersionError) != 0)

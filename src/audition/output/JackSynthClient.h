@@ -27,6 +27,9 @@ public:
     /** Fills both channels with numSamples frames (JACK's process thread). */
     using Render = std::function<void (float* left, float* right, int numSamples)>;
 
+    /** What why() says when no JACK server answers. */
+    static constexpr const char* noServerText = "no server running";
+
     JackSynthClient() = default;
     ~JackSynthClient();
 

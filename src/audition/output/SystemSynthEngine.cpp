@@ -7,7 +7,7 @@
 
 namespace
 {
-void logSystemSynth (const juce::String& text) { CorvaneLog::log ("[SystemSynth-WIN] " + text); }
+void logSystemSynth (const juce::String& text) { CorvaneLog::log ("[SystemSynth] " + text); }
 
 enum CommandKind
 {
@@ -33,7 +33,7 @@ public:
 
     MidiOutWorker (SystemSynthEngine& e, std::shared_ptr<std::atomic<bool>> flag, std::unique_ptr<Output> out,
                    bool steppedByCaller)
-        : juce::Thread ("Corvane Windows GM MIDI Out"), engine (e), shuttingDown (std::move (flag)),
+        : juce::Thread ("Corvane GM Synth Out"), engine (e), shuttingDown (std::move (flag)),
           output (std::move (out)), stepped (steppedByCaller)
     {
     }
@@ -72,6 +72,12 @@ public:
     {
         std::lock_guard<std::mutex> guard (nameLock);
         return deviceName;
+    }
+
+    SoundBlock getOpenFailure() const
+    {
+        std::lock_guard<std::mutex> guard (nameLock);
+        return openFailure;
     }
 
     std::atomic<bool> openRequested { false };
@@ -198,11 +204,11 @@ private:
             engine.warm = false;
         }
         {
-            ScopedTimingLog timing ("SystemSynth-WIN closeDevice sendFullReset");
+            ScopedTimingLog timing ("SystemSynth closeDevice sendFullReset");
             sendFullReset();
         }
         {
-            ScopedTimingLog timing ("SystemSynth-WIN closeDevice midiOutput reset");
+            ScopedTimingLog timing ("SystemSynth closeDevice output reset");
             if (output != nullptr)
                 output->close();
         }
@@ -297,14 +303,28 @@ private:
             engine.warm = false;
             engine.programRefreshPending = false;
         }
+        // What the output knows of why, kept for the window (which names
+        // the cause) and written to the log as it is.
+        auto failure = output->describeFailure();
         if (anyQualified)
-            logSystemSynth ("MS GS Wavetable Synth found but would not open: " + lastTried);
+        {
+            failure.cause = SoundBlock::Cause::noSynthOutput;
+            logSystemSynth (lastTried + " would not open"
+                            + (failure.detail.isNotEmpty() ? ": " + failure.detail : juce::String()));
+        }
         else
         {
+            failure.cause = SoundBlock::Cause::noSoundFont;
             juce::String names;
             for (const auto& d : devices)
                 names << d.name << ", ";
-            logSystemSynth ("MS GS Wavetable Synth not found. Available devices: " + names);
+            logSystemSynth (juce::String (synthDeviceName) + " not found"
+                            + (failure.detail.isNotEmpty() ? " (" + failure.detail + ")" : juce::String())
+                            + ". MIDI outputs: " + names);
+        }
+        {
+            std::lock_guard<std::mutex> guard (nameLock);
+            openFailure = failure;
         }
         return false;
     }
@@ -364,6 +384,7 @@ private:
     std::unique_ptr<Output> output;
     mutable std::mutex nameLock;
     juce::String deviceName;
+    SoundBlock openFailure;   // under nameLock
     std::mutex commandLock;
     std::vector<Command> commands;
     const bool stepped;
@@ -398,7 +419,7 @@ SystemSynthEngine::~SystemSynthEngine()
         worker->requestClose();
         worker->signalThreadShouldExit();
         worker->notify();
-        ScopedTimingLog timing ("SystemSynth-WIN teardown stopThread join");
+        ScopedTimingLog timing ("SystemSynth teardown stopThread join");
         stopped = worker->stopThread (workerStopTimeoutMs);
     }
     if (stopped)
@@ -503,6 +524,11 @@ void SystemSynthEngine::flushDiagnostics()
 juce::String SystemSynthEngine::getDeviceName() const
 {
     return worker != nullptr ? worker->getDeviceName() : juce::String();
+}
+
+SoundBlock SystemSynthEngine::getOpenFailure() const
+{
+    return worker != nullptr && hasOpenFailed() ? worker->getOpenFailure() : SoundBlock {};
 }
 
 //==============================================================================

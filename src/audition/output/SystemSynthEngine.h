@@ -10,7 +10,7 @@
 // Threads. The audio thread posts the audition's short messages into a
 // single-producer, single-consumer FIFO (postRenderBuffer) and reads
 // isReady; the message thread queues commands; one worker thread,
-// "Corvane Windows GM MIDI Out", owns the output: it opens and warms it on
+// "Corvane GM Synth Out", owns the output: it opens and warms it on
 // request, drains the FIFO to it and runs the commands. The audio thread
 // never waits for the worker.
 //
@@ -18,10 +18,12 @@
 // (warm, realtimeEnabled: the audio thread may post) -> Refresh pending (a
 // RefreshPrograms command is queued). isReady is true only in Ready. A
 // failed open leaves the engine Closed and sets openFailed, which the
-// processor reads to end its warm-up hold.
+// processor reads to end its warm-up hold; getOpenFailure says why.
 //
 // The output is a seam (Output): tests pass a fake device list; the program
 // passes FluidSynthOutput.
+
+#include "foundation/music/SoundBlock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -57,6 +59,10 @@ public:
         virtual bool isOpen() const = 0;
         virtual void send (const juce::MidiMessage& message) = 0;
         virtual void close() = 0;
+        /** Why the synthesiser was not listed, or why the last open of it
+            failed, as far as the output knows (a cause of noSynthOutput or
+            noSoundFont, and the detail for the log). */
+        virtual SoundBlock describeFailure() const { return { SoundBlock::Cause::noSynthOutput, false, {} }; }
     };
 
     /** Who runs the worker's work: its own thread, or whoever calls
@@ -98,6 +104,9 @@ public:
     bool wasOpenRequested() const noexcept { return openRequestedOnce.load(); }
     /** True once an open sequence failed and no later one was asked for. */
     bool hasOpenFailed() const noexcept { return openFailed.load(); }
+    /** Why the last open sequence failed (cause noSynthOutput or
+        noSoundFont); none while hasOpenFailed is false. */
+    SoundBlock getOpenFailure() const;
     void postRenderBuffer (const juce::MidiBuffer& buffer) noexcept;
     /** The programs of the stack rows that play on the synthesiser, by
         channel (-1: none). A channel whose program this changes is sent its

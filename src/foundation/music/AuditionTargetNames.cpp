@@ -23,4 +23,10 @@ juce::String auditionTargetLabel (int target)
 }
 
 int normalizeAuditionTarget (int value) noexcept { return value == 1 || value == 2 ? value : 0; }
+
+int startingAuditionTarget (int stored, bool receiverChosen) noexcept
+{
+    const int target = normalizeAuditionTarget (stored);
+    return target == 1 && ! receiverChosen ? 2 : target;
+}
 } // namespace corvane

@@ -17,4 +17,11 @@ juce::String auditionTargetLabel (int target);
 
 /** 1 and 2 stay; every other value is the synthesiser, 0. */
 int normalizeAuditionTarget (int value) noexcept;
+
+/** The target a session starts in from a stored one (the settings' last
+    choice, or a saved project's): as normalizeAuditionTarget, except that a
+    Receiver target without a chosen Receiver would play nowhere, so it
+    starts at the setting's default, 2 (the host; the standalone program
+    makes that the synthesiser). */
+int startingAuditionTarget (int stored, bool receiverChosen) noexcept;
 } // namespace corvane

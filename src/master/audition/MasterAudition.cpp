@@ -33,9 +33,11 @@ void MasterAudition::loadSettings()
     auditionOutputs.restoreSynthMasterVolume (settings.getSynthMasterVolume());
 
     // Other values mean the internal synthesiser; the setting is not written
-    // back, so a later build that knows more modes still finds it.
-    const int mode = settings.getUnifiedOutputMode();
-    auditionOutputTarget = (mode == 1) ? 1 : (mode == 2 && ! ctx.host.runsInStandalone ? 2 : 0);
+    // back, so a later build that knows more modes still finds it. A new
+    // session has chosen no Receiver yet: the last session's Receiver target
+    // does not carry over.
+    const int mode = corvane::startingAuditionTarget (settings.getUnifiedOutputMode(), false);
+    auditionOutputTarget = (mode == 2 && ctx.host.runsInStandalone) ? 0 : mode;
 }
 
 MasterAudition::SavedValues MasterAudition::getSavedValues() const
@@ -117,9 +119,31 @@ MasterAudition::BuiltInSound MasterAudition::getBuiltInSound() const noexcept
     const auto* synth = auditionOutputs.systemSynthOrNull();
     if (getOutputRoute() != 2 || auditionGoesToPreviewDeviceRealTime() || synth == nullptr)
         return BuiltInSound::notInUse;
-    if (synth->isReady())
-        return BuiltInSound::ready;
-    return synth->hasOpenFailed() ? BuiltInSound::unavailable : BuiltInSound::opening;
+    // Without a running audio device nothing calls the processor: a ready
+    // synthesiser would be handed nothing.
+    if (synth->hasOpenFailed() || (audioDeviceCheck != nullptr && audioDeviceCheck().blocks()))
+        return BuiltInSound::unavailable;
+    return synth->isReady() ? BuiltInSound::ready : BuiltInSound::opening;
+}
+
+SoundBlock MasterAudition::whySynthIsSilent() const
+{
+    if (audioDeviceCheck != nullptr)
+        if (auto device = audioDeviceCheck(); device.blocks())
+            return device;
+    const auto* synth = auditionOutputs.systemSynthOrNull();
+    return synth != nullptr ? synth->getOpenFailure() : SoundBlock {};
+}
+
+SoundBlock MasterAudition::whyAuditionsAreSilent() const
+{
+    if (audioDeviceCheck != nullptr)
+        if (auto device = audioDeviceCheck(); device.blocks())
+            return device;
+    if (getOutputRoute() != 2 || auditionGoesToPreviewDeviceRealTime())
+        return {};
+    const auto* synth = auditionOutputs.systemSynthOrNull();
+    return synth != nullptr ? synth->getOpenFailure() : SoundBlock {};
 }
 
 void MasterAudition::setAuditionGmProgram (int program)

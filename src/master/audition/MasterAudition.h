@@ -22,11 +22,13 @@
 #include "master/audio/ProcessorAudioState.h"
 #include "master/audition/AuditionOutputs.h"
 #include "master/audition/DawTransportFollow.h"
+#include "foundation/music/SoundBlock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,7 +89,8 @@ public:
     /** What the built-in synthesiser means for a file preview now: not its
         way out (another output, or a preview MIDI device takes it), opening
         (what plays waits for it), ready, or unavailable (its open failed:
-        nothing would be heard). Any thread. */
+        nothing would be heard, also while no audio device runs). Message
+        thread. */
     enum class BuiltInSound
     {
         notInUse,
@@ -96,6 +99,20 @@ public:
         unavailable
     };
     BuiltInSound getBuiltInSound() const noexcept;
+
+    /** The standalone program's check of its own audio device (none while
+        one runs); without one, as in a plug-in, the host runs the audio.
+        Message thread. */
+    using AudioDeviceCheck = std::function<SoundBlock()>;
+    void setAudioDeviceCheck (AudioDeviceCheck check) { audioDeviceCheck = std::move (check); }
+    /** Why a file preview would not be heard now through the chosen output:
+        no audio device runs, or it goes to a built-in synthesiser whose open
+        failed; none otherwise (also while an output has not been tried).
+        Message thread. */
+    SoundBlock whyAuditionsAreSilent() const;
+    /** The same for the built-in synthesiser itself (the test chord, stack
+        rows on it), whatever output a preview takes. */
+    SoundBlock whySynthIsSilent() const;
     /** Where live and preview notes go while no preview device takes them:
         with the audition when it goes to the host or to a resolved Receiver
         that plays no staged clip, else to the built-in synthesiser. */
@@ -383,6 +400,7 @@ private:
     std::atomic<bool> auditionTargetResetRequest { false };
 
     std::atomic<bool> synthTestActive { false };
+    AudioDeviceCheck audioDeviceCheck;
     std::atomic<int> synthTestRememberedTarget { 0 };
     bool synthTestRememberedLooping = true;
 

@@ -284,6 +284,8 @@ void LibraryEdits::setFileRating (juce::int64 dbId, int stars)
                 {
                     if (edits->onFileRatingStored != nullptr)
                         edits->onFileRatingStored (dbId, stars);
+                    // Another Radude on this library shows the new stars too.
+                    edits->library.tellOtherProcessesLibraryChanged();
                     return;
                 }
                 CorvaneLog::log ("setFileRating worker write failed id=" + juce::String (dbId));
@@ -331,6 +333,8 @@ void LibraryEdits::setFilesRating (std::vector<juce::int64> ids, int stars)
                 for (auto id : ids)
                     if (callback != nullptr)
                         callback (id, stars);
+                if (stored)
+                    edits->library.tellOtherProcessesLibraryChanged();
             }))
             CorvaneLog::log ("set files rating completion scheduling failed");
     });

@@ -340,6 +340,12 @@ void MasterLibrary::notifyLibraryChanged (bool bumpStoredSequence)
         onLibraryContentChanged();
 }
 
+void MasterLibrary::tellOtherProcessesLibraryChanged()
+{
+    if (auto* registry = ctx.registry.getSessionRegistry(); registry != nullptr && registry->isOpen())
+        registry->incrementLibraryChangeCounter();
+}
+
 void MasterLibrary::refreshLibraryContentSeq()
 {
     if (libraryDb != nullptr)

@@ -107,6 +107,10 @@ public:
     /** Bumps the stored content sequence when asked, then the registry's
         library change counter, then calls onLibraryContentChanged. */
     void notifyLibraryChanged (bool bumpStoredSequence);
+    /** Tells only the other processes on this library (through the
+        registry's change counter) that rows changed: this window updated
+        its own rows in place (a rating). */
+    void tellOtherProcessesLibraryChanged();
     void refreshLibraryContentSeq();
     juce::int64 getLastLibraryContentSeq() const noexcept { return libraryContentSeq; }
     juce::uint32 getRegistryLibraryChangeCounter() const;

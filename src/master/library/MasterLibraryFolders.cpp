@@ -77,7 +77,8 @@ MasterLibrary::AddFolderResult MasterLibrary::addWatchedFolder (const juce::File
                              { path });
     result.status = 0;
     result.folderId = id;
-    result.message = scanner != nullptr && scanner->isRunning() ? "Scan laeuft - Ordner folgt." : "Folder added.";
+    result.message = scanner != nullptr && scanner->isRunning() ? "Folder added; it is scanned after the running scan."
+                                                                : "Folder added.";
 
     refreshDrumFolderPrefixes();
 

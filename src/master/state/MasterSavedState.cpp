@@ -3,6 +3,7 @@
 #include "foundation/BoundedJson.h"
 #include "foundation/ValueTreeChildren.h"
 #include "foundation/VarNumbers.h"
+#include "foundation/music/AuditionTargetNames.h"
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "master/routing/MasterRouting.h"
@@ -83,6 +84,7 @@ ParsedState parseState (const juce::ValueTree& t, int v)
     }
     else
         p.unifiedMode = VarNumbers::clampedInt (t.getProperty (ids::Settings::unifiedOutputMode, 0), 0, 2, 0);
+    p.unifiedMode = corvane::startingAuditionTarget (p.unifiedMode, p.receiverUuid.isNotEmpty());
 
     p.gmInstrument = VarNumbers::clampedInt (t.getProperty (ids::Settings::auditionGmInstrument, -1), -1, 127, -1);
     p.gmDrums = (bool) t.getProperty (ids::Settings::auditionGmDrums, false);

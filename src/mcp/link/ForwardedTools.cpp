@@ -10,6 +10,9 @@ namespace corvane::mcp
 {
 namespace
 {
+/** The longest note midi_trigger holds, in milliseconds. */
+constexpr int maxTriggerDurationMs = 10000;
+
 /** Target, discovery, selection, then the command: the steps every tool but
     midi_trigger and list_masters shares once its own checks have passed. */
 juce::var forward (const juce::var& args, const juce::var& command)
@@ -134,6 +137,10 @@ juce::var midiTriggerTool (const juce::var& args)
         throw ToolError ("channel out of range (1-16)");
     if (velocity < 1 || velocity > 127)
         throw ToolError ("velocity out of range (1-127)");
+    // The wait holds the server's one request thread: nothing else is
+    // answered meanwhile.
+    if (durationMs > maxTriggerDurationMs)
+        throw ToolError ("duration_ms out of range (at most " + juce::String (maxTriggerDurationMs) + ")");
 
     const auto masters = discoverMasters();
     if (masters.empty())

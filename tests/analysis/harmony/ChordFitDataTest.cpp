@@ -223,7 +223,7 @@ TEST (ChordFitData, LooksUpChordsWithAndWithoutWrap)
     const auto spans = chordSpans (data, 6.0); // the second chord is cut at beat 6
     ASSERT_EQ (spans.size(), 2u);
     EXPECT_EQ (spans[0].label, "C");
-    EXPECT_EQ (spans[1].label, "A");
+    EXPECT_EQ (spans[1].label, "A?");   // an unknown quality is marked, not shown as a major chord
     EXPECT_EQ (spans[1].startBeat, 4.0);
     EXPECT_EQ (spans[1].endBeat, 6.0);
     EXPECT_EQ (spans[1].chordIndex, 1);

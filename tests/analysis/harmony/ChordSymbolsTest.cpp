@@ -23,9 +23,9 @@ TEST (ChordSymbols, ReadAsLeadSheetNames)
         { 11, "Min7b5", "Bm7b5" },    { 11, "HalfDim7", "Bm7b5" },  { 1, "Augmented", "C#aug" },
         { 2, "Sus4", "Dsus4" },       { 2, "7sus4", "D7sus4" },     { 6, "MinAdd9", "F#m(add9)" },
         { 10, "5", "A#5" },           { 3, "MinMaj7", "D#m(maj7)" }, { -1, "Major", "B" },
-        // A chord the detector could not name reads as its root, as the
-        // progression's numeral reads it, not as "D?" or "DUnknown".
-        { 2, "Unknown", "D" },        { 14, "unknown", "D" },
+        // A chord the detector could not name is marked so: its root alone
+        // would read as a major chord, the detector's word as "DUnknown".
+        { 2, "Unknown", "D?" },       { 14, "unknown", "D?" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (chordSymbol (c.root, c.quality), juce::String (c.symbol)) << c.quality;

@@ -45,7 +45,7 @@ TEST (FluidSynthOutput, intoARunningJackServerItIsHeardOnThePlaybackPortsAndLook
     engine.requestOpen();
     ASSERT_TRUE (waitFor ([&] { return engine.isReady() || engine.hasOpenFailed(); }, 20000));
     ASSERT_TRUE (engine.isReady()) << juce::StringArray (log.lines().data(), (int) log.lines().size()).joinIntoString ("\n");
-    EXPECT_TRUE (log.contains ("[SystemSynth-WIN] Output: JACK client \"Corvane GM Synth\" at 48000 Hz, playing into "
+    EXPECT_TRUE (log.contains ("[SystemSynth] Output: JACK client \"Corvane GM Synth\" at 48000 Hz, playing into "
                                "system:playback_1, system:playback_2"));
 
     corvane::test::JackPlaybackListener listener (server);
@@ -64,7 +64,7 @@ TEST (FluidSynthOutput, intoARunningJackServerItIsHeardOnThePlaybackPortsAndLook
     // and with no other way out it says so instead of holding auditions.
     server.stop();
     EXPECT_TRUE (waitFor ([&] { return engine.hasOpenFailed(); }, 20000));
-    EXPECT_TRUE (log.contains ("[SystemSynth-WIN] Output went away: Corvane GM Synth; opening it again"));
+    EXPECT_TRUE (log.contains ("[SystemSynth] Output went away: Corvane GM Synth; opening it again"));
     EXPECT_FALSE (engine.isReady());
 }
 
@@ -77,15 +77,22 @@ TEST (FluidSynthOutput, withoutAJackServerTheJackRouteSaysSoAndTheSynthesiserIsN
     SystemSynthEngine engine (std::make_unique<FluidSynthOutput> (FluidSynthRenderer::defaultSoundFont(), jackOnly()));
     engine.requestOpen();
     ASSERT_TRUE (waitFor ([&] { return engine.hasOpenFailed(); }, 20000));
-    EXPECT_TRUE (log.contains ("[SystemSynth-WIN] No audio output for the synthesiser: JACK: no server running; "
+    EXPECT_TRUE (log.contains ("[SystemSynth] No audio output for the synthesiser: JACK: no server running; "
                                "ALSA default: not tried"));
-    EXPECT_TRUE (log.contains ("[SystemSynth-WIN] MS GS Wavetable Synth found but would not open: Corvane GM Synth"));
+    EXPECT_TRUE (log.contains ("[SystemSynth] Corvane GM Synth would not open: JACK: no server running; "
+                               "ALSA default: not tried"));
+    EXPECT_FALSE (log.contains ("Wavetable")) << "this build names what it tried, no synthesiser of another system";
+    const auto failure = engine.getOpenFailure();
+    EXPECT_EQ (failure.cause, SoundBlock::Cause::noSynthOutput);
+    EXPECT_TRUE (failure.audioServerMissing) << "the window tells the user to start the audio server";
+    EXPECT_EQ (failure.detail, "JACK: no server running; ALSA default: not tried");
 
     // Without its SoundFont there is no synthesiser to list.
     corvane::test::ScopedLogCapture second;
     SystemSynthEngine fontless (std::make_unique<FluidSynthOutput> (juce::File ("/nonexistent.sf2"), jackOnly()));
     fontless.requestOpen();
     ASSERT_TRUE (waitFor ([&] { return fontless.hasOpenFailed(); }, 20000));
-    EXPECT_TRUE (second.contains ("[SystemSynth-WIN] MS GS Wavetable Synth not found. Available devices: "));
+    EXPECT_TRUE (second.contains ("[SystemSynth] Corvane GM Synth not found (no SoundFont at /nonexistent.sf2). MIDI outputs: "));
+    EXPECT_EQ (fontless.getOpenFailure().cause, SoundBlock::Cause::noSoundFont);
 }
 } // namespace FluidSynthOutputTest

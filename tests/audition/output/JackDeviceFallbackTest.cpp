@@ -156,11 +156,16 @@ TEST (JackDeviceFallback, theWatchTakesAServerStartedLaterAndAgainAfterItWasStop
     auto manager = managerWithJack();
     JackDeviceFallback::Watch watch ([&] { return manager.get(); }, 20);
     EXPECT_FALSE (corvane::test::pumpUntil ([&] { return manager->getCurrentAudioDevice() != nullptr; }, 300));
+    // What the window says meanwhile: nothing runs, start the audio server.
+    auto seen = JackDeviceFallback::describeDevice (*manager);
+    EXPECT_EQ (seen.cause, SoundBlock::Cause::noAudioDevice);
+    EXPECT_TRUE (seen.audioServerMissing) << seen.detail;
 
     auto server = std::make_unique<corvane::test::JackDummyServer> (home.home());
     ASSERT_TRUE (server->started()) << server->log();
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return manager->getCurrentAudioDevice() != nullptr; }, 10000));
     EXPECT_EQ (manager->getCurrentAudioDevice()->getTypeName(), "JACK");
+    EXPECT_FALSE (JackDeviceFallback::describeDevice (*manager).blocks()) << "the device runs";
 
     // The studio's server stops: the device closes with it; started again,
     // the watch opens it again.
@@ -170,9 +175,16 @@ TEST (JackDeviceFallback, theWatchTakesAServerStartedLaterAndAgainAfterItWasStop
     };
     server.reset();
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! isOpen(); }, 10000));
+    // The closed device stays the manager's current one: it runs nothing,
+    // and once the watch has looked again the server is known to be gone.
+    ASSERT_NE (manager->getCurrentAudioDevice(), nullptr);
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return JackDeviceFallback::describeDevice (*manager).audioServerMissing; },
+                                           10000));
+    EXPECT_EQ (JackDeviceFallback::describeDevice (*manager).cause, SoundBlock::Cause::noAudioDevice);
     server = std::make_unique<corvane::test::JackDummyServer> (home.home());
     ASSERT_TRUE (server->started()) << server->log();
     EXPECT_TRUE (corvane::test::pumpUntil (isOpen, 10000));
     EXPECT_EQ (manager->getCurrentAudioDevice()->getTypeName(), "JACK");
+    EXPECT_FALSE (JackDeviceFallback::describeDevice (*manager).blocks()) << "running again";
 }
 } // namespace JackDeviceFallbackTest

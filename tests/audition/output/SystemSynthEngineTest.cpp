@@ -97,9 +97,10 @@ TEST (SystemSynthEngine, withoutTheSynthesiserItLogsEveryDeviceAndStopsHoldingAu
     EXPECT_FALSE (rig.engine->hasOpenFailed());
     rig.engine->requestOpen();
     ASSERT_TRUE (waitFor ([&] { return rig.engine->hasOpenFailed(); }));
-    EXPECT_TRUE (log.contains ("[SystemSynth-WIN] MS GS Wavetable Synth not found. Available devices: Port A, Port B, "));
-    EXPECT_EQ (log.count ("[SystemSynth-WIN] Open failed: auditions no longer wait for the synthesiser"), 1);
+    EXPECT_TRUE (log.contains ("[SystemSynth] Corvane GM Synth not found. MIDI outputs: Port A, Port B, "));
+    EXPECT_EQ (log.count ("[SystemSynth] Open failed: auditions no longer wait for the synthesiser"), 1);
     EXPECT_FALSE (rig.engine->isReady());
+    EXPECT_EQ (rig.engine->getOpenFailure().cause, SoundBlock::Cause::noSoundFont) << "the window names the cause";
 
     // Not posted while closed.
     juce::MidiBuffer block;
@@ -131,7 +132,8 @@ TEST (SystemSynthEngine, aLaterOpenAttemptHoldsAuditionsAgainUntilItEnds)
     }
     ASSERT_TRUE (waitFor ([&] { return rig.engine->isReady(); }));
     EXPECT_FALSE (rig.engine->hasOpenFailed());
-    EXPECT_EQ (log.count ("[SystemSynth-WIN] Open failed: auditions no longer wait for the synthesiser"), 1);
+    EXPECT_EQ (log.count ("[SystemSynth] Open failed: auditions no longer wait for the synthesiser"), 1);
+    EXPECT_FALSE (rig.engine->getOpenFailure().blocks()) << "the open that worked took the failure back";
 }
 
 TEST (SystemSynthEngine, aNewOpenRequestTakesBackAnEarlierFailureBeforeTheWorkerTriesAgain)
@@ -149,8 +151,11 @@ TEST (SystemSynthEngine, aNewOpenRequestTakesBackAnEarlierFailureBeforeTheWorker
     }
     ASSERT_TRUE (engine.hasOpenFailed());
 
+    ASSERT_EQ (engine.getOpenFailure().cause, SoundBlock::Cause::noSynthOutput);
+
     engine.requestOpen();
     EXPECT_FALSE (engine.hasOpenFailed()) << "asked again, not yet tried";
+    EXPECT_FALSE (engine.getOpenFailure().blocks()) << "asked again, not yet tried";
     while (engine.serviceStep())
     {
     }
@@ -176,7 +181,8 @@ TEST (SystemSynthEngine, aListedSynthesiserThatWillNotOpenIsNamed)
     rig.shared->opens = false;
     rig.engine->requestOpen();
     ASSERT_TRUE (waitFor ([&] { return rig.engine->hasOpenFailed(); }));
-    EXPECT_TRUE (log.contains ("[SystemSynth-WIN] MS GS Wavetable Synth found but would not open: My Corvane GM Synth"));
+    EXPECT_TRUE (log.contains ("[SystemSynth] My Corvane GM Synth would not open"));
+    EXPECT_EQ (rig.engine->getOpenFailure().cause, SoundBlock::Cause::noSynthOutput);
 }
 
 TEST (SystemSynthEngine, anOutputThatClosesUnderItIsOpenedAgainAtOnceOrReportedAsFailed)
@@ -195,12 +201,12 @@ TEST (SystemSynthEngine, anOutputThatClosesUnderItIsOpenedAgainAtOnceOrReportedA
             rig.shared->open = false;
             rig.shared->opens = opensAgain;
         }
-        ASSERT_TRUE (waitFor ([&] { return log.contains ("[SystemSynth-WIN] Output went away: Corvane GM Synth; opening it again"); }))
+        ASSERT_TRUE (waitFor ([&] { return log.contains ("[SystemSynth] Output went away: Corvane GM Synth; opening it again"); }))
             << opensAgain;
         if (opensAgain)
         {
             EXPECT_TRUE (waitFor ([&] { return rig.engine->isReady(); }));
-            EXPECT_EQ (log.count ("[SystemSynth-WIN] Opened: Corvane GM Synth"), 2) << "the first open and the second";
+            EXPECT_EQ (log.count ("[SystemSynth] Opened: Corvane GM Synth"), 2) << "the first open and the second";
         }
         else
         {
@@ -219,7 +225,7 @@ TEST (SystemSynthEngine, openingWarmsTheProgramsAndSetsTheVolumeOnEveryChannel)
     rig.engine->setMasterVolume (0.5f);
     rig.engine->requestOpen();
     ASSERT_TRUE (waitFor ([&] { return rig.engine->isReady(); }));
-    EXPECT_TRUE (log.contains ("[SystemSynth-WIN] Opened: Corvane GM Synth"));
+    EXPECT_TRUE (log.contains ("[SystemSynth] Opened: Corvane GM Synth"));
     EXPECT_EQ (rig.engine->getDeviceName(), SystemSynthEngine::synthDeviceName);
 
     std::array<int, 17> volume;
@@ -294,7 +300,7 @@ TEST (SystemSynthEngine, aProgramTripleThatDoesNotFitIsDroppedWholeAndCountsThre
 
     corvane::test::ScopedLogCapture log;
     rig.engine->flushDiagnostics();
-    EXPECT_TRUE (log.contains ("[SystemSynth-WIN] RT MIDI FIFO overflow, dropped newest event(s): 4"));
+    EXPECT_TRUE (log.contains ("[SystemSynth] RT MIDI FIFO overflow, dropped newest event(s): 4"));
     EXPECT_EQ (rig.engine->getFifoOverflowCount(), 0);
 }
 

@@ -144,6 +144,65 @@ TEST (SearchGrammar, RatingFieldsSetTheirSides)
     EXPECT_EQ (q.terms[0].max, -1);
 }
 
+TEST (SearchGrammar, WordsThatSearchNothingAsMeantAreListedWithWhy)
+{
+    using Reason = UnreadSearchWord::Reason;
+    struct Case
+    {
+        const char* text;
+        const char* word;
+        const char* field;
+        const char* value;
+        int comparator;
+        Reason reason;
+    };
+    const Case cases[] = {
+        { "bpm:100-130", "bpm:100-130", "bpm", "100-130", 0, Reason::notANumber },
+        { "kick Tempo:>=fast", "Tempo:>=fast", "tempo", "fast", 2, Reason::notANumber },
+        { "rating:3-5", "rating:3-5", "rating", "3-5", 0, Reason::notANumber },
+        { "tempo:0", "tempo:0", "tempo", "0", 0, Reason::noTempo },
+        { "tempo:>-0.5", "tempo:>-0.5", "tempo", "-0.5", 1, Reason::noTempo },
+        { "key:H", "key:H", "key", "H", 0, Reason::noKeyRoot },
+        { "bpm: 120", "bpm:", "bpm", "", 0, Reason::noValue },
+        { "name:", "name:", "name", "", 0, Reason::noValue },
+        { "tag:drums", "tag:drums", "tag", "drums", 0, Reason::notSearched },
+        { "length:>8", "length:>8", "length", "8", 1, Reason::notSearched },
+        { "duration:", "duration:", "duration", "", 0, Reason::notSearched },
+        { "type:chord", "type:chord", "type", "chord", 0, Reason::noSuchField },
+        { "Genre:House", "Genre:House", "genre", "House", 0, Reason::noSuchField },
+        { "foo:", "foo:", "foo", "", 0, Reason::noSuchField },
+    };
+    for (const auto& c : cases)
+    {
+        const auto q = parseSearchQuery (c.text);
+        ASSERT_EQ (q.unreadWords.size(), 1u) << c.text;
+        const auto& w = q.unreadWords[0];
+        EXPECT_EQ (w.word, c.word) << c.text;
+        EXPECT_EQ (w.field, c.field) << c.text;
+        EXPECT_EQ (w.value, c.value) << c.text;
+        EXPECT_EQ (w.comparator, c.comparator) << c.text;
+        EXPECT_EQ ((int) w.reason, (int) c.reason) << c.text;
+    }
+
+    // Telling changes nothing the search does: the range is still dropped
+    // and the unknown field still looked for as the word it is.
+    const auto q = parseSearchQuery ("bpm:100-130 type:chord key:H kick");
+    EXPECT_TRUE (q.tempoRanges.empty());
+    EXPECT_EQ (texts (q.freeTerms), (std::vector<juce::String> { "type:chord", "kick" }));
+    EXPECT_TRUE (q.keyRoot.isEmpty());
+    ASSERT_EQ (q.unreadWords.size(), 3u);
+    EXPECT_EQ (q.unreadWords[0].word, "bpm:100-130");   // in input order
+    EXPECT_EQ (q.unreadWords[1].word, "type:chord");
+    EXPECT_EQ (q.unreadWords[2].word, "key:H");
+
+    // Everything read as meant leaves the list empty: words, phrases and
+    // connectives, every field with a value, and words with a colon that
+    // are no field name ("12:30", ":x", a phrase).
+    for (auto* text : { "kick \"open hat\" OR snare AND loop", "bpm:>=100 bpm:<=130 tempo:120 rating:>=3 key:Am",
+                        "name:kick filename:loop desc:dark description:live notes:warm", "12:30 :x \"type:chord\"" })
+        EXPECT_TRUE (parseSearchQuery (text).unreadWords.empty()) << text;
+}
+
 TEST (SearchGrammar, CollectionTermsBecomeOneFtsExpression)
 {
     FlexibleCollection c;

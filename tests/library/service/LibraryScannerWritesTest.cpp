@@ -327,8 +327,10 @@ TEST_F (ScanWriteFixture, recordsLetGoOfOnceStagedAreWrittenWholeOnEveryPath)
         // A pass stages each record as it is analysed and keeps only its path.
         CorvaneDatabase::ScanStaging staging (db);
         if (way == Way::fromAStagingThatStoppedTakingRecords)
+        {
             ASSERT_TRUE (db.execSqlLogged ("CREATE TEMP TRIGGER staging_full BEFORE INSERT ON corvane_scan_staging "
                                            "WHEN NEW.ord = 1 BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+        }
         auto passAdded = std::vector { whole[0] };
         auto passUpdated = std::vector { whole[1] };
         LibraryScanner::stageAndRelease (staging, passAdded[0], 0);
@@ -348,14 +350,20 @@ TEST_F (ScanWriteFixture, recordsLetGoOfOnceStagedAreWrittenWholeOnEveryPath)
         // fails at the folder's own row, which the record-by-record writes
         // leave for later.
         if (way == Way::recordByRecordThenDeferred)
+        {
             ASSERT_TRUE (other.beginImmediate());
+        }
         if (way == Way::recordByRecord)
+        {
             ASSERT_TRUE (other.execSqlLogged ("CREATE TRIGGER refuse_folder BEFORE UPDATE ON watched_folders "
                                               "BEGIN SELECT RAISE(ABORT, 'folder row refused'); END"));
+        }
         const auto result = LibraryScanner::writeBatchWithFallback (db, passAdded, passUpdated, plan, folderId, &deferred,
                                                                     [] { return false; }, {}, &timing, &staging);
         if (way == Way::recordByRecord)
+        {
             ASSERT_TRUE (other.execSqlLogged ("DROP TRIGGER refuse_folder"));
+        }
         EXPECT_EQ (timing.fallbackUsed, way == Way::recordByRecord || way == Way::recordByRecordThenDeferred);
         EXPECT_EQ (result.unwritable, 0);
         if (way == Way::recordByRecordThenDeferred)

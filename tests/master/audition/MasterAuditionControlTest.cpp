@@ -23,7 +23,7 @@ std::vector<juce::String> flushLines (const Capture& log)
 {
     std::vector<juce::String> lines;
     for (const auto& line : log.lines())
-        if (! line.startsWith ("[SystemSynth-WIN]"))
+        if (! line.startsWith ("[SystemSynth]"))
             lines.push_back (line);
     return lines;
 }

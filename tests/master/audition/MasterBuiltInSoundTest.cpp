@@ -93,4 +93,41 @@ TEST (MasterBuiltInSound, aPreviewIsUnavailableOnlyWhenItGoesToASynthesiserThatC
     rig.work();
     EXPECT_EQ (rig.sound(), Sound::ready);
 }
+TEST (MasterBuiltInSound, withoutARunningAudioDeviceNothingSoundsFromTheStartWhateverTheOutput)
+{
+    // The standalone program's own device check: nothing runs the processor.
+    Rig rig;
+    auto& audition = rig.processor->audition();
+    const SoundBlock noDevice { SoundBlock::Cause::noAudioDevice, true, "JACK: none" };
+    auto device = std::make_shared<SoundBlock> (noDevice);
+    audition.setAudioDeviceCheck ([device] { return *device; });
+
+    audition.setAuditionOutputTarget (0, false);
+    EXPECT_EQ (rig.sound(), Sound::unavailable) << "known before the synthesiser has tried anything";
+    EXPECT_EQ (audition.whyAuditionsAreSilent(), noDevice);
+    EXPECT_EQ (audition.whySynthIsSilent(), noDevice);
+    audition.setAuditionOutputTarget (1, false);
+    EXPECT_EQ (audition.whyAuditionsAreSilent(), noDevice) << "a Receiver is not reached either";
+    rig.sink->selectDevice ("port-1", "Port");
+    rig.sink->getEngine().serviceStep();
+    audition.setAuditionOutputTarget (0, false);
+    EXPECT_EQ (audition.whyAuditionsAreSilent(), noDevice) << "nor a preview MIDI device";
+    rig.sink->selectNone();
+    rig.sink->getEngine().serviceStep();
+
+    // The device runs again: what the synthesiser itself says counts.
+    *device = {};
+    audition.setAuditionOutputTarget (0, false);
+    EXPECT_EQ (rig.sound(), Sound::opening);
+    EXPECT_FALSE (audition.whyAuditionsAreSilent().blocks()) << "not tried yet is no failure";
+    rig.work();
+    EXPECT_EQ (rig.sound(), Sound::unavailable);
+    EXPECT_EQ (audition.whyAuditionsAreSilent().cause, SoundBlock::Cause::noSynthOutput);
+    *rig.opens = true;
+    audition.prepareSynthForAudition();
+    rig.work();
+    EXPECT_EQ (rig.sound(), Sound::ready);
+    EXPECT_FALSE (audition.whyAuditionsAreSilent().blocks());
+    EXPECT_FALSE (audition.whySynthIsSilent().blocks());
+}
 } // namespace MasterBuiltInSoundTest

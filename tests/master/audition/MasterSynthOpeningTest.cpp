@@ -48,6 +48,8 @@ juce::MemoryBlock savedStateWithOutput (int target)
 {
     juce::ValueTree tree ("CorvaneMaster");
     tree.setProperty ("unifiedOutputMode", target, nullptr);
+    if (target == 1)
+        tree.setProperty ("auditionReceiverUuid", "chosen-but-not-here", nullptr);
     juce::MemoryBlock block;
     writeStateBlob (block, tree);
     return block;

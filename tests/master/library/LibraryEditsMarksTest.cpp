@@ -173,6 +173,8 @@ TEST_F (Marks, RatingsAreCheckedRecordedAndSettledPerFile)
     p->library().edits().setFileRatingFailedCallback ([&] (juce::int64 id, int stars) { failed.emplace_back (id, stars); });
     ActivityNames events;
     LibraryLogCapture log;
+    auto& registry = p->registry().ensureSessionRegistry();
+    const auto counter0 = registry.getLibraryChangeCounter();
 
     p->library().edits().setFileRating (1, 6);
     p->library().edits().setFileRating (1, -1);
@@ -185,6 +187,7 @@ TEST_F (Marks, RatingsAreCheckedRecordedAndSettledPerFile)
     p->library().edits().setFileRating (1, 0);
     ASSERT_TRUE (pumpUntil ([&] { return stored.size() == 1; }));
     EXPECT_EQ (stored[0], std::make_pair ((juce::int64) 1, 0));
+    EXPECT_EQ (registry.getLibraryChangeCounter(), counter0 + 1) << "another Radude on the library re-reads it";
 
     p->library().edits().setFilesRating ({ 2, 404 }, 4);
     ASSERT_TRUE (pumpUntil ([&] { return stored.size() == 3; }));
@@ -195,7 +198,8 @@ TEST_F (Marks, RatingsAreCheckedRecordedAndSettledPerFile)
     ASSERT_TRUE (pumpUntil ([&] { return failed.size() == 2; }));
     EXPECT_EQ (log.count ("setFilesRating worker write failed count=2"), 1);
     EXPECT_EQ (events.count ("rating.set"), 3);
-    EXPECT_EQ (libraryNotices, 0);
+    EXPECT_EQ (libraryNotices, 0) << "this window's rows were set in place";
+    EXPECT_EQ (registry.getLibraryChangeCounter(), counter0 + 2) << "the two stored ratings, not the failed one";
 }
 
 TEST_F (Marks, NotesAreCutToFiveHundredCharactersAndPlaysCountOncePerFile)

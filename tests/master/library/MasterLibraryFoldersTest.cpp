@@ -53,6 +53,34 @@ TEST (ProcessorWatchedFolders, addingAFolderChecksOverlapWithEveryWatchedFolder)
     EXPECT_EQ (p->library().getWatchedFolders().size(), 2u);
 }
 
+TEST (ProcessorWatchedFolders, aFolderAddedDuringAScanIsAnsweredInEnglish)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    // Enough files that the first folder's scan still runs when the second
+    // folder comes.
+    const auto busy = home.home().getChildFile ("Busy");
+    ASSERT_TRUE (busy.createDirectory());
+    for (int i = 0; i < 400; ++i)
+        writeSmallMidiFile (busy.getChildFile ("Loop " + juce::String (i) + ".mid"));
+    const auto next = home.home().getChildFile ("Next");
+    ASSERT_TRUE (next.createDirectory());
+
+    ASSERT_EQ (p->library().addWatchedFolder (busy).status, 0);
+    auto* scanner = p->library().getLibraryScanner();
+    ASSERT_NE (scanner, nullptr);
+    ASSERT_TRUE (scanner->isRunning()) << "the first scan ended before the second folder came";
+    const auto added = p->library().addWatchedFolder (next);
+    EXPECT_EQ (added.status, 0);
+    EXPECT_EQ (added.message, "Folder added; it is scanned after the running scan.");
+    ASSERT_TRUE (waitForScannerIdle (*p));
+
+    const auto idle = home.home().getChildFile ("Idle");
+    ASSERT_TRUE (idle.createDirectory());
+    EXPECT_EQ (p->library().addWatchedFolder (idle).message, "Folder added.");
+    ASSERT_TRUE (waitForScannerIdle (*p));
+}
+
 TEST (ProcessorWatchedFolders, removingAFolderRecordsItAndOtherThreadsAreRefused)
 {
     corvane::test::ScopedTestHome home;

@@ -117,11 +117,15 @@ TEST (MasterStateRestore, readsTheOutputModeByFormatVersionAndClampsAuditionValu
     };
     const Case cases[] = {
         { "version 8, direct", 8, { { "auditionOutput", 0 } }, 2 },
-        { "version 8, receiver", 8, { { "auditionOutput", 1 } }, 1 },
+        { "version 8, receiver", 8, { { "auditionOutput", 1 }, { "auditionReceiverUuid", "rx-1" } }, 1 },
         { "version 8, other", 8, { { "auditionOutput", 5 } }, 0 },
         { "version 3 has no legacy key", 3, { { "auditionOutput", 1 } }, 2 },
         { "version 9 clamps", 9, { { "unifiedOutputMode", 7 }, { "auditionOutput", 1 } }, 2 },
-        { "version 12 receiver", 12, { { "unifiedOutputMode", 1 } }, 1 },
+        { "version 12 receiver", 12, { { "unifiedOutputMode", 1 }, { "auditionReceiverUuid", "rx-1" } }, 1 },
+        // A Receiver target without a Receiver would play nowhere: the
+        // project starts at the setting's default instead.
+        { "version 12 receiver, none chosen", 12, { { "unifiedOutputMode", 1 } }, 2 },
+        { "version 8 receiver, none chosen", 8, { { "auditionOutput", 1 } }, 2 },
     };
     for (const auto& c : cases)
     {
@@ -443,6 +447,7 @@ TEST (MasterStateRestore, theJobRepublishesTheRowsAndKeepsMissingClipsMarked)
     addCell (10, 0, "");
     tree.appendChild (cells, nullptr);
     tree.setProperty ("unifiedOutputMode", 1, nullptr);
+    tree.setProperty ("auditionReceiverUuid", "rx-1", nullptr);
 
     corvane::test::ScopedLogCapture log;
     restore (*p, tree, 12);
@@ -581,6 +586,7 @@ TEST (MasterStateRestore, aRestoreFromTheHostsThreadTouchesTheRegistryOnlyOnTheM
     const auto restored = juce::Uuid().toString();
     tree.setProperty ("sessionId", restored, nullptr);
     tree.setProperty ("unifiedOutputMode", 1, nullptr);
+    tree.setProperty ("auditionReceiverUuid", "rx-1", nullptr);
     tree.setProperty ("formatVersion", 12, nullptr);
     const auto blob = blobOf (tree);
 

@@ -131,6 +131,7 @@ TEST_F (ForwardedTools, withoutARadudeEveryToolSaysSoAfterItsOwnChecks)
         { "midi_trigger", "{\"note\":60,\"velocity\":0}", "ToolError: velocity out of range (1-127)" },
         { "midi_trigger", "{\"note\":60,\"channel\":17}", "ToolError: channel out of range (1-16)" },
         { "midi_trigger", "{\"note\":60,\"channel\":0}", "ToolError: channel out of range (1-16)" },
+        { "midi_trigger", "{\"note\":60,\"duration_ms\":10001}", "ToolError: duration_ms out of range (at most 10000)" },
         { "play_file", "{\"path\":3}", "RpcError: missing or non-string required argument 'path'" },
         { "get_state", "{\"target\":5}", "RpcError: non-string argument 'target'" },
     };

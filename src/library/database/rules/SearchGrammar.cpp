@@ -106,6 +106,26 @@ TypedSearchTerm textTerm (int kind, const juce::String& text, bool phrase)
     return t;
 }
 
+constexpr const char* fieldLetters = "abcdefghijklmnopqrstuvwxyz";
+
+/** The field names the grammar reads a value of. */
+bool isSearchField (const juce::String& field)
+{
+    for (const auto* name : { "filename", "name", "description", "desc", "notes", "key", "tempo", "bpm", "rating" })
+        if (field == name)
+            return true;
+    return false;
+}
+
+/** A name before a colon that reads no value: one the grammar drops, or
+    one that is no field at all. */
+UnreadSearchWord::Reason reasonForOtherField (const juce::String& field)
+{
+    if (field == "tag" || field == "duration" || field == "length")
+        return UnreadSearchWord::Reason::notSearched;
+    return UnreadSearchWord::Reason::noSuchField;
+}
+
 void mergeTempoRanges (std::vector<TempoRange>& ranges)
 {
     auto merged = ranges.front();
@@ -231,8 +251,13 @@ ParsedSearchQuery parseSearchQuery (const juce::String& text)
 
         const auto field = Text::toLowerCase (token.text.substring (0, colon));
         auto value = token.text.substring (colon + 1);
+        const auto unread = [&] (UnreadSearchWord::Reason reason, int comparatorCode = 0)
+        { q.unreadWords.push_back ({ token.text, field, value, comparatorCode, reason }); };
         if (value.isEmpty())
+        {
+            unread (isSearchField (field) ? UnreadSearchWord::Reason::noValue : reasonForOtherField (field));
             continue;
+        }
         const int comparator = parseSearchComparator (value);
 
         if (field == "filename" || field == "name")
@@ -248,7 +273,9 @@ ParsedSearchQuery parseSearchQuery (const juce::String& text)
         else if (field == "key")
         {
             q.keyRoot = parseSearchKeyRoot (value);
-            if (q.keyRoot.isNotEmpty())
+            if (q.keyRoot.isEmpty())
+                unread (UnreadSearchWord::Reason::noKeyRoot, comparator);
+            else
             {
                 q.keyMode = parseSearchKeyMode (value);
                 auto t = textTerm (TypedSearchTerm::key, q.keyRoot, false);
@@ -260,10 +287,16 @@ ParsedSearchQuery parseSearchQuery (const juce::String& text)
         {
             double x = 0.0;
             if (! parseSearchNumber (value, x))
+            {
+                unread (UnreadSearchWord::Reason::notANumber, comparator);
                 continue;
+            }
             const auto b = searchBoundsForComparator (x, comparator, 0);
             if ((b.setsMin && b.min == 0) || (b.setsMax && b.max == 0))
+            {
+                unread (UnreadSearchWord::Reason::noTempo, comparator);
                 continue;
+            }
             q.tempoRanges.push_back ({ b.min, b.max });
             TypedSearchTerm t;
             t.kind = TypedSearchTerm::tempo;
@@ -275,7 +308,10 @@ ParsedSearchQuery parseSearchQuery (const juce::String& text)
         {
             double x = 0.0;
             if (! parseSearchNumber (value, x))
+            {
+                unread (UnreadSearchWord::Reason::notANumber, comparator);
                 continue;
+            }
             const auto b = searchBoundsForComparator (x, comparator, -1);
             TypedSearchTerm t;
             t.kind = TypedSearchTerm::rating;
@@ -289,10 +325,15 @@ ParsedSearchQuery parseSearchQuery (const juce::String& text)
         }
         else if (field == "tag" || field == "duration" || field == "length")
         {
+            unread (UnreadSearchWord::Reason::notSearched, comparator);
             continue;
         }
         else
         {
+            // Still looked for as it stands; told only when the name reads as
+            // a field meant ("type:chord"), not for a word like "12:30".
+            if (field.containsOnly (fieldLetters))
+                unread (UnreadSearchWord::Reason::noSuchField, comparator);
             q.freeTerms.push_back ({ token.text, false });
             q.terms.push_back (textTerm (TypedSearchTerm::freeText, token.text, false));
         }

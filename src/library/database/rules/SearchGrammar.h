@@ -7,7 +7,11 @@
 // description (desc:, description:, notes:), a key root and mode (key:Am),
 // tempo ranges (tempo:>=120, bpm:90), rating bounds (rating:>3) and the OR
 // switch under which any one term is enough. No input is rejected: any text
-// yields a record, and unknown fields are plain words.
+// yields a record, and unknown fields are plain words. A word that searches
+// nothing the way it was meant (a field value that is no number, a field
+// that is not searched, a name before a colon that is no field) is also
+// listed as unread, so the window can say so instead of leaving the user
+// with a list that ignored it.
 //
 // Also here: the FTS5 form of one term (always a quoted string, so nothing the
 // user types can change the FTS5 statement's syntax) and the FTS5 expression of
@@ -44,6 +48,26 @@ struct TypedSearchTerm
     int max = -1;
 };
 
+/** A word that the search does not read as its user meant it. */
+struct UnreadSearchWord
+{
+    enum class Reason
+    {
+        noValue,      // "bpm:": nothing after a field's colon; dropped
+        notANumber,   // "bpm:100-130", "rating:high": dropped
+        noTempo,      // "tempo:0", "tempo:<1": no tempo is left; dropped
+        noKeyRoot,    // "key:H": no note letter; dropped
+        notSearched,  // "tag:", "duration:", "length:": dropped
+        noSuchField   // "type:chord": looked for as the word it is
+    };
+
+    juce::String word;    // as typed
+    juce::String field;   // the name before the colon, lower-cased
+    juce::String value;   // after the colon, a comparator cut off
+    int comparator = 0;   // as parseSearchComparator gives it
+    Reason reason = Reason::noValue;
+};
+
 struct ParsedSearchQuery
 {
     std::vector<SearchTerm> freeTerms;
@@ -56,6 +80,7 @@ struct ParsedSearchQuery
     int ratingMin = -1;
     int ratingMax = -1;
     int logic = 0;                           // 0 every term must match, 1 any term
+    std::vector<UnreadSearchWord> unreadWords;  // in input order
 };
 
 ParsedSearchQuery parseSearchQuery (const juce::String& text);

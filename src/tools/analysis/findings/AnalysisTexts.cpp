@@ -1,5 +1,6 @@
 #include "tools/analysis/findings/AnalysisTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,13 +40,35 @@ juce::String AnalysisTexts::formatTempoText (int libraryTempo, const std::vector
     if (libraryTempo <= 0)
         return missingValue();
 
+    // The report lists tempo events track by track; the arrow is read as
+    // time, so they are put in bar order first (a bar's events keep their
+    // order). Events that come to the same whole number are one tempo.
+    auto inTime = fileTempi;
+    std::stable_sort (inTime.begin(), inTime.end(), [] (const TempoChange& a, const TempoChange& b) { return a.bar < b.bar; });
+    std::vector<juce::int64> path;
+    for (const auto& change : inTime)
+        if (const auto whole = nearestWhole (change.bpm); path.empty() || path.back() != whole)
+            path.push_back (whole);
+
+    const auto arrow = juce::String (juce::CharPointer_UTF8 (" \xe2\x86\x92 "));
     auto text = juce::String (libraryTempo);
-    for (const auto& change : fileTempi)
+
+    // A file that changes tempo shows its first change as it plays: the
+    // library may list the tempo that holds longest, and "150 -> 120" for a
+    // file that speeds up from 120 to 150 would read backwards. The library's
+    // tempo leads only when it is neither of the two.
+    if (path.size() >= 2)
     {
-        const auto whole = nearestWhole (change.bpm);
-        if (whole != libraryTempo)
-            return text + juce::String (juce::CharPointer_UTF8 (" \xe2\x86\x92 ")) + juce::String (whole);
+        const auto change = juce::String (path[0]) + arrow + juce::String (path[1]);
+        if (path[0] == libraryTempo || path[1] == libraryTempo)
+            return change;
+        return text + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + change;
     }
+
+    // One tempo in the file: the library's, and the file's when it differs
+    // (a tempo taken from the file's name).
+    if (path.size() == 1 && path[0] != libraryTempo)
+        return text + arrow + juce::String (path[0]);
     return text;
 }
 

@@ -32,9 +32,13 @@ struct AnalysisTexts
     /** A fraction shown as a percentage: 0.125 gives "12%". */
     static juce::String shareAsPercent (double share);
 
-    /** The library's tempo, then " → " and the first tempo of the file that
-        comes to another whole number ("120 → 140"). "—" when the library has
-        no tempo (0 or below); the file's own tempi are then not shown. */
+    /** The tempo headline, whole numbers throughout. A file whose tempo
+        events (in bar order) come to two or more whole tempi shows its first
+        change as it plays, "120 → 150", led by the library's tempo and " · "
+        when that is neither of them ("90 · 120 → 150"). A file of one tempo
+        shows the library's tempo, then " → " and the file's when they differ
+        ("90 → 120"). "—" when the library has no tempo (0 or below); the
+        file's own tempi are then not shown. */
     static juce::String formatTempoText (int libraryTempo, const std::vector<TempoChange>& fileTempi);
 
     /** The key the progression is read in ("A Minor"), or the fallback when

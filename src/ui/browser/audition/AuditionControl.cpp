@@ -6,6 +6,7 @@
 // start begin the selected file exactly with the DAW.
 
 #include "ui/browser/audition/AuditionControl.h"
+#include "ui/widgets/helpers/SoundBlockTexts.h"
 
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -53,6 +54,8 @@
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -142,11 +145,7 @@ bool AuditionControl::handleFileTableKey (const juce::KeyPress& key)
             ids.push_back (r->id);
     if (ids.empty())
         return false;
-    ctx.processor.library().edits().setFilesRating (ids, digit);
-    for (auto id : ids)
-        ctx.table().setFileRatingInRows (id, digit);
-    if (ctx.fileList().getSelectedFileId() > 0 && std::find (ids.begin(), ids.end(), ctx.fileList().getSelectedFileId()) != ids.end())
-        ctx.inspector().getInspector().setRating (digit);
+    ctx.table().fileEdits().commitRating (ids, digit);
     return true;
 }
 int AuditionControl::currentPreviewStartMode()
@@ -533,19 +532,21 @@ bool AuditionControl::stopWhatCannotBeHeard()
     auto& audition = ctx.processor.audition();
     const auto sound = audition.getBuiltInSound();
     const bool pressed = startAwaitsSound;
+    const auto silent = audition.whyAuditionsAreSilent();
     if (sound != MasterAudition::BuiltInSound::opening)
         startAwaitsSound = false;   // answered: it opened, failed, or another output took over
     // A start this window made counts even before the audio thread took its
     // clip (a standalone program without an audio device never does).
-    if ((! audition.getPlaybackState().active && ! pressed) || sound != MasterAudition::BuiltInSound::unavailable)
+    if ((! audition.getPlaybackState().active && ! pressed) || ! silent.blocks())
         return false;
-    // The open that the start asked for failed: the clip would run on in
-    // silence. Each start asks again (a JACK server or PipeWire may have
-    // come meanwhile), so this answers one press at a time.
+    // No audio device runs, or the open that the start asked for failed: the
+    // clip would run on in silence (or never run). Each start asks again (a
+    // JACK server or PipeWire may have come meanwhile), so this answers one
+    // press at a time, naming the cause.
     lastAuditionedId = -1;
     mappedPreviewActive = false;
     audition.stopPlayback();
-    ctx.statusBar().showStatusNotice (juce::translate ("Built-in sound is not available on this system."));
+    ctx.statusBar().showStatusNotice (soundBlockMessage (silent));
     return true;
 }
 
@@ -623,9 +624,7 @@ void AuditionControl::updatePanelsPlaybackState()
     const auto pendingId = waitsForSound ? busyId
                                          : (state.launchPending && state.launchDbId >= 0 ? state.launchDbId : (juce::int64) -1);
     // Where nothing would be heard the play buttons say so.
-    const auto unavailableText = sound == MasterAudition::BuiltInSound::unavailable
-                                     ? juce::translate ("Built-in sound is not available on this system.")
-                                     : juce::String();
+    const auto unavailableText = soundBlockMessage (audition.whyAuditionsAreSilent());
     ctx.inspector().getInspector().setPlayUnavailableText (unavailableText);
 
     // The inspector: its playhead while the selected file plays; a start
@@ -671,7 +670,6 @@ void AuditionControl::updatePanelsPlaybackState()
     // The status bar.
     previewBusy = busy && ! waitsForSound;
     previewStartPending = state.launchPending;
-    previewReceiverStatus = state.receiverOffline == 1;
     if (playingId != statusFileId)
     {
         statusFileId = playingId;
@@ -852,10 +850,29 @@ void AuditionControl::startFileAudition (juce::int64 id, double startFraction, b
     const auto chain = chainOfFile (id);
     ctx.processor.audition().auditionLibraryFile (id, &chain, juce::jlimit (0.0, 1.0, startFraction), true,
                                                startMode, true, countAsPlayed, keepPosition);
-    startAwaitsSound = ctx.processor.audition().getBuiltInSound() == MasterAudition::BuiltInSound::opening;
+    // Answered by the next refresh: heard, or stopped with the cause named.
+    startAwaitsSound = ctx.processor.audition().getBuiltInSound() == MasterAudition::BuiltInSound::opening
+                       || ctx.processor.audition().whyAuditionsAreSilent().blocks();
     applyLoopRegionToAudition (id);
     refreshPreviewState();
     updatePanelsPlaybackState();
+}
+void AuditionControl::followPitchShiftOf (const std::vector<juce::int64>& ids)
+{
+    const auto among = [&ids] (juce::int64 id) { return id > 0 && std::find (ids.begin(), ids.end(), id) != ids.end(); };
+    if (among (ctx.fileList().getSelectedFileId()))
+        ++transformVersion;
+    const auto state = ctx.processor.audition().getPlaybackState();
+    if (state.active && among (state.dbId))
+    {
+        startFileAudition (state.dbId, juce::jlimit (0.0, 1.0, (double) state.progress), false, true, currentPreviewStartMode());
+    }
+    else
+    {
+        refreshPreviewState();
+        updatePanelsPlaybackState();
+    }
+    ctx.roll().refreshDetailRollPattern();
 }
 bool AuditionControl::needsTransformedPreview (int octaveShift, int semitoneShift) const
 {

@@ -22,6 +22,7 @@
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/ControllerHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 namespace
 {
@@ -48,20 +49,19 @@ void StackHost::buildMidiStackGrid()
     grid.getSelectedBrowserFileId = [this] { return ctx.fileList().getSelectedFileId(); };
     grid.onRevealInLibrary = [this] (juce::int64 id) { ctx.galaxy().revealFileInList (id); };
     grid.getFileLoopRegion = [this] (juce::int64 id) { return stackFileLoopRegionBeats (id); };
-    grid.onSetFileRating = [this] (juce::int64 id, int stars) {
-        ctx.processor.library().edits().setFileRating (id, stars);
-        ctx.table().setFileRatingInRows (id, stars);
-    };
+    grid.onSetFileRating = [this] (juce::int64 id, int stars) { ctx.table().fileEdits().commitRating ({ id }, stars); };
     grid.onOpenCellDetail = [this] (NotePattern pattern, const juce::String& path, const juce::String& name, int row,
                                     int column, double beats) {
         openStackCellDetail (std::move (pattern), path, name, row, column, beats);
     };
+    grid.onLaunchWouldBeSilent = [this] (const juce::String& message) { ctx.statusBar().showStatusNotice (message); };
     grid.onSendToSplit = [this] (const juce::File& file) { sendStackCellToTool (file, splitTabId); };
     grid.onSendToVariations = [this] (const juce::File& file) { sendStackCellToTool (file, variationsTabId); };
     grid.onSetMenuRequested = [this] { showStackSetMenu(); };
     grid.onKeyShiftToggled = [this] (bool enable) { ctx.inspector().setKeyShiftEnabled (enable); };
     grid.onMidiControllerRequested = [this] { ctx.controller().showMidiControllerPopupForGrid(); };
     grid.onCellPatternsChanged = [this] { refreshStackCellInDetailRoll(); };
+    grid.onStatusNotice = [this] (const juce::String& text) { ctx.statusBar().showStatusNotice (text); };
     ctx.content.addChildComponent (grid);
 
     // Space serves the grid when the last press fell inside it.
@@ -202,6 +202,16 @@ bool StackHost::followStackCellInDetailRoll()
     roll->setPlaybackPending (false);
     return true;
 }
+double StackHost::tempoOfStackCellInDetailRoll() const
+{
+    if (gridHost == nullptr || ! detailRollShowsStackCell()
+        || midiStackGrid->getPlayingColumn (stackCellRollLink.row) != stackCellRollLink.column)
+        return 0.0;
+    // The stack plays clips in beats on its own clock: the cell's file tempo
+    // plays no part once the cell runs.
+    const auto playback = gridHost->readPlayback();
+    return rowPlayFraction (playback, stackCellRollLink.row) >= 0.0 ? playback.clockBpm : 0.0;
+}
 void StackHost::refreshStackCellInDetailRoll()
 {
     if (! detailRollShowsStackCell())
@@ -252,11 +262,26 @@ bool StackHost::toggleStackPlayback()
     if (stack.isStackPlaybackActive() || stack.getStackEngine().hasPendingStackLaunch())
         stack.stopStack();
     else if (stack.hasLoadedStackCells())
-        stack.playStackAll();
+    {
+        if (! midiStackGrid->sayWhyLaunchWouldBeSilent ("Space"))
+            stack.playStackAll();
+    }
     else
         return false;
     midiStackGrid->refreshFromProcessor();
     return true;
+}
+
+bool StackHost::undoStackEditFromWindow (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0) || midiStackGrid == nullptr
+        || ! lastClickArea.lastPressInside || ! midiStackGrid->isShowing())
+        return false;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr)
+        return false;
+    // The grid's own key handling, as if it still had the focus.
+    return midiStackGrid->keyPressed (key);
 }
 
 void StackHost::stopWatchingClicks() { ctx.window.removeMouseListener (&lastClickArea); }

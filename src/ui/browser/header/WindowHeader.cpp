@@ -5,6 +5,8 @@
 
 #include "ui/browser/header/WindowHeader.h"
 
+#include "ui/widgets/helpers/SoundBlockTexts.h"
+
 #include "foundation/ProgramVersion.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/audition/MasterAudition.h"
@@ -195,6 +197,10 @@ output_choice::OutputState WindowHeader::readOutputState()
     s.deviceIdentifier = outputs.getPreviewDeviceId();
     s.deviceName = outputs.getPreviewDeviceName();
     s.builtInUnavailable = audition.getBuiltInSound() == MasterAudition::BuiltInSound::unavailable;
+    const auto silent = audition.whyAuditionsAreSilent();
+    s.noAudioDevice = silent.cause == SoundBlock::Cause::noAudioDevice;
+    s.silentText = soundBlockMessage (silent);
+    s.silentShortText = soundBlockShortText (silent);
 
     auto& follow = audition.follow();
     s.dawSync = follow.getDawSyncEnabled();
@@ -511,8 +517,16 @@ void WindowHeader::layoutHeader (int W, int band)
     slot = span.takeLeft (setupW, x);
     dawSetupButton.setBounds (inRow (x, slot, setupW, 30));
     span.takeLeft (10, x);
+    // The DAW's status beside the button when it fits there whole; else in
+    // the caption row above the button, which is wider, rather than cut to "..".
+    const int setupX = dawSetupButton.getX();
+    const int statusRight = span.right;
     slot = span.takeLeft (span.free(), x);
-    dawCaption.setBounds (inRow (x, slot, slot, 16));
+    const int statusW = layoutTextWidth (dawCaption.getFont(), dawCaption.getText()) + dawCaption.getBorderSize().getLeftAndRight() + 2;
+    if (statusW <= slot || statusRight - setupX <= slot)
+        dawCaption.setBounds (inRow (x, slot, slot, 16));
+    else
+        dawCaption.setBounds (setupX, 2, juce::jmax (0, statusRight - setupX), captionH);
 }
 
 void WindowHeader::releaseLookAndFeel()

@@ -24,6 +24,7 @@
 #include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/search/SearchBar.h"
+#include "ui/browser/search/UnreadSearchWords.h"
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/status/WindowStatusBar.h"
 #include "ui/browser/overlays/ControllerHost.h"
@@ -74,12 +75,6 @@ juce::String FileListArea::describeScope (const std::vector<ActiveCollection>& c
                              ? std::vector<CorvaneDatabase::WatchedFolder>()
                              : ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
     return BrowseScope::describeScope (collections, scope, compact, smartCollectionsOf (ctx.processor.library()), watched);
-}
-juce::String FileListArea::specialListTabCaption()
-{
-    if (similarityActive && similaritySourceName.isNotEmpty())
-        return (similarityIsRandomSet ? TRANS ("Rnd:") : TRANS ("Sim:")) + similaritySourceName;
-    return describeScope (activeCollections, folderScope);
 }
 juce::String FileListArea::tabCaption (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
                                               bool specialList, bool randomSet, const juce::String& sourceName)
@@ -548,8 +543,17 @@ void FileListArea::updateStatusBanner()
         const auto* tab = getTab (activeTab);
         const bool countUnknown = total == 0 && ! lowerBound && tab != nullptr && tab->awaitingPassResult
                                && fileTableModel->getNumRows() == 0;
-        statusBanner.setCounts (countUnknown ? -1 : total, lowerBound || countUnknown, describeScope (activeCollections, folderScope), ctx.search().getSearchText(),
+        const auto& searchText = ctx.search().getSearchText();
+        statusBanner.setCounts (countUnknown ? -1 : total, lowerBound || countUnknown, describeScope (activeCollections, folderScope), searchText,
                                 wholeLibrary, ctx.table().getFileTable().getNumSelectedRows());
+        // Words the search dropped or looked for as they stand are said
+        // beside the count they changed.
+        const bool hadNote = statusBanner.getSearchNote().isNotEmpty();
+        statusBanner.setSearchNote (UnreadSearchWords::describe (parseSearchQuery (searchText)));
+        if (hadNote != statusBanner.getSearchNote().isNotEmpty() && ctx.filters().getColumnFilterChips().hasChips())
+            ctx.shell().layoutStatusAndToolbars();   // the chips leave the banner's row, or come back to it
+        else if (! sharedBannerRow.isEmpty())
+            placeSharedBannerRow();   // its counts text changed its width
     }
     browseTabStrip.repaint();
 }
@@ -643,6 +647,14 @@ void FileListArea::shutDownQueryPools()
     queryPools.reset();
 }
 
+void FileListArea::placeSharedBannerRow()
+{
+    const auto& row = sharedBannerRow;
+    const int bannerW = juce::jmin (juce::jmax (0, statusBanner.getIdealWidth()), row.getWidth() * 45 / 100, row.getWidth());
+    statusBanner.setBounds (row.withWidth (bannerW));
+    ctx.filters().getColumnFilterChips().setBounds (row.getX() + 2 + bannerW, row.getY(), juce::jmax (0, row.getWidth() - bannerW - 4),
+                                                    row.getHeight());
+}
 void FileListArea::layoutListArea (juce::Rectangle<int> area)
 {
     const int leftCol = area.getX(), bw = area.getWidth();
@@ -672,15 +684,17 @@ void FileListArea::layoutListArea (juce::Rectangle<int> area)
         y += stripH;
         const int bannerH = juce::jmin (26, freeH());
         const int ideal = statusBanner.getIdealWidth();
-        const bool shareRow = chips.hasChips() && ideal >= 0;
+        // A note on the search's words needs the row's width: the chips then
+        // go below the banner.
+        const bool shareRow = chips.hasChips() && ideal >= 0 && statusBanner.getSearchNote().isEmpty();
         if (shareRow)
         {
-            const int bannerW = juce::jmin (ideal, bw * 45 / 100, bw);
-            statusBanner.setBounds (leftCol, y, bannerW, bannerH);
-            chips.setBounds (leftCol + 2 + bannerW, y, juce::jmax (0, bw - bannerW - 4), bannerH);
+            sharedBannerRow = { leftCol, y, bw, bannerH };
+            placeSharedBannerRow();
         }
         else
         {
+            sharedBannerRow = {};
             statusBanner.setBounds (leftCol, y, bw, bannerH);
         }
         statusBanner.setInlineLayout (shareRow);
@@ -700,6 +714,7 @@ void FileListArea::layoutListArea (juce::Rectangle<int> area)
     {
         browseTabStrip.setBounds ({});
         statusBanner.setBounds ({});
+        sharedBannerRow = {};
         // The Galaxy view keeps the chips in a row of their own.
         if (chips.hasChips())
         {

@@ -160,7 +160,6 @@ public:
     juce::String collectionDisplayName (const ActiveCollection& collection);
     juce::String describeScope (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
                                 bool compact = false);
-    juce::String specialListTabCaption();
     /** The caption a tab shows for its scope or special list ("All Files"
         when that is empty): one form whether the tab was restored or shown. */
     juce::String tabCaption (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
@@ -244,6 +243,9 @@ private:
 
     /** Keeps the tab's rows aside at the first of a run of refreshes. */
     void keepRowsBeforeRefresh (TabState& tab, FileTableModel& model);
+    /** The banner at its ideal width (at most 45 % of the row) and the
+        chips in the rest of the row they share. */
+    void placeSharedBannerRow();
     void selectRestoredRow (int row);
     void loadSpecialListRows();
     void showSpecialListAround (juce::int64 fileId);
@@ -278,6 +280,7 @@ private:
     CenterTabStrip centerTabStrip;
     BrowseTabStrip browseTabStrip;
     StatusBanner statusBanner;
+    juce::Rectangle<int> sharedBannerRow;   // the banner's row while the chips share it, else empty
     // Views the notification callbacks keep fresh.
     int recentGeneration = 0;
     juce::Label loadingLabel;

@@ -67,7 +67,8 @@ public:
     juce::ThreadPool& getPreviewBuildPool() noexcept { return *previewBuildPool; }
     DetailPianoRollOverlay* getDetailRoll() const noexcept { return detailRoll.get(); }
     /** The tempo the roll's header shows: what the roll's file plays at now
-        (its own tempo, else the selected file's), not what plays meanwhile. */
+        (its own tempo, else the selected file's), not what plays meanwhile;
+        on a stack cell that plays, the stack's tempo. */
     double rollTempo() const;
     PendingRollStep getPendingRollStep() const noexcept { return pendingRollStep; }
     int getRollRenderGeneration() const noexcept { return rollRenderGeneration; }

@@ -51,6 +51,7 @@ void SearchBar::buildSearchBox()
                                               TRANS ("- notes:xxx - search notes only"),
                                               TRANS ("- key:Am - search by key"),
                                               TRANS ("- tempo:120 or tempo:>100 - by BPM"),
+                                              TRANS ("- tempo:>=100 tempo:<=130 - a range of BPM"),
                                               TRANS ("- tempo:>140 OR tempo:100 - OR combines tempo terms"),
                                               TRANS ("- rating:>=3 - by stars"),
                                               TRANS ("- Tip: disable 'Search while typing' in Settings for operators") }

@@ -211,7 +211,8 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
     {
         const double ratio = s.selectionBars / cellBars;
         if (ratio >= 2.0 || ratio <= 0.5)
-            selection = TRANS ("selection: {bars} bars against {cell}")
+            selection = (std::lround (s.selectionBars) == 1 ? TRANS ("selection: {bars} bar against {cell}")
+                                                            : TRANS ("selection: {bars} bars against {cell}"))
                             .replace ("{bars}", juce::String ((int) std::lround (s.selectionBars)))
                             .replace ("{cell}", cellBars == std::floor (cellBars) ? juce::String ((int) cellBars)
                                                                                    : juce::String (cellBars));

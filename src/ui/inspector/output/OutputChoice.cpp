@@ -26,13 +26,14 @@ std::vector<Item> buildItems (const OutputState& state)
     synth.kind = kindSynth;
     synth.label = state.deviceOpen ? state.deviceName : juce::String ("GM");
     synth.deviceOpen = state.deviceOpen;
-    synth.unavailable = state.builtInUnavailable && ! state.deviceOpen;
+    synth.unavailable = state.noAudioDevice || (state.builtInUnavailable && ! state.deviceOpen);
     items.push_back (synth);
 
     if (state.isPlugin)
     {
         Item track;
         track.kind = kindThisTrack;
+        track.unavailable = state.noAudioDevice;
         items.push_back (track);
     }
 
@@ -43,6 +44,7 @@ std::vector<Item> buildItems (const OutputState& state)
         item.uuid = r.uuid;
         item.label = r.displayName.isNotEmpty() ? r.displayName : TRANS ("Receiver");
         item.slot = r.slot;
+        item.unavailable = state.noAudioDevice;
         items.push_back (item);
     }
 
@@ -55,6 +57,7 @@ std::vector<Item> buildItems (const OutputState& state)
         gone.uuid = state.storedReceiverUuid;
         gone.label = state.storedReceiverUuid.isNotEmpty() ? TRANS ("Receiver (offline)") : TRANS ("Receiver");
         gone.online = false;
+        gone.unavailable = state.noAudioDevice;
         items.push_back (gone);
     }
     return items;
@@ -82,8 +85,8 @@ int selectedIndex (const OutputState& state, const std::vector<Item>& items)
 
 juce::String chipLabel (const OutputState& state, const std::function<juce::String (int)>& programName)
 {
-    if (state.builtInUnavailable)
-        return juce::translate ("Built-in sound is not available on this system.");
+    if ((state.builtInUnavailable || state.noAudioDevice) && state.silentShortText.isNotEmpty())
+        return state.silentShortText;
     if (state.gmDrums)
         return TRANS ("Drums");
     if (state.gmProgram >= 0)
@@ -98,9 +101,9 @@ juce::String chipLabel (const OutputState& state, const std::function<juce::Stri
 juce::String pickerTooltip (const OutputState& state)
 {
     const auto choose = TRANS ("Choose what you hear when you click a file - this does not route the MidiStack rows");
-    if (! state.builtInUnavailable)
+    if (state.silentText.isEmpty())
         return choose;
-    return juce::translate ("Built-in sound is not available on this system.") + "\n" + choose;
+    return state.silentText + "\n" + choose;
 }
 
 juce::String statusLine (const OutputState& state)
@@ -144,7 +147,8 @@ juce::String signature (const OutputState& state)
       << (state.gmDrums ? 1 : 0) << "|" << (state.playing ? 1 : 0) << ":" << (state.playingAutoDrums ? 1 : 0) << ":"
       << state.playingProgram << "|" << state.storedReceiverUuid << "|" << (state.dawSync ? 1 : 0) << ":"
       << (state.followTransport ? 1 : 0) << ":" << state.followSource << "|" << (state.deviceOpen ? 1 : 0) << ":"
-      << state.deviceIdentifier << ":" << state.deviceName << ":" << (state.builtInUnavailable ? 1 : 0);
+      << state.deviceIdentifier << ":" << state.deviceName << ":" << (state.builtInUnavailable ? 1 : 0) << ":"
+      << (state.noAudioDevice ? 1 : 0) << ":" << state.silentText;
     for (const auto& r : state.receivers)
         s << "|" << r.uuid << ":" << r.displayName << ":" << r.slot;
     return s;

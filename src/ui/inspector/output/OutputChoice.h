@@ -46,7 +46,7 @@ struct Item
     int slot = -1;            // registry slot; -1 for the others and an offline Receiver
     bool online = true;       // false only for a Receiver that is gone
     bool deviceOpen = false;  // synthesiser item: the preview MIDI device is open
-    bool unavailable = false; // synthesiser item: the built-in synthesiser could not open
+    bool unavailable = false; // nothing chosen here would be heard (see OutputState::silentText)
 };
 
 struct OutputState
@@ -70,6 +70,11 @@ struct OutputState
     /** Previews go to the built-in synthesiser, and it could not open: no
         audio output took it. */
     bool builtInUnavailable = false;
+    /** No audio device runs (the standalone program): no item would be heard. */
+    bool noAudioDevice = false;
+    /** Why nothing would be heard (the whole message, and a few words for
+        the chip); empty while previews can sound. */
+    juce::String silentText, silentShortText;
 
     bool dawSync = false;
     bool followTransport = false;
@@ -85,7 +90,7 @@ int selectedIndex (const OutputState& state, const std::vector<Item>& items);
 
 /** The picker's caption: "Drums", "Auto", "Auto (Drums)", "Auto (<program>)"
     or the fixed program's name; programName turns a program number into its
-    text. While the built-in synthesiser is unavailable, that instead. */
+    text. While nothing would be heard, the few words that say why instead. */
 juce::String chipLabel (const OutputState& state, const std::function<juce::String (int)>& programName);
 
 /** What the picker's tooltip says. */

@@ -4,6 +4,8 @@
 #include "ui/widgets/painters/PanelPainters.h"
 #include "ui/widgets/painters/TextFitting.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr juce::uint32 secondaryText = 0xff8a8a8a;
@@ -23,6 +25,8 @@ void drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int>
 }
 
 juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
+
+juce::String noteSeparator() { return " " + middleDot() + " "; }
 } // namespace
 
 StatusBanner::StatusBanner() = default;
@@ -45,9 +49,19 @@ void StatusBanner::setCounts (juce::int64 newTotal, bool isCountingNow, juce::St
     repaint();
 }
 
+void StatusBanner::setSearchNote (juce::String note)
+{
+    if (note == searchNote)
+        return;
+    searchNote = std::move (note);
+    setTooltip (searchNote);
+    repaint();
+}
+
 void StatusBanner::setSimilarTo (juce::String reference, juce::int64 newTotal, bool isCountingNow)
 {
     mode = Mode::similar;
+    setSearchNote ({});
     referenceName = std::move (reference);
     total = newTotal;
     counting = isCountingNow;
@@ -59,6 +73,7 @@ void StatusBanner::setSimilarTo (juce::String reference, juce::int64 newTotal, b
 void StatusBanner::setRandomSet (juce::String reference, juce::int64 newTotal, std::vector<RoleTag> newTags, juce::String key)
 {
     mode = Mode::randomSet;
+    setSearchNote ({});
     referenceName = std::move (reference);
     total = newTotal;
     tags = std::move (newTags);
@@ -107,11 +122,20 @@ juce::String StatusBanner::getCountsText (bool withSelection) const
     return text;
 }
 
+juce::String StatusBanner::resultsText (juce::int64 count)
+{
+    return formatWithThousandsSeparators (count) + (count == 1 ? " result" : " results");
+}
+
 int StatusBanner::getIdealWidth() const
 {
     if (mode != Mode::counts)
         return -1;
-    return (int) bannerFont().getStringWidthFloat (getCountsText (true)) + 24;
+    const auto font = bannerFont();
+    auto width = font.getStringWidthFloat (getCountsText (true));
+    if (searchNote.isNotEmpty())
+        width += font.getStringWidthFloat (noteSeparator() + searchNote);
+    return (int) width + 24;
 }
 
 //==============================================================================
@@ -148,19 +172,37 @@ void StatusBanner::paint (juce::Graphics& g)
             g.setColour (juce::Colour (accent));
             drawLine (g, formatWithThousandsSeparators (selectedCount) + " selected", rightArea, juce::Justification::centredRight);
         }
+        const auto counts = getCountsText (inlineLayout);
+        if (searchNote.isNotEmpty())
+        {
+            // The counts keep their natural width while the note fits beside
+            // them, and give up to half the room when it does not; the note
+            // then ends in an ellipsis.
+            const auto note = noteSeparator() + searchNote;
+            if (selectedCount <= 1 && ! rightArea.isEmpty())
+                textArea.setRight (rightArea.getRight());   // nothing is shown there
+            const int room = textArea.getWidth();
+            const int countsNatural = (int) std::ceil (font.getStringWidthFloat (counts)) + 2;
+            const int noteNatural = (int) std::ceil (font.getStringWidthFloat (note)) + 2;
+            const auto countsArea = textArea.removeFromLeft (juce::jmin (countsNatural, juce::jmax (room / 2, room - noteNatural)));
+            g.setColour (juce::Colour (secondaryText));
+            drawLine (g, counts, countsArea, juce::Justification::centredLeft);
+            g.setColour (juce::Colour (accent));
+            g.drawText (note, textArea, juce::Justification::centredLeft, true);
+            return;
+        }
         g.setColour (juce::Colour (secondaryText));
-        drawLine (g, getCountsText (inlineLayout), textArea, juce::Justification::centredLeft);
+        drawLine (g, counts, textArea, juce::Justification::centredLeft);
         return;
     }
 
-    const auto count = formatWithThousandsSeparators (total);
     if (mode == Mode::similar)
     {
         const auto caption = textArea.removeFromLeft (juce::jlimit (0, 260, textArea.getWidth() - 40));
         g.setColour (modeColour);
         drawLine (g, juce::String::fromUTF8 ("\xe2\x89\x88") + " Similar to: " + referenceName, caption, juce::Justification::centredLeft);
         juce::String rest;
-        rest << count << " results " << middleDot() << " global";
+        rest << resultsText (total) << " " << middleDot() << " global";
         if (counting)
             rest << " (counting...)";
         g.setColour (juce::Colour (secondaryText));
@@ -171,7 +213,7 @@ void StatusBanner::paint (juce::Graphics& g)
         const auto caption = textArea.removeFromLeft (juce::jlimit (0, 245, textArea.getWidth() - 40));
         g.setColour (modeColour);
         drawLine (g, juce::String::fromUTF8 ("\xe2\x9f\xb3") + " Random Set: " + referenceName, caption, juce::Justification::centredLeft);
-        const auto results = count + " results";
+        const auto results = resultsText (total);
         const auto resultsArea = textArea.removeFromLeft (juce::jmin ((int) font.getStringWidthFloat (results) + 8, textArea.getWidth()));
         g.setColour (juce::Colour (secondaryText));
         drawLine (g, results, resultsArea, juce::Justification::centredLeft);

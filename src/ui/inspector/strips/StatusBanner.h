@@ -4,8 +4,9 @@
 // files that is. Three modes, set only through the setters:
 //   counts     the list of a scope, maybe narrowed by a search:
 //              `1,234 files in "All Files"`, `12 results for "kick" · in
-//              Drums`, "(counting...)" while the total is a lower bound, and
-//              the number of selected rows;
+//              Drums`, "(counting...)" while the total is a lower bound,
+//              the number of selected rows, and after them, in the accent,
+//              a note on the search's words that were not understood;
 //   similar    files similar to a reference file, with a Clear button;
 //   randomSet  a random set around a reference file, with role tags, its
 //              key, and Re-roll and Clear buttons.
@@ -18,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-class StatusBanner : public juce::Component
+class StatusBanner : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     enum class Mode { counts = 0, similar = 1, randomSet = 2 };
@@ -39,6 +40,11 @@ public:
         shown as an ellipsis. */
     void setCounts (juce::int64 total, bool counting, juce::String scopeText, juce::String searchText, bool global,
                     int selectedCount);
+    /** The counts mode's note after its text ("Not understood: ..."); empty
+        for none. The other modes clear it. It is also the banner's tooltip,
+        so a note cut short by a narrow list can be read whole. */
+    void setSearchNote (juce::String note);
+    const juce::String& getSearchNote() const noexcept { return searchNote; }
     void setSimilarTo (juce::String referenceName, juce::int64 total, bool counting);
     void setRandomSet (juce::String referenceName, juce::int64 total, std::vector<RoleTag> tags, juce::String keyText);
 
@@ -48,11 +54,14 @@ public:
     bool isInlineLayout() const noexcept { return inlineLayout; }
 
     /** -1 in the similar and random-set modes; otherwise the width of the
-        counts text with its selection part, + 24. */
+        counts text with its selection part and the search note, + 24. */
     int getIdealWidth() const;
 
     /** The counts text as painted; withSelection adds " · 3 selected". */
     juce::String getCountsText (bool withSelection) const;
+
+    /** The count of the similar and random-set forms: "1 result", "12 results". */
+    static juce::String resultsText (juce::int64 count);
 
     Mode getMode() const noexcept { return mode; }
     juce::int64 getTotal() const noexcept { return total; }
@@ -81,7 +90,7 @@ private:
     bool counting = false;
     bool isGlobal = false;
     int selectedCount = 0;
-    juce::String scopeText, searchText, referenceName, keyText;
+    juce::String scopeText, searchText, searchNote, referenceName, keyText;
     std::vector<RoleTag> tags;
     juce::Rectangle<int> clearBounds, rerollBounds;
     int hoverTarget = 0;

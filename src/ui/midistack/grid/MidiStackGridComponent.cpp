@@ -1,4 +1,5 @@
 #include "ui/midistack/grid/MidiStackGridComponent.h"
+#include "ui/widgets/helpers/SoundBlockTexts.h"
 
 #include "algorithms/AlgorithmManager.h"
 #include "analysis/read/NotePatternRanges.h"
@@ -645,12 +646,25 @@ void MidiStackGridComponent::toggleCellPlayback (int row, int column)
         CorvaneLog::log ("Grid: cell-stop " + where);
         host.stopStackRow (row);
     }
-    else
+    else if (! sayWhyLaunchWouldBeSilent (where))
     {
         CorvaneLog::log ("Grid: cell-play " + where);
         host.playStackCell (row, column);
     }
     refreshFromProcessor();
+}
+
+bool MidiStackGridComponent::sayWhyLaunchWouldBeSilent (const juce::String& where)
+{
+    const auto silent = host.whyLaunchWouldBeSilent();
+    if (! silent.blocks())
+        return false;
+    // Launched, the rows would draw playheads that never move (no device
+    // calls the stack): the user learns why instead.
+    CorvaneLog::log ("Grid: launch not started, nothing would sound (" + where + "): " + silent.detail);
+    if (onLaunchWouldBeSilent)
+        onLaunchWouldBeSilent (soundBlockMessage (silent));
+    return true;
 }
 
 void MidiStackGridComponent::stopAllAndSilence()

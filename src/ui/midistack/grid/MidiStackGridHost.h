@@ -17,6 +17,7 @@
 
 #include "analysis/read/NotePattern.h"
 #include "midistack/engine/StackPlayRecords.h"
+#include "foundation/music/SoundBlock.h"
 #include "ui/midistack/grid/StackGridSnapshot.h"
 #include "ui/midistack/targets/RowTargets.h"
 #include "ui/midistack/toolbar/FollowControls.h"
@@ -91,6 +92,10 @@ public:
     /** The rows' clips and the stack clock, for the play sweeps of one repaint. */
     virtual GridPlaybackPicture readPlayback() = 0;
     virtual bool canUndoStackGridChange() = 0;
+    /** Why a launch would not be heard now: no audio device runs, so the
+        stack's clock never moves (none when it may sound; a synthesiser
+        that failed before is asked again by the launch itself). */
+    virtual SoundBlock whyLaunchWouldBeSilent() = 0;
 
     //==========================================================================
     // Stack commands.

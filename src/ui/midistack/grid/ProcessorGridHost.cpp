@@ -107,7 +107,14 @@ GridPlaybackPicture ProcessorGridHost::readPlayback()
     const auto clock = processor.audioState().readEffectiveTransport();
     picture.clockBeats = clock.ppqValid ? clock.ppq : 0.0;
     picture.clockInternal = clock.internal;
+    picture.clockBpm = clock.bpm;
     return picture;
+}
+
+SoundBlock ProcessorGridHost::whyLaunchWouldBeSilent()
+{
+    const auto silent = processor.audition().whySynthIsSilent();
+    return silent.cause == SoundBlock::Cause::noAudioDevice ? silent : SoundBlock {};
 }
 
 bool ProcessorGridHost::canUndoStackGridChange() { return processor.stack().canUndoStackGridChange(); }

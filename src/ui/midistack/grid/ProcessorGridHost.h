@@ -22,6 +22,7 @@ public:
 
     StackGridSnapshot takeSnapshot() override;
     GridPlaybackPicture readPlayback() override;
+    SoundBlock whyLaunchWouldBeSilent() override;
     bool canUndoStackGridChange() override;
 
     void playStackCell (int row, int column) override;

@@ -90,6 +90,7 @@ struct GridPlaybackPicture
     std::array<GridRowPlayback, 4> rows;
     double clockBeats = 0.0;        // the stack clock in quarter notes
     bool clockInternal = false;     // which clock that is
+    double clockBpm = 0.0;          // the tempo the stack plays at; 0 before the first block
 };
 
 /** Where in its clip row `row` is now, 0..1; -1 while the row does not

@@ -94,8 +94,11 @@ void MidiStackGridComponent::pressZone (const GridHit& hit, juce::Point<int> poi
             }
             else
             {
-                CorvaneLog::log ("Grid click: column-play col=" + juce::String (hit.column));
-                host.playStackColumn (hit.column);
+                if (! sayWhyLaunchWouldBeSilent ("col=" + juce::String (hit.column)))
+                {
+                    CorvaneLog::log ("Grid click: column-play col=" + juce::String (hit.column));
+                    host.playStackColumn (hit.column);
+                }
             }
             refreshFromProcessor();
             return;

@@ -20,6 +20,11 @@ juce::String withCount (const juce::String& translated, int count)
 }
 } // namespace
 
+juce::String BatchRenameDialog::remarksText (int count)
+{
+    return withCount (count == 1 ? juce::translate ("%d file has remarks") : juce::translate ("%d files have remarks"), count);
+}
+
 BatchRenameDialog::BatchRenameDialog (int fileCount, BatchRenameHost* programHost,
                                       std::unique_ptr<BatchRenameRebuildDelay> delay)
     : host (programHost), model (fileCount, std::move (delay)), infoOrder (CorvaneRename::Options().infoOrder)
@@ -480,7 +485,7 @@ void BatchRenameDialog::paint (juce::Graphics& g)
         {
             const int x = selectInvertButton.getRight() + 10;
             if (x < row.getRight() - 40)
-                g.drawText (withCount (juce::translate ("%d files have remarks"), model.getRemarkCount()), x, row.getY(),
+                g.drawText (remarksText (model.getRemarkCount()), x, row.getY(),
                             row.getRight() - 14 - x, 32, juce::Justification::centredRight, true);
         }
     }

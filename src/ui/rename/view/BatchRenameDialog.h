@@ -87,6 +87,8 @@ public:
     void closeRulesEditor();
 
     static juce::String plainCardTitle (int card);
+    /** "1 file has remarks", "3 files have remarks". */
+    static juce::String remarksText (int count);
 
     void paint (juce::Graphics& g) override;
     void resized() override;

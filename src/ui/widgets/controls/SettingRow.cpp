@@ -35,6 +35,12 @@ void SettingRow::setDescription (const juce::String& text)
     repaint();
 }
 
+void SettingRow::setDescriptionColour (juce::Colour colour)
+{
+    descriptionColour = colour;
+    repaint();
+}
+
 void SettingRow::setControl (juce::Component* newControl)
 {
     if (newControl == control)
@@ -119,7 +125,7 @@ void SettingRow::paint (juce::Graphics& g)
     {
         const juce::Rectangle<int> area (column.getX(), titleHeight + 8, column.getWidth(), std::max (0, height - titleHeight - 8));
         const TextShrink shrink { 12.0f, 0.85f, area.getHeight() >= 2 * 15 ? 2 : 1 };
-        g.setColour (juce::Colour (0xff888888).withAlpha (alpha));
+        g.setColour ((descriptionColour.isTransparent() ? juce::Colour (0xff888888) : descriptionColour).withAlpha (alpha));
         drawFittedText (g, fitTextShrinking (description, makeUiFont (14.0f, juce::Font::plain), area.getWidth(), shrink), area,
                         juce::Justification::topLeft);
     }

@@ -15,6 +15,9 @@ public:
 
     void setTitle (const juce::String& text);
     void setDescription (const juce::String& text);
+    /** The description's colour; a transparent one (the default) is the
+        usual grey. */
+    void setDescriptionColour (juce::Colour colour);
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getDescription() const noexcept { return description; }
 
@@ -39,6 +42,7 @@ public:
 private:
     juce::String title;
     juce::String description;
+    juce::Colour descriptionColour;
     bool indented = false;
     bool rowEnabled = true;
     bool showsSeparator = true;

@@ -34,29 +34,40 @@ TEST (AnalysisTexts, PercentagesRoundToTheNearestWithHalvesToEven)
     EXPECT_EQ (AnalysisTexts::nearestWhole (-1.0e300), -limit);
 }
 
-TEST (AnalysisTexts, TempoShowsTheLibraryTempoAndTheFilesFirstOtherWholeTempo)
+TEST (AnalysisTexts, TempoShowsTheLibraryTempoAndTheFilesFirstChangeAsItPlays)
 {
     struct Case
     {
         int libraryTempo;
-        std::vector<double> fileTempi;
+        std::vector<TempoChange> fileTempi;   // as the report lists them: track by track
         const char* expected;
     };
     const Case cases[] = {
-        { 120, { 120.0, 119.6, 140.0 }, "120 → 140" },  // 119.6 comes to 120
-        { 120, { 120.5 }, "120" },                       // halves to even
-        { 120, { 121.5, 150.0 }, "120 → 122" },          // one arrow at most
+        { 120, { { 1, 120.0 }, { 1, 119.6 }, { 3, 140.0 } }, "120 → 140" },  // 119.6 comes to 120
+        { 120, { { 1, 120.5 } }, "120" },                                   // halves to even
         { 120, {}, "120" },
-        { 0, { 140.0 }, "—" },                           // no library tempo: the file's are not shown
+        { 0, { { 1, 140.0 } }, "—" },                                       // no library tempo: the file's are not shown
         { -5, {}, "—" },
+        // The library lists the tempo that holds longest: a file that goes
+        // from 120 (one bar) to 150 (seven) is listed at 150 and still reads
+        // as it plays, not "150 → 120".
+        { 150, { { 1, 120.0 }, { 2, 150.0 } }, "120 → 150" },
+        { 120, { { 1, 120.0 }, { 2, 150.0 } }, "120 → 150" },
+        { 150, { { 1, 150.0 }, { 5, 120.0 } }, "150 → 120" },                // slowing down
+        // One arrow at most: the first change.
+        { 122, { { 1, 121.5 }, { 3, 150.0 }, { 6, 90.0 } }, "122 → 150" },
+        // A tempo track after the notes' tracks: bar order, not track order.
+        { 150, { { 2, 150.0 }, { 1, 120.0 } }, "120 → 150" },
+        // Every track repeating the opening tempo is still one tempo.
+        { 100, { { 1, 100.0 }, { 1, 100.0 }, { 1, 100.0 } }, "100" },
+        // The library's tempo from the file's name, against the file's own.
+        { 90, { { 1, 120.0 } }, "90 → 120" },
+        { 90, { { 1, 120.0 }, { 2, 150.0 } }, "90 · 120 → 150" },
+        { 150, { { 1, 120.0 }, { 2, 100.0 }, { 4, 150.0 } }, "150 · 120 → 100" },
     };
     for (const auto& c : cases)
-    {
-        std::vector<TempoChange> changes;
-        for (auto bpm : c.fileTempi)
-            changes.push_back ({ 1, bpm });
-        EXPECT_EQ (AnalysisTexts::formatTempoText (c.libraryTempo, changes), utf8 (c.expected)) << c.libraryTempo;
-    }
+        EXPECT_EQ (AnalysisTexts::formatTempoText (c.libraryTempo, c.fileTempi), utf8 (c.expected))
+            << c.libraryTempo << " / " << c.fileTempi.size() << " events, expected " << c.expected;
 }
 
 TEST (AnalysisTexts, ProgressionAndItsKeyReadMissingWithoutChords)

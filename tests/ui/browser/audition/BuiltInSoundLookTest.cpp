@@ -24,7 +24,10 @@ namespace built_in_sound_look_test
 {
 using corvane::test::deliverPendingMessages;
 
-const juce::String failure ("Built-in sound is not available on this system.");
+const juce::String failure ("No sound: the built-in synth could not open an audio output. Pick a MIDI device in Settings > MIDI.");
+const juce::String chipFailure ("No sound - no audio output");
+const juce::String noServer ("No sound: the audio server (JACK) is not running and no other audio device is open. "
+                             "Start the audio server, or pick a device in Settings > Audio.");
 
 class BuiltInSoundLook : public corvane::test::ListedFilesWindow
 {
@@ -118,7 +121,7 @@ TEST_F (BuiltInSoundLook, APressThatCannotBeHeardNeverShowsPlayingAndEverythingS
     EXPECT_EQ (model().playingFileId, -1);
     EXPECT_EQ (model().playUnavailableText, failure);
     EXPECT_EQ (editor->inspector().getInspector().getPlayUnavailableText(), failure);
-    EXPECT_EQ (chip().getCurrentLabel(), "Internal Synth (GM) - " + failure);
+    EXPECT_EQ (chip().getCurrentLabel(), "Internal Synth (GM) - " + chipFailure);
     EXPECT_TRUE (chip().getTooltip().startsWith (failure)) << chip().getTooltip();
     EXPECT_TRUE (chip().getItems().front().unavailable);
 
@@ -133,7 +136,7 @@ TEST_F (BuiltInSoundLook, APressThatCannotBeHeardNeverShowsPlayingAndEverythingS
     EXPECT_EQ (model().playingFileId, id);
     EXPECT_EQ (model().playUnavailableText, juce::String());
     EXPECT_EQ (editor->inspector().getInspector().getPlayUnavailableText(), juce::String());
-    EXPECT_FALSE (chip().getCurrentLabel().contains (failure)) << chip().getCurrentLabel();
+    EXPECT_FALSE (chip().getCurrentLabel().contains (chipFailure)) << chip().getCurrentLabel();
     EXPECT_FALSE (chip().getItems().front().unavailable);
 }
 TEST_F (BuiltInSoundLook, WithoutAnAudioDeviceThePressIsAnsweredAllTheSame)
@@ -149,5 +152,35 @@ TEST_F (BuiltInSoundLook, WithoutAnAudioDeviceThePressIsAnsweredAllTheSame)
     EXPECT_EQ (notice(), failure);
     EXPECT_FALSE (statusText().contains ("Playing")) << statusText();
     EXPECT_EQ (model().playUnavailableText, failure);
+}
+TEST_F (BuiltInSoundLook, WithoutARunningAudioDeviceEveryStateSaysSoFromTheFirstFrameAndRecoversWithIt)
+{
+    // The standalone program with no JACK server and no other device: its
+    // own device check says nothing runs before anything is tried.
+    auto device = std::make_shared<SoundBlock> (SoundBlock { SoundBlock::Cause::noAudioDevice, true, "JACK: none" });
+    processor->audition().setAudioDeviceCheck ([device] { return *device; });
+    openOnTheFile();
+    EXPECT_EQ (chip().getCurrentLabel(), "Internal Synth (GM) - No sound - start the audio server") << "no green pill";
+    EXPECT_TRUE (chip().getTooltip().startsWith (noServer)) << chip().getTooltip();
+    EXPECT_TRUE (chip().getItems().front().unavailable);
+    EXPECT_EQ (model().playUnavailableText, noServer);
+
+    pressPlay();
+    slowTick (false);
+    EXPECT_EQ (notice(), noServer) << "the press is answered with the cause";
+    EXPECT_FALSE (auditionActive());
+    EXPECT_FALSE (statusText().contains ("Playing")) << statusText();
+
+    // The server starts and the device runs: everything as before.
+    *device = {};
+    *opens = true;
+    pressPlay();
+    work();
+    slowTick();
+    EXPECT_TRUE (auditionActive());
+    EXPECT_EQ (statusText(), "Playing: Groove.mid");
+    EXPECT_EQ (model().playUnavailableText, juce::String());
+    EXPECT_FALSE (chip().getCurrentLabel().contains ("No sound")) << chip().getCurrentLabel();
+    EXPECT_FALSE (chip().getItems().front().unavailable);
 }
 } // namespace built_in_sound_look_test

@@ -20,6 +20,7 @@
 #include "ui/browser/filters/ColumnFilterBar.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/search/SearchBar.h"
 #include "ui/browser/status/WindowStatusBar.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,38 @@ TEST_F (BrowseEditorFilters, APopupOutlivingTheWindowChangesNothing)
     EXPECT_FALSE (BrowseColumnFilters::fromVar (BrowseSettings::getBrowseColumnFilters (CorvaneSettings())).type.isActive());
 }
 
+TEST_F (BrowseEditorFilters, AFilterPopupOpensInsideTheWindowWhoseCornersShowThroughItsFrame)
+{
+    auto& header = editor->table().getFileTable().getHeader();
+    const auto before = editor->createComponentSnapshot (editor->getLocalBounds());
+    editor->filters().showColumnFilterPopup (4, header.localAreaToGlobal (juce::Rectangle<int> (0, 0, 20, header.getHeight())));
+    corvane::test::deliverPendingMessages();
+
+    juce::CallOutBox* box = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* found = dynamic_cast<juce::CallOutBox*> (child))
+            box = found;
+    ASSERT_NE (box, nullptr) << "the popup is a window of its own";
+    EXPECT_FALSE (box->isOnDesktop());
+    ASSERT_EQ (box->getNumChildComponents(), 1);
+    EXPECT_NE (dynamic_cast<ColumnFilterPopup*> (box->getChildComponent (0)), nullptr);
+
+    // Outside the rounded frame the window beneath shows (a faint shadow at
+    // most), not an opaque square.
+    const auto after = editor->createComponentSnapshot (editor->getLocalBounds());
+    for (const auto corner : { box->getBounds().getTopLeft(), box->getBounds().getBottomRight() - juce::Point<int> (1, 1) })
+    {
+        const auto under = before.getPixelAt (corner.x, corner.y);
+        const auto shown = after.getPixelAt (corner.x, corner.y);
+        const int difference = std::max ({ std::abs (under.getRed() - shown.getRed()), std::abs (under.getGreen() - shown.getGreen()),
+                                           std::abs (under.getBlue() - shown.getBlue()) });
+        EXPECT_LE (difference, 24)
+            << corner.toString() << ": " << under.toDisplayString (false) << " became " << shown.toDisplayString (false);
+    }
+    box->dismiss();
+    corvane::test::deliverPendingMessages();
+}
+
 TEST_F (BrowseEditorFilters, AnEmptyFilteredListSaysAFilterIsActive)
 {
     applyPopup<RatingFilterPopupContent> (8, [] (auto& p) { p.toggleValue (4); });
@@ -170,5 +203,41 @@ TEST_F (BrowseEditorFilters, TheHeaderAutoSizesAColumnToTheModelsWidthUnlessItHa
     header->reactToMenuItem (FilterableBrowseHeader::autoSizeColumnItemId, 10);
     EXPECT_EQ (header->getColumnWidth (8), BrowseTableColumns::ratingWidth);
     EXPECT_EQ (header->getColumnWidth (10), 70);
+}
+
+TEST_F (BrowseEditorFilters, ASearchNoteTakesTheBannersWholeRowAndTheChipsGoBelowIt)
+{
+    applyPopup<RatingFilterPopupContent> (8, [] (auto& p) { p.toggleValue (5); });
+    auto& banner = editor->fileList().getStatusBanner();
+    const auto& chips = editor->filters().getColumnFilterChips();
+    const auto runSearch = [&] (const char* text)
+    {
+        editor->search().getSearchBox().setText (text, juce::dontSendNotification);
+        editor->search().onSearchSubmitted();
+        const auto quoted = "\"" + juce::String (text) + "\"";
+        EXPECT_TRUE (corvane::test::pumpUntil ([&] { return banner.getCountsText (false).contains (quoted); }, 5000)) << text;
+    };
+
+    // Without a note the chips share the banner's row, and the banner is as
+    // wide as its counts (a longer search text widens it).
+    editor->search().clearSearch();
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return banner.getCountsText (false).contains ("files in"); }, 5000));
+    ASSERT_TRUE (banner.isInlineLayout());
+    EXPECT_EQ (chips.getY(), banner.getY());
+    const int shortWidth = banner.getWidth();
+    runSearch ("kick snare hat loop");
+    EXPECT_GT (banner.getWidth(), shortWidth) << "the banner follows its counts text without a new window layout";
+    EXPECT_EQ (chips.getX(), banner.getRight() + 2);
+
+    // A note needs the row: the banner spans it and the chips move below.
+    runSearch ("bpm:100-130");
+    EXPECT_FALSE (banner.getSearchNote().isEmpty());
+    EXPECT_FALSE (banner.isInlineLayout());
+    EXPECT_EQ (banner.getWidth(), editor->fileList().getBrowseTabStrip().getWidth());
+    EXPECT_EQ (chips.getY(), banner.getBottom());
+
+    runSearch ("bpm:>=100 bpm:<=130");
+    EXPECT_TRUE (banner.isInlineLayout());
+    EXPECT_EQ (chips.getY(), banner.getY());
 }
 } // namespace browse_editor_filters_test

@@ -36,6 +36,7 @@
 #include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/listarea/WelcomeMessage.h"
 #include "ui/browser/search/SearchBar.h"
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/sidebar/folders/BrowseSidebar.h"
@@ -181,6 +182,25 @@ TEST_F (GalaxyHostWindow, TheCentreViewIsClampedToListOrGalaxy)
         EXPECT_EQ (editor->galaxy().getCenterView(), c.shown) << c.asked;
         EXPECT_EQ (BrowseSettings::getBrowseCenterTab (settings), c.shown) << c.asked;
     }
+}
+
+TEST_F (GalaxyHostWindow, AMapWithoutALayoutSaysWhyItIsEmptyAndHowToFillIt)
+{
+    // Four files, too few for a layout: the reason with the count, and how to add more.
+    openWindow (4);
+    editor->galaxy().setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->galaxy().isGalaxyLoaded(); }, 30000));
+    EXPECT_TRUE (map().getPoints().empty());
+    EXPECT_EQ (map().getEmptyText(), "The map needs at least 50 MIDI files; this library has 4.");
+    EXPECT_EQ (map().getEmptyHint(), WelcomeMessage::hintText());
+
+    // No file at all: the map's own message, and how to add a folder.
+    runSql ("DELETE FROM midi_files");
+    editor->galaxy().loadGalaxyAsync();
+    EXPECT_EQ (map().getEmptyHint(), juce::String()) << "a new load starts without a hint";
+    settleGalaxy();
+    EXPECT_EQ (map().getEmptyText(), juce::String());
+    EXPECT_EQ (map().getEmptyHint(), WelcomeMessage::hintText());
 }
 
 TEST_F (GalaxyHostWindow, RevealShowsTheFileInItsOwnFolderWithoutSearchOrCollection)

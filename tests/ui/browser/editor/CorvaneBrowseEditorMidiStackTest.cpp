@@ -11,6 +11,7 @@
 #include "master/MasterContext.h"
 #include "master/MasterProcessorTestSupport.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
 #include "master/stack/MasterStack.h"
 #include "midistack/engine/MidiStackEngine.h"
@@ -36,20 +37,25 @@
 #include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/browser/search/SearchBar.h"
 #include "ui/browser/status/WindowStatusBar.h"
 #include "ui/inspector/roll/RollHostRules.h"
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace browse_editor_midistack_test
 {
-/** Four bars of quarter notes, the last ending on the fourth bar line. */
-void writeFourBars (const juce::File& file)
+/** Four bars of quarter notes, the last ending on the fourth bar line;
+    with a tempo event when bpm is above 0. */
+void writeFourBars (const juce::File& file, double bpm = 0.0)
 {
     juce::MidiMessageSequence track;
+    if (bpm > 0.0)
+        track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / bpm)), 0.0);
     for (int beat = 0; beat < 16; ++beat)
     {
         track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), beat * 480.0);
@@ -104,6 +110,21 @@ protected:
     {
         processor->stack().loadStackCellFromFile (row, column, juce::File (path (file)), ids[(size_t) file], 120, {},
                                                   0.0, 0.0);
+    }
+
+    /** A left press and release through the window's peer, as the system would send it. */
+    void clickThroughPeer (juce::Component& target, juce::Point<int> local)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = editor->getLocalPoint (&target, local).toFloat();
+        const auto time = juce::Time::getCurrentTime().toMilliseconds();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                time + 10);
     }
 
     corvane::test::ScopedTestHome home;
@@ -285,6 +306,69 @@ TEST_F (StackGridWindow, ARollOnAStackCellShowsItsPlayheadWhileTheCellPlaysAndGo
     processor->setPlayHead (nullptr);
 }
 
+/** JUCE tells a standalone application by its application factory being
+    set; the processor reads that when it is made, so this base goes first. */
+struct StandaloneApplication
+{
+    StandaloneApplication()
+    {
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    }
+    ~StandaloneApplication() { juce::JUCEApplicationBase::createInstance = nullptr; }
+};
+
+class StandaloneStackGridWindow : private StandaloneApplication, public StackGridWindow
+{
+};
+
+TEST_F (StandaloneStackGridWindow, ARollOnAPlayingStackCellShowsTheTempoTheStackPlaysItAt)
+{
+    // The standalone program takes an audition's tempo from its file; the
+    // stack plays every cell on its own clock, here 120 BPM.
+    open();
+    processor->audition().setAuditionUsesFileTempo (true);
+    processor->prepareToPlay (44100.0, 512);
+    writeFourBars (juce::File (path (0)), 100.0);
+    loadCell (0, 0, 0);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        editor->timerCallback();
+        return grid->getCellFilePath (0, 0) == path (0);
+    }, 5000));
+    NotePattern pattern;
+    pattern.notes.push_back ({ 0.0, 16.0, 60, 100, 0 });
+    pattern.lowestNote = pattern.highestNote = 60;
+    pattern.lengthBeats = pattern.contentEndBeats = 16.0;
+    grid->onOpenCellDetail (pattern, path (0), "f0", 0, 0, 16.0);
+    auto* roll = editor->roll().getDetailRoll();
+    ASSERT_NE (roll, nullptr);
+    ASSERT_TRUE (editor->stack().detailRollShowsStackCell());
+
+    auto tempoAfterBlocks = [&] (int blocks) {
+        for (int i = 0; i < blocks; ++i)
+            corvane::test::master::runBlock (*processor);
+        for (int i = 0; i < 3; ++i)
+            editor->timerCallback();
+        return roll->getTempoBpm();
+    };
+    EXPECT_NEAR (tempoAfterBlocks (1), 100.0, 1.0e-3) << "a cell that does not play: what a preview of its file plays at";
+
+    processor->stack().playStackCell (0, 0);
+    for (int i = 0; i < 400 && roll->getPlayheadFraction() < 0.0f; ++i)
+        tempoAfterBlocks (1);
+    ASSERT_GE (roll->getPlayheadFraction(), 0.0f) << "the cell plays";
+    EXPECT_NEAR (tempoAfterBlocks (1), 120.0, 1.0e-3) << "the stack's tempo, not the file's";
+
+    processor->stack().stopStack();
+    for (int i = 0; i < 400 && roll->getPlayheadFraction() >= 0.0f; ++i)
+        tempoAfterBlocks (1);
+    EXPECT_NEAR (tempoAfterBlocks (1), 100.0, 1.0e-3) << "stopped: the file's own tempo again";
+
+    roll->exitModalState (0);
+    corvane::test::deliverPendingMessages();
+    editor.reset();
+    processor->releaseResources();
+}
+
 TEST_F (StackGridWindow, LoopRegionsReachTheGridInBeatsAndAWholeFileRegionCountsAsNone)
 {
     open();
@@ -424,16 +508,7 @@ TEST_F (StackGridWindow, SpaceAfterAPressInsideTheGridStartsAndStopsTheStack)
     auto& stack = processor->stack();
     auto sounding = [&] { return stack.isStackPlaybackActive() || stack.getStackEngine().hasPendingStackLaunch(); };
 
-    auto pressAt = [&] (juce::Component& target, juce::Point<int> local) {
-        const auto at = editor->getLocalPoint (&target, local).toFloat();
-        const auto time = juce::Time::getCurrentTime().toMilliseconds();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
-                                juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, time);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                time + 10);
-    };
+    auto pressAt = [&] (juce::Component& target, juce::Point<int> local) { clickThroughPeer (target, local); };
     const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
 
     // Empty room at the grid's lower right corner, away from every control.
@@ -451,6 +526,50 @@ TEST_F (StackGridWindow, SpaceAfterAPressInsideTheGridStartsAndStopsTheStack)
     EXPECT_FALSE (sounding());
     editor->removeFromDesktop();
 }
+TEST_F (StackGridWindow, CtrlZAfterTheCellMenusRemoveUndoesItWhereverTheFocusWent)
+{
+    open();
+    loadCell (0, 0, 0);
+    editor->drawer().selectDrawerTab (0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    grid->refreshFromProcessor();
+    const juce::KeyPress undo ('z', juce::ModifierKeys::commandModifier, 0);
+    const auto removeFromMenu = [&] {
+        grid->handleCellMenuResult (grid->makeCellMenuContext (0, 0), CellMenuId::remove);
+        ASSERT_EQ (grid->getSnapshot().cell (0, 0).state, 0);
+    };
+    const auto cellIsBack = [&] { return grid->getSnapshot().cell (0, 0).state == 1; };
+
+    // The menu opened from a press in the grid; once it closed no component has the focus.
+    clickThroughPeer (*grid, { grid->getWidth() - 2, grid->getHeight() - 2 });
+    removeFromMenu();
+    juce::Component::unfocusAllComponents();
+    EXPECT_TRUE (peer->handleKeyPress (undo));
+    EXPECT_TRUE (cellIsBack());
+
+    // Focus on another part of the window that has no use for the key: the grid's undo still.
+    removeFromMenu();
+    editor->table().getFileTable().grabKeyboardFocus();
+    EXPECT_TRUE (peer->handleKeyPress (undo));
+    EXPECT_TRUE (cellIsBack());
+
+    // A text field keeps its own undo.
+    removeFromMenu();
+    editor->search().getSearchBox().grabKeyboardFocus();
+    peer->handleKeyPress (undo);
+    EXPECT_FALSE (cellIsBack());
+
+    // After a press elsewhere the key is not the grid's.
+    clickThroughPeer (editor->table().getFileTable(), { 10, 40 });
+    juce::Component::unfocusAllComponents();
+    peer->handleKeyPress (undo);
+    EXPECT_FALSE (cellIsBack());
+    editor->removeFromDesktop();
+}
+
 TEST_F (StackGridWindow, TheSetMenuOpensByItsButton)
 {
     open();

@@ -45,9 +45,11 @@ protected:
         CorvaneDatabase db;
         ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
         const auto m = music.getFullPathName();
+        // Both folders were scanned to the end: a folder never scanned
+        // whole is scanned again when the library opens.
         ASSERT_TRUE (db.execSqlLogged (
-            "INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order, enabled) VALUES "
-            "(1, '" + m + "', 'Music', 0, 1, 1), (2, '" + disabled.getFullPathName() + "', 'Disabled', 0, 2, 0)"));
+            "INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order, enabled, last_scan) "
+            "VALUES (1, '" + m + "', 'Music', 0, 1, 1, 1), (2, '" + disabled.getFullPathName() + "', 'Disabled', 0, 2, 0, 1)"));
         ASSERT_TRUE (db.execSqlLogged (
             "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added, genre) VALUES "
             "('a', '" + m + "/House/Deep/a.mid', 1, 0, ''), ('b', '" + m + "/House/Deep/b.mid', 1, 0, ''), "

@@ -99,9 +99,10 @@ TEST (OutputChoice, CaptionNamesTheProgramOrWhatPlays)
     }
 }
 
-TEST (OutputChoice, ASynthesiserThatCouldNotOpenSaysSoOnTheChipAndInItsTooltip)
+TEST (OutputChoice, WhatCannotBeHeardSaysWhyOnTheChipAndInItsTooltip)
 {
-    const juce::String failure ("Built-in sound is not available on this system.");
+    const juce::String why ("No sound: the built-in synth could not open an audio output. Pick a MIDI device in Settings > MIDI.");
+    const juce::String shortWhy ("No sound - no audio output");
     const juce::String choose ("Choose what you hear when you click a file - this does not route the MidiStack rows");
     OutputState s;
     s.gmProgram = 12;
@@ -109,8 +110,10 @@ TEST (OutputChoice, ASynthesiserThatCouldNotOpenSaysSoOnTheChipAndInItsTooltip)
     EXPECT_FALSE (buildItems (s).front().unavailable);
 
     s.builtInUnavailable = true;
-    EXPECT_EQ (chipLabel (s, name), failure) << "instead of the instrument, which nobody hears";
-    EXPECT_EQ (pickerTooltip (s), failure + "\n" + choose);
+    s.silentText = why;
+    s.silentShortText = shortWhy;
+    EXPECT_EQ (chipLabel (s, name), shortWhy) << "instead of the instrument, which nobody hears";
+    EXPECT_EQ (pickerTooltip (s), why + "\n" + choose);
     const auto items = buildItems (s);
     EXPECT_TRUE (items.front().unavailable);
     EXPECT_EQ (items.front().kind, kindSynth);
@@ -119,6 +122,21 @@ TEST (OutputChoice, ASynthesiserThatCouldNotOpenSaysSoOnTheChipAndInItsTooltip)
     s.deviceOpen = true;
     s.deviceName = "Port";
     EXPECT_FALSE (buildItems (s).front().unavailable);
+
+    // Without a running audio device (the standalone program) no output is
+    // heard, whichever is chosen.
+    OutputState none;
+    none.isPlugin = true;
+    none.target = targetReceiver;
+    none.storedReceiverUuid = "u1";
+    none.receivers = { { "u1", "Keys", 3 } };
+    none.noAudioDevice = true;
+    none.silentText = "No sound: no audio device is running. Pick one in Settings > Audio.";
+    none.silentShortText = shortWhy;
+    for (const auto& item : buildItems (none))
+        EXPECT_TRUE (item.unavailable) << item.label;
+    EXPECT_EQ (chipLabel (none, name), shortWhy);
+    EXPECT_TRUE (pickerTooltip (none).startsWith (none.silentText));
 }
 
 TEST (OutputChoice, StatusLineAndButtonFollowTheHostAndSync)

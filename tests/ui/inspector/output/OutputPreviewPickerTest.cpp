@@ -336,6 +336,7 @@ TEST (OutputPreviewPicker, TheChipIsGreenTheDrumsColourWithTheKitRedWithoutSound
     // A synthesiser that could not open is red, drums or not.
     auto unavailable = s;
     unavailable.builtInUnavailable = true;
+    unavailable.silentShortText = "No sound - no audio output";
     picker.setItems (buildItems (unavailable), 0);
     EXPECT_EQ (fillAt (picker), juce::Colour (OutputPreviewPicker::unavailableRed));
     picker.setProgram (-1, false);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace status_banner_test
 {
 juce::MouseEvent pressAt (juce::Component& c, juce::Point<int> p)
@@ -131,5 +133,55 @@ TEST (StatusBanner, TheSelectedCountGoesRightUnlessTheBannerSharesItsRow)
     };
     EXPECT_GT (orangeColumns (false), 0);
     EXPECT_EQ (orangeColumns (true), 0);
+}
+TEST (StatusBanner, TheSearchNoteFollowsTheCountsInTheAccentAndOnlyThere)
+{
+    // The columns where orange text is drawn, left to right.
+    auto orangeColumns = [] (StatusBanner& banner)
+    {
+        juce::Image image (juce::Image::ARGB, banner.getWidth(), banner.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            banner.paintEntireComponent (g, false);
+        }
+        std::vector<int> columns;
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (auto c = image.getPixelAt (x, y); c.getRed() > 150 && c.getBlue() < 60 && c.getAlpha() > 100)
+                {
+                    columns.push_back (x);
+                    break;
+                }
+        return columns;
+    };
+
+    StatusBanner banner;
+    banner.setSize (900, 26);
+    banner.setCounts (1234, false, "All Files", "bpm:100-130", true, 0);
+    const int plainWidth = banner.getIdealWidth();
+    EXPECT_TRUE (orangeColumns (banner).empty());
+
+    const juce::String note = "Not understood: bpm:100-130 (use bpm:>=100 bpm:<=130)";
+    banner.setSearchNote (note);
+    EXPECT_EQ (banner.getSearchNote(), note);
+    EXPECT_EQ (banner.getTooltip(), note) << "readable whole when the list is narrow";
+    EXPECT_GT (banner.getIdealWidth(), plainWidth + 200) << "the note counts in the width the banner asks for";
+    const auto noted = orangeColumns (banner);
+    ASSERT_FALSE (noted.empty());
+    const auto countsWidth = (int) std::ceil (juce::Font (11.0f).getStringWidthFloat (banner.getCountsText (false)));
+    EXPECT_GT (noted.front(), countsWidth / 2) << "the note comes after the counts";
+    EXPECT_GT (noted.back() - noted.front(), 200) << "the note is drawn whole, not squeezed into a corner";
+
+    // In the right half, where the selected count goes, when nothing is
+    // selected: a long note uses it.
+    EXPECT_GT (noted.back(), 900 / 2);
+
+    // The other lists show no search, and clear the note with it.
+    banner.setSimilarTo ("kick.mid", 40, false);
+    EXPECT_TRUE (banner.getSearchNote().isEmpty());
+    EXPECT_TRUE (banner.getTooltip().isEmpty());
+    banner.setSearchNote (note);
+    banner.setRandomSet ("kick.mid", 5, {}, "Am");
+    EXPECT_TRUE (banner.getSearchNote().isEmpty());
 }
 } // namespace status_banner_test

@@ -174,6 +174,28 @@ TEST_F (GridInput, AColumnHeaderLaunchesOrStopsItsColumnAndItsFillButtonDoesNeit
     EXPECT_TRUE (log.contains ("Grid click: column-fill col=1")) << "the fill asks the library instead";
 }
 
+TEST_F (GridInput, ALaunchThatCouldNotSoundIsNotStartedAndTheGridSaysWhy)
+{
+    // No audio device runs the stack: launched rows would draw playheads
+    // that never move.
+    host.silent = { SoundBlock::Cause::noAudioDevice, true, "JACK: none" };
+    juce::StringArray said;
+    grid->onLaunchWouldBeSilent = [&said] (const juce::String& message) { said.add (message); };
+    const auto why = juce::String ("No sound: the audio server (JACK) is not running and no other audio device is open. "
+                                   "Start the audio server, or pick a device in Settings > Audio.");
+
+    press (grid->getLayout().columnHeaderBounds (2));
+    grid->toggleCellPlayback (0, 0);
+    EXPECT_TRUE (host.commands.empty()) << host.commands.size() << " commands";
+    EXPECT_EQ (said, juce::StringArray (why, why));
+    EXPECT_TRUE (log.contains ("Grid: launch not started, nothing would sound (col=2): JACK: none"));
+
+    host.silent = {};
+    press (grid->getLayout().columnHeaderBounds (2));
+    EXPECT_EQ (host.commands, Commands { "column 2" }) << "sound is back";
+    EXPECT_EQ (said.size(), 2);
+}
+
 TEST_F (GridInput, EscapeFirstDropsTheSelectionThenStopsAndSilencesTheOutputWithNothingPlaying)
 {
     press (cell (0, 0).getCentre());

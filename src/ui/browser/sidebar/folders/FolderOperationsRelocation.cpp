@@ -53,7 +53,9 @@ void FolderOperations::chooseRelocateTarget (juce::int64 folderId, const juce::S
                         && NetworkPath::isNetworkMountType (NetworkPath::findMount (mountInfo, oldRoot).type);
     const auto start = relocateChooserStartFolder (oldRoot, juce::File::getSpecialLocation (juce::File::userMusicDirectory),
                                                    ! remote);
-    ctx.sidebar().activeFolderChooser = std::make_unique<juce::FileChooser> (title, start, "");
+    // With the chooser seamed, no native dialog is looked for: that look
+    // starts "which zenity" as a child process.
+    ctx.sidebar().activeFolderChooser = std::make_unique<juce::FileChooser> (title, start, "", ! relocationSeams.openChooser);
     if (relocationSeams.openChooser)
         relocationSeams.openChooser (title);
     else

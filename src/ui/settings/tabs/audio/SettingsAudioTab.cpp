@@ -5,6 +5,8 @@
 #include "master/audition/MasterAudition.h"
 #include "ui/settings/frame/SettingsPageLayout.h"
 #include "ui/settings/frame/SettingsPagePainters.h"
+#include "audition/output/JackDeviceFallback.h"
+#include "ui/widgets/helpers/SoundBlockTexts.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 #include <algorithm>
@@ -23,6 +25,14 @@ juce::String audioDeviceKey (const juce::String& typeName, const juce::String& n
 void audioTabLog (const juce::String& line)
 {
     CorvaneLog::log ("SettingsAudioTab: " + line);
+}
+
+/** Open and called: a device the manager still holds after its server
+    ended is closed and runs nothing. */
+juce::AudioIODevice* runningDevice (juce::AudioDeviceManager* manager)
+{
+    auto* device = manager != nullptr ? manager->getCurrentAudioDevice() : nullptr;
+    return device != nullptr && device->isOpen() && device->isPlaying() ? device : nullptr;
 }
 } // namespace
 
@@ -81,8 +91,10 @@ SettingsAudioTab::SettingsAudioTab (CorvaneMasterProcessor& processorToUse, Devi
                        juce::translate ("Smaller buffers reduce latency but cost more CPU."), bufferSizeBox.get());
         bufferSizeRow->setShowsSeparator (false);
         deviceManager->addChangeListener (this);
-        startTimer (1000);
     }
+    // Also in the plug-in: a test chord whose synthesiser fails to open is
+    // answered a moment after the press.
+    startTimer (1000);
 
     addSettingRow (volumeRow, juce::translate ("Internal Synth master volume"),
                    juce::translate ("Output level of the built-in General MIDI synth."), &volumeSlider);
@@ -119,6 +131,7 @@ void SettingsAudioTab::refreshFromSettings()
     refreshSampleRates();
     refreshBufferSizes();
     updateStatusLabel();
+    updateTestRow();
 }
 
 juce::String SettingsAudioTab::getResetDescription() const
@@ -143,6 +156,7 @@ void SettingsAudioTab::changeListenerCallback (juce::ChangeBroadcaster* source)
 void SettingsAudioTab::timerCallback()
 {
     updateStatusLabel();
+    updateTestRow();
 }
 
 //==============================================================================
@@ -178,7 +192,7 @@ void SettingsAudioTab::refreshSampleRates()
     if (sampleRateBox == nullptr)
         return;
     sampleRateBox->clear (juce::dontSendNotification);
-    auto* active = deviceManager != nullptr ? deviceManager->getCurrentAudioDevice() : nullptr;
+    auto* active = runningDevice (deviceManager);
     if (active == nullptr)
     {
         for (const double rate : fallbackSampleRates)
@@ -196,7 +210,7 @@ void SettingsAudioTab::refreshBufferSizes()
     if (bufferSizeBox == nullptr)
         return;
     bufferSizeBox->clear (juce::dontSendNotification);
-    auto* active = deviceManager != nullptr ? deviceManager->getCurrentAudioDevice() : nullptr;
+    auto* active = runningDevice (deviceManager);
     if (active == nullptr)
     {
         for (const int size : fallbackBufferSizes)
@@ -211,9 +225,17 @@ void SettingsAudioTab::refreshBufferSizes()
 
 juce::String SettingsAudioTab::getStatusText() const
 {
-    auto* active = deviceManager != nullptr ? deviceManager->getCurrentAudioDevice() : nullptr;
+    auto* active = runningDevice (deviceManager);
     if (active == nullptr)
-        return juce::translate ("No audio device active");
+    {
+        if (deviceManager == nullptr)
+            return juce::translate ("No audio device active");
+        // What the user can do: start the server the device list waits for,
+        // or take one of the devices that are there.
+        return JackDeviceFallback::describeDevice (*deviceManager).audioServerMissing
+                   ? juce::translate ("No audio device active - the audio server (JACK) is not running and no other device is open. Start the audio server, or pick a device above.")
+                   : juce::translate ("No audio device active - pick a device above.");
+    }
     return juce::translate ("Active: {dev}; Sample Rate: {sr} Hz; Buffer Size: {buf} samples; Latency: {lat} samples")
         .replace ("{dev}", active->getName())
         .replace ("{sr}", juce::String (active->getCurrentSampleRate(), 0))
@@ -225,8 +247,11 @@ void SettingsAudioTab::updateStatusLabel()
 {
     if (statusLabel == nullptr)
         return;
-    const bool active = deviceManager != nullptr && deviceManager->getCurrentAudioDevice() != nullptr;
+    const bool active = runningDevice (deviceManager) != nullptr;
     statusLabel->setText (getStatusText(), juce::dontSendNotification);
+    // What each device type lists, for whoever wonders why none runs.
+    statusLabel->setTooltip (active || deviceManager == nullptr ? juce::String()
+                                                                : JackDeviceFallback::describeDevice (*deviceManager).detail);
     statusLabel->setColour (juce::Label::textColourId, juce::Colour (active ? 0xff90ee90 : 0xffffa500));
 }
 
@@ -322,10 +347,43 @@ void SettingsAudioTab::toggleSynthTest()
         testButton.setButtonText (juce::translate ("Play"));
         return;
     }
+    // Without a running device the chord would never start: the row says
+    // why instead. A synthesiser that failed before is asked again by the
+    // test, and the timer answers that a moment later.
+    if (const auto silent = audition.whySynthIsSilent(); silent.cause == SoundBlock::Cause::noAudioDevice)
+    {
+        audioTabLog ("Synth test not started: " + silent.detail);
+        showTestBlocked (silent);
+        return;
+    }
     audioTabLog ("Starting synth test");
     audition.startSynthTest();
     synthTestRunning = true;
     testButton.setButtonText (juce::translate ("Stop"));
+    showTestBlocked ({});
+}
+
+void SettingsAudioTab::updateTestRow()
+{
+    const auto silent = processor.audition().whySynthIsSilent();
+    if (synthTestRunning && silent.blocks())
+    {
+        // The synthesiser's open failed after the press, or the device went.
+        audioTabLog ("Stopping synth test: nothing sounds");
+        processor.audition().stopSynthTest();
+        synthTestRunning = false;
+        testButton.setButtonText (juce::translate ("Play"));
+    }
+    if (silent.blocks() || testBlocked)
+        showTestBlocked (silent);   // why nothing would sound, until sound comes back
+}
+
+void SettingsAudioTab::showTestBlocked (const SoundBlock& silent)
+{
+    testBlocked = silent.blocks();
+    testRow.setDescription (testBlocked ? soundBlockMessage (silent)
+                                        : juce::translate ("Plays a short C major chord through the internal synth."));
+    testRow.setDescriptionColour (testBlocked ? juce::Colour (0xffe04040) : juce::Colour());
 }
 
 //==============================================================================

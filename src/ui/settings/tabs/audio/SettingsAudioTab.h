@@ -17,6 +17,7 @@
 // the only key written here is "synthMasterVolume" (through the processor).
 // Message thread only.
 
+#include "foundation/music/SoundBlock.h"
 #include "ui/settings/frame/SettingsTabBase.h"
 #include "ui/widgets/controls/SettingRow.h"
 #include "ui/widgets/controls/StyledButton.h"
@@ -66,7 +67,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** "Active: ..." of the running device, else "No audio device active". */
+    /** "Active: ..." of the running device, else "No audio device active"
+        and what to do about it. */
     juce::String getStatusText() const;
     void toggleSynthTest();
 
@@ -89,6 +91,11 @@ private:
     void refreshSampleRates();
     void refreshBufferSizes();
     void updateStatusLabel();
+    /** A running test chord that nothing sounds any more is stopped; the
+        test row says why while nothing would sound, and forgets it once
+        sound is back. */
+    void updateTestRow();
+    void showTestBlocked (const SoundBlock& silent);
     void onDeviceChosen();
     void onRateOrSizeChosen (const juce::String& what);
     /** Asks the manager for the chosen device; with useDeviceDefaults the
@@ -112,6 +119,7 @@ private:
     SettingRow testRow;
 
     bool synthTestRunning = false;
+    bool testBlocked = false;   // the test row shows why nothing would sound
     std::vector<std::pair<juce::String, juce::String>> deviceEntries;   // (name, type name) per item
     DeviceChoices& userChoices;
 

@@ -1,4 +1,5 @@
 #include "ui/settings/tabs/midi/SettingsMidiTab.h"
+#include "ui/widgets/helpers/SoundBlockTexts.h"
 
 #include "foundation/CorvaneLog.h"
 #include "controller/adapter/MidiInputAdapter.h"
@@ -205,9 +206,8 @@ void SettingsMidiTab::refreshDeviceList()
 
 bool SettingsMidiTab::isBuiltInSoundAvailable() const
 {
-    auto& outputs = processor.audition().outputs();
-    const auto* synth = outputs.systemSynthOrNull();
-    return synth != nullptr && ! synth->hasOpenFailed();
+    const auto* synth = processor.audition().outputs().systemSynthOrNull();
+    return synth != nullptr && ! processor.audition().whySynthIsSilent().blocks();
 }
 
 void SettingsMidiTab::updateOutputStatus()
@@ -233,7 +233,7 @@ void SettingsMidiTab::updateOutputStatus()
             break;
         default:
             text = builtInAvailable ? juce::translate ("Built-in sound")
-                                    : juce::translate ("Built-in sound is not available on this system.");
+                                    : soundBlockMessage (processor.audition().whySynthIsSilent());
             ok = builtInAvailable;
             break;
     }

@@ -225,7 +225,7 @@ TEST_F (AudioTab, ListsAndStatusShowTheRunningDevice)
     EXPECT_EQ (items (*page.getSampleRateBox()), juce::StringArray ({ "44100 Hz", "48000 Hz", "88200 Hz", "96000 Hz" }));
     EXPECT_EQ (page.getSampleRateBox()->getSelectedId(), 44100);
     EXPECT_EQ (page.getBufferSizeBox()->getSelectedId(), 512);
-    EXPECT_EQ (page.getStatusLabel()->getText(), "No audio device active");
+    EXPECT_EQ (page.getStatusLabel()->getText(), "No audio device active - pick a device above.");
     EXPECT_EQ (page.getStatusLabel()->findColour (juce::Label::textColourId), juce::Colour (0xffffa500));
 }
 
@@ -310,7 +310,7 @@ TEST_F (AudioTab, ARejectedDeviceShowsTheErrorAndTheStatusSaysNothingRuns)
     EXPECT_EQ (dialog->getMessageLabel().getText(), "Failed to configure audio device:\nDevice busy");
     EXPECT_EQ (page.getDeviceBox()->getText(), "Broken (Fake)") << "the box keeps the rejected choice";
     EXPECT_EQ (manager->getCurrentAudioDevice(), nullptr);
-    EXPECT_EQ (page.getStatusLabel()->getText(), "No audio device active");
+    EXPECT_EQ (page.getStatusLabel()->getText(), "No audio device active - pick a device above.");
     EXPECT_EQ (page.getSampleRateBox()->getSelectedId(), 44100);
 
     dialog->getFirstButton().triggerClick();
@@ -321,6 +321,56 @@ TEST_F (AudioTab, ARejectedDeviceShowsTheErrorAndTheStatusSaysNothingRuns)
         return true;
     }));
     window.removeChildComponent (&page);
+}
+
+TEST_F (AudioTab, ADeviceThatClosedUnderTheManagerIsNoActiveDevice)
+{
+    // As when the JACK server the device played into stops: the manager
+    // keeps the device, closed, with a rate and buffer size of 0.
+    makeDevices();
+    auto& page = open (&choices);
+    ASSERT_TRUE (page.getStatusText().startsWith ("Active: Desk"));
+    manager->getCurrentAudioDevice()->close();
+    ASSERT_NE (manager->getCurrentAudioDevice(), nullptr);
+
+    page.refreshFromSettings();
+    EXPECT_EQ (page.getStatusText(), "No audio device active - pick a device above.");
+    EXPECT_EQ (page.getStatusLabel()->getText(), page.getStatusText());
+    EXPECT_NE (page.getStatusLabel()->findColour (juce::Label::textColourId), juce::Colour (0xff90ee90)) << "no green";
+    EXPECT_EQ (page.getSampleRateBox()->getSelectedId(), 44100) << "the lists fall back as for no device";
+}
+
+TEST_F (AudioTab, WithoutARunningDeviceTheTestChordIsNotStartedAndTheRowSaysWhyUntilSoundIsBack)
+{
+    auto& audition = processor->audition();
+    auto device = std::make_shared<SoundBlock> (SoundBlock { SoundBlock::Cause::noAudioDevice, true, "JACK: none" });
+    audition.setAudioDeviceCheck ([device] { return *device; });
+    auto& page = open (&choices);
+    auto& button = page.getTestButton();
+    SettingRow* testRow = page.getRows().getLast();
+    const auto why = juce::String ("No sound: the audio server (JACK) is not running and no other audio device is open. "
+                                   "Start the audio server, or pick a device in Settings > Audio.");
+    EXPECT_EQ (testRow->getDescription(), why) << "said before any press";
+
+    button.triggerClick();
+    deliverPendingMessages();
+    EXPECT_FALSE (audition.isSynthTestActive());
+    EXPECT_EQ (button.getButtonText(), "Play");
+    EXPECT_EQ (testRow->getDescription(), why);
+
+    *device = {};
+    page.refreshFromSettings();
+    EXPECT_EQ (testRow->getDescription(), "Plays a short C major chord through the internal synth.");
+    button.triggerClick();
+    deliverPendingMessages();
+    EXPECT_TRUE (audition.isSynthTestActive());
+    EXPECT_EQ (button.getButtonText(), "Stop");
+
+    // The device goes while the chord plays: the tab's next look stops it.
+    *device = { SoundBlock::Cause::noAudioDevice, false, {} };
+    EXPECT_TRUE (widget_test::pumpUntil ([&] { return ! audition.isSynthTestActive(); }));
+    EXPECT_EQ (button.getButtonText(), "Play");
+    EXPECT_EQ (testRow->getDescription(), "No sound: no audio device is running. Pick one in Settings > Audio.");
 }
 
 TEST_F (AudioTab, VolumeWritesOnEveryChangeAndResetMovesTheSliderBack)

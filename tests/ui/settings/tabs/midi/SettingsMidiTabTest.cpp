@@ -179,7 +179,7 @@ TEST (SettingsMidiTab, RowsAndHeightWithAndWithoutTheWarningBox)
     };
     const Case cases[] {
         { true, 448, 336, 370, "Built-in sound", true },
-        { false, 502, 390, 424, "Built-in sound is not available on this system.", false },
+        { false, 502, 390, 424, "No sound: the built-in synth could not open an audio output. Pick a MIDI device in Settings > MIDI.", false },
     };
     for (const auto& c : cases)
     {
