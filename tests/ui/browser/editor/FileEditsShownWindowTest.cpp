@@ -232,7 +232,7 @@ TEST_F (FileEditsShown, ANoteTypedInTheTableShowsInTheInspectorAndTheInspectorsN
 
 TEST_F (FileEditsShown, ARatingGivenInAnyViewShowsInTheTableAndTheInspectorAndTheNextClickCountsFromIt)
 {
-    openOnScreen();
+    ASSERT_NO_FATAL_FAILURE (openOnScreen());
     // The stars next to the drag handle, clear of the drawer beside the list.
     auto& table = editor->table().getFileTable();
     table.getHeader().moveColumn (BrowseTableColumns::rating, 1);
