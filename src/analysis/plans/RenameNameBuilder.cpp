@@ -20,6 +20,14 @@ juce::String folderOfPath (const juce::String& path)
     return path.upToLastOccurrenceOf ("/", false, false);
 }
 
+/** folderOfPath (a) == folderOfPath (b), without making either text. */
+bool inSameFolder (const juce::String& a, const juce::String& b)
+{
+    const auto slashA = a.lastIndexOfChar ('/'), slashB = b.lastIndexOfChar ('/');
+    const int lengthA = slashA < 0 ? a.length() : slashA, lengthB = slashB < 0 ? b.length() : slashB;
+    return lengthA == lengthB && a.getCharPointer().compareUpTo (b.getCharPointer(), lengthA) == 0;
+}
+
 juce::String fileNameOfPath (const juce::String& path)
 {
     return path.fromLastOccurrenceOf ("/", false, false);
@@ -101,9 +109,18 @@ juce::String buildItemName (const RenameInputs& inputs, int rowIndex, const Opti
 {
     if (rowIndex < 0 || rowIndex >= static_cast<int> (inputs.rows.size()))
         return {};
-    const auto numbers = numberingIndices (inputs, options);
+    // Only this row's number: the rows before it in its folder, or all of
+    // them. Numbering every row would make each typed name cost a pass
+    // that makes a folder text for every row of the batch.
     const auto& row = inputs.rows[static_cast<size_t> (rowIndex)];
-    return buildRenamedFileName (row.info, options, numbers[static_cast<size_t> (rowIndex)]).text + row.info.extension;
+    int number = rowIndex;
+    if (options.numberingPerFolder)
+    {
+        number = 0;
+        for (int i = 0; i < rowIndex; ++i)
+            number += inSameFolder (inputs.rows[static_cast<size_t> (i)].path, row.path) ? 1 : 0;
+    }
+    return buildRenamedFileName (row.info, options, number).text + row.info.extension;
 }
 
 PreviewBuild buildPreviewNames (const RenameInputs& inputs, const Options& options)

@@ -262,7 +262,11 @@ public:
         once the processor is being destroyed). `loaded` is false, with no
         rows, when the library could not be opened. */
     using RenameInputsCompletion = std::function<void (RenameInputs)>;
-    void loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion);
+    /** `keep`, when given, picks the rows to deliver on the job's thread: a
+        pass over a large folder's rows would hold up the window. */
+    using RenameInputsFilter = std::function<RenameInputs (RenameInputs)>;
+    void loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion,
+                                  RenameInputsFilter keep = {});
     void loadFileListAsync (std::vector<LibraryFileRef> files, RenameInputsCompletion completion);
     /** The job both run: the query on the job's connection. */
     void runLibraryQueryAsync (std::function<RenameInputs (CorvaneDatabase&)> query, RenameInputsCompletion completion);

@@ -391,13 +391,15 @@ void MasterLibrary::onBatchRenameFinished (const BatchRenameRunner::Result& resu
 }
 
 //==============================================================================
-void MasterLibrary::loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion)
+void MasterLibrary::loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion,
+                                             RenameInputsFilter keep)
 {
-    runLibraryQueryAsync ([folderPath] (CorvaneDatabase& db) {
+    runLibraryQueryAsync ([folderPath, keep = std::move (keep)] (CorvaneDatabase& db) {
         const auto files = collectLibraryFilesUnder (db, folderPath);
         if (files.empty())
             CorvaneLog::log ("BatchRename: no library files under " + folderPath);
-        return loadBatchRenameItems (db, files);
+        auto inputs = loadBatchRenameItems (db, files);
+        return keep != nullptr ? keep (std::move (inputs)) : inputs;
     }, std::move (completion));
 }
 

@@ -2,6 +2,10 @@
 
 #include "analysis/plans/RenameOptionsJson.h"
 
+#include <iterator>
+#include <optional>
+#include <unordered_set>
+
 namespace
 {
 // Counts are put in after translation, so that a translation may move them.
@@ -19,13 +23,103 @@ juce::String folderOf (const juce::String& path)
 {
     return path.upToLastOccurrenceOf ("/", false, false);
 }
+
+/** The texts rows show, translated once for a whole batch rather than once
+    for every row. */
+struct RowTexts
+{
+    RowTexts()
+        : excluded (juce::translate ("Excluded")), editedByHand (juce::translate ("Edited by hand")),
+          unchanged (juce::translate ("Unchanged"))
+    {
+        for (int note = 0; note < (int) std::size (remarks); ++note)
+            remarks[note] = BatchRenameModel::remarkText (note);
+        for (int state = 0; state < (int) std::size (conflicts); ++state)
+            conflicts[state] = BatchRenameModel::conflictText (state);
+    }
+
+    juce::String remark (int note) const
+    {
+        return note >= 0 && note < (int) std::size (remarks) ? remarks[note] : BatchRenameModel::remarkText (note);
+    }
+    juce::String conflict (int state) const
+    {
+        return state >= 0 && state < (int) std::size (conflicts) ? conflicts[state] : BatchRenameModel::conflictText (state);
+    }
+
+    juce::String excluded, editedByHand, unchanged;
+    juce::String remarks[16], conflicts[16];
+};
+
+BatchRenamePreviewRow makeRow (const RenameInputs::Row& input, const CorvaneRename::NamePart& entry, const RowTexts& texts)
+{
+    BatchRenamePreviewRow row;
+    row.oldName = fileNameOf (input.path);
+    row.newName = entry.text;
+    row.included = input.included;
+
+    if (entry.state == RenamePlanStatus::excluded)
+    {
+        row.kind = BatchRenamePreviewRow::excluded;
+        row.newName = row.oldName;
+        row.remark = texts.excluded;
+    }
+    else if (RenamePlanStatus::isConflict (entry.state))
+    {
+        row.kind = BatchRenamePreviewRow::conflict;
+        row.remark = texts.conflict (entry.state);
+    }
+    else if (input.customName.isNotEmpty())
+    {
+        row.remark = texts.editedByHand;
+    }
+    else if (entry.state == RenamePlanStatus::willRename)
+    {
+        juce::StringArray notes;
+        for (auto note : entry.notes)
+            notes.add (texts.remark ((int) note));
+        if (! notes.isEmpty())
+        {
+            row.kind = BatchRenamePreviewRow::note;
+            row.remark = notes.joinIntoString (", ");
+        }
+    }
+    else
+    {
+        row.remark = texts.unchanged;
+    }
+    return row;
+}
 } // namespace
 
-BatchRenameModel::BatchRenameModel (int initialFileCount, std::unique_ptr<BatchRenameRebuildDelay> rebuildDelay)
+BatchRenameModel::BatchRenameModel (int initialFileCount, std::unique_ptr<BatchRenameRebuildDelay> rebuildDelay,
+                                    std::unique_ptr<BatchRenamePreviewWorker> previewWorker)
     : delay (rebuildDelay != nullptr ? std::move (rebuildDelay) : std::make_unique<TimerRebuildDelay>()),
+      worker (previewWorker != nullptr ? std::move (previewWorker) : std::make_unique<ThreadPreviewWorker>()),
       fileCount (initialFileCount),
       statusText (juce::translate ("Loading file info..."))
 {
+}
+
+BatchRenameModel::~BatchRenameModel()
+{
+    alive->store (false);
+    // The build under way ends before what it was given goes.
+    worker.reset();
+}
+
+BatchRenameModel::BuiltPreview BatchRenameModel::buildPreview (const RenameInputs& inputs,
+                                                               const CorvaneRename::Options& options)
+{
+    BuiltPreview built;
+    built.preview = CorvaneRename::buildPreviewNames (inputs, options);
+    const RowTexts texts;
+    built.rows.reserve (built.preview.names.size());
+    for (size_t i = 0; i < built.preview.names.size() && i < inputs.rows.size(); ++i)
+        built.rows.push_back (makeRow (inputs.rows[i], built.preview.names[i], texts));
+    built.sureCount = CorvaneRename::countSureRenames (inputs.rows, built.preview);
+    built.remarkCount = CorvaneRename::countRowsWithRemarks (built.preview);
+    return built;
 }
 
 void BatchRenameModel::setOptionsSource (OptionsSource source)
@@ -80,8 +174,10 @@ void BatchRenameModel::setInputs (RenameInputs newInputs)
 void BatchRenameModel::updateFolderLabel()
 {
     juce::StringArray folders;
+    std::unordered_set<juce::String> seen;
     for (const auto& row : inputs.rows)
-        folders.addIfNotAlreadyThere (folderOf (row.path), false);
+        if (auto folder = folderOf (row.path); seen.insert (folder).second)
+            folders.add (std::move (folder));
 
     if (folders.isEmpty())
         folderLabel = {};
@@ -96,8 +192,11 @@ void BatchRenameModel::requestPreview()
     if (phase != Phase::preview)
         return;
 
-    if ((int) inputs.rows.size() > immediateRebuildRows)
+    if (isLargeBatch())
+    {
         delay->start (rebuildDelayMs, [this] { rebuildPreview(); });
+        markPreviewPending();
+    }
     else
         rebuildPreview();
 }
@@ -108,61 +207,65 @@ void BatchRenameModel::rebuildPreview()
         return;
 
     delay->stop();
-    ++rebuildCount;
-    previewBuild = CorvaneRename::buildPreviewNames (inputs, currentOptions());
+    if (isLargeBatch())
+    {
+        launchBuild();
+        return;
+    }
+    shownBuild = ++requestedBuild;
+    ++*buildsRun;
+    showBuilt (buildPreview (inputs, currentOptions()));
+}
 
-    rows.clear();
-    rows.reserve (previewBuild.names.size());
-    for (size_t i = 0; i < previewBuild.names.size() && i < inputs.rows.size(); ++i)
-        rows.push_back (makeRow (i));
+void BatchRenameModel::launchBuild()
+{
+    const int generation = ++requestedBuild;
+    latestBuild->store (generation);
+    auto input = std::make_shared<const RenameInputs> (inputs);
+    auto options = std::make_shared<const CorvaneRename::Options> (currentOptions());
+    auto built = std::make_shared<std::optional<BuiltPreview>>();
 
-    sureCount = CorvaneRename::countSureRenames (inputs.rows, previewBuild);
-    remarkCount = CorvaneRename::countRowsWithRemarks (previewBuild);
-    updateSummary();
+    worker->run (
+        [input, options, built, latest = latestBuild, runs = buildsRun, generation] {
+            // A newer change has asked for its own build: this one would
+            // only be dropped.
+            if (latest->load() != generation)
+                return;
+            ++*runs;
+            *built = buildPreview (*input, *options);
+        },
+        [this, flag = alive, built, generation] {
+            if (! flag->load() || generation != requestedBuild || phase != Phase::preview || ! built->has_value())
+                return;
+            shownBuild = generation;
+            showBuilt (std::move (**built));
+        });
+    markPreviewPending();
+}
+
+void BatchRenameModel::markPreviewPending()
+{
+    detailText = juce::translate ("Updating the preview...");
+    statusColour = greyText;
     changed();
 }
 
-BatchRenamePreviewRow BatchRenameModel::makeRow (size_t index) const
+void BatchRenameModel::showBuilt (BuiltPreview built)
 {
-    const auto& input = inputs.rows[index];
-    const auto& entry = previewBuild.names[index];
-
-    BatchRenamePreviewRow row;
-    row.oldName = fileNameOf (input.path);
-    row.newName = entry.text;
-    row.included = input.included;
-
-    if (entry.state == RenamePlanStatus::excluded)
+    ++rebuildCount;
+    previewBuild = std::move (built.preview);
+    rows = std::move (built.rows);
+    ++rowsVersion;
+    sureCount = built.sureCount;
+    remarkCount = built.remarkCount;
+    updateSummary();
+    // A change made while this was built is still on its way.
+    if (isRebuildPending())
     {
-        row.kind = BatchRenamePreviewRow::excluded;
-        row.newName = row.oldName;
-        row.remark = juce::translate ("Excluded");
+        detailText = juce::translate ("Updating the preview...");
+        statusColour = greyText;
     }
-    else if (RenamePlanStatus::isConflict (entry.state))
-    {
-        row.kind = BatchRenamePreviewRow::conflict;
-        row.remark = conflictText (entry.state);
-    }
-    else if (input.customName.isNotEmpty())
-    {
-        row.remark = juce::translate ("Edited by hand");
-    }
-    else if (entry.state == RenamePlanStatus::willRename)
-    {
-        juce::StringArray texts;
-        for (auto note : entry.notes)
-            texts.add (remarkText ((int) note));
-        if (! texts.isEmpty())
-        {
-            row.kind = BatchRenamePreviewRow::note;
-            row.remark = texts.joinIntoString (", ");
-        }
-    }
-    else
-    {
-        row.remark = juce::translate ("Unchanged");
-    }
-    return row;
+    changed();
 }
 
 void BatchRenameModel::updateSummary()
@@ -199,9 +302,16 @@ void BatchRenameModel::applySelectionCommand (CorvaneRename::SelectionCommand co
     if (phase != Phase::preview)
         return;
 
+    if (command == CorvaneRename::SelectionCommand::sure && isRebuildPending())
+        return;
+
     const auto flags = CorvaneRename::selectionForCommand (command, inputs.rows, previewBuild);
     for (size_t i = 0; i < inputs.rows.size() && i < flags.size(); ++i)
         inputs.rows[i].included = flags[i];
+    // The ticks show at once; the names follow with the preview.
+    for (size_t i = 0; i < rows.size() && i < flags.size(); ++i)
+        rows[i].included = flags[i];
+    ++rowsVersion;
     requestPreview();
 }
 
@@ -212,6 +322,11 @@ void BatchRenameModel::toggleRow (int row)
 
     auto& input = inputs.rows[(size_t) row];
     input.included = ! input.included;
+    if ((size_t) row < rows.size())
+    {
+        rows[(size_t) row].included = input.included;
+        ++rowsVersion;
+    }
     rebuildPreview();
 }
 
@@ -232,9 +347,8 @@ void BatchRenameModel::setCustomName (int row, const juce::String& typed)
 std::vector<BatchRenameRunner::Item> BatchRenameModel::beginRun()
 {
     std::vector<BatchRenameRunner::Item> items;
-    // A change still waiting for its rebuild must be in the names that run.
-    if (phase == Phase::preview && isRebuildPending())
-        rebuildPreview();
+    // The names that run are those of the latest change: a preview still on
+    // its way starts nothing (the start button waits for it too).
     if (! canStart())
         return items;
 
@@ -311,8 +425,10 @@ int BatchRenameModel::showResult (const BatchRenameRunner::Result& result)
     else if (renamed <= 0)
         kind = 2;
 
+    const RowTexts texts;
     for (size_t i = 0; i < previewBuild.names.size() && i < inputs.rows.size() && i < rows.size(); ++i)
-        rows[i] = makeRow (i);
+        rows[i] = makeRow (inputs.rows[i], previewBuild.names[i], texts);
+    const auto renamedText = juce::translate ("Renamed"), notRenamedText = juce::translate ("Not renamed");
     for (size_t k = 0; k < runRowIndex.size(); ++k)
     {
         if (runRowIndex[k] >= rows.size())
@@ -320,8 +436,9 @@ int BatchRenameModel::showResult (const BatchRenameRunner::Result& result)
         auto& row = rows[runRowIndex[k]];
         const bool done = k < result.items.size() && result.items[k].status == 0;
         row.kind = done ? BatchRenamePreviewRow::renamed : BatchRenamePreviewRow::notRenamed;
-        row.remark = done ? juce::translate ("Renamed") : juce::translate ("Not renamed");
+        row.remark = done ? renamedText : notRenamedText;
     }
+    ++rowsVersion;
 
     changed();
     return kind;

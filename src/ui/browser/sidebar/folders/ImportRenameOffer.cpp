@@ -34,16 +34,19 @@ void ImportRenameOffer::folderScanEnded (juce::int64 folderId, bool finished)
         return;
     }
     ++pendingLoads;
+    // The names are judged where the rows are loaded: a folder of 100,000
+    // files takes a good part of a second.
     ctx.processor.library().loadFilesUnderPathAsync (
-        path, guardedWindowHook (ctx, [path] (WindowContext& window, RenameInputs inputs) {
+        path,
+        guardedWindowHook (ctx, [path] (WindowContext& window, RenameInputs inputs) {
             window.sidebar().getImportRenameOffer().folderLoaded (path, std::move (inputs));
-        }));
+        }),
+        [] (RenameInputs inputs) { return CorvaneRename::keepGenericNameRows (std::move (inputs)); });
 }
 
-void ImportRenameOffer::folderLoaded (const juce::String& folderPath, RenameInputs inputs)
+void ImportRenameOffer::folderLoaded (const juce::String& folderPath, RenameInputs kept)
 {
     pendingLoads = juce::jmax (0, pendingLoads - 1);
-    auto kept = CorvaneRename::keepGenericNameRows (std::move (inputs));
     CorvaneLog::log ("SmartImport: " + juce::String ((int) kept.rows.size()) + " generic names under " + folderPath);
 
     for (auto& row : kept.rows)
