@@ -49,11 +49,21 @@ void ImportRenameOffer::folderLoaded (const juce::String& folderPath, RenameInpu
     pendingLoads = juce::jmax (0, pendingLoads - 1);
     CorvaneLog::log ("SmartImport: " + juce::String ((int) kept.rows.size()) + " generic names under " + folderPath);
 
-    for (auto& row : kept.rows)
-        gathered.rows.push_back (std::move (row));
-    for (const auto& [folder, names] : kept.namesByFolder)
-        addNewNames (gathered.namesByFolder[folder], names);
-    gathered.loaded = gathered.loaded || kept.loaded;
+    // The first folder's rows are taken as they are: merging a hundred
+    // thousand rows and names into an empty record would hold the window
+    // up for nothing.
+    if (gathered.rows.empty() && gathered.namesByFolder.empty())
+    {
+        gathered = std::move (kept);
+    }
+    else
+    {
+        for (auto& row : kept.rows)
+            gathered.rows.push_back (std::move (row));
+        for (const auto& [folder, names] : kept.namesByFolder)
+            addNewNames (gathered.namesByFolder[folder], names);
+        gathered.loaded = gathered.loaded || kept.loaded;
+    }
     offerWhenComplete();
 }
 
