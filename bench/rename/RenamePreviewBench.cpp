@@ -32,6 +32,7 @@
 
 #include <chrono>
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -179,8 +180,13 @@ void MessageThreadPerChange (benchmark::State& state)
         options.useBars = chip;
         return options;
     });
+    // As the dialog's list: it copies the rows when they changed.
     std::vector<BatchRenamePreviewRow> listRows;
-    model.onChanged = [&] { listRows = model.getRows(); };
+    int listVersion = -1;
+    model.onChanged = [&] {
+        if (std::exchange (listVersion, model.getRowsVersion()) != model.getRowsVersion())
+            listRows = model.getRows();
+    };
     model.setInputs (folderOfGenericNames());
     worker->runBuild();
     worker->deliver();

@@ -20,14 +20,6 @@ juce::String folderOfPath (const juce::String& path)
     return path.upToLastOccurrenceOf ("/", false, false);
 }
 
-/** folderOfPath (a) == folderOfPath (b), without making either text. */
-bool inSameFolder (const juce::String& a, const juce::String& b)
-{
-    const auto slashA = a.lastIndexOfChar ('/'), slashB = b.lastIndexOfChar ('/');
-    const int lengthA = slashA < 0 ? a.length() : slashA, lengthB = slashB < 0 ? b.length() : slashB;
-    return lengthA == lengthB && a.getCharPointer().compareUpTo (b.getCharPointer(), lengthA) == 0;
-}
-
 juce::String fileNameOfPath (const juce::String& path)
 {
     return path.fromLastOccurrenceOf ("/", false, false);

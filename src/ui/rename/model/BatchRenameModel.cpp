@@ -108,16 +108,16 @@ BatchRenameModel::~BatchRenameModel()
     worker.reset();
 }
 
-BatchRenameModel::BuiltPreview BatchRenameModel::buildPreview (const RenameInputs& inputs,
+BatchRenameModel::BuiltPreview BatchRenameModel::buildPreview (const RenameInputs& source,
                                                                const CorvaneRename::Options& options)
 {
     BuiltPreview built;
-    built.preview = CorvaneRename::buildPreviewNames (inputs, options);
+    built.preview = CorvaneRename::buildPreviewNames (source, options);
     const RowTexts texts;
     built.rows.reserve (built.preview.names.size());
-    for (size_t i = 0; i < built.preview.names.size() && i < inputs.rows.size(); ++i)
-        built.rows.push_back (makeRow (inputs.rows[i], built.preview.names[i], texts));
-    built.sureCount = CorvaneRename::countSureRenames (inputs.rows, built.preview);
+    for (size_t i = 0; i < built.preview.names.size() && i < source.rows.size(); ++i)
+        built.rows.push_back (makeRow (source.rows[i], built.preview.names[i], texts));
+    built.sureCount = CorvaneRename::countSureRenames (source.rows, built.preview);
     built.remarkCount = CorvaneRename::countRowsWithRemarks (built.preview);
     return built;
 }
@@ -144,11 +144,11 @@ void BatchRenameModel::setInputs (RenameInputs newInputs)
     // a run is marking.
     if (phase != Phase::loading)
         return;
-    inputs = std::move (newInputs);
-    fileCount = (int) inputs.rows.size();
+    inputs = std::make_shared<RenameInputs> (std::move (newInputs));
+    fileCount = (int) inputs->rows.size();
     updateFolderLabel();
 
-    if (inputs.loaded && ! inputs.rows.empty())
+    if (inputs->loaded && ! inputs->rows.empty())
     {
         phase = Phase::preview;
         rebuildPreview();
@@ -156,7 +156,7 @@ void BatchRenameModel::setInputs (RenameInputs newInputs)
     }
 
     phase = Phase::finished;
-    if (inputs.loaded)
+    if (inputs->loaded)
     {
         statusText = juce::translate ("No library files in this folder.");
         detailText = {};
@@ -173,11 +173,19 @@ void BatchRenameModel::setInputs (RenameInputs newInputs)
 
 void BatchRenameModel::updateFolderLabel()
 {
+    // Rows of one folder mostly come together: a row in the previous row's
+    // folder makes no text of its own.
     juce::StringArray folders;
     std::unordered_set<juce::String> seen;
-    for (const auto& row : inputs.rows)
+    const juce::String* previous = nullptr;
+    for (const auto& row : inputs->rows)
+    {
+        if (previous != nullptr && inSameFolder (*previous, row.path))
+            continue;
+        previous = &row.path;
         if (auto folder = folderOf (row.path); seen.insert (folder).second)
             folders.add (std::move (folder));
+    }
 
     if (folders.isEmpty())
         folderLabel = {};
@@ -214,19 +222,22 @@ void BatchRenameModel::rebuildPreview()
     }
     shownBuild = ++requestedBuild;
     ++*buildsRun;
-    showBuilt (buildPreview (inputs, currentOptions()));
+    showBuilt (buildPreview (*inputs, currentOptions()));
 }
 
 void BatchRenameModel::launchBuild()
 {
     const int generation = ++requestedBuild;
     latestBuild->store (generation);
-    auto input = std::make_shared<const RenameInputs> (inputs);
+    // The build reads the rows the model holds; an edit made before it is
+    // done copies them first (editInputs).
+    std::shared_ptr<const RenameInputs> input = inputs;
     auto options = std::make_shared<const CorvaneRename::Options> (currentOptions());
     auto built = std::make_shared<std::optional<BuiltPreview>>();
 
     worker->run (
-        [input, options, built, latest = latestBuild, runs = buildsRun, generation] {
+        [input, options, built, latest = latestBuild, runs = buildsRun, generation,
+         retired = std::exchange (retiredPreview, nullptr)] {
             // A newer change has asked for its own build: this one would
             // only be dropped.
             if (latest->load() != generation)
@@ -243,6 +254,13 @@ void BatchRenameModel::launchBuild()
     markPreviewPending();
 }
 
+RenameInputs& BatchRenameModel::editInputs()
+{
+    if (inputs.use_count() > 1)
+        inputs = std::make_shared<RenameInputs> (*inputs);
+    return *inputs;
+}
+
 void BatchRenameModel::markPreviewPending()
 {
     detailText = juce::translate ("Updating the preview...");
@@ -253,6 +271,15 @@ void BatchRenameModel::markPreviewPending()
 void BatchRenameModel::showBuilt (BuiltPreview built)
 {
     ++rebuildCount;
+    if (isLargeBatch())
+    {
+        // A hundred thousand names and rows take a while to free: the next
+        // build lets them go on the worker.
+        auto old = std::make_shared<BuiltPreview>();
+        old->preview = std::move (previewBuild);
+        old->rows = std::move (rows);
+        retiredPreview = std::move (old);
+    }
     previewBuild = std::move (built.preview);
     rows = std::move (built.rows);
     ++rowsVersion;
@@ -305,9 +332,10 @@ void BatchRenameModel::applySelectionCommand (CorvaneRename::SelectionCommand co
     if (command == CorvaneRename::SelectionCommand::sure && isRebuildPending())
         return;
 
-    const auto flags = CorvaneRename::selectionForCommand (command, inputs.rows, previewBuild);
-    for (size_t i = 0; i < inputs.rows.size() && i < flags.size(); ++i)
-        inputs.rows[i].included = flags[i];
+    const auto flags = CorvaneRename::selectionForCommand (command, inputs->rows, previewBuild);
+    auto& edited = editInputs();
+    for (size_t i = 0; i < edited.rows.size() && i < flags.size(); ++i)
+        edited.rows[i].included = flags[i];
     // The ticks show at once; the names follow with the preview.
     for (size_t i = 0; i < rows.size() && i < flags.size(); ++i)
         rows[i].included = flags[i];
@@ -317,10 +345,10 @@ void BatchRenameModel::applySelectionCommand (CorvaneRename::SelectionCommand co
 
 void BatchRenameModel::toggleRow (int row)
 {
-    if (phase != Phase::preview || row < 0 || row >= (int) inputs.rows.size())
+    if (phase != Phase::preview || row < 0 || row >= (int) inputs->rows.size())
         return;
 
-    auto& input = inputs.rows[(size_t) row];
+    auto& input = editInputs().rows[(size_t) row];
     input.included = ! input.included;
     if ((size_t) row < rows.size())
     {
@@ -332,12 +360,12 @@ void BatchRenameModel::toggleRow (int row)
 
 void BatchRenameModel::setCustomName (int row, const juce::String& typed)
 {
-    if (phase != Phase::preview || row < 0 || row >= (int) inputs.rows.size())
+    if (phase != Phase::preview || row < 0 || row >= (int) inputs->rows.size())
         return;
 
-    auto& input = inputs.rows[(size_t) row];
+    auto& input = editInputs().rows[(size_t) row];
     input.customName = {};
-    const auto generated = CorvaneRename::buildItemName (inputs, row, currentOptions());
+    const auto generated = CorvaneRename::buildItemName (*inputs, row, currentOptions());
     const auto trimmed = typed.trim();
     if (trimmed != generated)
         input.customName = trimmed;
@@ -354,11 +382,11 @@ std::vector<BatchRenameRunner::Item> BatchRenameModel::beginRun()
 
     delay->stop();
     runRowIndex.clear();
-    for (size_t i = 0; i < previewBuild.names.size() && i < inputs.rows.size(); ++i)
+    for (size_t i = 0; i < previewBuild.names.size() && i < inputs->rows.size(); ++i)
     {
         if (previewBuild.names[i].state != RenamePlanStatus::willRename)
             continue;
-        items.push_back ({ inputs.rows[i].id, inputs.rows[i].path, previewBuild.names[i].text });
+        items.push_back ({ inputs->rows[i].id, inputs->rows[i].path, previewBuild.names[i].text });
         runRowIndex.push_back (i);
     }
 
@@ -426,8 +454,8 @@ int BatchRenameModel::showResult (const BatchRenameRunner::Result& result)
         kind = 2;
 
     const RowTexts texts;
-    for (size_t i = 0; i < previewBuild.names.size() && i < inputs.rows.size() && i < rows.size(); ++i)
-        rows[i] = makeRow (inputs.rows[i], previewBuild.names[i], texts);
+    for (size_t i = 0; i < previewBuild.names.size() && i < inputs->rows.size() && i < rows.size(); ++i)
+        rows[i] = makeRow (inputs->rows[i], previewBuild.names[i], texts);
     const auto renamedText = juce::translate ("Renamed"), notRenamedText = juce::translate ("Not renamed");
     for (size_t k = 0; k < runRowIndex.size(); ++k)
     {

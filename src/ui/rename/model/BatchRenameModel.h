@@ -116,7 +116,7 @@ public:
     /** Rises whenever getRows() changes, so that a view copies them only then. */
     int getRowsVersion() const noexcept { return rowsVersion; }
 
-    const RenameInputs& getInputs() const noexcept { return inputs; }
+    const RenameInputs& getInputs() const noexcept { return *inputs; }
     const CorvaneRename::PreviewBuild& getPreview() const noexcept { return previewBuild; }
     const std::vector<BatchRenamePreviewRow>& getRows() const noexcept { return rows; }
 
@@ -146,7 +146,10 @@ public:
 
 private:
     CorvaneRename::Options currentOptions() const;
-    bool isLargeBatch() const noexcept { return (int) inputs.rows.size() > immediateRebuildRows; }
+    bool isLargeBatch() const noexcept { return (int) inputs->rows.size() > immediateRebuildRows; }
+    /** The rows to change: the model's own, copied first while a build
+        still reads them. */
+    RenameInputs& editInputs();
     /** A large batch's change is on its way: the start waits, the status says so. */
     void markPreviewPending();
     void launchBuild();
@@ -162,13 +165,17 @@ private:
     // The build asked for last, read by the worker to skip stale builds.
     std::shared_ptr<std::atomic<int>> latestBuild = std::make_shared<std::atomic<int>> (0);
     std::shared_ptr<std::atomic<int>> buildsRun = std::make_shared<std::atomic<int>> (0);
+    // The preview a large batch showed before the current one, freed with
+    // the next build's job.
+    std::shared_ptr<BuiltPreview> retiredPreview;
     int requestedBuild = 0, shownBuild = 0;
     int rowsVersion = 0;
     OptionsSource optionsSource;
     int fileCount = 0;
     juce::String folderLabel;
     Phase phase = Phase::loading;
-    RenameInputs inputs;
+    // Shared with the build under way, which reads it without a copy.
+    std::shared_ptr<RenameInputs> inputs = std::make_shared<RenameInputs>();
     CorvaneRename::PreviewBuild previewBuild;
     std::vector<BatchRenamePreviewRow> rows;
     int leftWidth = 0, dragStartLeftWidth = 0;

@@ -36,7 +36,11 @@ BatchRenameDialog::BatchRenameDialog (int fileCount, BatchRenameHost* programHos
         if (std::exchange (shownRowsVersion, model.getRowsVersion()) != model.getRowsVersion())
             previewList.setRows (model.getRows());
         updateControls();
-        repaint();
+        // What the model's texts and rows show: the title, the preview side
+        // and the footer. The left column repaints itself when it changes.
+        repaint (layout.panel.withHeight (BatchRenameLayout::titleHeight));
+        repaint (layout.rightColumn);
+        repaint (layout.footer);
     };
 
     cards.onOptionsChanged = [this] {
