@@ -203,7 +203,7 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
         scanPhase = -1;
         etaStartMs = -1;
         etaStartDone = -1;
-        status = TRANS ("Ready");
+        status = s.folderRemoval.isNotEmpty() ? s.folderRemoval : TRANS ("Ready");
     }
 
     juce::String selection;
@@ -218,7 +218,7 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
                                                                                    : juce::String (cellBars));
     }
 
-    if (p.isEmpty() && ! s.scanning && ! s.backfillRunning)
+    if (p.isEmpty() && ! s.scanning && ! s.backfillRunning && s.folderRemoval.isEmpty())
     {
         if (s.tableEmpty && ! s.tableLoading && s.filterOrSearchActive)
             status = TRANS ("No matches - a filter is active");
