@@ -48,8 +48,9 @@ public:
         juce::Array<juce::int64> ids;
     };
     /** A drag handle's row: a row outside the selection is added to it
-        first; then every selected row in the table's order. Shifted rows
-        carry their shifted copy. */
+        (without an audition); then the held row first and the other
+        selected rows in the table's order (a drop that takes one file takes
+        the one the user holds). Shifted rows carry their shifted copy. */
     RowDrag rowsToDrag (FileTableModel& model, int row);
 
     void buildFileTable();
