@@ -42,9 +42,12 @@
 // them; a binding made before the project's Radude came up is undone by the
 // next reap, so its own Radude adopts them. Receivers of a process without
 // a Radude (a project that has none, a host that runs each plug-in in a
-// process of its own) are anybody's, as are their default names: a
-// Receiver's default "Receiver N" is numbered among the Receivers it can
-// share a Radude with, never among another project's.
+// process of its own) are anybody's. A Receiver's default "Receiver N" is
+// numbered among the Receivers a Radude may list beside it: its own
+// project's (and anybody's) while its process runs a Radude, never another
+// project's; every live Receiver while its process runs none, since any
+// Radude may bind it then. The Receiver numbers itself again when its
+// process's Radude comes or goes (its heartbeat asks radudeInOwnProcess).
 //
 // Threads: every locked operation runs on the message thread, a timer or the
 // heartbeat thread, never on an audio thread.
@@ -300,13 +303,32 @@ public:
     bool setReceiverDisplayName (int slot, const juce::String& uuid, const juce::String& instanceId,
                                  const juce::String& name);
 
+    /** How a default name is chosen. */
+    enum class DefaultNameChoice
+    {
+        keepCurrentWhenFree,   // `current` when it is a "Receiver N" that is free, else the lowest free N
+        numberInSlotOrder      // N = its place in slot order among those it is numbered with (else the lowest free N)
+    };
+
     /** Gives our slot a default name and returns it (empty when the slot is
-        not ours or the lock timed out): `current` when it is a "Receiver N"
-        that no Receiver this one can share a Radude with carries, else the
-        lowest such N that is free. Another project's Receivers do not count,
-        so a project's names do not depend on what else is open. */
+        not ours or the lock timed out). The numbers are counted among the
+        Receivers this one can share a Radude with: while its process runs a
+        Radude, those of its own process and of processes without one (a
+        project's names do not depend on what else is open); while it runs
+        none, every live Receiver, since any Radude may bind it beside its
+        own. */
     juce::String assignDefaultReceiverName (int slot, const juce::String& uuid, const juce::String& instanceId,
-                                            const juce::String& current);
+                                            const juce::String& current,
+                                            DefaultNameChoice choice = DefaultNameChoice::keepCurrentWhenFree);
+
+    /** Whether the process that holds our slot runs a live Radude. */
+    enum class ProcessRadude
+    {
+        unknown,   // not our slot, or the lock timed out
+        none,
+        running
+    };
+    ProcessRadude radudeInOwnProcess (int slot, const juce::String& uuid, const juce::String& instanceId);
 
     /** Discards unread ring entries and clears the overflow flag; returns the
         slot's epoch, 0 when the slot is not ours. */
