@@ -187,11 +187,15 @@ public:
 
     //==========================================================================
     /** Enters the in-process mutex, then tries the cross-process lock for
-        2000 ms and reports the outcome. Operations work only when isLocked(). */
+        2000 ms and reports the outcome. Operations work only when isLocked().
+        With a wait shorter than that, both are waited for at most that
+        long, and a time-out is no outage (the caller has an answer to fall
+        back on). */
     class ScopedLock
     {
     public:
         explicit ScopedLock (SessionRegistry& registry);
+        ScopedLock (SessionRegistry& registry, int waitMs);
         ~ScopedLock();
         ScopedLock (const ScopedLock&) = delete;
         ScopedLock& operator= (const ScopedLock&) = delete;
@@ -199,8 +203,10 @@ public:
         bool isLocked() const noexcept { return locked; }
 
     private:
+        void enterCrossProcessLock (int waitMs, bool timeOutIsOutage);
+
         SessionRegistry& owner;
-        std::unique_lock<std::mutex> inProcess;
+        std::unique_lock<std::timed_mutex> inProcess;
         bool locked = false;
     };
 
@@ -249,6 +255,17 @@ public:
                        const juce::String& sessionKey, int row);
     int findBoundReceiverSlot (const juce::String& receiverUuid, const juce::String& sessionKey);
     bool findReceiverForMaster (const juce::String& sessionKey, const juce::String& receiverUuid, ReceiverLookup& out);
+
+    /** The same question with its third answer: a lock that could not be had
+        within `lockWaitMs` says nothing of the Receiver. */
+    enum class LookupResult
+    {
+        found,      // live, holding the uuid and bound to the key (`out` is filled)
+        missing,    // no such live Receiver bound to the key
+        timedOut    // the lock was not had in time: not known
+    };
+    LookupResult lookUpReceiverForMaster (const juce::String& sessionKey, const juce::String& receiverUuid,
+                                          ReceiverLookup& out, int lockWaitMs = lockTimeoutMs);
     std::vector<BoundReceiver> listBoundReceivers (const juce::String& sessionKey);
 
     /** One-line dump of the alive Receiver slots for the adopt timer's log. */
@@ -470,7 +487,7 @@ private:
     juce::String lockName;
     Seams seams;
 
-    std::mutex inProcessLock;
+    std::timed_mutex inProcessLock;
     std::unique_ptr<corvane::platform::NamedLock> interProcessLock;
 
     std::unique_ptr<corvane::platform::SharedMappedFile> mapping;   // changed only under the lock while closed

@@ -243,6 +243,19 @@ TEST_F (ReceiverFixture, WhileAnotherProcessHoldsTheLockTheNothingNewPollReturns
     EXPECT_TRUE (registry.listLiveReceivers (obtained).empty());
     EXPECT_FALSE (obtained);
     EXPECT_TRUE (waits.gaveUpAfter (SessionRegistry::lockTimeoutMs));
+
+    // A lookup says it could not tell rather than "gone", within the wait
+    // its caller chose.
+    waits.clear();
+    SessionRegistry::ReceiverLookup found;
+    EXPECT_EQ (registry.lookUpReceiverForMaster ("key", "rx", found, 100), SessionRegistry::LookupResult::timedOut);
+    EXPECT_TRUE (waits.gaveUpAfter (100));
+    EXPECT_FALSE (registry.findReceiverForMaster ("key", "rx", found));
+
+    holder.end();
+    EXPECT_EQ (registry.lookUpReceiverForMaster ("key", "rx", found, 100), SessionRegistry::LookupResult::found);
+    EXPECT_EQ (found.slot, c.slot);
+    EXPECT_EQ (registry.lookUpReceiverForMaster ("other-key", "rx", found, 100), SessionRegistry::LookupResult::missing);
 }
 
 TEST_F (ReceiverFixture, ARadudeIsAliveOnlyWhileItsProcessRunsUnderTheSameStartTime)
