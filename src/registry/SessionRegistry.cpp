@@ -498,8 +498,9 @@ juce::uint32 SessionRegistry::getLibraryChangeCounter() const noexcept
     return img != nullptr ? shared::load (img->libraryChangeCounter) : 0;
 }
 
-void SessionRegistry::incrementLibraryChangeCounter() noexcept
+juce::uint32 SessionRegistry::incrementLibraryChangeCounter() noexcept
 {
     if (auto* img = image())
-        shared::fetchAdd (img->libraryChangeCounter, uint32_t { 1 });
+        return shared::fetchAdd (img->libraryChangeCounter, uint32_t { 1 }) + 1u;
+    return 0;
 }

@@ -411,7 +411,9 @@ public:
     juce::uint32 getLibraryChangeCounter() const noexcept;
 
     /** Adds one, atomically and without the lock, after a library write. */
-    void incrementLibraryChangeCounter() noexcept;
+    /** Adds one and returns the counter as this call left it (0 when the
+        file is not open). */
+    juce::uint32 incrementLibraryChangeCounter() noexcept;
 
     //==========================================================================
     // Fixed-size text fields and process liveness.

@@ -646,7 +646,7 @@ void FileTableHost::resetBackgroundTabs()
         ctx.fileList().refreshFiles();
     ctx.notifications().requestGalaxyReload();
     ctx.sidebar().updateFolderButtons();
-    registryChangeCounterSeen = ctx.processor.library().getRegistryLibraryChangeCounter();
+    ctx.processor.library().takeLibraryChangesAsSeen();
 }
 void FileTableHost::onNotePatternReady()
 {

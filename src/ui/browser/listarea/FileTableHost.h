@@ -122,12 +122,10 @@ public:
     // Set from outside: the file list area marks the press whose selection
     // started an audition and raises restoringHeader while it sets the
     // header itself (a tab's sort, the similarity column), so that no change
-    // is saved or taken as the user's; the window records the registry's
-    // change counter at open and compares it on its slow tick.
+    // is saved or taken as the user's.
     std::optional<CellPress> cellPress;
     PendingRowEdits pendingEdits;   // ratings, notes and shifts sent to the library and not settled yet
     bool restoringHeader = false;
-    juce::uint32 registryChangeCounterSeen = 0;
 
 private:
     WindowContext& ctx;
