@@ -128,18 +128,24 @@ MasterAudition::BuiltInSound MasterAudition::getBuiltInSound() const noexcept
 
 SoundBlock MasterAudition::whySynthIsSilent() const
 {
-    if (audioDeviceCheck != nullptr)
-        if (auto device = audioDeviceCheck(); device.blocks())
-            return device;
+    if (auto device = whyNoAudioDeviceRuns(); device.blocks())
+        return device;
     const auto* synth = auditionOutputs.systemSynthOrNull();
     return synth != nullptr ? synth->getOpenFailure() : SoundBlock {};
 }
 
-SoundBlock MasterAudition::whyAuditionsAreSilent() const
+SoundBlock MasterAudition::whyNoAudioDeviceRuns() const
 {
     if (audioDeviceCheck != nullptr)
         if (auto device = audioDeviceCheck(); device.blocks())
             return device;
+    return {};
+}
+
+SoundBlock MasterAudition::whyAuditionsAreSilent() const
+{
+    if (auto device = whyNoAudioDeviceRuns(); device.blocks())
+        return device;
     if (getOutputRoute() != 2 || auditionGoesToPreviewDeviceRealTime())
         return {};
     const auto* synth = auditionOutputs.systemSynthOrNull();
