@@ -121,7 +121,7 @@ MasterAudition::BuiltInSound MasterAudition::getBuiltInSound() const noexcept
         return BuiltInSound::notInUse;
     // Without a running audio device nothing calls the processor: a ready
     // synthesiser would be handed nothing.
-    if (synth->hasOpenFailed() || (audioDeviceCheck != nullptr && audioDeviceCheck().blocks()))
+    if (synth->getOpenFailure().blocks() || whyNoAudioDeviceRuns().blocks())
         return BuiltInSound::unavailable;
     return synth->isReady() ? BuiltInSound::ready : BuiltInSound::opening;
 }
