@@ -11,6 +11,13 @@
 # remove a package. The commands that run the tests also install the JACK
 # server the tests start (install_test_packages): the one that speaks to
 # that same library.
+#
+# Fonts: the window draws the characters its UI face lacks with an installed
+# face that has them, but JUCE reads only .ttf/.otf files, and a bare Debian
+# has none for East Asian names. fonts-ipafont-gothic draws Japanese (and the
+# Japanese UI), fonts-droid-fallback Chinese, fonts-nanum Korean (Droid's
+# face lacks most Hangul); DejaVu, which fontconfig brings, covers Greek,
+# Cyrillic, Arabic and Hebrew. A test draws a name in each of these scripts.
 
 setup_packages=(
   build-essential cmake ninja-build pkg-config ccache
@@ -19,7 +26,7 @@ setup_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev
   xvfb xauth x11-utils imagemagick
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic fonts-droid-fallback fonts-nanum
   python3-onnx
 )
 

@@ -11,18 +11,28 @@
 //                 naming and a check for doubles can do
 //   ratio         preview_ms / bare_ms
 //
-// OfferForALargeFolder measures what the import's rename offer does on the
-// message thread when the folder's rows arrive: keepGenericNameRows over the
-// same rows (offer_ms), against the same bare loop.
+// OfferForALargeFolder measures the import's rename offer picking the rows
+// with generic names: keepGenericNameRows over the same rows (offer_ms),
+// against the same bare loop. It runs on the loading job's thread.
+//
+// The dialog builds a batch this large on its worker (BatchRenameModel::
+// buildPreview: the names, the plan check, the rows as the list draws them
+// and the counts); BuildOnTheWorker measures that (worker_ms), and
+// MessageThreadPerChange what is left on the message thread for one change
+// of a chip (window_ms): the copy of the rows and options the build is
+// handed, taking the delivered preview in and the list's copy of its rows.
+// Both against the same bare loop in the same run.
 
 #include "analysis/plans/GenericFileNames.h"
 #include "analysis/plans/RenameNameBuilder.h"
 #include "analysis/plans/RenameOptionsJson.h"
+#include "ui/rename/model/BatchRenameModel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -81,6 +91,15 @@ double bareMs (const RenameInputs& inputs)
     return msSince (start);
 }
 
+// The card the dialog opens on after an import: names from what the files
+// hold, numbered.
+CorvaneRename::Options importCard()
+{
+    auto options = CorvaneRename::optionsFromJson (CorvaneRename::prepareGenericNameSettings ({})["smart"]);
+    options.numberingEnabled = true;
+    return options;
+}
+
 /** Times `work` (which returns whether it did its job) against the bare
     loop, once each per iteration, and reports `counter` with both. */
 template <typename Work>
@@ -105,15 +124,84 @@ void measureAgainstBare (benchmark::State& state, const char* counter, const cha
 
 void PreviewOfALargeFolder (benchmark::State& state)
 {
-    // The card the dialog opens on after an import: names from what the
-    // files hold, numbered.
-    auto options = CorvaneRename::optionsFromJson (CorvaneRename::prepareGenericNameSettings ({})["smart"]);
-    options.numberingEnabled = true;
+    const auto options = importCard();
     measureAgainstBare (state, "preview_ms", "the preview did not name every row", [&] (const RenameInputs& inputs, double& ms) {
         const auto start = std::chrono::steady_clock::now();
         const auto preview = CorvaneRename::buildPreviewNames (inputs, options);
         ms = msSince (start);
         return preview.names.size() == inputs.rows.size() && preview.renameCount > 0;
+    });
+}
+
+void BuildOnTheWorker (benchmark::State& state)
+{
+    const auto options = importCard();
+    measureAgainstBare (state, "worker_ms", "the build did not make every row", [&] (const RenameInputs& inputs, double& ms) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto built = BatchRenameModel::buildPreview (inputs, options);
+        ms = msSince (start);
+        return built.rows.size() == inputs.rows.size() && built.preview.renameCount > 0;
+    });
+}
+
+/** Holds each build until the benchmark runs it outside the timed part,
+    and lets it go there as the worker's thread would, with the copy of the
+    rows it was given. */
+struct SteppedWorker final : BatchRenamePreviewWorker
+{
+    std::function<void()> build, deliver;
+    void run (std::function<void()> b, std::function<void()> d) override
+    {
+        build = std::move (b);
+        deliver = std::move (d);
+    }
+    void runBuild()
+    {
+        build();
+        build = nullptr;
+    }
+};
+
+struct NoDelay final : BatchRenameRebuildDelay
+{
+    void start (int, std::function<void()>) override {}
+    void stop() override {}
+    bool isPending() const override { return false; }
+};
+
+void MessageThreadPerChange (benchmark::State& state)
+{
+    auto owned = std::make_unique<SteppedWorker>();
+    auto* worker = owned.get();
+    BatchRenameModel model (0, std::make_unique<NoDelay>(), std::move (owned));
+    bool chip = true;
+    model.setOptionsSource ([&] {
+        auto options = importCard();
+        options.useBars = chip;
+        return options;
+    });
+    // As the dialog's list: it copies the rows when they changed.
+    std::vector<BatchRenamePreviewRow> listRows;
+    int listVersion = -1;
+    model.onChanged = [&] {
+        if (std::exchange (listVersion, model.getRowsVersion()) != model.getRowsVersion())
+            listRows = model.getRows();
+    };
+    model.setInputs (folderOfGenericNames());
+    worker->runBuild();
+    worker->deliver();
+
+    measureAgainstBare (state, "window_ms", "the change did not reach the rows", [&] (const RenameInputs& inputs, double& ms) {
+        chip = ! chip;
+        const auto before = model.getRebuildCount();
+        auto start = std::chrono::steady_clock::now();
+        model.rebuildPreview();
+        ms = msSince (start);
+        worker->runBuild();
+        start = std::chrono::steady_clock::now();
+        worker->deliver();
+        ms += msSince (start);
+        return model.getRebuildCount() == before + 1 && listRows.size() == inputs.rows.size();
     });
 }
 
@@ -131,5 +219,7 @@ void OfferForALargeFolder (benchmark::State& state)
 
 BENCHMARK (OfferForALargeFolder)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (PreviewOfALargeFolder)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (BuildOnTheWorker)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (MessageThreadPerChange)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
 
 BENCHMARK_MAIN();

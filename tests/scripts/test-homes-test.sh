@@ -37,6 +37,14 @@ case "${1:-}" in
     TMPDIR="$scratch/tmp" "$program" --gtest_filter='NoSuchTest.*' > "$scratch/log" 2>&1 || fail "the program failed"
     [ -z "$(ls -A "$scratch/tmp")" ] || fail "left in the temporary folder: $(ls -A "$scratch/tmp")"
     ;;
+  a_kept_home_is_left_by_the_next_run)
+    mkdir -p "$scratch/tmp"
+    CORVANE_KEEP_TEST_HOME=1 TMPDIR="$scratch/tmp" "$program" --gtest_filter='NoSuchTest.*' > "$scratch/log" 2>&1 || fail "the program failed"
+    kept="$(cd "$scratch/tmp" && ls -d corvane-kept-* 2>/dev/null)"
+    [ -n "$kept" ] || fail "no kept home: $(ls -A "$scratch/tmp")"
+    TMPDIR="$scratch/tmp" "$program" --gtest_filter='NoSuchTest.*' > "$scratch/log" 2>&1 || fail "the second run failed"
+    [ -d "$scratch/tmp/$kept" ] || fail "the next run removed the kept home"
+    ;;
   a_child_still_running_at_the_end_is_killed)
     mkdir -p "$scratch/tmp"
     TMPDIR="$scratch/tmp" "$program" --gtest_also_run_disabled_tests \

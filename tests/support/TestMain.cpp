@@ -61,7 +61,10 @@ int main (int argc, char** argv)
     if (const auto killed = corvane::test::killRemainingChildren(); killed > 0)
         std::fprintf (stderr, "corvane test main: killed %d child process(es) still running at exit\n", killed);
 
+    // A home kept for a look takes a name the next test process leaves alone.
     if (std::getenv ("CORVANE_KEEP_TEST_HOME") == nullptr)
         home.deleteRecursively();
+    else
+        corvane::test::keepHome (home);
     return result;
 }

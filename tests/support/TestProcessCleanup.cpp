@@ -4,13 +4,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,19 +35,33 @@ bool ownerOf (const juce::String& name, juce::uint32& pid, juce::uint64& startTi
 }
 
 /** The parent process id of `pid` from /proc, 0 when it cannot be read.
-    Files of /proc report no size, so they are read to their end. */
+    Files of /proc report no size, so they are read to their end; a process
+    may end while its file is read (ESRCH), which reads as 0 too. */
 pid_t parentOf (pid_t pid)
 {
-    std::ifstream in ("/proc/" + std::to_string (pid) + "/stat");
-    const std::string stat ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    const int fd = ::open (("/proc/" + std::to_string (pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::string stat;
+    char buffer[1024];
+    for (;;)
+    {
+        const auto n = ::read (fd, buffer, sizeof (buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        stat.append (buffer, (size_t) n);
+    }
+    ::close (fd);
     // The name in parentheses may hold blanks: the fields follow its last ')'.
     const auto end = stat.rfind (')');
     if (end == std::string::npos)
         return 0;
-    std::istringstream fields (stat.substr (end + 1));
-    std::string state;
+    char state = 0;
     long parent = 0;
-    fields >> state >> parent;
+    if (std::sscanf (stat.c_str() + end + 1, " %c %ld", &state, &parent) != 2)
+        return 0;
     return (pid_t) parent;
 }
 } // namespace
@@ -88,6 +101,13 @@ juce::File makeHomeForThisProcess (const juce::File& folder)
     if (::mkdtemp (pattern.data()) == nullptr)
         return {};
     return juce::File (juce::String (pattern));
+}
+
+void keepHome (const juce::File& home)
+{
+    const auto kept = home.getSiblingFile (home.getFileName().replace (homePrefix, "corvane-kept-"));
+    const auto& where = home.moveFileTo (kept) ? kept : home;
+    std::fprintf (stderr, "corvane test main: kept the test home %s\n", where.getFullPathName().toRawUTF8());
 }
 
 int killRemainingChildren()

@@ -8,7 +8,8 @@
 // home, so every test process first removes the homes whose process is gone
 // (no process with that id started at that tick); a later run never meets
 // them. Homes of the older form "corvane-test-XXXXXX" name no process and
-// are removed once they are an hour old.
+// are removed once they are an hour old. A home kept on purpose
+// (CORVANE_KEEP_TEST_HOME) is renamed "corvane-kept-…" and left alone.
 //
 // A child that a library forked and that never reached its exec (JUCE's
 // ChildProcess allocates between the two, which a sanitizer's allocator lock
@@ -30,6 +31,10 @@ void removeHomesOfEndedTestProcesses (const juce::File& folder);
 /** A new home for this process in `folder`; an empty File when it cannot
     be made. */
 juce::File makeHomeForThisProcess (const juce::File& folder);
+
+/** Renames the home to "corvane-kept-…" beside it, which no sweep removes,
+    and says where it is on standard error. */
+void keepHome (const juce::File& home);
 
 /** Kills (SIGKILL) and reaps every child process of this process that is
     still there; the number it killed. */

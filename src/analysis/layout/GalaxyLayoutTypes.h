@@ -17,9 +17,13 @@ struct GalaxyLayoutConfig
     std::int32_t seed = 42;           // seed of UMAP's random start
 };
 
+/** The fewest files with a vector that a layout is computed for: below it
+    the map has no points. */
+constexpr int galaxyLayoutMinimumVectors = 50;
+
 enum class GalaxyLayoutStatus : std::int32_t
 {
-    NotEnoughVectors = 0,   // fewer than 50 vectors
+    NotEnoughVectors = 0,   // fewer than galaxyLayoutMinimumVectors vectors
     UpToDate = 1,           // nothing to place
     Interpolated = 2,       // new points were placed into the current version
     FullRecompute = 3,      // a new version was computed and committed

@@ -47,3 +47,14 @@ inline void addNewNames (juce::StringArray& into, const juce::StringArray& from)
         if (known.insert (name).second)
             into.add (name);
 }
+
+/** Whether two paths have the same text before their last '/' (the whole
+    path when it has none), as the loaders and the name builder take a row's
+    folder, without making either text: a check on every row of a large
+    batch should not allocate. */
+inline bool inSameFolder (const juce::String& a, const juce::String& b)
+{
+    const auto slashA = a.lastIndexOfChar ('/'), slashB = b.lastIndexOfChar ('/');
+    const int lengthA = slashA < 0 ? a.length() : slashA, lengthB = slashB < 0 ? b.length() : slashB;
+    return lengthA == lengthB && a.getCharPointer().compareUpTo (b.getCharPointer(), lengthA) == 0;
+}

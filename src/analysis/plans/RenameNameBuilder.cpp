@@ -101,9 +101,18 @@ juce::String buildItemName (const RenameInputs& inputs, int rowIndex, const Opti
 {
     if (rowIndex < 0 || rowIndex >= static_cast<int> (inputs.rows.size()))
         return {};
-    const auto numbers = numberingIndices (inputs, options);
+    // Only this row's number: the rows before it in its folder, or all of
+    // them. Numbering every row would make each typed name cost a pass
+    // that makes a folder text for every row of the batch.
     const auto& row = inputs.rows[static_cast<size_t> (rowIndex)];
-    return buildRenamedFileName (row.info, options, numbers[static_cast<size_t> (rowIndex)]).text + row.info.extension;
+    int number = rowIndex;
+    if (options.numberingPerFolder)
+    {
+        number = 0;
+        for (int i = 0; i < rowIndex; ++i)
+            number += inSameFolder (inputs.rows[static_cast<size_t> (i)].path, row.path) ? 1 : 0;
+    }
+    return buildRenamedFileName (row.info, options, number).text + row.info.extension;
 }
 
 PreviewBuild buildPreviewNames (const RenameInputs& inputs, const Options& options)

@@ -208,7 +208,7 @@ std::optional<std::int64_t> longestHolding (const std::vector<TimingEvent>& sort
 
 /** Quarter notes from 0 to `endTick`, each stretch divided by the bar length
     of the metre then in force (the first from the start; 4/4 without one). */
-double barsAlongMetres (const std::vector<TimingEvent>& sorted, double endTick, double ticksPerQuarter)
+double barsAlongSortedMetres (const std::vector<TimingEvent>& sorted, double endTick, double ticksPerQuarter)
 {
     if (sorted.empty())
         return endTick / ticksPerQuarter / 4.0;
@@ -402,9 +402,30 @@ LibraryTiming findLibraryTiming (const juce::MidiFile& fileInTicks)
     }
 
     if (const int ticksPerQuarter = fileInTicks.getTimeFormat(); ticksPerQuarter > 0)
-        timing.barsAlongMetreMap = barsAlongMetres (sortedMetres, endTick, (double) ticksPerQuarter);
+        timing.barsAlongMetreMap = barsAlongSortedMetres (sortedMetres, endTick, (double) ticksPerQuarter);
 
     return timing;
+}
+
+double barsAlongMetres (const juce::MidiFile& fileInTicks, double endTick)
+{
+    const int ticksPerQuarter = fileInTicks.getTimeFormat();
+    if (ticksPerQuarter <= 0)
+        return -1.0;
+
+    std::vector<TimingEvent> metres;
+    for (int t = 0; t < fileInTicks.getNumTracks(); ++t)
+        for (const auto* holder : *fileInTicks.getTrack (t))
+        {
+            corvane::WorkCount::add();
+            corvane::midimeta::TimeSignature signature;
+            if (std::isfinite (holder->message.getTimeStamp()) && corvane::midimeta::readTimeSignature (holder->message, signature))
+            {
+                const auto value = metreValue (signature);
+                metres.push_back ({ holder->message.getTimeStamp(), value, (double) value });
+            }
+        }
+    return barsAlongSortedMetres (inForce (std::move (metres)), std::max (0.0, endTick), (double) ticksPerQuarter);
 }
 
 MidiFileSummary computeFileSummary (const juce::MidiFile& fileInSeconds, std::int32_t bpm, const juce::String& key)

@@ -78,6 +78,15 @@ std::int32_t bpmFromMidi (const juce::MidiFile& file);
     still ticks, and its length along its metre map. */
 LibraryTiming findLibraryTiming (const juce::MidiFile& fileInTicks);
 
+/** The length in bars of a file whose timestamps are still ticks: the
+    quarter notes from time 0 to `endTick`, each stretch divided by the bar
+    length of the metre then in force (the first from the start, 4/4 without
+    one). Bars lie along the file's beats, so no tempo of the file, however
+    it changes, moves them; the library's bar count of a file that changes
+    tempo or metre is this one. Below 0 for a file in SMPTE time, which has
+    no beats of its own. */
+double barsAlongMetres (const juce::MidiFile& fileInTicks, double endTick);
+
 /** Summary of a file whose timestamps are in seconds, with the time signature
     of its first time-signature event (tracks in order) and bars from `bpm`
     and the time of its last channel event. */

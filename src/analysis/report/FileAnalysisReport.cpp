@@ -1,6 +1,7 @@
 #include "analysis/report/FileAnalysisReport.h"
 
 #include "analysis/harmony/ChordDetection.h"
+#include "analysis/read/MidiFileSummary.h"
 #include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "analysis/read/TempoMap.h"
@@ -249,7 +250,7 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
     corvane::convertTicksToSeconds (inSeconds);
 
     double durationBeats = 0.0, voiceSeconds = 0.0, soundingSeconds = 0.0, silenceSeconds = 0.0, longestSpan = 0.0;
-    double restSeconds = 0.0, playedSpan = 0.0;
+    double restSeconds = 0.0, playedSpan = 0.0, endTick = 0.0;
     std::vector<std::int32_t> velocities;
 
     for (int t = 0; t < inSeconds.getNumTracks(); ++t)
@@ -257,6 +258,7 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
         const auto& track = *inSeconds.getTrack (t);
         if (track.getNumEvents() == 0)
             continue;
+        endTick = std::max (endTick, m.getTrack (t)->getEndTime());
 
         const auto stats = computeTrackStats (track, tempoBpm);
         r.noteCount += stats.noteCount;
@@ -298,9 +300,19 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
     r.restShare = playedSpan > 0.0 ? restSeconds / playedSpan : 0.0;
     r.summedRestRatio = longestSpan > 0.0 ? silenceSeconds / longestSpan : 0.0;
 
-    const auto meter = r.timeSignatureChanges.empty() ? MeterChange {} : r.timeSignatureChanges.front();
-    if (meter.numerator >= 1 && meter.denominator >= 1)
-        r.bars = tempoBpm * r.lengthSeconds / 60.0 / (meter.numerator * 4.0 / meter.denominator);
+    // The same length the seconds measure, in the file's own beats: a tempo
+    // that changes moves no bar line. Only a file in SMPTE time, which has no
+    // beats, is measured by its seconds at its first tempo.
+    if (r.ticksPerQuarter > 0)
+    {
+        r.bars = barsAlongMetres (m, endTick);
+    }
+    else
+    {
+        const auto meter = r.timeSignatureChanges.empty() ? MeterChange {} : r.timeSignatureChanges.front();
+        if (meter.numerator >= 1 && meter.denominator >= 1)
+            r.bars = tempoBpm * r.lengthSeconds / 60.0 / (meter.numerator * 4.0 / meter.denominator);
+    }
     r.notesPerBar = r.bars > 0.0 ? r.noteCount / r.bars : 0.0;
 }
 

@@ -50,7 +50,7 @@ struct FileAnalysisResult
     std::int32_t ticksPerQuarter = 0;           // 0 for time-code files
     std::int32_t smfFormat = 1;
     double lengthSeconds = 0.0;
-    double bars = 0.0;
+    double bars = 0.0;                          // to the last event, along the file's beats and metres
     std::int32_t lowestNote = 127, highestNote = 0;   // all note-ons of notes 0..127, drums included
     std::vector<TempoChange> tempoChanges;
     std::vector<MeterChange> timeSignatureChanges;

@@ -142,7 +142,6 @@ void setToolHeaderCollapsed (const CorvaneSettings& s, bool v) { setEditorMember
 
 bool getDrawerCollapsed (const CorvaneSettings& s) { return editorFlag (s, "drawerCollapsed", false); }
 void setDrawerCollapsed (const CorvaneSettings& s, bool v) { setEditorMember (s, "drawerCollapsed", v); }
-int getDrawerHeightStep (const CorvaneSettings& s) { return editorInt (s, "drawerHeightStep", 1, 0, 1); }
 int getDrawerActiveTab (const CorvaneSettings& s) { return editorInt (s, "drawerActiveTab", 0, 0, 9); }
 void setDrawerActiveTab (const CorvaneSettings& s, int tab) { setEditorMember (s, "drawerActiveTab", juce::jlimit (0, 9, tab)); }
 

@@ -71,7 +71,6 @@ void setToolHeaderCollapsed (const CorvaneSettings&, bool);
 
 bool getDrawerCollapsed (const CorvaneSettings&);        // "drawerCollapsed"
 void setDrawerCollapsed (const CorvaneSettings&, bool);
-int getDrawerHeightStep (const CorvaneSettings&);        // "drawerHeightStep" 1, 0..1 (only the migration writes it)
 int getDrawerActiveTab (const CorvaneSettings&);         // "drawerActiveTab" 0, 0..9
 void setDrawerActiveTab (const CorvaneSettings&, int tab);
 /** "drawerTabOrder": a text of comma-separated single digits. Ten distinct ids

@@ -610,8 +610,6 @@ public:
     /** The largest file id, 0 for an empty library or on failure: at least
         the number of files, found in one step down the table. */
     juce::int64 getLargestFileId();
-    /** Files in a smart collection; 0 on failure. */
-    int countFlexibleCollection (const FlexibleCollection& collection);
 
     /** Stored key texts (as stored) whose trimmed text has the root and mode. */
     juce::StringArray getKeysForRoot (const juce::String& root, int mode);

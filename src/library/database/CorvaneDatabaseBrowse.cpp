@@ -542,28 +542,6 @@ juce::int64 CorvaneDatabase::probeFlexibleCollectionDensity (const FlexibleColle
     return -1;
 }
 
-int CorvaneDatabase::countFlexibleCollection (const FlexibleCollection& collection)
-{
-    if (connection == nullptr)
-        return 0;
-
-    const auto expression = collection.isFtsMatchable (false) ? buildCollectionFtsMatch (collection) : juce::String();
-    if (expression.isNotEmpty())
-    {
-        ScopedStatement s (connection, "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH ?");
-        if (! s)
-            return 0;
-        s.bind (1, expression);
-        return s.step() == SQLITE_ROW ? s.columnInt (0) : 0;
-    }
-
-    ScopedQueryContext context (*this, &collection, activeColumnFilters);
-    ScopedStatement s (connection, "SELECT COUNT(*) FROM midi_files m WHERE "
-                                   "corvane_collection_match(m.file_path, m.file_name, m.instruments_data, "
-                                   "m.midi_classification) > 0");
-    return s && s.step() == SQLITE_ROW ? s.columnInt (0) : 0;
-}
-
 //==============================================================================
 juce::StringArray CorvaneDatabase::getKeysForRoot (const juce::String& root, int mode)
 {

@@ -11,7 +11,7 @@ namespace corvane::detail
 {
 namespace
 {
-    constexpr int minimumVectors = 50;
+    constexpr int minimumVectors = galaxyLayoutMinimumVectors;
     constexpr int minimumAnchors = 50;
     constexpr int interpolationPercent = 5;
     const char* const fullMethod = "full_umap_v4";

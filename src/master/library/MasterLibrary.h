@@ -144,7 +144,19 @@ public:
         juce::String message;
     };
     AddFolderResult addWatchedFolder (const juce::File& folder);
-    bool removeWatchedFolder (juce::int64 folderId);
+    /** The watched folders' removal from the library, with everything stored
+        for their files: on a worker with a connection of its own, one folder
+        after the other, each in its own transaction (a folder of 100,000
+        files writes for seconds). `done` runs later on the message thread
+        with the ids of the folders that were removed, in the order asked,
+        after their log lines and events; not when the processor is being
+        destroyed. False, and `done` is never called, when the removal is
+        refused: off the message thread (logged), while the scanner runs or
+        another removal is under way, or without an open library. */
+    using FolderRemovalCompletion = std::function<void (const std::vector<juce::int64>& removedIds)>;
+    bool removeWatchedFolders (std::vector<juce::int64> folderIds, FolderRemovalCompletion done);
+    /** A removal was started and its completion has not run yet. */
+    bool isRemovingFolders() const noexcept { return folderRemovalsInFlight > 0; }
     bool reorderWatchedFolders (const std::vector<juce::int64>& folderIds);
     bool setWatchedFolderOnline (juce::int64 folderId, bool online);
     bool startLibraryScan (const juce::File& folder, juce::int64 folderId);
@@ -281,7 +293,11 @@ public:
         once the processor is being destroyed). `loaded` is false, with no
         rows, when the library could not be opened. */
     using RenameInputsCompletion = std::function<void (RenameInputs)>;
-    void loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion);
+    /** `keep`, when given, picks the rows to deliver on the job's thread: a
+        pass over a large folder's rows would hold up the window. */
+    using RenameInputsFilter = std::function<RenameInputs (RenameInputs)>;
+    void loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion,
+                                  RenameInputsFilter keep = {});
     void loadFileListAsync (std::vector<LibraryFileRef> files, RenameInputsCompletion completion);
     /** The job both run: the query on the job's connection. */
     void runLibraryQueryAsync (std::function<RenameInputs (CorvaneDatabase&)> query, RenameInputsCompletion completion);
@@ -383,6 +399,7 @@ private:
     std::unique_ptr<GenerationsManager> generationsManager;
     std::unique_ptr<BatchRenameRunner> batchRenameRunner;
     int relocationsInFlight = 0;   // message thread: folder relocations launched and not yet delivered
+    int folderRemovalsInFlight = 0;   // message thread: folder removals launched and not yet delivered
     juce::ListenerList<BatchRenameListener> batchRenameListeners;
 
     std::atomic<juce::int64> lastScanProgressMs { 0 };

@@ -77,7 +77,8 @@ MasterLibrary::AddFolderResult MasterLibrary::addWatchedFolder (const juce::File
                              { path });
     result.status = 0;
     result.folderId = id;
-    result.message = scanner != nullptr && scanner->isRunning() ? "Scan laeuft - Ordner folgt." : "Folder added.";
+    result.message = scanner != nullptr && scanner->isRunning() ? "Folder added; it is scanned after the running scan."
+                                                                : "Folder added.";
 
     refreshDrumFolderPrefixes();
 
@@ -88,31 +89,82 @@ MasterLibrary::AddFolderResult MasterLibrary::addWatchedFolder (const juce::File
     return result;
 }
 
-bool MasterLibrary::removeWatchedFolder (juce::int64 folderId)
+bool MasterLibrary::removeWatchedFolders (std::vector<juce::int64> folderIds, FolderRemovalCompletion done)
 {
     noteLibraryActivity();
     if (! MasterContext::isMessageThread())
     {
-        CorvaneLog::log ("removeWatchedFolder skipped: not on message thread");
+        CorvaneLog::log ("removeWatchedFolders skipped: not on message thread");
         return false;
     }
-    if ((scanner != nullptr && scanner->isRunning()) || libraryDb == nullptr || ! libraryDb->isOpen())
+    if ((scanner != nullptr && scanner->isRunning()) || isRemovingFolders() || libraryDb == nullptr
+        || ! libraryDb->isOpen())
         return false;
 
-    juce::String path;
-    for (const auto& watched : libraryDb->getWatchedFolders (false, CorvaneDatabase::FolderFileCounts::skipped))
-        if (watched.id == folderId)
-            path = watched.folderPath;
-
-    const bool removed = libraryDb->removeWatchedFolder (folderId);
-    if (removed)
+    // The paths for the log and the events, read while the rows exist.
+    struct Folder
     {
-        CorvaneLog::log ("folder remove: " + path);
-        CorvaneActivity::record (CorvaneActivity::Category::Library, "folder.remove", "Removed watched folder",
-                                 { "path", "id" }, { path, juce::String (folderId) });
-        refreshDrumFolderPrefixes();
+        juce::int64 id = 0;
+        juce::String path;
+        bool removed = false;
+    };
+    std::vector<Folder> folders;
+    const auto watched = libraryDb->getWatchedFolders (false, CorvaneDatabase::FolderFileCounts::skipped);
+    for (auto id : folderIds)
+    {
+        Folder folder { id, {}, false };
+        for (const auto& w : watched)
+            if (w.id == id)
+                folder.path = w.folderPath;
+        folders.push_back (std::move (folder));
     }
-    return removed;
+
+    // Deleting a large folder's rows touches most pages of every index of
+    // the files and holds the write lock for seconds: it runs beside the
+    // window, and the window shows the outcome when it is delivered.
+    ++folderRemovalsInFlight;
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    const bool launched = libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath,
+                                                  folders = std::move (folders), done = std::move (done)]() mutable {
+        {
+            CorvaneDatabase db;
+            const bool open = ! flag->load() && db.open (databasePath);
+            if (! open && ! flag->load())
+                CorvaneLog::log ("folder remove worker DB open failed: " + databasePath);
+            for (auto& folder : folders)
+                folder.removed = open && ! flag->load() && db.removeWatchedFolder (folder.id);
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([library, flag, folders, done] {
+                if (flag->load())
+                    return;
+                --library->folderRemovalsInFlight;
+                std::vector<juce::int64> removedIds;
+                for (const auto& folder : folders)
+                {
+                    if (! folder.removed)
+                        continue;
+                    CorvaneLog::log ("folder remove: " + folder.path);
+                    CorvaneActivity::record (CorvaneActivity::Category::Library, "folder.remove", "Removed watched folder",
+                                             { "path", "id" }, { folder.path, juce::String (folder.id) });
+                    removedIds.push_back (folder.id);
+                }
+                if (! removedIds.empty())
+                {
+                    library->refreshDrumFolderPrefixes();
+                    // The counts and other readers of the library know it
+                    // changed only by its change counter.
+                    library->notifyLibraryChanged (true);
+                }
+                if (done != nullptr)
+                    done (removedIds);
+            }))
+            CorvaneLog::log ("folder remove completion scheduling failed");
+    });
+    if (! launched)
+        --folderRemovalsInFlight;
+    return launched;
 }
 
 bool MasterLibrary::relinkMovedFile (const juce::String& oldPath, const juce::String& newPath, juce::int64 folderId,

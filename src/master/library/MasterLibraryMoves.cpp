@@ -320,8 +320,11 @@ std::unique_ptr<BatchRenameRunner> MasterLibrary::makeBatchRenameRunner (const j
     CorvaneBatchRenameRunner::Hooks hooks;
     hooks.tryBegin = [this] { return ctx.registry.isMaintenanceOwner(); };
     // A folder relocation of this instance holds the maintenance claim the
-    // run would take, so the claim alone would let the run in beside it.
-    hooks.isLibraryBusy = [this] { return (scanner != nullptr && scanner->isRunning()) || relocationsInFlight > 0; };
+    // run would take, so the claim alone would let the run in beside it; a
+    // folder removal may be deleting the rows the run renames.
+    hooks.isLibraryBusy = [this] {
+        return (scanner != nullptr && scanner->isRunning()) || relocationsInFlight > 0 || folderRemovalsInFlight > 0;
+    };
     hooks.end = [this] { ctx.registry.releaseMaintenanceOwnership(); };
     hooks.onFinished = [this] (const BatchRenameRunner::Result& result, const std::vector<BatchRenameRunner::Item>& items) {
         onBatchRenameFinished (result, items);
@@ -388,13 +391,15 @@ void MasterLibrary::onBatchRenameFinished (const BatchRenameRunner::Result& resu
 }
 
 //==============================================================================
-void MasterLibrary::loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion)
+void MasterLibrary::loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion,
+                                             RenameInputsFilter keep)
 {
-    runLibraryQueryAsync ([folderPath] (CorvaneDatabase& db) {
+    runLibraryQueryAsync ([folderPath, keep = std::move (keep)] (CorvaneDatabase& db) {
         const auto files = collectLibraryFilesUnder (db, folderPath);
         if (files.empty())
             CorvaneLog::log ("BatchRename: no library files under " + folderPath);
-        return loadBatchRenameItems (db, files);
+        auto inputs = loadBatchRenameItems (db, files);
+        return keep != nullptr ? keep (std::move (inputs)) : inputs;
     }, std::move (completion));
 }
 

@@ -286,6 +286,10 @@ void MasterLibrary::backgroundScanTick()
     // this instance, so the running rename counts as a busy library here.
     if (isBatchRenameRunning())
         return;
+    // A folder removal holds the write lock: a cycle's scan would wait for
+    // it, or walk a folder whose rows are going.
+    if (isRemovingFolders())
+        return;
 
     const auto now = ctx.nowMs();
 

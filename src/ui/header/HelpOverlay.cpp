@@ -183,7 +183,7 @@ void HelpOverlay::drawLibrarySections (juce::Graphics& g) const
     g.drawText (juce::translate ("Collections").toUpperCase(), juce::Rectangle<int> (x0, cy + 8, textWidth, 16), juce::Justification::topLeft, true);
     g.setColour (primaryText.withAlpha (0.8f));
     g.setFont (noteFont);
-    g.drawText (juce::translate ("smart and manual groupings"), juce::Rectangle<int> (x0, cy + 26, textWidth, 14),
+    g.drawText (juce::translate ("built-in and smart groupings"), juce::Rectangle<int> (x0, cy + 26, textWidth, 14),
                 juce::Justification::topLeft, true);
 }
 

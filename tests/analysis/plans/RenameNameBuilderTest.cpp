@@ -172,6 +172,14 @@ TEST (RenameNameBuilder, NumbersRowsPerFolderIncludingUntickedOnes)
     EXPECT_EQ (namesOf (preview), (std::vector<juce::String> { "x_001.mid", "y_001.mid", "z_002.mid", "w_003.mid" }));
     EXPECT_EQ (buildItemName (inputs, 2, options), "z_002.mid");
     EXPECT_EQ (buildItemName (inputs, 4, options), "");
+
+    // One row's name is the one the preview gives it, also in folders whose
+    // paths begin alike.
+    const auto mixed = inputsOf ({ row ("/m/a/x.mid"), row ("/m/ab/y.mid"), row ("/m/a/z.mid"), row ("/m/ab/w.mid"),
+                                   row ("/m/a/b/v.mid"), row ("/m/a/u.mid") });
+    const auto mixedPreview = buildPreviewNames (mixed, options);
+    for (int i = 0; i < (int) mixed.rows.size(); ++i)
+        EXPECT_EQ (buildItemName (mixed, i, options), mixedPreview.names[(size_t) i].text) << mixed.rows[(size_t) i].path;
 }
 
 TEST (RenameNameBuilder, PlanStates)

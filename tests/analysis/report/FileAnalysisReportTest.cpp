@@ -1,6 +1,7 @@
 #include "analysis/report/FileAnalysisReport.h"
 
 #include "analysis/MidiTestFiles.h"
+#include "analysis/read/MidiFileSummary.h"
 #include "platform/ExternalText.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,66 @@ TEST (FileAnalysisReport, RestsAreAShareOfTheTracksSpansNeverMoreThanAllOfIt)
 
     const auto silentOnly = analyzeFileForReport (writeMidi (freshFolder(), "marks.mid", fileOf ({ conductor })));
     EXPECT_EQ (silentOnly.restShare, 0.0);
+}
+
+/** A track of quarter notes from tick 0 to `endTick`, after the tempo and
+    metre events given as (tick, bpm or 0, numerator or 0). */
+juce::MidiFile timedQuarters (std::initializer_list<std::tuple<double, double, int>> changes, double endTick)
+{
+    juce::MidiMessageSequence track;
+    for (auto [tick, bpm, numerator] : changes)
+    {
+        if (bpm > 0)
+            track.addEvent (at (M::tempoMetaEvent ((int) std::lround (60000000.0 / bpm)), tick));
+        if (numerator > 0)
+            track.addEvent (at (M::timeSignatureMetaEvent (numerator, 4), tick));
+    }
+    for (double t = 0; t < endTick; t += 480)
+    {
+        track.addEvent (at (M::noteOn (1, 60, (juce::uint8) 100), t));
+        track.addEvent (at (M::noteOff (1, 60), t + 480));
+    }
+    track.updateMatchedPairs();
+    return fileOf ({ track });
+}
+
+TEST (FileAnalysisReport, CountsTheBarsOfAFileInTicksAlongItsBeatsAsTheLibraryDoes)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MidiFile file;
+        double bars;
+    };
+    const Case cases[] {
+        { "8 bars of 4/4 at 120", timedQuarters ({ { 0, 120, 4 } }, 8 * 1920), 8 },
+        { "8 bars, 120 and from bar 2 on 150", timedQuarters ({ { 0, 120, 4 }, { 1920, 150, 0 } }, 8 * 1920), 8 },
+        { "8 bars slowing from 140 to 70 at bar 5", timedQuarters ({ { 0, 140, 4 }, { 4 * 1920, 70, 0 } }, 8 * 1920), 8 },
+        { "one bar of 4/4, then four of 3/4", timedQuarters ({ { 0, 100, 4 }, { 1920, 0, 3 } }, 1920 + 4 * 1440), 5 },
+        { "6 bars of 3/4 at 90", timedQuarters ({ { 0, 90, 3 } }, 6 * 1440), 6 },
+        { "4 bars and a half at 120, then 60", timedQuarters ({ { 0, 120, 4 }, { 960, 60, 0 } }, 4.5 * 1920), 4.5 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = buildFileAnalysisResult (c.file, {});
+        EXPECT_DOUBLE_EQ (r.bars, c.bars) << c.what;
+        EXPECT_DOUBLE_EQ (r.notesPerBar, r.noteCount / c.bars) << c.what;
+
+        // The library lists the same length, in whole bars.
+        auto inSeconds = c.file;
+        const auto timing = findLibraryTiming (inSeconds);
+        inSeconds.convertTimestampTicksToSeconds();
+        EXPECT_EQ (computeFileSummary (inSeconds, timing.bpm, {}, timing).bars, std::ceil (c.bars)) << c.what;
+    }
+
+    // A file in SMPTE time counts seconds, not beats: 16 s at its tempo of
+    // 120 are 8 bars.
+    auto notes = eventsOf ({ at (M::tempoMetaEvent (500000), 0), at (M::noteOn (1, 60, (juce::uint8) 100), 0),
+                             at (M::noteOff (1, 60), 16 * 25 * 40) });
+    notes.updateMatchedPairs();
+    const auto smpte = midiFileOf (withSmpteDivision (bytesOf (fileOf ({ notes })), 25, 40));
+    ASSERT_LT (smpte.getTimeFormat(), 0);
+    EXPECT_NEAR (buildFileAnalysisResult (smpte, {}).bars, 8.0, 1e-9);
 }
 
 TEST (FileAnalysisReport, DerivesScaleProgressionAndForeignNotes)

@@ -153,7 +153,6 @@ TEST_F (BrowseEditorValues, StoredValuesAreConvertedThenBoundedAndNullIsNotAbsen
         { R"({"browseInspectorWidth": null})", [] (auto& s) { return B::getInspectorWidth (s); }, 330 },
         { R"({"browseLeftPanelWidth": "500"})", [] (auto& s) { return B::getLeftPanelWidth (s); }, 500 },
         { R"({"browseLeftPanelWidth": 5000})", [] (auto& s) { return B::getLeftPanelWidth (s); }, 2000 },
-        { R"({"drawerHeightStep": 7})", [] (auto& s) { return B::getDrawerHeightStep (s); }, 1 },
         { R"({"browseCenterTab": true})", [] (auto& s) { return B::getBrowseCenterTab (s); }, 1 },
         { R"({})", [] (auto& s) { return B::getGalaxyViewMode (s); }, "galaxy" },
         { R"({"galaxyViewMode": null})", [] (auto& s) { return B::getGalaxyViewMode (s); }, "" },

@@ -30,6 +30,16 @@ std::vector<juce::String> namesOf (const std::vector<CorvaneDatabase::BrowseRow>
     return names;
 }
 
+/** The collection's count as the window's counts make it; -1 when it
+    gave none. */
+int countOneCollection (CorvaneDatabase& db, const FlexibleCollection& collection)
+{
+    std::map<juce::String, juce::int32> counts;
+    db.countFlexibleCollections (counts, { collection }, {});
+    const auto found = counts.find (collection.id);
+    return found != counts.end() ? found->second : -1;
+}
+
 /** A library of the named files in one folder, ids 1.. in order. */
 struct NamedFiles : OpenLibrary
 {
@@ -241,13 +251,13 @@ TEST (CorvaneDatabaseBrowse, SmartCollectionQueriesSetAndRestoreTheQueryContext)
     q.flexibleCollection = &pads;
     EXPECT_EQ (namesOf (lib.db.browseMidiFiles (q)), std::vector<juce::String> { "kick" });
     EXPECT_EQ (lib.db.getActiveCollection(), nullptr);
-    EXPECT_EQ (lib.db.countFlexibleCollection (pads), 1);
+    EXPECT_EQ (countOneCollection (lib.db, pads), 1);
     EXPECT_EQ (lib.db.probeFlexibleCollectionDensity (pads, 10), -1);   // no full-text form
 
     FlexibleCollection padWords;
     padWords.id = "pad-words";
     padWords.search_terms = { "pad" };
-    EXPECT_EQ (lib.db.countFlexibleCollection (padWords), 2);
+    EXPECT_EQ (countOneCollection (lib.db, padWords), 2);
     EXPECT_EQ (lib.db.probeFlexibleCollectionDensity (padWords, 1), 2);   // limit + 1
     EXPECT_EQ (lib.db.probeFlexibleCollectionDensity (padWords, 0), 1);
 
@@ -316,7 +326,7 @@ TEST (CorvaneDatabaseBrowse, AClosedConnectionAnswersAtOnceWithoutLogging)
     EXPECT_EQ (db.getBrowseRank (q, 1), -1);
     EXPECT_EQ (db.probeFilterDensity (q, 10), -1);
     EXPECT_EQ (db.probeFlexibleCollectionDensity (c, 10), -1);
-    EXPECT_EQ (db.countFlexibleCollection (c), 0);
+    EXPECT_EQ (countOneCollection (db, c), 0);
     EXPECT_TRUE (db.getKeysForRoot ("C", 0).isEmpty());
     EXPECT_FALSE (db.getColumnFilterKeys ({}).has_value());
     EXPECT_TRUE (log.lines().empty());

@@ -9,6 +9,7 @@
 #include "master/routing/RegistryHandle.h"
 
 #include "registry/SessionRegistry.h"
+#include "support/HeldWriteLock.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -53,6 +54,34 @@ TEST (ProcessorWatchedFolders, addingAFolderChecksOverlapWithEveryWatchedFolder)
     EXPECT_EQ (p->library().getWatchedFolders().size(), 2u);
 }
 
+TEST (ProcessorWatchedFolders, aFolderAddedDuringAScanIsAnsweredInEnglish)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    // Enough files that the first folder's scan still runs when the second
+    // folder comes.
+    const auto busy = home.home().getChildFile ("Busy");
+    ASSERT_TRUE (busy.createDirectory());
+    for (int i = 0; i < 400; ++i)
+        writeSmallMidiFile (busy.getChildFile ("Loop " + juce::String (i) + ".mid"));
+    const auto next = home.home().getChildFile ("Next");
+    ASSERT_TRUE (next.createDirectory());
+
+    ASSERT_EQ (p->library().addWatchedFolder (busy).status, 0);
+    auto* scanner = p->library().getLibraryScanner();
+    ASSERT_NE (scanner, nullptr);
+    ASSERT_TRUE (scanner->isRunning()) << "the first scan ended before the second folder came";
+    const auto added = p->library().addWatchedFolder (next);
+    EXPECT_EQ (added.status, 0);
+    EXPECT_EQ (added.message, "Folder added; it is scanned after the running scan.");
+    ASSERT_TRUE (waitForScannerIdle (*p));
+
+    const auto idle = home.home().getChildFile ("Idle");
+    ASSERT_TRUE (idle.createDirectory());
+    EXPECT_EQ (p->library().addWatchedFolder (idle).message, "Folder added.");
+    ASSERT_TRUE (waitForScannerIdle (*p));
+}
+
 TEST (ProcessorWatchedFolders, removingAFolderRecordsItAndOtherThreadsAreRefused)
 {
     corvane::test::ScopedTestHome home;
@@ -65,16 +94,58 @@ TEST (ProcessorWatchedFolders, removingAFolderRecordsItAndOtherThreadsAreRefused
     ActivityNames events;
     LibraryLogCapture log;
     bool offThread = true;
-    std::thread ([&] { offThread = p->library().removeWatchedFolder (id); }).join();
+    std::thread ([&] { offThread = p->library().removeWatchedFolders ({ id }, {}); }).join();
     EXPECT_FALSE (offThread);
-    EXPECT_EQ (log.count ("removeWatchedFolder skipped: not on message thread"), 1);
+    EXPECT_EQ (log.count ("removeWatchedFolders skipped: not on message thread"), 1);
 
-    EXPECT_TRUE (p->library().removeWatchedFolder (id));
+    std::optional<std::vector<juce::int64>> removed;
+    const auto contentBefore = p->library().getLastLibraryContentSeq();
+    ASSERT_TRUE (p->library().removeWatchedFolders ({ id, 999 }, [&] (const auto& ids) { removed = ids; }));
+    ASSERT_TRUE (pumpUntil ([&] { return removed.has_value(); }));
+    EXPECT_EQ (*removed, std::vector<juce::int64> { id }) << "a folder that is not watched is not reported";
+    EXPECT_GT (p->library().getLastLibraryContentSeq(), contentBefore) << "the counts would go on showing its files";
     EXPECT_TRUE (p->library().getWatchedFolders().empty());
     EXPECT_EQ (log.count ("folder remove: " + folder.getFullPathName()), 1);
     const auto event = events.lastOf ("folder.remove");
     EXPECT_EQ (event.keys, juce::StringArray ({ "path", "id" }));
     EXPECT_EQ (event.values, juce::StringArray (folder.getFullPathName(), juce::String (id)));
+}
+
+TEST (ProcessorWatchedFolders, aFolderIsRemovedWhileTheMessageThreadGoesOn)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    const auto folder = home.home().getChildFile ("Loops");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto id = p->library().addWatchedFolder (folder).folderId;
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    const auto insert = "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added) VALUES "
+                        "('a.mid', '/Loops/a.mid', " + juce::String (id) + ", 0), ('b.mid', '/Loops/b.mid', "
+                        + juce::String (id) + ", 0)";
+    ASSERT_TRUE (execOnLibrary (insert.toRawUTF8()));
+
+    // The lock holds the delete back: the call must come back at once,
+    // with the rows still there, and the outcome arrive once it is free.
+    corvane::test::HeldWriteLock lock (libraryPath());
+    ASSERT_TRUE (lock.isHeld());
+    std::optional<std::vector<juce::int64>> removed;
+    ASSERT_TRUE (p->library().removeWatchedFolders ({ id }, [&] (const auto& ids) { removed = ids; }));
+    EXPECT_TRUE (p->library().isRemovingFolders());
+    EXPECT_EQ (scalarOnLibrary ("SELECT count(*) FROM midi_files"), 2) << "the removal ran on the caller's thread";
+    EXPECT_FALSE (p->library().removeWatchedFolders ({ id }, {})) << "one removal at a time";
+    std::vector<juce::String> renameErrors;
+    EXPECT_FALSE (p->library().runBatchRename ({ { 1, "/Loops/a.mid", "c.mid" } }, {},
+                                               [&] (const BatchRenameRunner::Result& r) { renameErrors.push_back (r.error); }));
+    EXPECT_EQ (renameErrors, std::vector<juce::String> { "busy" }) << "no rename of the rows being removed";
+    deliverPendingMessages();
+    EXPECT_FALSE (removed.has_value());
+
+    lock.release();
+    ASSERT_TRUE (pumpUntil ([&] { return removed.has_value(); }));
+    EXPECT_EQ (*removed, std::vector<juce::int64> { id });
+    EXPECT_FALSE (p->library().isRemovingFolders());
+    EXPECT_EQ (scalarOnLibrary ("SELECT count(*) FROM midi_files"), 0);
+    EXPECT_EQ (scalarOnLibrary ("SELECT count(*) FROM watched_folders"), 0);
 }
 
 TEST (ProcessorWatchedFolders, shrinkIsRefusedWhileAnotherLiveRadudeHoldsMaintenance)

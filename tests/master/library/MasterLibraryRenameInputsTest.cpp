@@ -58,6 +58,20 @@ TEST (BatchRenameInputs, aFoldersFilesArriveLoadedAndAnEmptyFolderIsLogged)
     EXPECT_TRUE (empty.inputs.rows.empty());
     EXPECT_EQ (log.count ("BatchRename: no library files under " + nothing), 1);
     EXPECT_EQ (log.count ("BatchRename: no library files under "), 1);
+
+    // The rows to keep are picked on the job's thread, before the delivery.
+    Delivery picked;
+    std::atomic<int> pickedOnMessageThread { -1 };
+    p->library().loadFilesUnderPathAsync (songs.getFullPathName(), into (picked), [&] (RenameInputs inputs) {
+        pickedOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread() ? 1 : 0;
+        inputs.rows.clear();
+        return inputs;
+    });
+    ASSERT_TRUE (pumpUntil ([&] { return picked.count == 1; }));
+    EXPECT_EQ (pickedOnMessageThread.load(), 0);
+    EXPECT_TRUE (picked.inputs.rows.empty());
+    EXPECT_TRUE (picked.inputs.loaded);
+    EXPECT_EQ (picked.inputs.namesByFolder.at (songs.getFullPathName()), juce::StringArray ("a.mid"));
 }
 
 TEST (BatchRenameInputs, anUnreadableLibraryDeliversEmptyInputsNotLoaded)

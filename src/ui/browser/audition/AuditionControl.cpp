@@ -55,6 +55,8 @@
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
 
+#include <algorithm>
+
 namespace
 {
 /** The arm's view of the processor. */
@@ -143,11 +145,7 @@ bool AuditionControl::handleFileTableKey (const juce::KeyPress& key)
             ids.push_back (r->id);
     if (ids.empty())
         return false;
-    ctx.processor.library().edits().setFilesRating (ids, digit);
-    for (auto id : ids)
-        ctx.table().setFileRatingInRows (id, digit);
-    if (ctx.fileList().getSelectedFileId() > 0 && std::find (ids.begin(), ids.end(), ctx.fileList().getSelectedFileId()) != ids.end())
-        ctx.inspector().getInspector().setRating (digit);
+    ctx.table().fileEdits().commitRating (ids, digit);
     return true;
 }
 int AuditionControl::currentPreviewStartMode()
@@ -672,7 +670,6 @@ void AuditionControl::updatePanelsPlaybackState()
     // The status bar.
     previewBusy = busy && ! waitsForSound;
     previewStartPending = state.launchPending;
-    previewReceiverStatus = state.receiverOffline == 1;
     if (playingId != statusFileId)
     {
         statusFileId = playingId;
@@ -859,6 +856,23 @@ void AuditionControl::startFileAudition (juce::int64 id, double startFraction, b
     applyLoopRegionToAudition (id);
     refreshPreviewState();
     updatePanelsPlaybackState();
+}
+void AuditionControl::followPitchShiftOf (const std::vector<juce::int64>& ids)
+{
+    const auto among = [&ids] (juce::int64 id) { return id > 0 && std::find (ids.begin(), ids.end(), id) != ids.end(); };
+    if (among (ctx.fileList().getSelectedFileId()))
+        ++transformVersion;
+    const auto state = ctx.processor.audition().getPlaybackState();
+    if (state.active && among (state.dbId))
+    {
+        startFileAudition (state.dbId, juce::jlimit (0.0, 1.0, (double) state.progress), false, true, currentPreviewStartMode());
+    }
+    else
+    {
+        refreshPreviewState();
+        updatePanelsPlaybackState();
+    }
+    ctx.roll().refreshDetailRollPattern();
 }
 bool AuditionControl::needsTransformedPreview (int octaveShift, int semitoneShift) const
 {

@@ -19,6 +19,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 class AuditionControl
 {
 public:
@@ -43,6 +45,12 @@ public:
         semitone shifts in the active table. */
     void startFileAudition (juce::int64 fileId, double startFraction, bool countAsPlayed, bool keepPosition,
                             int startMode = 0);
+    /** The stored pitch shift of these files changed (a shift cell, a step,
+        a batch transpose): the playing one goes on from where it was at its
+        new pitch, started as any preview starts (with DAW sync on the host's
+        next beat or bar); the selected one's pictures, an open roll of it
+        and every playback display follow. */
+    void followPitchShiftOf (const std::vector<juce::int64>& fileIds);
     /** Stops the file when it is the one playing, else starts it from its beginning. */
     void toggleFilePreview (juce::int64 fileId);
     bool toggleListOrGalaxyPlayback();
@@ -158,7 +166,7 @@ public:
     juce::int64 autoplayedId = -1;        // last file a selection started by itself
     juce::int64 previewPlayingId = -1;    // last playing id shown
     juce::String statusFileName;
-    bool previewBusy = false, previewStartPending = false, previewReceiverStatus = false;
+    bool previewBusy = false, previewStartPending = false;
     juce::String fileNotFoundPath;        // shown in the status bar while set
     juce::int64 fileNotFoundSinceMs = 0;
     int transformVersion = 0;

@@ -53,12 +53,7 @@ void InspectorHost::buildInspector()
         if (ctx.fileList().getSelectedFileId() != 0)
             ctx.audition().autoPlaySelection (ctx.fileList().getSelectedFileId(), position);
     };
-    inspector.onRatingChanged = [this] (juce::int64 id, int stars) {
-        ctx.processor.library().edits().setFileRating (id, stars);
-        ctx.table().setFileRatingInRows (id, stars);
-        if (id == ctx.fileList().getSelectedFileId())
-            inspector.setRating (stars);
-    };
+    inspector.onRatingChanged = [this] (juce::int64 id, int stars) { ctx.table().fileEdits().commitRating ({ id }, stars); };
     inspector.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { ctx.table().fileEdits().commitNotes (id, text); };
     // What the preview plays: the mapped drum version while it plays, else
     // every live transform with the file's own shift.

@@ -98,7 +98,6 @@ void Drawer::moveDrawerTab (int from, int to)
 void Drawer::readLayoutSettings()
 {
     toolHeaderCollapsed = BrowseSettings::getToolHeaderCollapsed (ctx.settings);
-    drawerHeightStep = BrowseSettings::getDrawerHeightStep (ctx.settings);
     drawerCollapsed = BrowseSettings::getDrawerCollapsed (ctx.settings);
     drawerTabOrderIds = BrowseSettings::getDrawerTabOrder (ctx.settings);
     drawerActiveTab = BrowseSettings::getDrawerActiveTab (ctx.settings);

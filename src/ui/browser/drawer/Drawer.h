@@ -66,7 +66,6 @@ public:
     ChevronToggleButton toolHeaderCollapseButton { "Tool header collapse" };
     int drawerActiveTab = 0;
     std::array<int, 10> drawerTabOrderIds { 0, 1, 9, 2, 8, 7, 3, 4, 6, 5 };
-    int drawerHeightStep = 1;
     bool drawerCollapsed = false;
     bool toolHeaderCollapsed = false;
 

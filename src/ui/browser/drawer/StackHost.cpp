@@ -49,10 +49,7 @@ void StackHost::buildMidiStackGrid()
     grid.getSelectedBrowserFileId = [this] { return ctx.fileList().getSelectedFileId(); };
     grid.onRevealInLibrary = [this] (juce::int64 id) { ctx.galaxy().revealFileInList (id); };
     grid.getFileLoopRegion = [this] (juce::int64 id) { return stackFileLoopRegionBeats (id); };
-    grid.onSetFileRating = [this] (juce::int64 id, int stars) {
-        ctx.processor.library().edits().setFileRating (id, stars);
-        ctx.table().setFileRatingInRows (id, stars);
-    };
+    grid.onSetFileRating = [this] (juce::int64 id, int stars) { ctx.table().fileEdits().commitRating ({ id }, stars); };
     grid.onOpenCellDetail = [this] (NotePattern pattern, const juce::String& path, const juce::String& name, int row,
                                     int column, double beats) {
         openStackCellDetail (std::move (pattern), path, name, row, column, beats);
@@ -64,6 +61,7 @@ void StackHost::buildMidiStackGrid()
     grid.onKeyShiftToggled = [this] (bool enable) { ctx.inspector().setKeyShiftEnabled (enable); };
     grid.onMidiControllerRequested = [this] { ctx.controller().showMidiControllerPopupForGrid(); };
     grid.onCellPatternsChanged = [this] { refreshStackCellInDetailRoll(); };
+    grid.onStatusNotice = [this] (const juce::String& text) { ctx.statusBar().showStatusNotice (text); };
     ctx.content.addChildComponent (grid);
 
     // Space serves the grid when the last press fell inside it.
@@ -272,6 +270,18 @@ bool StackHost::toggleStackPlayback()
         return false;
     midiStackGrid->refreshFromProcessor();
     return true;
+}
+
+bool StackHost::undoStackEditFromWindow (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0) || midiStackGrid == nullptr
+        || ! lastClickArea.lastPressInside || ! midiStackGrid->isShowing())
+        return false;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr)
+        return false;
+    // The grid's own key handling, as if it still had the focus.
+    return midiStackGrid->keyPressed (key);
 }
 
 void StackHost::stopWatchingClicks() { ctx.window.removeMouseListener (&lastClickArea); }

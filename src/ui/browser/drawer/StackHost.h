@@ -28,7 +28,7 @@ class StackHost
 {
 public:
     /** Whether the last mouse press in the window fell inside `area`, so
-        that Space can serve whatever was clicked last. */
+        that Space and Ctrl+Z can serve whatever was clicked last. */
     class LastClickArea : public juce::MouseListener
     {
     public:
@@ -68,9 +68,15 @@ public:
     /** Shutdown: the window stops telling where its presses fall. */
     void stopWatchingClicks();
 
-    // Space and the status bar.
+    // Space, Ctrl+Z and the status bar.
     /** Space: true when it played or stopped something. */
     bool toggleStackPlayback();
+    /** Ctrl+Z that reached the window while the grid was the last thing
+        pressed: the grid's undo, wherever the keyboard focus went meanwhile
+        (a menu of the grid that closed leaves no component focused). False,
+        and the key goes on, for other keys, a hidden grid, a press elsewhere
+        or a focused text field, which has an undo of its own. */
+    bool undoStackEditFromWindow (const juce::KeyPress& key);
     /** The playing row and cell of the status bar; none while the audio
         callback has not run for audioStalledAfterMs (by the window's clock). */
     void fillStackStatus (EditorStatusSnapshot& s);

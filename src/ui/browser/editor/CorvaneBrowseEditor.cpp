@@ -398,7 +398,6 @@ juce::ThreadPool& CorvaneBrowseEditor::getPool (Pool pool) noexcept
         case Pool::previewBuild: return ctx.roll().getPreviewBuildPool();
         case Pool::folderCount: return ctx.counts().getFolderCountPool();
         case Pool::membership: return ctx.counts().getMembershipPool();
-        case Pool::legacyImport: return ctx.prompts().getLegacyImportPool();
         case Pool::galaxyStore: return ctx.galaxy().getStorePool();
         case Pool::folderRecount: break;
     }
@@ -468,6 +467,8 @@ bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
             return false;
         return ctx.stack().toggleStackPlayback();
     }
+    if (ctx.stack().undoStackEditFromWindow (key))
+        return true;
     if ((key.getKeyCode() == juce::KeyPress::upKey || key.getKeyCode() == juce::KeyPress::downKey) && noModifier)
         return table.keyPressed (key);
     if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
@@ -484,6 +485,9 @@ bool CorvaneBrowseEditor::keyPressedInChild (const juce::KeyPress& key, juce::Co
 {
     if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
         return openSettingsIfNoModal();
+    // With no component focused (a menu just closed) the key arrives here.
+    if (! isBelowModalComponent() && ctx.stack().undoStackEditFromWindow (key))
+        return true;
     return false;
 }
 

@@ -107,7 +107,7 @@ public:
     CorvaneLookAndFeel& getEditorLookAndFeel() noexcept { return lookAndFeel; }
 
     /** The pools the parts' background work runs on (one thread each). */
-    enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount, galaxyStore };
+    enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, folderRecount, galaxyStore };
     juce::ThreadPool& getPool (Pool pool) noexcept;
 
     //==========================================================================

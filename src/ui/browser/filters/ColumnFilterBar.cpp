@@ -171,6 +171,9 @@ std::unique_ptr<juce::Component> ColumnFilterBar::createColumnFilterPopup (int c
 }
 void ColumnFilterBar::showColumnFilterPopup (int columnId, juce::Rectangle<int> screenArea)
 {
+    // Inside the window, not a window of its own: a desktop window's corners
+    // outside the rounded frame are drawn opaque black where no compositor
+    // blends them, and it would not take the window's look.
     if (auto popup = createColumnFilterPopup (columnId))
-        juce::CallOutBox::launchAsynchronously (std::move (popup), screenArea, nullptr);
+        juce::CallOutBox::launchAsynchronously (std::move (popup), ctx.window.getLocalArea (nullptr, screenArea), &ctx.window);
 }

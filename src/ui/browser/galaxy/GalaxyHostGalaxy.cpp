@@ -20,9 +20,11 @@
 #include "ui/browser/filters/ColumnFilterBar.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/listarea/WelcomeMessage.h"
 #include "ui/browser/search/SearchBar.h"
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/sidebar/counts/SidebarCounts.h"
+#include "ui/galaxy/host/GalaxyEmptyMap.h"
 
 //==============================================================================
 // Posting the jobs' results back to the window and the map.
@@ -165,6 +167,7 @@ void GalaxyHost::loadGalaxyAsync()
     galaxyLayoutVersion = 0;
     galaxyViewRestored = false;
     galaxyRenderer->setEmptyText (juce::translate ("Loading Galaxy..."));
+    galaxyRenderer->setEmptyHint ({});
     galaxyRenderer->setStatusText (false, {});
 
     GalaxyLoadRequest request;
@@ -181,7 +184,8 @@ void GalaxyHost::loadGalaxyAsync()
         GalaxyLoadEvents events;
         events.preparing = [=] (int rows) {
             postToGalaxy (editor, map, flag, counter, loadGeneration, [rows] (WindowContext&, GalaxyRenderer& r) {
-                r.setEmptyText (juce::translate ("Preparing %d files...").replace ("%d", juce::String (rows)));
+                r.setEmptyText ((rows == 1 ? juce::translate ("Preparing %d file...") : juce::translate ("Preparing %d files..."))
+                                    .replace ("%d", juce::String (rows)));
             });
         };
         events.progress = [=] (GalaxyLoadProgress p) {
@@ -217,7 +221,14 @@ void GalaxyHost::applyGalaxyLoadResult (GalaxyLoadResult result)
         if (result.outcome == Outcome::failed)
             map.setEmptyText (juce::translate ("Galaxy load failed"));   // the next switch tries again
         else
+        {
+            // An empty map says why it is empty and how to fill it.
+            const auto texts = galaxyEmptyMapTexts (result.libraryFileCount, result.layoutVectorCount,
+                                                    WelcomeMessage::hintText());
+            map.setEmptyText (texts.text);
+            map.setEmptyHint (texts.hint);
             galaxyLoaded = true;
+        }
         return;
     }
 

@@ -516,8 +516,16 @@ void WindowHeader::layoutHeader (int W, int band)
     slot = span.takeLeft (setupW, x);
     dawSetupButton.setBounds (inRow (x, slot, setupW, 30));
     span.takeLeft (10, x);
+    // The DAW's status beside the button when it fits there whole; else in
+    // the caption row above the button, which is wider, rather than cut to "..".
+    const int setupX = dawSetupButton.getX();
+    const int statusRight = span.right;
     slot = span.takeLeft (span.free(), x);
-    dawCaption.setBounds (inRow (x, slot, slot, 16));
+    const int statusW = layoutTextWidth (dawCaption.getFont(), dawCaption.getText()) + dawCaption.getBorderSize().getLeftAndRight() + 2;
+    if (statusW <= slot || statusRight - setupX <= slot)
+        dawCaption.setBounds (inRow (x, slot, slot, 16));
+    else
+        dawCaption.setBounds (setupX, 2, juce::jmax (0, statusRight - setupX), captionH);
 }
 
 void WindowHeader::releaseLookAndFeel()

@@ -222,17 +222,8 @@ void FileActions::applyTransposeResult (const std::vector<juce::int64>& ids)
                     r->octaveOffset = fresh.octaveOffset;
                     r->semitoneOffset = fresh.semitoneOffset;
                 }
-    if (selected != 0)
-        ++ctx.audition().transformVersion;
-    // The playing file goes on from where it was at its new pitch, started
-    // as any preview starts: with the host's beat or bar when it syncs.
-    if (playing != 0)
-        ctx.audition().startFileAudition (playing, juce::jlimit (0.0, 1.0, (double) state.progress), false, true,
-                                          ctx.audition().currentPreviewStartMode());
     ctx.table().getFileTable().repaint();
-    ctx.audition().refreshPreviewState();
-    ctx.audition().updatePanelsPlaybackState();
-    ctx.roll().refreshDetailRollPattern();
+    ctx.audition().followPitchShiftOf (affected);
 }
 void FileActions::stepPitchShift (juce::int64 id, int octaveDelta, int semitoneDelta)
 {

@@ -1,4 +1,4 @@
-// FileEditFanOut: a file's new notes or type, shown in every view at once.
+// FileEditFanOut: a file's new rating, notes or type, shown in every view at once.
 
 #include "ui/browser/listarea/FileEditFanOut.h"
 
@@ -8,10 +8,12 @@
 #include "ui/browser/audition/InspectorHost.h"
 #include "ui/browser/cells/NotesCell.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -39,6 +41,40 @@ bool inspectorShows (InspectorPanel& inspector, juce::int64 fileId)
     return inspector.hasShownFile() && inspector.getFile().id == fileId;
 }
 } // namespace
+
+void FileEditFanOut::commitRating (const std::vector<juce::int64>& fileIds, int stars)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    std::vector<juce::int64> ids;
+    for (auto id : fileIds)
+        if (id > 0 && std::find (ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back (id);
+    if (ids.empty())
+        return;
+    auto& edits = ctx.processor.library().edits();
+    if (ids.size() == 1)
+        edits.setFileRating (ids.front(), stars);
+    else
+        edits.setFilesRating (ids, stars);
+    for (auto id : ids)
+        showRating (id, stars);
+    ctx.table().getFileTable().repaint();
+}
+
+void FileEditFanOut::showRating (juce::int64 fileId, int stars)
+{
+    // The library answers only ratings it takes; any other would stay forever.
+    if (stars >= 0 && stars <= 5)
+        ctx.table().getPendingEdits().ratings.set (fileId, stars);
+    for (auto* model : ctx.table().allTableModels())
+        for (int row : model->findRowsForFile (fileId))
+            if (auto* r = model->getRow (row))
+                r->rating = stars;
+    if (auto* galaxy = ctx.galaxy().getGalaxyRenderer())
+        galaxy->setPointRating (fileId, stars);
+    if (auto& inspector = ctx.inspector().getInspector(); inspectorShows (inspector, fileId))
+        inspector.setRating (stars);
+}
 
 void FileEditFanOut::commitNotes (juce::int64 fileId, const juce::String& text)
 {

@@ -76,12 +76,6 @@ juce::String FileListArea::describeScope (const std::vector<ActiveCollection>& c
                              : ctx.processor.library().getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
     return BrowseScope::describeScope (collections, scope, compact, smartCollectionsOf (ctx.processor.library()), watched);
 }
-juce::String FileListArea::specialListTabCaption()
-{
-    if (similarityActive && similaritySourceName.isNotEmpty())
-        return (similarityIsRandomSet ? TRANS ("Rnd:") : TRANS ("Sim:")) + similaritySourceName;
-    return describeScope (activeCollections, folderScope);
-}
 juce::String FileListArea::tabCaption (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
                                               bool specialList, bool randomSet, const juce::String& sourceName)
 {
@@ -260,7 +254,11 @@ void FileListArea::applyQueryPassResult (TabState& tab, int generation, juce::in
     int rowToSelect = -1;
     bool restored = false;   // the selection kept, not a new one
     bool deselect = false;
-    if (revealId != 0)
+    // The anchors are the ones the pass was started with. A file chosen
+    // while it ran (on the map, in the stack) has cleared the reveal and
+    // taken the selection: neither anchor is the user's any more.
+    const bool revealStands = revealId != 0 && reveal == revealId;
+    if (revealStands)
     {
         if (revealRow < 0)
         {
@@ -274,7 +272,7 @@ void FileListArea::applyQueryPassResult (TabState& tab, int generation, juce::in
         }
         reveal = 0;
     }
-    else if (selectedId != 0 && selectedId == selected)
+    else if (revealId == 0 && selectedId != 0 && selectedId == selected)
     {
         if (selectedRow >= 0)
         {
@@ -292,6 +290,19 @@ void FileListArea::applyQueryPassResult (TabState& tab, int generation, juce::in
             }
         }
     }
+    else if (selected != 0 && reveal == 0)
+    {
+        // Chosen during the pass (or ranked by none: the pass ranked a
+        // reveal the choice superseded): its row is selected when the rows
+        // delivered hold it, as a choice made after the pass would find it.
+        if (const int row = model->findFirstRowOfFile (selected); row >= 0)
+        {
+            rowToSelect = row;
+            restored = true;
+        }
+    }
+    if (revealId != 0 && ! revealStands)
+        CorvaneLog::log ("file-list query: reveal of " + juce::String (revealId) + " superseded by a choice during the pass");
 
     const auto line = "file-list query: pass done (gen " + juce::String (generation) + ") total " + juce::String (total)
                       + " in " + juce::String (juce::Time::getMillisecondCounterHiRes() - passStartMs, 1) + " ms";

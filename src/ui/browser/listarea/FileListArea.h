@@ -160,7 +160,6 @@ public:
     juce::String collectionDisplayName (const ActiveCollection& collection);
     juce::String describeScope (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
                                 bool compact = false);
-    juce::String specialListTabCaption();
     /** The caption a tab shows for its scope or special list ("All Files"
         when that is empty): one form whether the tab was restored or shown. */
     juce::String tabCaption (const std::vector<ActiveCollection>& collections, const FolderScope& scope,

@@ -9,6 +9,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "ui/browser/audition/AuditionControl.h"
 #include "ui/browser/listarea/BrowseTableColumns.h"
+#include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/tabs/ResultTabs.h"
 #include "ui/widgets/painters/EditorFormatting.h"
@@ -466,7 +467,7 @@ void FileListArea::wireCentreStrips()
     browseTabStrip.getTabBadge = [this] (int index) {
         if (index != activeTab || ctx.galaxy().getCenterView() != 0 || fileTableModel == nullptr)
             return juce::String();
-        return formatCountBadge (fileTableModel->totalRows, fileTableModel->totalIsLowerBound);
+        return formatCountBadge (fileTableModel->totalRows, fileTableModel->totalIsLowerBound, UiLanguage::decimalSign());
     };
     browseTabStrip.onTabClicked = [this] (int index) { switchToTab (index); };
     browseTabStrip.onTabClosed = [this] (int index) { closeTab (index); };

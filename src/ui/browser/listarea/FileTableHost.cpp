@@ -193,10 +193,7 @@ void FileTableHost::installFileTableCallbacks (FileTableModel& model, std::weak_
     model.onRowContextMenu = [this, &model] (int row, juce::Point<int> screenPosition) {
         handleRowContextMenu (model, row, screenPosition);
     };
-    model.onRatingClicked = [this] (juce::int64 id, int stars, int) {
-        ctx.processor.library().edits().setFileRating (id, stars);
-        setFileRatingInRows (id, stars);
-    };
+    model.onRatingClicked = [this] (juce::int64 id, int stars, int) { editFanOut.commitRating ({ id }, stars); };
     model.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { editFanOut.commitNotes (id, text); };
     model.onDragHandleDragged = [this, &model] (int row, const juce::String&, juce::int64) { dragSelectedRows (model, row); };
     model.onOctaveChanged = [this, &model] (juce::int64 id, int octave) { changeFileShift (model, id, octave, true); };
@@ -359,42 +356,26 @@ std::vector<FileTableModel*> FileTableHost::allTableModels() const
             models.push_back (tab->model.get());
     return models;
 }
-void FileTableHost::setFileRatingInRows (juce::int64 id, int stars)
-{
-    // The library answers only ratings it takes; any other would stay forever.
-    if (id > 0 && stars >= 0 && stars <= 5)
-        pendingEdits.ratings.set (id, stars);
-    for (auto* model : allTableModels())
-        for (int row : model->findRowsForFile (id))
-            if (auto* r = model->getRow (row))
-                r->rating = stars;
-    fileTable.repaint();
-    if (ctx.galaxy().getGalaxyRenderer() != nullptr)
-        ctx.galaxy().getGalaxyRenderer()->setPointRating (id, stars);
-}
 void FileTableHost::changeFileShift (FileTableModel& model, juce::int64 id, int value, bool octave)
 {
     value = octave ? juce::jlimit (-4, 4, value) : juce::jlimit (-11, 11, value);
     const auto rows = model.findRowsForFile (id);
     const auto* shown = rows.empty() ? nullptr : model.getRow (rows.front());
     const int before = shown == nullptr ? 0 : (octave ? shown->octaveOffset : shown->semitoneOffset);
-    for (int row : rows)
-        if (auto* r = model.getRow (row))
-            (octave ? r->octaveOffset : r->semitoneOffset) = value;
+    // Every tab that lists the file shows the new value, as a batch does.
+    for (auto* tabModel : allTableModels())
+        for (int row : tabModel->findRowsForFile (id))
+            if (auto* r = tabModel->getRow (row))
+                (octave ? r->octaveOffset : r->semitoneOffset) = value;
     pendingEdits.shifts.sent (id, octave ? PendingShifts::Column::octave : PendingShifts::Column::semitone, value, before);
 
     if (octave)
         ctx.processor.library().edits().updateFileOctave (id, value);
     else
         ctx.processor.library().edits().updateFileSemitone (id, value);
-    if (id == ctx.fileList().getSelectedFileId())
-        ++ctx.audition().transformVersion;
 
-    // The file playing now is heard shifted from where it was.
-    const auto state = ctx.processor.audition().getPlaybackState();
-    if (state.active && state.dbId == id)
-        ctx.audition().startFileAudition (id, (double) state.progress, false, true);
     fileTable.updateContent();
+    ctx.audition().followPitchShiftOf ({ id });
 }
 void FileTableHost::onShiftAnswered (juce::int64 id, PendingShifts::Column column, bool stored)
 {

@@ -68,13 +68,14 @@ public:
     /** The library stored a rating: its overlay is settled and the counts it
         changes (Favorites, Unrated) are taken again. */
     void onRatingStored (juce::int64 fileId, int stars);
-    void setFileRatingInRows (juce::int64 fileId, int stars);
     /** Ratings, notes, shifts and types not settled yet win over what a page read. */
     void applyPendingEditsToRows (std::vector<CorvaneDatabase::BrowseRow>& rows) const;
-    /** Where an edit of notes or types reaches every view that shows them. */
+    /** Where an edit of ratings, notes or types reaches every view that shows them. */
     FileEditFanOut& fileEdits() noexcept { return editFanOut; }
-    /** A shift cell's new value: shown at once, sent to the library, and
-        kept over the pages read until the library answers. */
+    /** A shift cell's new value (or a coalesced step's): shown at once in
+        every tab, sent to the library, kept over the pages read until the
+        library answers, and followed by the audition and the roll as a
+        batch transpose is. */
     void changeFileShift (FileTableModel& model, juce::int64 fileId, int value, bool octave);
     /** The library answered one shift write; with the file's last answer
         its rows show what the library holds (what they showed before, when

@@ -33,7 +33,12 @@ void CorvaneLookAndFeel::applyColourScheme()
 
 void CorvaneLookAndFeel::useTypefaceForLanguage (const juce::String& languageCode)
 {
-    setDefaultSansSerifTypefaceName (languageCode == "ja" ? juce::String (japaneseTypefaceName) : juce::String());
+    systemFonts->setDefaultSansSerifTypefaceName (languageCode == "ja" ? juce::String (japaneseTypefaceName) : juce::String());
+}
+
+juce::Typeface::Ptr CorvaneLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    return systemFonts->getTypefaceForFont (font);
 }
 
 juce::Font CorvaneLookAndFeel::tableHeaderFont()

@@ -4,8 +4,13 @@
 // standalone window and both Receiver editors. A LookAndFeel_V4 whose colour
 // table is replaced, which paints the table header and the call-out box
 // itself and carries four header settings the file table sets. Every font it
-// makes uses the look-and-feel's default sans-serif face, so switching that
-// face (Japanese) reaches all of them. Message thread only.
+// makes uses the default sans-serif face. JUCE takes every font's typeface from
+// the process's default look-and-feel, whichever look-and-feel paints: each
+// instance keeps SystemFontFallback, that default, alive, so the UI
+// language's face and the fallback to installed faces for characters the face
+// lacks reach every text of every window. Message thread only.
+
+#include "ui/browser/look/fonts/SystemFontFallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,13 +47,17 @@ public:
 
     void applyColourScheme();
 
-    /** The sans-serif face for Japanese text: JUCE draws no glyph it cannot
-        find in the chosen face, and the platform default lacks the Japanese
-        ones. A .ttf face, as JUCE does not read .ttc collections. */
+    /** The sans-serif face of the Japanese UI: Japanese letters in a face
+        drawn for them, not borrowed glyph by glyph. A .ttf face, as JUCE does
+        not read .ttc collections. */
     static constexpr const char* japaneseTypefaceName = "IPAGothic";
 
-    /** Chooses the default sans-serif face for the installed UI language. */
+    /** Chooses the default sans-serif face for the installed UI language,
+        for every window of the process (the language is process-wide too). */
     void useTypefaceForLanguage (const juce::String& languageCode);
+
+    /** The process default's answer: the face with its fallback. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
     /** The file-table columns that carry a filter funnel (Key, Tempo, Bars,
         Type, Rating, Genre, Tracks, Time Sig). */
@@ -66,4 +75,7 @@ public:
     void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName, int columnId,
                                 int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags) override;
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&, juce::Image& cachedImage) override;
+
+private:
+    juce::SharedResourcePointer<SystemFontFallback> systemFonts;
 };

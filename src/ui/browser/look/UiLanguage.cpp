@@ -86,6 +86,13 @@ void installTranslations (const juce::String& setting, const EnvironmentLookup& 
     record.code = code;
 }
 
+juce::juce_wchar decimalSignOf (const juce::String& code)
+{
+    return code == "en" || code == "ja" || ! translatedCodes().contains (code) ? '.' : ',';
+}
+
+juce::juce_wchar decimalSign() { return decimalSignOf (currentUiLanguage()); }
+
 juce::String currentUiLanguage()
 {
     auto& record = currentLanguageRecord();

@@ -41,6 +41,14 @@ void setLocalisedStringsFromText (const juce::String& text);
 /** The code installed last; "en" before the first installation. */
 juce::String currentUiLanguage();
 
+/** The decimal sign of a language: "," where the language writes one
+    (German, Spanish, French, Italian, Dutch, Polish, Portuguese, Russian,
+    Ukrainian), "." in English and Japanese. */
+juce::juce_wchar decimalSignOf (const juce::String& code);
+
+/** The decimal sign of the language installed last. */
+juce::juce_wchar decimalSign();
+
 /** The built-in translation text of a code, empty for English or an unknown code. */
 juce::String builtInText (const juce::String& code);
 

@@ -433,6 +433,9 @@ void DetailRollHost::refreshDetailRollPattern()
     if (roll.fileOutsideLibrary || roll.libraryFileId <= 0 || roll.libraryFileId != ctx.fileList().getSelectedFileId())
         return;
 
+    // The rows hold the file's shift now; the render arrives later, when a
+    // library change may have emptied them for a new reading.
+    roll.followLibraryTranspose();
     const auto id = roll.libraryFileId;
     if (! ctx.audition().needsTransformedPreview (ctx.fileList().getActiveModel()->getOctaveShift (id), ctx.fileList().getActiveModel()->getSemitoneShift (id)))
         if (auto cached = ctx.table().getNoteCache().getReady (id))
@@ -447,12 +450,15 @@ void DetailRollHost::queueRollRender (const juce::String& path, juce::int64 id, 
     // Only the newest render reaches the roll: each request raises the generation.
     const int generation = ++rollRenderGeneration;
     auto chain = rollPreviewChain();
+    // The render holds the file's stored shift: the roll draws none of it again.
+    const int renderedShift = chain.semitones;
     WindowRef safeEditor (ctx);
     juce::Component::SafePointer<DetailPianoRollOverlay> safeRoll (detailRoll.get());
-    previewBuildPool->addJob ([safeEditor, safeRoll, flag = ctx.destroyedFlag, generation, chain, path, id, name,
-                                          step] {
+    previewBuildPool->addJob ([safeEditor, safeRoll, flag = ctx.destroyedFlag, generation, chain, renderedShift, path, id,
+                                          name, step] {
         auto pattern = std::make_shared<NotePattern> (renderPatternWithChain (path, chain));
-        juce::MessageManager::callAsync ([safeEditor, safeRoll, flag, generation, pattern, path, id, name, step] {
+        juce::MessageManager::callAsync ([safeEditor, safeRoll, flag, generation, pattern, renderedShift, path, id, name,
+                                          step] {
             if (flag->load() || safeEditor == nullptr || safeRoll == nullptr)
                 return;
             auto& editor = *safeEditor.getComponent();
@@ -465,7 +471,7 @@ void DetailRollHost::queueRollRender (const juce::String& path, juce::int64 id, 
             }
             if (safeRoll->libraryFileId != id)
                 return;
-            safeRoll->setPatternIfChanged (std::move (*pattern), 0);
+            safeRoll->setPatternIfChanged (std::move (*pattern), renderedShift);
         });
     });
 }

@@ -450,8 +450,6 @@ void WindowPrompts::releaseStartupPrompts()
 
 void WindowPrompts::cancelLegacyImport()
 {
-    legacyImportCancelFlag->exchange (true);
-    legacyImportPool->removeAllJobs (true, -1);
     legacyImport.reset();
     importOverlay->removeImportOverlay();
 }

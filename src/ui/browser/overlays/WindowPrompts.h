@@ -110,7 +110,6 @@ public:
     /** Settings' re-import: asks first, then imports replacing the files. */
     void confirmLegacyReimport();
 
-    juce::ThreadPool& getLegacyImportPool() noexcept { return *legacyImportPool; }
     SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
     HelpOverlay* getHelpOverlay() const noexcept { return helpOverlay.get(); }
     UpdateNotificationDialog* getUpdateNotice() const noexcept { return updateNotice.get(); }
@@ -122,9 +121,9 @@ public:
         Seams::setupPager replaces it, and the plug-in overview alone. */
     WindowSetupPager* getWindowSetupPager() const noexcept { return windowSetupPager.get(); }
 
-    // The import's overlay, dialogs and runner, the help overlay, the
-    // start-up prompts and pagers, and the import's pool. The sidebar counts
-    // ask their questions through windowDialogs; the folder tree reads
+    // The import's overlay, dialogs and runner, the help overlay, and the
+    // start-up prompts and pagers. The sidebar counts ask their questions
+    // through windowDialogs; the folder tree reads
     // the empty-folder setting in force. Each of these goes before what it
     // refers to (the import before its overlay and dialogs, the pages before
     // the pager).
@@ -139,8 +138,6 @@ public:
     std::unique_ptr<StartupPromptQueue> startupPromptQueue;
     std::unique_ptr<WindowSetupPager> windowSetupPager;
     std::unique_ptr<StartupPromptPages> startupPages;
-    std::unique_ptr<juce::ThreadPool> legacyImportPool = std::make_unique<juce::ThreadPool> (1);
-    std::shared_ptr<std::atomic<bool>> legacyImportCancelFlag = std::make_shared<std::atomic<bool>> (false);
 
 private:
     WindowContext& ctx;

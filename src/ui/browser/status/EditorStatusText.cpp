@@ -204,7 +204,7 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
         scanPhase = -1;
         etaStartMs = -1;
         etaStartDone = -1;
-        status = TRANS ("Ready");
+        status = s.folderRemoval.isNotEmpty() ? s.folderRemoval : TRANS ("Ready");
     }
 
     juce::String selection;
@@ -212,13 +212,14 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
     {
         const double ratio = s.selectionBars / cellBars;
         if (ratio >= 2.0 || ratio <= 0.5)
-            selection = TRANS ("selection: {bars} bars against {cell}")
+            selection = (std::lround (s.selectionBars) == 1 ? TRANS ("selection: {bars} bar against {cell}")
+                                                            : TRANS ("selection: {bars} bars against {cell}"))
                             .replace ("{bars}", juce::String ((int) std::lround (s.selectionBars)))
                             .replace ("{cell}", cellBars == std::floor (cellBars) ? juce::String ((int) cellBars)
                                                                                    : juce::String (cellBars));
     }
 
-    if (p.isEmpty() && ! s.scanning && ! s.backfillRunning)
+    if (p.isEmpty() && ! s.scanning && ! s.backfillRunning && s.folderRemoval.isEmpty())
     {
         if (s.tableEmpty && ! s.tableLoading && s.filterOrSearchActive)
             status = TRANS ("No matches - a filter is active");

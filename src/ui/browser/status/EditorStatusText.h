@@ -43,6 +43,8 @@ struct EditorStatusSnapshot
     int scanDone = 0, scanTotal = 0, scanPhase = 0;
     bool backfillRunning = false;
     int backfillDone = 0, backfillTotal = 0;
+    /** What a running folder removal says; empty when none runs. */
+    juce::String folderRemoval;
 
     double selectionBars = 0.0;
     bool tableEmpty = false, tableLoading = false, filterOrSearchActive = false;

@@ -17,6 +17,8 @@
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/search/SearchBar.h"
 #include "ui/browser/sidebar/folders/BrowseSidebar.h"
+#include "ui/browser/sidebar/folders/FolderOperations.h"
+#include "ui/folders/ops/FolderOpsTexts.h"
 
 namespace
 {
@@ -89,6 +91,7 @@ EditorStatusSnapshot WindowStatusBar::takeStatusSnapshot()
     s.backfillRunning = backfillRunning (ctx.processor);
     if (s.backfillRunning)
         ctx.processor.library().getBackfillProgress (s.backfillDone, s.backfillTotal);
+    s.folderRemoval = removingFoldersStatus (ctx.folderOps().getFoldersBeingRemoved());
     s.filterOrSearchActive = ctx.search().getSearchText().isNotEmpty() || ctx.filters().getColumnFilters().isAnyActive();
     s.tableEmpty = ctx.fileList().getActiveModel() == nullptr || ctx.fileList().getActiveModel()->getNumRows() == 0;
     s.tableLoading = (ctx.fileList().getActiveEngine() != nullptr && ctx.fileList().getActiveEngine()->isRunning()) || ctx.fileList().getLoadingLabel().isVisible();

@@ -102,6 +102,15 @@ juce::String removedFoldersNotice (int removed, int asked, const juce::String& l
     return TRANS ("Removed %d folders").replace ("%d", juce::String (removed));
 }
 
+juce::String removingFoldersStatus (const std::vector<CorvaneDatabase::WatchedFolder>& folders)
+{
+    if (folders.empty())
+        return {};
+    if (folders.size() == 1)
+        return TRANS ("Removing %s from the library...").replace ("%s", folderDisplayName (folders.front()));
+    return TRANS ("Removing %d folders from the library...").replace ("%d", juce::String ((int) folders.size()));
+}
+
 juce::String folderExportTargetProblem (const juce::String& exportedFolder, const juce::String& target)
 {
     if (target.isNotEmpty() && isSameOrInsideFolder (trimTrailingSeparators (exportedFolder), trimTrailingSeparators (target)))

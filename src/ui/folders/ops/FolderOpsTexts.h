@@ -50,6 +50,11 @@ RemoveFoldersQuestion removeFoldersQuestion (const std::vector<CorvaneDatabase::
     "Folder remove failed" (nothing removed). */
 juce::String removedFoldersNotice (int removed, int asked, const juce::String& lastRemovedName);
 
+/** What the status line says while the folders' removal runs: "Removing
+    NAME from the library..." or "Removing 3 folders from the library...";
+    empty for no folders. */
+juce::String removingFoldersStatus (const std::vector<CorvaneDatabase::WatchedFolder>& folders);
+
 /** The export's refusal of a target that is the exported folder or lies
     inside it (an export into itself would pick up its own copies); empty
     when the target is fine. */

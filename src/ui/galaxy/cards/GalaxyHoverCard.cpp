@@ -85,9 +85,12 @@ juce::String galaxyHoverDetailLine (const GalaxyTooltipData& data)
     // The library stores the length as a double; one that is not finite (or
     // too large for a whole number) has no sensible text and is left out.
     if (std::isfinite (data.bars) && data.bars > 0.0 && data.bars < 1.0e15)
-        line << (juce::int64) std::trunc (data.bars) << " bars" << separator;
+    {
+        const auto bars = (juce::int64) std::trunc (data.bars);
+        line << bars << (bars == 1 ? " bar" : " bars") << separator;
+    }
     if (data.notes > 0)
-        line << data.notes << " notes";
+        line << data.notes << (data.notes == 1 ? " note" : " notes");
 
     if (line.endsWith (separator))
         line = line.dropLastCharacters (separator.length());

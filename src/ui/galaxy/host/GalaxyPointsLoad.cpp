@@ -327,6 +327,8 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
     if (rowTotal == 0)
     {
         result.outcome = GalaxyLoadResult::Outcome::empty;
+        result.libraryFileCount = db.countAllFiles();
+        result.layoutVectorCount = (int) db.getGalaxyLayoutVectorFileIds().size();
         return result;
     }
 

@@ -87,6 +87,10 @@ struct GalaxyLoadResult
     int pointCount = 0;
     std::int64_t layoutVersion = 0;
     int gridSize = 0;
+    // Of an empty outcome only: what the library holds, so the map can say
+    // why it has no points (-1 when the count could not be read).
+    std::int64_t libraryFileCount = -1;
+    int layoutVectorCount = -1;   // files whose vector the layout would place
 };
 
 /** Whether the host still wants this load's results: its destroyed flag is

@@ -56,7 +56,17 @@ std::vector<GenreChipRow> layoutGenreChipRows (const juce::StringArray& names, i
     }
     return rows;
 }
+// The genre chips' rows may be as wide as the map less 10 pixels each side.
+int genreRowWidth (int mapWidth) noexcept { return mapWidth - 20; }
+
+// The fixed rows (legend, keyboard and chips) and 26 pixels per genre row.
+int panelHeightForGenreRows (int rows) noexcept { return 75 + 26 * rows; }
 } // namespace
+
+int GalaxyHud::filterPanelHeight (int width, const juce::StringArray& genreNames)
+{
+    return panelHeightForGenreRows ((int) layoutGenreChipRows (genreNames, genreRowWidth (width)).size());
+}
 
 //==============================================================================
 bool GalaxyHudHover::operator== (const GalaxyHudHover& other) const noexcept
@@ -106,7 +116,8 @@ void GalaxyHud::paintBottomStrip (juce::Graphics& g, const GalaxyHudModel& model
     notice.noticeCloseRect = {};
     g.setFont (makeUiFont (13.0f, juce::Font::plain));
     g.setColour (juce::Colour (0xffd3d3d3).withAlpha (0.6f));
-    g.drawText (juce::translate ("%d files").replace ("%d", juce::String (model.totalPoints)),
+    g.drawText ((model.totalPoints == 1 ? juce::translate ("%d file") : juce::translate ("%d files"))
+                    .replace ("%d", juce::String (model.totalPoints)),
                 juce::Rectangle<int> (0, h - 27, w, 18), juce::Justification::centred, true);
 }
 
@@ -279,11 +290,11 @@ void GalaxyHud::paintFilterPanel (juce::Graphics& g, const GalaxyHudModel& model
     const auto& filters = model.filters;
     const juce::Colour accent (accentColour);
 
-    const auto genreRows = layoutGenreChipRows (model.genreNames, w - 20);
+    const auto genreRows = layoutGenreChipRows (model.genreNames, genreRowWidth (w));
 
     // Drawn after the "Filters" button, so it lies over it.
     g.setColour (juce::Colour (0xff1e1e1e).withAlpha (0.75f));
-    g.fillRect (0, 0, w, 75 + 26 * (int) genreRows.size());
+    g.fillRect (0, 0, w, panelHeightForGenreRows ((int) genreRows.size()));
 
     rects.categoryTabRects.clear();
     paintCategoryLegend (g, w - 130, w + 110, filters.category, hover.hoveredCategoryTab, rects.categoryTabRects);

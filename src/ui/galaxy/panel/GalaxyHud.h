@@ -214,6 +214,10 @@ public:
     const GalaxyScopeNotice& getNotice() const noexcept { return notice; }
 
     //==============================================================================
+    /** The height of the open filter panel across the top of a map this
+        wide: its fixed rows and one row per line of genre chips. */
+    static int filterPanelHeight (int width, const juce::StringArray& genreNames);
+
     /** The lowest bottom edge of the button's and the panel's rectangles that
         have a positive width, 0 when there are none: the neighbour card stays
         below it. */

@@ -209,13 +209,42 @@ void installGalaxyLabels (std::vector<ClusterLabel>& labels, std::vector<Cluster
     labels = std::move (rebuilt);
 }
 
-std::vector<GalaxyLabelPlacement> placeGalaxyLabels (const std::vector<ClusterLabel>& labels, const GalaxyView& view)
+float measureGalaxyLabel (const juce::String& text, float fontSize)
+{
+    return makeUiFont (fontSize, juce::Font::bold).getStringWidthFloat (text);
+}
+
+namespace
+{
+/** The box moved inside the area: left and top edges win when it is larger. */
+juce::Rectangle<float> keptInside (juce::Rectangle<float> box, juce::Rectangle<float> area) noexcept
+{
+    box.setX (std::max (area.getX(), std::min (box.getX(), area.getRight() - box.getWidth())));
+    box.setY (std::max (area.getY(), std::min (box.getY(), area.getBottom() - box.getHeight())));
+    return box;
+}
+
+bool isFreeOf (const juce::Rectangle<float>& box, const std::vector<GalaxyLabelPlacement>& placed) noexcept
+{
+    const auto padded = box.expanded (GalaxyLabels::labelGap * 0.5f);
+    return std::none_of (placed.begin(), placed.end(), [&] (const GalaxyLabelPlacement& other) {
+        return padded.intersects (other.box.expanded (GalaxyLabels::labelGap * 0.5f));
+    });
+}
+} // namespace
+
+std::vector<GalaxyLabelPlacement> placeGalaxyLabels (const std::vector<ClusterLabel>& labels, const GalaxyView& view,
+                                                     const GalaxyLabelMeasure& measure)
 {
     using namespace GalaxyLabels;
     const float w = view.getWidth();
     const float h = view.getHeight();
+    const auto area = view.getContentArea();
 
     std::vector<GalaxyLabelPlacement> placed;
+    if (area.isEmpty())
+        return placed;
+
     for (size_t i = 0; i < labels.size(); ++i)
     {
         const auto& label = labels[i];
@@ -223,15 +252,25 @@ std::vector<GalaxyLabelPlacement> placeGalaxyLabels (const std::vector<ClusterLa
         if (! (s.x >= -50.0f && s.x <= w + 50.0f && s.y >= -20.0f && s.y <= h + 20.0f))
             continue;
         const float size = juce::jlimit (minFontSize, maxFontSize, (float) label.count / pointsPerFontStep + minFontSize);
-        placed.push_back ({ (int) i, s.x, s.y, size });
-    }
+        const float tw = measure (label.text, size);
+        const auto box = keptInside ({ s.x - tw / 2.0f, s.y - size / 2.0f, tw + 4.0f, size + 4.0f }, area);
 
-    // In list order: a label that would cover an earlier one moves down, and
-    // its new place is what the later ones are compared with.
-    for (size_t i = 0; i < placed.size(); ++i)
-        for (size_t j = i + 1; j < placed.size(); ++j)
-            if (std::abs (placed[i].x - placed[j].x) < overlapWidth && std::abs (placed[i].y - placed[j].y) < overlapHeight)
-                placed[j].y += pushDown;
+        // The nearest free place: the spot itself, then one box height
+        // down, one up, two down, and so on, never leaving the area.
+        const float step = box.getHeight() + labelGap;
+        for (int k = 0; k <= 2 * maxShiftSteps; ++k)
+        {
+            const int steps = (k + 1) / 2;
+            const auto candidate = box.translated (0.0f, (k % 2 == 1 ? 1.0f : -1.0f) * (float) steps * step);
+            if (candidate.getY() < area.getY() || candidate.getBottom() > area.getBottom())
+                continue;
+            if (isFreeOf (candidate, placed))
+            {
+                placed.push_back ({ (int) i, candidate, size });
+                break;
+            }
+        }
+    }
     return placed;
 }
 
@@ -247,11 +286,8 @@ void paintGalaxyLabels (juce::Graphics& g, const std::vector<ClusterLabel>& labe
     for (const auto& place : placeGalaxyLabels (labels, view))
     {
         const auto& label = labels[(size_t) place.index];
-        const auto font = makeUiFont (place.fontSize, juce::Font::bold);
-        const float tw = font.getStringWidthFloat (label.text);
-        const juce::Rectangle<int> box ((int) std::trunc (place.x - tw / 2.0f), (int) std::trunc (place.y - place.fontSize / 2.0f),
-                                        (int) std::trunc (tw + 4.0f), (int) std::trunc (place.fontSize + 4.0f));
-        g.setFont (font);
+        const auto box = place.box.toNearestInt();
+        g.setFont (makeUiFont (place.fontSize, juce::Font::bold));
         g.setColour (outline);
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)

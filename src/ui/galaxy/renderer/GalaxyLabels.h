@@ -22,6 +22,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,10 +52,10 @@ constexpr float minFontSize = 12.0f;
 constexpr float maxFontSize = 20.0f;
 /** Points a label stands for per point of font size above the minimum. */
 constexpr float pointsPerFontStep = 300.0f;
-/** Labels closer than this on both axes are pushed apart by pushDown. */
-constexpr float overlapWidth = 60.0f;
-constexpr float overlapHeight = 20.0f;
-constexpr float pushDown = 22.0f;
+/** Space kept between two labels' text boxes. */
+constexpr float labelGap = 2.0f;
+/** How many box heights a label may move up or down to find a free place. */
+constexpr int maxShiftSteps = 2 * maxLabels;
 } // namespace GalaxyLabels
 
 /** The text and colour of a group: keys 0..8 the categories ("Drums" ..
@@ -73,19 +74,32 @@ std::vector<ClusterLabel> buildGalaxyLabels (const std::vector<GalaxyPointData>&
 void installGalaxyLabels (std::vector<ClusterLabel>& labels, std::vector<ClusterLabel>& previousLabels,
                           float& labelFade, std::vector<ClusterLabel> rebuilt);
 
-/** Where one label is drawn: its index in the list, its screen position
-    after the de-overlap push and its font size. */
+/** Where one label is drawn: its index in the list, the box its text is
+    centred in and its font size. */
 struct GalaxyLabelPlacement
 {
     int index = 0;
-    float x = 0.0f, y = 0.0f;
+    juce::Rectangle<float> box;
     float fontSize = GalaxyLabels::minFontSize;
 };
 
-/** The labels that lie on screen (50 pixels of slack left and right, 20 at
-    the top and bottom), in list order, each pushed 22 pixels down for every
-    earlier one that it would overlap. */
-std::vector<GalaxyLabelPlacement> placeGalaxyLabels (const std::vector<ClusterLabel>& labels, const GalaxyView& view);
+/** A label text's width in pixels at a font size (bold). */
+using GalaxyLabelMeasure = std::function<float (const juce::String& text, float fontSize)>;
+
+/** The width of the text in the bold UI font of that size. */
+float measureGalaxyLabel (const juce::String& text, float fontSize);
+
+/** The labels whose spot lies on screen (50 pixels of slack left and right,
+    20 at the top and bottom), in list order. Each text box (the text's width
+    and the font size, 4 pixels more each way) is centred on its spot and
+    then kept inside the view's content area, the part of the map that the
+    buttons, the panel and the bottom strip leave free. A box that would
+    overlap an earlier one (2 pixels kept between them) moves up or down by
+    whole box heights, nearest first and downwards first, to the first free
+    place inside the area; a label that finds none within 20 steps is left
+    out rather than drawn over another. */
+std::vector<GalaxyLabelPlacement> placeGalaxyLabels (const std::vector<ClusterLabel>& labels, const GalaxyView& view,
+                                                     const GalaxyLabelMeasure& measure = measureGalaxyLabel);
 
 /** Draws one list at an opacity 0..1 (nothing below 0.01): each text with a
     dark outline, both at 0.8 of the opacity. */

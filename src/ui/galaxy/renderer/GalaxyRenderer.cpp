@@ -67,6 +67,7 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
     groups = buildPositionGroups (points);
 
     emptyText.clear();
+    emptyHint.clear();
     emptyMessageIndex = -1;
     selectedFileId = -1;
     hoveredFileId = -1;
@@ -95,6 +96,7 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
     genreNames.clearQuick();
     for (const auto& name : names)
         genreNames.add (name);
+    updateTopInset();   // an open panel grows or shrinks with the genres' rows
 
     clearNeighbourStack();
     neighbourRowCache.clear();
@@ -161,6 +163,12 @@ void GalaxyRenderer::setStatusText (bool on, const juce::String& text)
 void GalaxyRenderer::setEmptyText (const juce::String& text)
 {
     emptyText = text;
+    repaint();
+}
+
+void GalaxyRenderer::setEmptyHint (const juce::String& text)
+{
+    emptyHint = text;
     repaint();
 }
 

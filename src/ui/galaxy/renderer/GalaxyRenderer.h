@@ -162,6 +162,11 @@ public:
     void setStatusText (bool on, const juce::String& text);
     /** The empty map's centre text instead of one of the built-in messages. */
     void setEmptyText (const juce::String& text);
+    /** A second, smaller line under the empty map's centre text, whichever
+        it is: what the user can do about the empty map. setPoints clears it. */
+    void setEmptyHint (const juce::String& text);
+    const juce::String& getEmptyText() const noexcept { return emptyText; }
+    const juce::String& getEmptyHint() const noexcept { return emptyHint; }
 
     /** The scope caption in the bottom strip: prefix, description, count.
         A new prefix or description restarts its pulse; a new count alone does not. */
@@ -369,6 +374,10 @@ private:
     void resetFiltersForNewPoints();
     void resetHudForNewPoints();
     void resetHudPointerState();
+    /** The filter panel opened or closed: the view fits below it, the layer is redrawn. */
+    void panelChanged();
+    /** The view's top inset follows the open panel's height (or the closed map's). */
+    void updateTopInset();
     void clearLabels();
     int pointIndexOf (std::int64_t fileId) const;
 
@@ -416,7 +425,7 @@ private:
 
     // Texts.
     bool statusTextOn = false;
-    juce::String statusText, emptyText;
+    juce::String statusText, emptyText, emptyHint;
     int emptyMessageIndex = -1;
     juce::Random emptyMessageRandom;
 

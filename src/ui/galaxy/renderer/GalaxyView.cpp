@@ -10,6 +10,18 @@ void GalaxyView::setSize (float newWidth, float newHeight) noexcept
     height = newHeight;
 }
 
+void GalaxyView::setTopInset (float inset) noexcept
+{
+    topInset = inset > 0.0f ? inset : 0.0f;
+}
+
+juce::Rectangle<float> GalaxyView::getContentArea() const noexcept
+{
+    if (! hasContentArea())
+        return {};
+    return { leftInset, topInset, contentWidth(), contentHeight() };
+}
+
 bool GalaxyView::hasContentArea() const noexcept
 {
     return contentWidth() > 0.0f && contentHeight() > 0.0f;
@@ -68,21 +80,6 @@ float GalaxyView::zoomAbout (juce::Point<float> anchor, float newZoom) noexcept
 float GalaxyView::zoomByWheel (juce::Point<float> pointer, float deltaY) noexcept
 {
     return zoomAbout (pointer, zoom * (1.0f + wheelZoomPerUnit * deltaY));
-}
-
-float GalaxyView::zoomIn() noexcept
-{
-    return zoomAbout (getCentre(), zoom * zoomInFactor);
-}
-
-float GalaxyView::zoomOut() noexcept
-{
-    return zoomAbout (getCentre(), zoom * zoomOutFactor);
-}
-
-float GalaxyView::zoomToSliderValue (float value) noexcept
-{
-    return zoomAbout (getCentre(), value);
 }
 
 void GalaxyView::reset() noexcept

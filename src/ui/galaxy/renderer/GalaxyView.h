@@ -5,11 +5,13 @@
 //
 // The content area is inset from the component's edges so that the fitted
 // view keeps every file clear of what the map draws over its edges: 44
-// pixels at the top, below the "Filters" button; 46 at the bottom, above the
-// strip with the file count or the scope chip; 48 on the right, left of the
-// column of zoom controls; 20 on the left. At zoom 1 and pan (0, 0) the unit
-// square fills the content area exactly, and (panX, panY) is the world
-// point at its top-left corner. The axes scale independently. A component
+// pixels at the top, below the "Filters" button (further down while the
+// filter panel is open: the map sets the top inset to below the panel); 46
+// at the bottom, above the strip with the file count or the scope chip; 48
+// on the right, left of the column of zoom controls; 20 on the left. The
+// content area is thus the part of the map the controls leave free. At zoom
+// 1 and pan (0, 0) the unit square fills the content area exactly, and
+// (panX, panY) is the world point at its top-left corner. The axes scale independently. A component
 // too small for a content area in a dimension has none: screenToWorld gives
 // (0, 0), drags do not pan and zoom anchors collapse to the origin.
 //
@@ -25,7 +27,8 @@ public:
     static constexpr float minZoom = 0.5f;
     static constexpr float maxZoom = 200.0f;
     static constexpr float leftInset = 20.0f;
-    static constexpr float topInset = 44.0f;
+    /** The top inset while nothing lies across the top of the map. */
+    static constexpr float defaultTopInset = 44.0f;
     static constexpr float rightInset = 48.0f;
     static constexpr float bottomInset = 46.0f;
 
@@ -46,9 +49,15 @@ public:
     float getWidth() const noexcept { return width; }
     float getHeight() const noexcept { return height; }
     bool hasContentArea() const noexcept;
+    /** Where the content area starts from the top: defaultTopInset, or more
+        while something lies across the top. Negative values count as 0. */
+    void setTopInset (float inset) noexcept;
+    float getTopInset() const noexcept { return topInset; }
     /** The content area's size: the component's less the insets (may be 0 or less). */
     float contentWidth() const noexcept { return width - leftInset - rightInset; }
     float contentHeight() const noexcept { return height - topInset - bottomInset; }
+    /** The content area in the component's pixels (empty without one). */
+    juce::Rectangle<float> getContentArea() const noexcept;
 
     juce::Point<float> worldToScreen (juce::Point<float> world) const noexcept;
     /** (0, 0) without a content area or with a zoom that is not positive. */
@@ -75,11 +84,6 @@ public:
         that gives a factor of zero or less lands on minZoom. */
     float zoomByWheel (juce::Point<float> pointer, float deltaY) noexcept;
 
-    /** The zoom buttons: × 1.5 and × 0.67 about the view centre. */
-    float zoomIn() noexcept;
-    float zoomOut() noexcept;
-    /** A slider value, clamped, about the view centre. */
-    float zoomToSliderValue (float value) noexcept;
     /** Zoom 1 and pan (0, 0): the whole unit square, so every point of the
         layout, fits the content area. */
     void reset() noexcept;
@@ -112,6 +116,7 @@ public:
 
 private:
     float width = 0.0f, height = 0.0f;
+    float topInset = defaultTopInset;
     bool panning = false;
     juce::Point<float> pressPosition, panAtPress;
 };

@@ -61,7 +61,9 @@ juce::String deleteGenreMessage (const juce::String& name, int fileCount)
 {
     auto message = TRANS ("Delete genre \"") + name + "\"?";
     if (fileCount > 0)
-        message << "\n" << fileCount << TRANS (" files are tagged with this genre. Their genre tags will be cleared on Save.");
+        message << "\n" << fileCount
+                << (fileCount == 1 ? TRANS (" file is tagged with this genre. Its genre tag will be cleared on Save.")
+                                   : TRANS (" files are tagged with this genre. Their genre tags will be cleared on Save."));
     return message;
 }
 

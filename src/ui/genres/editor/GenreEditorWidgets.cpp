@@ -142,7 +142,8 @@ void GenreMatchingFoldersPreview::paint (juce::Graphics& g)
             g.drawText (row.text, 8, y, juce::jmax (0, w - 86), rowH, juce::Justification::centredLeft, true);
             g.setFont (juce::Font (12.0f, juce::Font::bold));
             g.setColour (juce::Colours::white);
-            g.drawText (TRANS ("NUM files").replace ("NUM", juce::String (row.fileCount)), w - 78, y,
+            g.drawText ((row.fileCount == 1 ? TRANS ("NUM file") : TRANS ("NUM files")).replace ("NUM", juce::String (row.fileCount)),
+                        w - 78, y,
                         juce::jmax (0, juce::jmin (w - 16, 70)), rowH, juce::Justification::centredRight, false);
         }
         y += rowH;

@@ -297,7 +297,8 @@ void GenreSuggestionsPanel::paintRow (juce::Graphics& g, int row, int w)
     const auto countWidth = std::min (std::max (0, remaining), 70);
     g.setColour (juce::Colour (genre_suggestions_detail::greyText));
     g.setFont (juce::Font (10.0f));
-    g.drawText (TRANS ("NUM files").replace ("NUM", juce::String (suggestion.fileCount)), w - countWidth, y, countWidth, h,
+    g.drawText ((suggestion.fileCount == 1 ? TRANS ("NUM file") : TRANS ("NUM files")).replace ("NUM", juce::String (suggestion.fileCount)),
+                w - countWidth, y, countWidth, h,
                 juce::Justification::centredRight, true);
 }
 

@@ -138,13 +138,15 @@ juce::String genreTestResultText (const GenreTestCountResult& result)
     if (result.outcome != GenreTestCountResult::Outcome::counted)
         return TRANS ("Test failed: the library could not be read to the end.");
 
-    auto text = TRANS ("NUM files would be assigned to \"NAME\".")
+    auto text = (result.assigned == 1 ? TRANS ("NUM file would be assigned to \"NAME\".")
+                                      : TRANS ("NUM files would be assigned to \"NAME\"."))
                     .replace ("NUM", juce::String (result.assigned))
                     .replace ("NAME", result.genreName);
 
     if (result.assigned < result.loose)
     {
-        text << TRANS ("\n\nNUM files contain a keyword as a loose substring in their path. ")
+        text << (result.loose == 1 ? TRANS ("\n\nNUM file contains a keyword as a loose substring in its path. ")
+                                   : TRANS ("\n\nNUM files contain a keyword as a loose substring in their path. "))
                     .replace ("NUM", juce::String (result.loose))
              << TRANS ("The difference (NUM) is either claimed by another genre ")
                     .replace ("NUM", juce::String (result.loose - result.assigned))

@@ -212,6 +212,10 @@ public:
         presets; with neither, the one item "+ Create New Mapping". */
     void refreshMappingList();
     void selectActiveMapping();
+    /** What the chooser reads while no mapping file is chosen: an invitation
+        to choose one while the table is empty, else that its rows are
+        unsaved. */
+    void updateChooserPlaceholder();
     /** The chooser's answer: a mapping file is loaded; a preset, or the
         create item, opens the creation dialog (with that preset as its
         source) and the chooser goes back to the active mapping. */

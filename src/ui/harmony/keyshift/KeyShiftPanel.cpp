@@ -176,9 +176,9 @@ juce::String KeyShiftPanel::getShiftLineText() const
         return juce::translate ("No shift - scale only");
     if (sourceKeyMessage.isNotEmpty())
         return sourceKeyMessage;
-    return juce::String (KeyShiftLayout::pitchClassName (sourceRoot)) + "  ->  +"
-           + juce::String (KeyShiftLayout::shiftSemitones (std::clamp (sourceRoot, 0, 11), targetRoot))
-           + juce::translate (" semitones");
+    const int shift = KeyShiftLayout::shiftSemitones (std::clamp (sourceRoot, 0, 11), targetRoot);
+    return juce::String (KeyShiftLayout::pitchClassName (sourceRoot)) + "  ->  +" + juce::String (shift)
+           + (shift == 1 ? juce::translate (" semitone") : juce::translate (" semitones"));
 }
 
 //==============================================================================

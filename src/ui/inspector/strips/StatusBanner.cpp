@@ -122,6 +122,11 @@ juce::String StatusBanner::getCountsText (bool withSelection) const
     return text;
 }
 
+juce::String StatusBanner::resultsText (juce::int64 count)
+{
+    return formatWithThousandsSeparators (count) + (count == 1 ? " result" : " results");
+}
+
 int StatusBanner::getIdealWidth() const
 {
     if (mode != Mode::counts)
@@ -191,14 +196,13 @@ void StatusBanner::paint (juce::Graphics& g)
         return;
     }
 
-    const auto count = formatWithThousandsSeparators (total);
     if (mode == Mode::similar)
     {
         const auto caption = textArea.removeFromLeft (juce::jlimit (0, 260, textArea.getWidth() - 40));
         g.setColour (modeColour);
         drawLine (g, juce::String::fromUTF8 ("\xe2\x89\x88") + " Similar to: " + referenceName, caption, juce::Justification::centredLeft);
         juce::String rest;
-        rest << count << " results " << middleDot() << " global";
+        rest << resultsText (total) << " " << middleDot() << " global";
         if (counting)
             rest << " (counting...)";
         g.setColour (juce::Colour (secondaryText));
@@ -209,7 +213,7 @@ void StatusBanner::paint (juce::Graphics& g)
         const auto caption = textArea.removeFromLeft (juce::jlimit (0, 245, textArea.getWidth() - 40));
         g.setColour (modeColour);
         drawLine (g, juce::String::fromUTF8 ("\xe2\x9f\xb3") + " Random Set: " + referenceName, caption, juce::Justification::centredLeft);
-        const auto results = count + " results";
+        const auto results = resultsText (total);
         const auto resultsArea = textArea.removeFromLeft (juce::jmin ((int) font.getStringWidthFloat (results) + 8, textArea.getWidth()));
         g.setColour (juce::Colour (secondaryText));
         drawLine (g, results, resultsArea, juce::Justification::centredLeft);

@@ -60,6 +60,9 @@ public:
     /** The counts text as painted; withSelection adds " · 3 selected". */
     juce::String getCountsText (bool withSelection) const;
 
+    /** The count of the similar and random-set forms: "1 result", "12 results". */
+    static juce::String resultsText (juce::int64 count);
+
     Mode getMode() const noexcept { return mode; }
     juce::int64 getTotal() const noexcept { return total; }
     bool isCounting() const noexcept { return counting; }

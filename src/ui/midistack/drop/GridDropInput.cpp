@@ -69,6 +69,7 @@ void MidiStackGridComponent::itemDropped (const SourceDetails& details)
     if (dragged.path.isEmpty())
         return;
     CellLoadRequest request { r, c, dragged.path, dragged.dbId };
+    request.filesLeftOut = dragged.others;
     if (dragged.dbId >= 1 && getFileLoopRegion)
         std::tie (request.loopStartBeats, request.loopLengthBeats) = getFileLoopRegion (dragged.dbId);
     loadIntoCellWithConfirm (request);
@@ -108,7 +109,7 @@ void MidiStackGridComponent::filesDropped (const juce::StringArray& files, int x
     const auto path = firstStackMidiFile (files);
     if (path.isEmpty())
         return;
-    loadIntoCellWithConfirm ({ r, c, path, -1, 0.0, 0.0, CellFileOrigin::outside });
+    loadIntoCellWithConfirm ({ r, c, path, -1, 0.0, 0.0, CellFileOrigin::outside, countStackMidiFiles (files) - 1 });
 }
 
 //==============================================================================
@@ -150,4 +151,6 @@ void MidiStackGridComponent::loadIntoCell (const CellLoadRequest& request)
     if (loaded)
         variations.forgetCell (request.row, request.column);
     afterStackEdit();
+    if (loaded && request.filesLeftOut > 0 && onStatusNotice)
+        onStatusNotice (filesLeftOutNotice (request.path, request.filesLeftOut));
 }

@@ -48,7 +48,9 @@
 // Drops. Files from the browser's panels and MIDI files from the desktop
 // load into the cell under the pointer (desktop files are copied into the
 // stack folder first); a loaded cell is replaced only after "Replace cell?"
-// unless "Don't ask again" was confirmed (drop/GridDropInput.cpp).
+// unless "Don't ask again" was confirmed. A cell takes one file: the first
+// of a drop of several goes in and the status bar says how many were left
+// out (drop/GridDropInput.cpp).
 //
 // Learn. While the controller's learn mode is on, presses pick learn
 // targets and change nothing in the stack; Escape cancels the armed target,
@@ -298,6 +300,8 @@ public:
     /** The question before a drop replaces a loaded cell (default: the
         "Replace cell?" dialog over the grid). */
     ReplaceCellQuestion askReplaceCell;
+    /** A short text for the window's status bar (files a drop left out). */
+    std::function<void (const juce::String& text)> onStatusNotice;
     /** Opens a learn target's menu at a screen area (default: asynchronously,
         the grid as target component); `chosen` gets the item id, 0 for none. */
     std::function<void (const juce::PopupMenu& menu, juce::Rectangle<int> screenArea, std::function<void (int)> chosen)>

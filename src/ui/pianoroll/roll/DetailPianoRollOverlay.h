@@ -83,7 +83,16 @@ public:
     void showPattern (NotePattern&& pattern, juce::String path, juce::String title, juce::int64 libraryId,
                       bool patternIncludesLibraryTranspose);
     void updatePattern (NotePattern&& pattern);
+    /** A new picture of the shown file that already holds `baselineSemitones`
+        of transposition (the browser's render of its stored shift): only
+        the rest of the roll's shift is drawn over it. Nothing changes when
+        neither the notes nor the baseline did. */
     void setPatternIfChanged (NotePattern&& pattern, int baselineSemitones);
+    /** A library file's stored shift changed outside the roll (its row's
+        cell, a batch transpose): the roll's shift labels and the shift
+        drawn over the notes it has follow. Nothing for a file outside the
+        library, whose shift is the roll's own. */
+    void followLibraryTranspose();
     void setLoopRegion (double start, double end, bool active);
     void setTempoBpm (double bpm);
     void setKeyShiftLabel (bool enabled, const juce::String& targetName);

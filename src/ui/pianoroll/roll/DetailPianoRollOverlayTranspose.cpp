@@ -46,6 +46,14 @@ void DetailPianoRollOverlay::readLibraryTranspose()
     semitoneShift = std::clamp (semitone, -11, 11);
 }
 
+void DetailPianoRollOverlay::followLibraryTranspose()
+{
+    if (! libraryMode())
+        return;
+    readLibraryTranspose();
+    updateTransposeTooltips();
+}
+
 void DetailPianoRollOverlay::resetTranspose (bool patternIncludesLibraryTranspose)
 {
     octaveShift = 0;

@@ -2,6 +2,10 @@
 
 #include "analysis/plans/RenameOptionsJson.h"
 
+#include <iterator>
+#include <optional>
+#include <unordered_set>
+
 namespace
 {
 // Counts are put in after translation, so that a translation may move them.
@@ -19,13 +23,103 @@ juce::String folderOf (const juce::String& path)
 {
     return path.upToLastOccurrenceOf ("/", false, false);
 }
+
+/** The texts rows show, translated once for a whole batch rather than once
+    for every row. */
+struct RowTexts
+{
+    RowTexts()
+        : excluded (juce::translate ("Excluded")), editedByHand (juce::translate ("Edited by hand")),
+          unchanged (juce::translate ("Unchanged"))
+    {
+        for (int note = 0; note < (int) std::size (remarks); ++note)
+            remarks[note] = BatchRenameModel::remarkText (note);
+        for (int state = 0; state < (int) std::size (conflicts); ++state)
+            conflicts[state] = BatchRenameModel::conflictText (state);
+    }
+
+    juce::String remark (int note) const
+    {
+        return note >= 0 && note < (int) std::size (remarks) ? remarks[note] : BatchRenameModel::remarkText (note);
+    }
+    juce::String conflict (int state) const
+    {
+        return state >= 0 && state < (int) std::size (conflicts) ? conflicts[state] : BatchRenameModel::conflictText (state);
+    }
+
+    juce::String excluded, editedByHand, unchanged;
+    juce::String remarks[16], conflicts[16];
+};
+
+BatchRenamePreviewRow makeRow (const RenameInputs::Row& input, const CorvaneRename::NamePart& entry, const RowTexts& texts)
+{
+    BatchRenamePreviewRow row;
+    row.oldName = fileNameOf (input.path);
+    row.newName = entry.text;
+    row.included = input.included;
+
+    if (entry.state == RenamePlanStatus::excluded)
+    {
+        row.kind = BatchRenamePreviewRow::excluded;
+        row.newName = row.oldName;
+        row.remark = texts.excluded;
+    }
+    else if (RenamePlanStatus::isConflict (entry.state))
+    {
+        row.kind = BatchRenamePreviewRow::conflict;
+        row.remark = texts.conflict (entry.state);
+    }
+    else if (input.customName.isNotEmpty())
+    {
+        row.remark = texts.editedByHand;
+    }
+    else if (entry.state == RenamePlanStatus::willRename)
+    {
+        juce::StringArray notes;
+        for (auto note : entry.notes)
+            notes.add (texts.remark ((int) note));
+        if (! notes.isEmpty())
+        {
+            row.kind = BatchRenamePreviewRow::note;
+            row.remark = notes.joinIntoString (", ");
+        }
+    }
+    else
+    {
+        row.remark = texts.unchanged;
+    }
+    return row;
+}
 } // namespace
 
-BatchRenameModel::BatchRenameModel (int initialFileCount, std::unique_ptr<BatchRenameRebuildDelay> rebuildDelay)
+BatchRenameModel::BatchRenameModel (int initialFileCount, std::unique_ptr<BatchRenameRebuildDelay> rebuildDelay,
+                                    std::unique_ptr<BatchRenamePreviewWorker> previewWorker)
     : delay (rebuildDelay != nullptr ? std::move (rebuildDelay) : std::make_unique<TimerRebuildDelay>()),
+      worker (previewWorker != nullptr ? std::move (previewWorker) : std::make_unique<ThreadPreviewWorker>()),
       fileCount (initialFileCount),
       statusText (juce::translate ("Loading file info..."))
 {
+}
+
+BatchRenameModel::~BatchRenameModel()
+{
+    alive->store (false);
+    // The build under way ends before what it was given goes.
+    worker.reset();
+}
+
+BatchRenameModel::BuiltPreview BatchRenameModel::buildPreview (const RenameInputs& source,
+                                                               const CorvaneRename::Options& options)
+{
+    BuiltPreview built;
+    built.preview = CorvaneRename::buildPreviewNames (source, options);
+    const RowTexts texts;
+    built.rows.reserve (built.preview.names.size());
+    for (size_t i = 0; i < built.preview.names.size() && i < source.rows.size(); ++i)
+        built.rows.push_back (makeRow (source.rows[i], built.preview.names[i], texts));
+    built.sureCount = CorvaneRename::countSureRenames (source.rows, built.preview);
+    built.remarkCount = CorvaneRename::countRowsWithRemarks (built.preview);
+    return built;
 }
 
 void BatchRenameModel::setOptionsSource (OptionsSource source)
@@ -50,11 +144,11 @@ void BatchRenameModel::setInputs (RenameInputs newInputs)
     // a run is marking.
     if (phase != Phase::loading)
         return;
-    inputs = std::move (newInputs);
-    fileCount = (int) inputs.rows.size();
+    inputs = std::make_shared<RenameInputs> (std::move (newInputs));
+    fileCount = (int) inputs->rows.size();
     updateFolderLabel();
 
-    if (inputs.loaded && ! inputs.rows.empty())
+    if (inputs->loaded && ! inputs->rows.empty())
     {
         phase = Phase::preview;
         rebuildPreview();
@@ -62,7 +156,7 @@ void BatchRenameModel::setInputs (RenameInputs newInputs)
     }
 
     phase = Phase::finished;
-    if (inputs.loaded)
+    if (inputs->loaded)
     {
         statusText = juce::translate ("No library files in this folder.");
         detailText = {};
@@ -79,9 +173,19 @@ void BatchRenameModel::setInputs (RenameInputs newInputs)
 
 void BatchRenameModel::updateFolderLabel()
 {
+    // Rows of one folder mostly come together: a row in the previous row's
+    // folder makes no text of its own.
     juce::StringArray folders;
-    for (const auto& row : inputs.rows)
-        folders.addIfNotAlreadyThere (folderOf (row.path), false);
+    std::unordered_set<juce::String> seen;
+    const juce::String* previous = nullptr;
+    for (const auto& row : inputs->rows)
+    {
+        if (previous != nullptr && inSameFolder (*previous, row.path))
+            continue;
+        previous = &row.path;
+        if (auto folder = folderOf (row.path); seen.insert (folder).second)
+            folders.add (std::move (folder));
+    }
 
     if (folders.isEmpty())
         folderLabel = {};
@@ -96,8 +200,11 @@ void BatchRenameModel::requestPreview()
     if (phase != Phase::preview)
         return;
 
-    if ((int) inputs.rows.size() > immediateRebuildRows)
+    if (isLargeBatch())
+    {
         delay->start (rebuildDelayMs, [this] { rebuildPreview(); });
+        markPreviewPending();
+    }
     else
         rebuildPreview();
 }
@@ -108,61 +215,84 @@ void BatchRenameModel::rebuildPreview()
         return;
 
     delay->stop();
-    ++rebuildCount;
-    previewBuild = CorvaneRename::buildPreviewNames (inputs, currentOptions());
+    if (isLargeBatch())
+    {
+        launchBuild();
+        return;
+    }
+    shownBuild = ++requestedBuild;
+    ++*buildsRun;
+    showBuilt (buildPreview (*inputs, currentOptions()));
+}
 
-    rows.clear();
-    rows.reserve (previewBuild.names.size());
-    for (size_t i = 0; i < previewBuild.names.size() && i < inputs.rows.size(); ++i)
-        rows.push_back (makeRow (i));
+void BatchRenameModel::launchBuild()
+{
+    const int generation = ++requestedBuild;
+    latestBuild->store (generation);
+    // The build reads the rows the model holds; an edit made before it is
+    // done copies them first (editInputs).
+    std::shared_ptr<const RenameInputs> input = inputs;
+    auto options = std::make_shared<const CorvaneRename::Options> (currentOptions());
+    auto built = std::make_shared<std::optional<BuiltPreview>>();
 
-    sureCount = CorvaneRename::countSureRenames (inputs.rows, previewBuild);
-    remarkCount = CorvaneRename::countRowsWithRemarks (previewBuild);
-    updateSummary();
+    worker->run (
+        [input, options, built, latest = latestBuild, runs = buildsRun, generation,
+         retired = std::exchange (retiredPreview, nullptr)] {
+            // A newer change has asked for its own build: this one would
+            // only be dropped.
+            if (latest->load() != generation)
+                return;
+            ++*runs;
+            *built = buildPreview (*input, *options);
+        },
+        [this, flag = alive, built, generation] {
+            if (! flag->load() || generation != requestedBuild || phase != Phase::preview || ! built->has_value())
+                return;
+            shownBuild = generation;
+            showBuilt (std::move (**built));
+        });
+    markPreviewPending();
+}
+
+RenameInputs& BatchRenameModel::editInputs()
+{
+    if (inputs.use_count() > 1)
+        inputs = std::make_shared<RenameInputs> (*inputs);
+    return *inputs;
+}
+
+void BatchRenameModel::markPreviewPending()
+{
+    detailText = juce::translate ("Updating the preview...");
+    statusColour = greyText;
     changed();
 }
 
-BatchRenamePreviewRow BatchRenameModel::makeRow (size_t index) const
+void BatchRenameModel::showBuilt (BuiltPreview built)
 {
-    const auto& input = inputs.rows[index];
-    const auto& entry = previewBuild.names[index];
-
-    BatchRenamePreviewRow row;
-    row.oldName = fileNameOf (input.path);
-    row.newName = entry.text;
-    row.included = input.included;
-
-    if (entry.state == RenamePlanStatus::excluded)
+    ++rebuildCount;
+    if (isLargeBatch())
     {
-        row.kind = BatchRenamePreviewRow::excluded;
-        row.newName = row.oldName;
-        row.remark = juce::translate ("Excluded");
+        // A hundred thousand names and rows take a while to free: the next
+        // build lets them go on the worker.
+        auto old = std::make_shared<BuiltPreview>();
+        old->preview = std::move (previewBuild);
+        old->rows = std::move (rows);
+        retiredPreview = std::move (old);
     }
-    else if (RenamePlanStatus::isConflict (entry.state))
+    previewBuild = std::move (built.preview);
+    rows = std::move (built.rows);
+    ++rowsVersion;
+    sureCount = built.sureCount;
+    remarkCount = built.remarkCount;
+    updateSummary();
+    // A change made while this was built is still on its way.
+    if (isRebuildPending())
     {
-        row.kind = BatchRenamePreviewRow::conflict;
-        row.remark = conflictText (entry.state);
+        detailText = juce::translate ("Updating the preview...");
+        statusColour = greyText;
     }
-    else if (input.customName.isNotEmpty())
-    {
-        row.remark = juce::translate ("Edited by hand");
-    }
-    else if (entry.state == RenamePlanStatus::willRename)
-    {
-        juce::StringArray texts;
-        for (auto note : entry.notes)
-            texts.add (remarkText ((int) note));
-        if (! texts.isEmpty())
-        {
-            row.kind = BatchRenamePreviewRow::note;
-            row.remark = texts.joinIntoString (", ");
-        }
-    }
-    else
-    {
-        row.remark = juce::translate ("Unchanged");
-    }
-    return row;
+    changed();
 }
 
 void BatchRenameModel::updateSummary()
@@ -199,30 +329,43 @@ void BatchRenameModel::applySelectionCommand (CorvaneRename::SelectionCommand co
     if (phase != Phase::preview)
         return;
 
-    const auto flags = CorvaneRename::selectionForCommand (command, inputs.rows, previewBuild);
-    for (size_t i = 0; i < inputs.rows.size() && i < flags.size(); ++i)
-        inputs.rows[i].included = flags[i];
+    if (command == CorvaneRename::SelectionCommand::sure && isRebuildPending())
+        return;
+
+    const auto flags = CorvaneRename::selectionForCommand (command, inputs->rows, previewBuild);
+    auto& edited = editInputs();
+    for (size_t i = 0; i < edited.rows.size() && i < flags.size(); ++i)
+        edited.rows[i].included = flags[i];
+    // The ticks show at once; the names follow with the preview.
+    for (size_t i = 0; i < rows.size() && i < flags.size(); ++i)
+        rows[i].included = flags[i];
+    ++rowsVersion;
     requestPreview();
 }
 
 void BatchRenameModel::toggleRow (int row)
 {
-    if (phase != Phase::preview || row < 0 || row >= (int) inputs.rows.size())
+    if (phase != Phase::preview || row < 0 || row >= (int) inputs->rows.size())
         return;
 
-    auto& input = inputs.rows[(size_t) row];
+    auto& input = editInputs().rows[(size_t) row];
     input.included = ! input.included;
+    if ((size_t) row < rows.size())
+    {
+        rows[(size_t) row].included = input.included;
+        ++rowsVersion;
+    }
     rebuildPreview();
 }
 
 void BatchRenameModel::setCustomName (int row, const juce::String& typed)
 {
-    if (phase != Phase::preview || row < 0 || row >= (int) inputs.rows.size())
+    if (phase != Phase::preview || row < 0 || row >= (int) inputs->rows.size())
         return;
 
-    auto& input = inputs.rows[(size_t) row];
+    auto& input = editInputs().rows[(size_t) row];
     input.customName = {};
-    const auto generated = CorvaneRename::buildItemName (inputs, row, currentOptions());
+    const auto generated = CorvaneRename::buildItemName (*inputs, row, currentOptions());
     const auto trimmed = typed.trim();
     if (trimmed != generated)
         input.customName = trimmed;
@@ -232,19 +375,18 @@ void BatchRenameModel::setCustomName (int row, const juce::String& typed)
 std::vector<BatchRenameRunner::Item> BatchRenameModel::beginRun()
 {
     std::vector<BatchRenameRunner::Item> items;
-    // A change still waiting for its rebuild must be in the names that run.
-    if (phase == Phase::preview && isRebuildPending())
-        rebuildPreview();
+    // The names that run are those of the latest change: a preview still on
+    // its way starts nothing (the start button waits for it too).
     if (! canStart())
         return items;
 
     delay->stop();
     runRowIndex.clear();
-    for (size_t i = 0; i < previewBuild.names.size() && i < inputs.rows.size(); ++i)
+    for (size_t i = 0; i < previewBuild.names.size() && i < inputs->rows.size(); ++i)
     {
         if (previewBuild.names[i].state != RenamePlanStatus::willRename)
             continue;
-        items.push_back ({ inputs.rows[i].id, inputs.rows[i].path, previewBuild.names[i].text });
+        items.push_back ({ inputs->rows[i].id, inputs->rows[i].path, previewBuild.names[i].text });
         runRowIndex.push_back (i);
     }
 
@@ -311,8 +453,10 @@ int BatchRenameModel::showResult (const BatchRenameRunner::Result& result)
     else if (renamed <= 0)
         kind = 2;
 
-    for (size_t i = 0; i < previewBuild.names.size() && i < inputs.rows.size() && i < rows.size(); ++i)
-        rows[i] = makeRow (i);
+    const RowTexts texts;
+    for (size_t i = 0; i < previewBuild.names.size() && i < inputs->rows.size() && i < rows.size(); ++i)
+        rows[i] = makeRow (inputs->rows[i], previewBuild.names[i], texts);
+    const auto renamedText = juce::translate ("Renamed"), notRenamedText = juce::translate ("Not renamed");
     for (size_t k = 0; k < runRowIndex.size(); ++k)
     {
         if (runRowIndex[k] >= rows.size())
@@ -320,8 +464,9 @@ int BatchRenameModel::showResult (const BatchRenameRunner::Result& result)
         auto& row = rows[runRowIndex[k]];
         const bool done = k < result.items.size() && result.items[k].status == 0;
         row.kind = done ? BatchRenamePreviewRow::renamed : BatchRenamePreviewRow::notRenamed;
-        row.remark = done ? juce::translate ("Renamed") : juce::translate ("Not renamed");
+        row.remark = done ? renamedText : notRenamedText;
     }
+    ++rowsVersion;
 
     changed();
     return kind;

@@ -5,7 +5,9 @@
 // the counts, the title, button and status texts, the selection commands,
 // names typed by hand, the left column's width and the run's progress and
 // outcome. The dialog feeds it the current options and user actions and
-// redraws when onChanged fires. Message thread only.
+// redraws when onChanged fires. Message thread only; a large batch's
+// preview is built on its worker from a copy of the rows and options, and
+// shown when it is delivered, unless a newer change has asked for another.
 //
 //     BatchRenameModel model (0);
 //     model.setOptionsSource ([&] { return dialog.getCurrentOptions(); });
@@ -15,8 +17,10 @@
 #include "analysis/plans/RenameNameBuilder.h"
 #include "master/library/BatchRenameRunner.h"
 #include "ui/rename/list/BatchRenamePreviewRow.h"
+#include "ui/rename/model/BatchRenamePreviewWorker.h"
 #include "ui/rename/model/BatchRenameRebuildDelay.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,7 +36,8 @@ public:
         finished = 3   // after a run, or when nothing could be loaded
     };
 
-    /** Batches above this many rows wait before rebuilding. */
+    /** Batches above this many rows wait before rebuilding, and build on
+        the worker; smaller ones build at once, where they are asked for. */
     static constexpr int immediateRebuildRows = 300;
     static constexpr int rebuildDelayMs = 150;
     /** Runs this long offer a stop button. */
@@ -41,8 +46,10 @@ public:
     static constexpr juce::uint32 greyText = 0xff8a8a8a, greenText = 0xff4caf50, redText = 0xffe04040;
 
     /** fileCount: the files chosen, 0 when a folder is loaded. A null delay
-        uses a message-thread timer. */
-    explicit BatchRenameModel (int fileCount, std::unique_ptr<BatchRenameRebuildDelay> delay = {});
+        uses a message-thread timer, a null worker a background thread. */
+    explicit BatchRenameModel (int fileCount, std::unique_ptr<BatchRenameRebuildDelay> delay = {},
+                               std::unique_ptr<BatchRenamePreviewWorker> worker = {});
+    ~BatchRenameModel();
 
     using OptionsSource = std::function<CorvaneRename::Options()>;
     /** Where rebuilds read the options; default file-info options without one. */
@@ -56,16 +63,23 @@ public:
     /** After a change of card, options, info order or selection: at once up
         to immediateRebuildRows rows, else after the delay. */
     void requestPreview();
+    /** Builds the preview now: here for a small batch, on the worker for a
+        large one (it shows once delivered). */
     void rebuildPreview();
 
+    /** "Only sure ones" waits for the preview of the latest change: which
+        rows are sure depends on it. */
     void applySelectionCommand (CorvaneRename::SelectionCommand command);
-    /** Flips a row's tick and rebuilds at once. */
+    /** Flips a row's tick (its row shows it at once) and rebuilds without
+        the wait. */
     void toggleRow (int row);
-    /** A typed name, trimmed; the generated name or blanks clear it. Rebuilds at once. */
+    /** A typed name, trimmed; the generated name or blanks clear it.
+        Rebuilds without the wait. */
     void setCustomName (int row, const juce::String& typed);
 
     /** The run's items in row order (rows that get a new name), or none
-        when nothing may run; moves to the running phase. */
+        when nothing may run, which includes a preview still on its way;
+        moves to the running phase. */
     std::vector<BatchRenameRunner::Item> beginRun();
     /** The stop was asked for: the status says so until the result. */
     void requestStop();
@@ -83,7 +97,7 @@ public:
     Phase getPhase() const noexcept { return phase; }
     bool isEditable() const noexcept { return phase == Phase::loading || phase == Phase::preview; }
     bool isShowingResult() const noexcept { return phase == Phase::finished && runTotal > 0; }
-    bool canStart() const noexcept { return phase == Phase::preview && previewBuild.canRename; }
+    bool canStart() const { return phase == Phase::preview && previewBuild.canRename && ! isRebuildPending(); }
     bool offersStop() const noexcept { return phase == Phase::running && runTotal >= stoppableRunItems; }
 
     int getFileCount() const noexcept { return fileCount; }
@@ -91,10 +105,18 @@ public:
     int getRemarkCount() const noexcept { return remarkCount; }
     int getRunTotal() const noexcept { return runTotal; }
     int getRunDone() const noexcept { return runDone; }
+    /** Previews shown so far. */
     int getRebuildCount() const noexcept { return rebuildCount; }
-    bool isRebuildPending() const { return delay->isPending(); }
+    /** The preview shown is not yet the one of the latest change: its wait
+        runs, or its build is on the worker. */
+    bool isRebuildPending() const { return delay->isPending() || shownBuild != requestedBuild; }
+    /** Previews built so far, here or on the worker; a build skipped for a
+        newer change does not count. */
+    int getPreviewBuildsRun() const noexcept { return buildsRun->load(); }
+    /** Rises whenever getRows() changes, so that a view copies them only then. */
+    int getRowsVersion() const noexcept { return rowsVersion; }
 
-    const RenameInputs& getInputs() const noexcept { return inputs; }
+    const RenameInputs& getInputs() const noexcept { return *inputs; }
     const CorvaneRename::PreviewBuild& getPreview() const noexcept { return previewBuild; }
     const std::vector<BatchRenamePreviewRow>& getRows() const noexcept { return rows; }
 
@@ -112,19 +134,48 @@ public:
     static juce::String remarkText (int note);
     static juce::String conflictText (int state);
 
+    /** What one build makes: the preview, its rows as the list draws them
+        and its counts. A function of its arguments, on any thread. */
+    struct BuiltPreview
+    {
+        CorvaneRename::PreviewBuild preview;
+        std::vector<BatchRenamePreviewRow> rows;
+        int sureCount = 0, remarkCount = 0;
+    };
+    static BuiltPreview buildPreview (const RenameInputs& inputs, const CorvaneRename::Options& options);
+
 private:
     CorvaneRename::Options currentOptions() const;
-    BatchRenamePreviewRow makeRow (size_t index) const;
+    bool isLargeBatch() const noexcept { return (int) inputs->rows.size() > immediateRebuildRows; }
+    /** The rows to change: the model's own, copied first while a build
+        still reads them. */
+    RenameInputs& editInputs();
+    /** A large batch's change is on its way: the start waits, the status says so. */
+    void markPreviewPending();
+    void launchBuild();
+    void showBuilt (BuiltPreview built);
     void updateFolderLabel();
     void updateSummary();
     void changed();
 
     std::unique_ptr<BatchRenameRebuildDelay> delay;
+    std::unique_ptr<BatchRenamePreviewWorker> worker;
+    // Cleared first by the destructor: a delivery after it does nothing.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    // The build asked for last, read by the worker to skip stale builds.
+    std::shared_ptr<std::atomic<int>> latestBuild = std::make_shared<std::atomic<int>> (0);
+    std::shared_ptr<std::atomic<int>> buildsRun = std::make_shared<std::atomic<int>> (0);
+    // The preview a large batch showed before the current one, freed with
+    // the next build's job.
+    std::shared_ptr<BuiltPreview> retiredPreview;
+    int requestedBuild = 0, shownBuild = 0;
+    int rowsVersion = 0;
     OptionsSource optionsSource;
     int fileCount = 0;
     juce::String folderLabel;
     Phase phase = Phase::loading;
-    RenameInputs inputs;
+    // Shared with the build under way, which reads it without a copy.
+    std::shared_ptr<RenameInputs> inputs = std::make_shared<RenameInputs>();
     CorvaneRename::PreviewBuild previewBuild;
     std::vector<BatchRenamePreviewRow> rows;
     int leftWidth = 0, dragStartLeftWidth = 0;

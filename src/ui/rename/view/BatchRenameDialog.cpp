@@ -4,6 +4,8 @@
 #include "ui/rename/model/BatchRenameSavedState.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Colour dialogPanel (0xff242424), dialogLines (0xff3a3a3a), dialogMainText (0xffe8e8e8),
@@ -20,16 +22,30 @@ juce::String withCount (const juce::String& translated, int count)
 }
 } // namespace
 
+juce::String BatchRenameDialog::remarksText (int count)
+{
+    return withCount (count == 1 ? juce::translate ("%d file has remarks") : juce::translate ("%d files have remarks"), count);
+}
+
 BatchRenameDialog::BatchRenameDialog (int fileCount, BatchRenameHost* programHost,
-                                      std::unique_ptr<BatchRenameRebuildDelay> delay)
-    : host (programHost), model (fileCount, std::move (delay)), infoOrder (CorvaneRename::Options().infoOrder)
+                                      std::unique_ptr<BatchRenameRebuildDelay> delay,
+                                      std::unique_ptr<BatchRenamePreviewWorker> worker)
+    : host (programHost), model (fileCount, std::move (delay), std::move (worker)),
+      infoOrder (CorvaneRename::Options().infoOrder)
 {
     setWantsKeyboardFocus (true);
     model.setOptionsSource ([this] { return getCurrentOptions(); });
     model.onChanged = [this] {
-        previewList.setRows (model.getRows());
+        // The rows are copied only when they changed: a large batch's
+        // pending preview changes its texts, not its rows.
+        if (std::exchange (shownRowsVersion, model.getRowsVersion()) != model.getRowsVersion())
+            previewList.setRows (model.getRows());
         updateControls();
-        repaint();
+        // What the model's texts and rows show: the title, the preview side
+        // and the footer. The left column repaints itself when it changes.
+        repaint (layout.panel.withHeight (BatchRenameLayout::titleHeight));
+        repaint (layout.rightColumn);
+        repaint (layout.footer);
     };
 
     cards.onOptionsChanged = [this] {
@@ -254,10 +270,8 @@ void BatchRenameDialog::close (int result)
 
 void BatchRenameDialog::confirmRename()
 {
-    // The question counts the files that will run: a change still waiting
-    // for its rebuild is built first.
-    if (model.getPhase() == BatchRenameModel::Phase::preview && model.isRebuildPending())
-        model.rebuildPreview();
+    // The question counts the files that will run, so it waits for the
+    // preview of the latest change (the button does too).
     if (! model.canStart())
         return;
 
@@ -333,7 +347,7 @@ void BatchRenameDialog::updateControls()
 
     const bool selecting = model.getPhase() == BatchRenameModel::Phase::preview;
     selectSureButton.setButtonText (model.getSureButtonText());
-    selectSureButton.setEnabled (model.getSureCount() > 0);
+    selectSureButton.setEnabled (model.getSureCount() > 0 && ! model.isRebuildPending());
     for (auto* b : { &selectAllButton, &selectNoneButton, &selectSureButton, &selectInvertButton })
         b->setVisible (selecting);
 
@@ -480,7 +494,7 @@ void BatchRenameDialog::paint (juce::Graphics& g)
         {
             const int x = selectInvertButton.getRight() + 10;
             if (x < row.getRight() - 40)
-                g.drawText (withCount (juce::translate ("%d files have remarks"), model.getRemarkCount()), x, row.getY(),
+                g.drawText (remarksText (model.getRemarkCount()), x, row.getY(),
                             row.getRight() - 14 - x, 32, juce::Justification::centredRight, true);
         }
     }

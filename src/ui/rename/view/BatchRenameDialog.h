@@ -24,8 +24,10 @@ class BatchRenameDialog final : public juce::Component
 {
 public:
     /** fileCount: the files chosen, 0 when a folder loads. The host may be
-        null (nothing runs); it must outlive the dialog. */
-    BatchRenameDialog (int fileCount, BatchRenameHost* host, std::unique_ptr<BatchRenameRebuildDelay> delay = {});
+        null (nothing runs); it must outlive the dialog. The delay and the
+        worker are the model's (null: its own). */
+    BatchRenameDialog (int fileCount, BatchRenameHost* host, std::unique_ptr<BatchRenameRebuildDelay> delay = {},
+                       std::unique_ptr<BatchRenamePreviewWorker> worker = {});
     ~BatchRenameDialog() override;
 
     /** Called with 0 for "Cancel" and Escape, 1 for "Close"; the dialog also
@@ -87,6 +89,8 @@ public:
     void closeRulesEditor();
 
     static juce::String plainCardTitle (int card);
+    /** "1 file has remarks", "3 files have remarks". */
+    static juce::String remarksText (int count);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -109,6 +113,7 @@ private:
     BatchRenameModel model;
     BatchRenameLayout layout;
 
+    int shownRowsVersion = -1;   // the model's rows the list holds
     int plainCard = CorvaneRename::Options::cardFileInfo;
     std::vector<CorvaneRename::InfoPart> infoOrder;
     bool rulesShown = false;

@@ -98,12 +98,15 @@ juce::String describeChoice (const VariationChoice& choice)
     const int methods = countSelectedMethods (choice);
     const bool mirror = choice.isSelected ("mirror");
     const int mirrorFiles = mirror ? choice.countMirrorModes() : 0;
-    const auto mirrorPart = TRANS ("Mirror") + ": " + juce::String (mirrorFiles) + " " + TRANS ("files");
+    const auto counted = [] (int n, const juce::String& one, const juce::String& many) {
+        return (n == 1 ? one : many).replace ("%d", juce::String (n));
+    };
+    const auto files = [&counted] (int n) { return counted (n, TRANS ("%d file"), TRANS ("%d files")); };
+    const auto mirrorPart = TRANS ("Mirror") + ": " + files (mirrorFiles);
     if (mirror && methods == 1)
         return mirrorPart;
 
-    auto text = juce::String (methods) + " " + TRANS ("method(s)") + " -> " + juce::String (estimateOutputCount (choice))
-                + " " + TRANS ("files");
+    auto text = counted (methods, TRANS ("%d method"), TRANS ("%d methods")) + " -> " + files (estimateOutputCount (choice));
     if (mirrorFiles >= 1)
         text << " - " << mirrorPart;
     return text;

@@ -42,8 +42,9 @@ int estimateOutputCount (const VariationChoice& choice);
     pills' order: the drum model runs before the trio). */
 juce::StringArray getSelectedAlgorithmIds (const VariationChoice& choice);
 
-/** "2 method(s) -> 7 files", "Mirror: 2 files" when Mirror is alone, with
-    " - Mirror: n files" added when Mirror is one of several. */
+/** "2 methods -> 7 files", "1 method -> 1 file", "Mirror: 2 files" when
+    Mirror is alone, with " - Mirror: n files" added when Mirror is one of
+    several; each count in the singular for one. */
 juce::String describeChoice (const VariationChoice& choice);
 
 struct VariationControlStates

@@ -24,7 +24,7 @@ juce::String formatWithThousandsSeparators (juce::int64 value)
     return negative ? "-" + grouped : grouped;
 }
 
-juce::String formatBadgeNumber (double value, const juce::String& unit)
+juce::String formatBadgeNumber (double value, const juce::String& unit, juce::juce_wchar decimalSign)
 {
     auto text = juce::String (value, value >= 10.0 ? 1 : 2);
     if (text.containsChar ('.'))
@@ -34,19 +34,19 @@ juce::String formatBadgeNumber (double value, const juce::String& unit)
         if (text.endsWithChar ('.'))
             text = text.dropLastCharacters (1);
     }
-    return text.replaceCharacter ('.', ',') + " " + unit;
+    return text.replaceCharacter ('.', decimalSign) + " " + unit;
 }
 
-juce::String formatCountBadge (juce::int64 count, bool more)
+juce::String formatCountBadge (juce::int64 count, bool more, juce::juce_wchar decimalSign)
 {
     const auto n = std::max<juce::int64> (count, 0);
     juce::String text;
     if (n >= 1000000)
-        text = formatBadgeNumber ((double) n / 1000000.0, "M");
+        text = formatBadgeNumber ((double) n / 1000000.0, "M", decimalSign);
     else if (n < 1000)
         text = juce::String (n);
     else
-        text = formatBadgeNumber ((double) n / 1000.0, "K");
+        text = formatBadgeNumber ((double) n / 1000.0, "K", decimalSign);
     return more ? text + "+" : text;
 }
 

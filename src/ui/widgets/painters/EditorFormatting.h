@@ -12,11 +12,13 @@ int getTextButtonWidth (const juce::String& text, int styleFlags);
 /** "1,234,567", "-1,000", "999". */
 juce::String formatWithThousandsSeparators (juce::int64 value);
 
-/** A row count as a badge: "999", "1 K", "1,23 M"; "+" when the count is a lower bound. */
-juce::String formatCountBadge (juce::int64 count, bool more);
+/** A row count as a badge: "999", "1 K", "1.23 M" (or "1,23 M" with a decimal
+    comma); "+" when the count is a lower bound. */
+juce::String formatCountBadge (juce::int64 count, bool more, juce::juce_wchar decimalSign);
 
-/** 1 decimal from 10 up, else 2; trailing zeros dropped; decimal comma; " " + unit. */
-juce::String formatBadgeNumber (double value, const juce::String& unit);
+/** 1 decimal from 10 up, else 2; trailing zeros dropped; the language's
+    decimal sign (UiLanguage::decimalSign); " " + unit. */
+juce::String formatBadgeNumber (double value, const juce::String& unit, juce::juce_wchar decimalSign);
 
 /** The labels of the audition speed chip: "¼", "½", "1×", "2×", "4×". */
 const juce::StringArray& getAuditionSpeedLabels();

@@ -148,6 +148,38 @@ TEST_F (BrowseEditorFilters, APopupOutlivingTheWindowChangesNothing)
     EXPECT_FALSE (BrowseColumnFilters::fromVar (BrowseSettings::getBrowseColumnFilters (CorvaneSettings())).type.isActive());
 }
 
+TEST_F (BrowseEditorFilters, AFilterPopupOpensInsideTheWindowWhoseCornersShowThroughItsFrame)
+{
+    auto& header = editor->table().getFileTable().getHeader();
+    const auto before = editor->createComponentSnapshot (editor->getLocalBounds());
+    editor->filters().showColumnFilterPopup (4, header.localAreaToGlobal (juce::Rectangle<int> (0, 0, 20, header.getHeight())));
+    corvane::test::deliverPendingMessages();
+
+    juce::CallOutBox* box = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* found = dynamic_cast<juce::CallOutBox*> (child))
+            box = found;
+    ASSERT_NE (box, nullptr) << "the popup is a window of its own";
+    EXPECT_FALSE (box->isOnDesktop());
+    ASSERT_EQ (box->getNumChildComponents(), 1);
+    EXPECT_NE (dynamic_cast<ColumnFilterPopup*> (box->getChildComponent (0)), nullptr);
+
+    // Outside the rounded frame the window beneath shows (a faint shadow at
+    // most), not an opaque square.
+    const auto after = editor->createComponentSnapshot (editor->getLocalBounds());
+    for (const auto corner : { box->getBounds().getTopLeft(), box->getBounds().getBottomRight() - juce::Point<int> (1, 1) })
+    {
+        const auto under = before.getPixelAt (corner.x, corner.y);
+        const auto shown = after.getPixelAt (corner.x, corner.y);
+        const int difference = std::max ({ std::abs (under.getRed() - shown.getRed()), std::abs (under.getGreen() - shown.getGreen()),
+                                           std::abs (under.getBlue() - shown.getBlue()) });
+        EXPECT_LE (difference, 24)
+            << corner.toString() << ": " << under.toDisplayString (false) << " became " << shown.toDisplayString (false);
+    }
+    box->dismiss();
+    corvane::test::deliverPendingMessages();
+}
+
 TEST_F (BrowseEditorFilters, AnEmptyFilteredListSaysAFilterIsActive)
 {
     applyPopup<RatingFilterPopupContent> (8, [] (auto& p) { p.toggleValue (4); });

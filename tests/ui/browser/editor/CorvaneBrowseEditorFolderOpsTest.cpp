@@ -11,6 +11,7 @@
 #include "master/LibraryTestSupport.h"
 #include "master/library/MasterLibrary.h"
 #include "master/MasterUpdateCheck.h"
+#include "support/HeldWriteLock.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 #include "ui/pianoroll/folderexport/FolderExportOverlay.h"
@@ -207,9 +208,39 @@ TEST_F (BrowseFolderOps, RemovingFiveFoldersNamesThreeAndRemovesAllOnConfirm)
     EXPECT_EQ (processor->library().getWatchedFolders().size(), 5u) << "nothing goes before the answer";
 
     question->getConfirmButton().triggerClick();
-    deliverPendingMessages();
+    ASSERT_TRUE (pumpUntil ([&] { return notice() == "Removed 5 folders"; })) << notice();
     EXPECT_TRUE (processor->library().getWatchedFolders().empty());
-    EXPECT_EQ (notice(), "Removed 5 folders");
+}
+
+TEST_F (BrowseFolderOps, AFolderRemovalLeavesTheWindowFreeAndSaysSoUntilItEnds)
+{
+    midi ("Lib/Big/One.mid");
+    midi ("Lib/Big/Two.mid");
+    const auto id = watch (file ("Lib/Big"));
+    ASSERT_EQ (scalarOnLibrary ("SELECT count(*) FROM midi_files"), 2);
+
+    // A writer holds the library: the removal waits for it, the window not.
+    corvane::test::HeldWriteLock lock (corvane::test::master::libraryPath());
+    ASSERT_TRUE (lock.isHeld());
+    editor->folderOps().removeFolders ({ id });
+    auto* question = editor->overlays().getConfirmOverlay();
+    ASSERT_NE (question, nullptr);
+    question->getConfirmButton().triggerClick();
+    deliverPendingMessages();
+
+    EXPECT_EQ (processor->library().getWatchedFolders().size(), 1u) << "the removal ran inside the click";
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getStatusText(), "Removing Big from the library...");
+    EXPECT_EQ (notice(), "");
+    ASSERT_EQ (editor->overlays().getConfirmOverlay(), nullptr);
+    editor->folderOps().removeFolders ({ id });
+    EXPECT_EQ (editor->overlays().getConfirmOverlay(), nullptr) << "no second removal while one runs";
+
+    lock.release();
+    ASSERT_TRUE (pumpUntil ([&] { return notice() == "Removed folder: Big"; })) << notice();
+    EXPECT_TRUE (processor->library().getWatchedFolders().empty());
+    EXPECT_EQ (scalarOnLibrary ("SELECT count(*) FROM midi_files"), 0);
+    EXPECT_TRUE (editor->folderOps().getFoldersBeingRemoved().empty());
+    EXPECT_FALSE (editor->statusBar().getStatusPanel().getStatusText().startsWith ("Removing"));
 }
 
 TEST_F (BrowseFolderOps, AnExportMirrorsSubfoldersNeverOverwritesAndRefusesItsOwnFolder)

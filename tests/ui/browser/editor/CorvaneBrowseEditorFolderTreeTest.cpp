@@ -216,7 +216,10 @@ TEST_F (BrowseEditorFolderTree, ARootRemovedElsewhereLeavesTheSelectionAndTheSav
 
     // Another program stops watching "a"; the window hears of it as a library change.
     // (refused while the scans of the new folders run)
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return processor->library().removeWatchedFolder (a); }, 30000));
+    bool removed = false;
+    ASSERT_TRUE (corvane::test::pumpUntil (
+        [&] { return processor->library().removeWatchedFolders ({ a }, [&] (const auto&) { removed = true; }); }, 30000));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return removed; }));
     editor->table().resetBackgroundTabs();
 
     EXPECT_EQ (rootPaths(), (Paths { path ("b") }));

@@ -18,10 +18,13 @@
 #include "master/audition/MasterAudition.h"
 #include "master/stack/MasterStack.h"
 #include "midistack/engine/MidiStackEngine.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/galaxy/cards/GalaxyStackChooser.h"
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
 #include "support/MidiTestFiles.h"
+#include "support/PoolBlocker.h"
 #include "support/QuietWindowSeams.h"
 #include "support/SettledProcessor.h"
 #include "support/TestEnvironment.h"
@@ -36,6 +39,7 @@
 #include "ui/browser/galaxy/GalaxyHost.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/listarea/WelcomeMessage.h"
 #include "ui/browser/search/SearchBar.h"
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/sidebar/folders/BrowseSidebar.h"
@@ -181,6 +185,25 @@ TEST_F (GalaxyHostWindow, TheCentreViewIsClampedToListOrGalaxy)
         EXPECT_EQ (editor->galaxy().getCenterView(), c.shown) << c.asked;
         EXPECT_EQ (BrowseSettings::getBrowseCenterTab (settings), c.shown) << c.asked;
     }
+}
+
+TEST_F (GalaxyHostWindow, AMapWithoutALayoutSaysWhyItIsEmptyAndHowToFillIt)
+{
+    // Four files, too few for a layout: the reason with the count, and how to add more.
+    openWindow (4);
+    editor->galaxy().setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->galaxy().isGalaxyLoaded(); }, 30000));
+    EXPECT_TRUE (map().getPoints().empty());
+    EXPECT_EQ (map().getEmptyText(), "The map needs at least 50 MIDI files; this library has 4.");
+    EXPECT_EQ (map().getEmptyHint(), WelcomeMessage::hintText());
+
+    // No file at all: the map's own message, and how to add a folder.
+    runSql ("DELETE FROM midi_files");
+    editor->galaxy().loadGalaxyAsync();
+    EXPECT_EQ (map().getEmptyHint(), juce::String()) << "a new load starts without a hint";
+    settleGalaxy();
+    EXPECT_EQ (map().getEmptyText(), juce::String());
+    EXPECT_EQ (map().getEmptyHint(), WelcomeMessage::hintText());
 }
 
 TEST_F (GalaxyHostWindow, RevealShowsTheFileInItsOwnFolderWithoutSearchOrCollection)
@@ -583,6 +606,51 @@ TEST_F (GalaxyHostWindow, AClickOnAPointSelectsAndPlaysItAndAClickOnThePlayingPo
     EXPECT_EQ (sounding(), kick);
     EXPECT_TRUE (editor->keyPressed (space));
     EXPECT_EQ (sounding(), -1);
+}
+
+TEST_F (GalaxyHostWindow, APointChosenWhileAFoldersListLoadsIsSelectedOnceItsRowsArrive)
+{
+    storeLayout();
+    openWindow (4);
+    editor->galaxy().setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
+    settleGalaxy();
+    const auto snare = ids["Loops/snare.mid"];
+    FolderScope loopsOnly;
+    loopsOnly.addFolderId (loopsId);
+    {
+        // The folder's pass waits for a thread: its list is still loading
+        // when the point is chosen.
+        corvane::test::PoolBlocker blocked (editor->fileList().getQueryPools().getPassPool(), FileListQueryPools::passThreads);
+        editor->sidebar().applyFolderSelection (loopsOnly, false);
+        ASSERT_TRUE (editor->fileList().getActiveEngine()->isRunning());
+        map().onFileSelected (snare);
+        EXPECT_EQ (editor->fileList().getSelectedFileId(), snare);
+    }
+    ASSERT_TRUE (pumpUntil ([&] { return rowsShown() == 3 && ! editor->fileList().getActiveEngine()->isRunning(); }, 30000));
+    settleGalaxy();
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), snare);
+    EXPECT_EQ (selectedRowFile(), snare) << "the chosen file's row is the selected one";
+    EXPECT_EQ (map().getSelectedFile(), snare);
+
+    // A pass started to reveal one file does not take the selection back
+    // from a file chosen on the map while it ran, the same file included.
+    for (const char* chosen : { "Loops/kick.mid", "Loops/Sub/deep.mid" })
+    {
+        SCOPED_TRACE (chosen);
+        {
+            corvane::test::PoolBlocker blocked (editor->fileList().getQueryPools().getPassPool(), FileListQueryPools::passThreads);
+            editor->galaxy().revealFileInList (ids["Loops/Sub/deep.mid"]);
+            ASSERT_TRUE (editor->fileList().getActiveEngine()->isRunning());
+            map().onFileSelected (ids[chosen]);
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return rowsShown() == 1 && ! editor->fileList().getActiveEngine()->isRunning(); }, 30000));
+        settleGalaxy();
+        EXPECT_EQ (editor->fileList().getSelectedFileId(), ids[chosen]);
+        EXPECT_EQ (map().getSelectedFile(), ids[chosen]);
+        // Only deep lies in the revealed folder's list.
+        EXPECT_EQ (selectedRowFile(), juce::String (chosen) == "Loops/Sub/deep.mid" ? ids[chosen] : (juce::int64) -1);
+    }
 }
 
 TEST_F (GalaxyHostWindow, TheStackChooserListsTheFilesOfASpotBesideTheClickAndGoesOnEscapeOrAResize)

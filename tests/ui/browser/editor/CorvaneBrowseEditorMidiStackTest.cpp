@@ -37,6 +37,7 @@
 #include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/DetailRollHost.h"
+#include "ui/browser/search/SearchBar.h"
 #include "ui/browser/status/WindowStatusBar.h"
 #include "ui/inspector/roll/RollHostRules.h"
 #include "ui/midistack/grid/MidiStackGridComponent.h"
@@ -109,6 +110,21 @@ protected:
     {
         processor->stack().loadStackCellFromFile (row, column, juce::File (path (file)), ids[(size_t) file], 120, {},
                                                   0.0, 0.0);
+    }
+
+    /** A left press and release through the window's peer, as the system would send it. */
+    void clickThroughPeer (juce::Component& target, juce::Point<int> local)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = editor->getLocalPoint (&target, local).toFloat();
+        const auto time = juce::Time::getCurrentTime().toMilliseconds();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                time + 10);
     }
 
     corvane::test::ScopedTestHome home;
@@ -492,16 +508,7 @@ TEST_F (StackGridWindow, SpaceAfterAPressInsideTheGridStartsAndStopsTheStack)
     auto& stack = processor->stack();
     auto sounding = [&] { return stack.isStackPlaybackActive() || stack.getStackEngine().hasPendingStackLaunch(); };
 
-    auto pressAt = [&] (juce::Component& target, juce::Point<int> local) {
-        const auto at = editor->getLocalPoint (&target, local).toFloat();
-        const auto time = juce::Time::getCurrentTime().toMilliseconds();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
-                                juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, time);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                time + 10);
-    };
+    auto pressAt = [&] (juce::Component& target, juce::Point<int> local) { clickThroughPeer (target, local); };
     const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
 
     // Empty room at the grid's lower right corner, away from every control.
@@ -519,6 +526,50 @@ TEST_F (StackGridWindow, SpaceAfterAPressInsideTheGridStartsAndStopsTheStack)
     EXPECT_FALSE (sounding());
     editor->removeFromDesktop();
 }
+TEST_F (StackGridWindow, CtrlZAfterTheCellMenusRemoveUndoesItWhereverTheFocusWent)
+{
+    open();
+    loadCell (0, 0, 0);
+    editor->drawer().selectDrawerTab (0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    grid->refreshFromProcessor();
+    const juce::KeyPress undo ('z', juce::ModifierKeys::commandModifier, 0);
+    const auto removeFromMenu = [&] {
+        grid->handleCellMenuResult (grid->makeCellMenuContext (0, 0), CellMenuId::remove);
+        ASSERT_EQ (grid->getSnapshot().cell (0, 0).state, 0);
+    };
+    const auto cellIsBack = [&] { return grid->getSnapshot().cell (0, 0).state == 1; };
+
+    // The menu opened from a press in the grid; once it closed no component has the focus.
+    clickThroughPeer (*grid, { grid->getWidth() - 2, grid->getHeight() - 2 });
+    removeFromMenu();
+    juce::Component::unfocusAllComponents();
+    EXPECT_TRUE (peer->handleKeyPress (undo));
+    EXPECT_TRUE (cellIsBack());
+
+    // Focus on another part of the window that has no use for the key: the grid's undo still.
+    removeFromMenu();
+    editor->table().getFileTable().grabKeyboardFocus();
+    EXPECT_TRUE (peer->handleKeyPress (undo));
+    EXPECT_TRUE (cellIsBack());
+
+    // A text field keeps its own undo.
+    removeFromMenu();
+    editor->search().getSearchBox().grabKeyboardFocus();
+    peer->handleKeyPress (undo);
+    EXPECT_FALSE (cellIsBack());
+
+    // After a press elsewhere the key is not the grid's.
+    clickThroughPeer (editor->table().getFileTable(), { 10, 40 });
+    juce::Component::unfocusAllComponents();
+    peer->handleKeyPress (undo);
+    EXPECT_FALSE (cellIsBack());
+    editor->removeFromDesktop();
+}
+
 TEST_F (StackGridWindow, TheSetMenuOpensByItsButton)
 {
     open();

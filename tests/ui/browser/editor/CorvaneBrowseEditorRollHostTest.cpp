@@ -30,8 +30,11 @@
 #include "foundation/CorvaneLog.h"
 #include "library/database/ScannedFileRecord.h"
 #include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/cells/ShiftCellComponent.h"
+#include "ui/pianoroll/roll/RollCanvas.h"
 #include "ui/browser/drawer/StackHost.h"
 #include "ui/browser/drawer/TransformTools.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/listarea/FileActions.h"
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
@@ -306,6 +309,13 @@ protected:
 
     int rowOf (juce::int64 id) { return editor->fileList().getActiveModel()->findRowsForFile (id).front(); }
 
+    /** The lowest note as the roll draws it: its notes and the shift it
+        draws over them. */
+    static int drawnLowestNote (DetailPianoRollOverlay& roll)
+    {
+        return roll.getPattern().notes.empty() ? -1 : roll.getPattern().notes.front().noteNumber + roll.getCanvas().getTransposeSemitones();
+    }
+
     std::vector<juce::int64> ids;
 };
 
@@ -356,6 +366,7 @@ TEST_F (RollOfTheList, AFileShiftedAnOctaveIsRenderedNotTakenFromTheCache)
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return roll->getPattern().notes.size() == 2; }, 10000));
     for (const auto& note : roll->getPattern().notes)
         EXPECT_EQ (note.noteNumber, 72);
+    EXPECT_EQ (drawnLowestNote (*roll), 72) << "the stored octave is drawn once, not over the render again";
     closeRoll();
 }
 
@@ -425,9 +436,87 @@ TEST_F (RollOfTheList, ABatchTransposeRestartsThePlayingFileAsAPreviewStartsAndR
     EXPECT_EQ (audition.getPlaybackState().launchMode, 2);
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return roll->getPattern().notes.size() == 2
                                                         && roll->getPattern().notes.front().noteNumber == 72; }, 10000));
+    EXPECT_EQ (drawnLowestNote (*roll), 72);
+    EXPECT_EQ (roll->getOctaveShift(), 1);
     closeRoll();
     processor->releaseResources();
     processor->setPlayHead (nullptr);
+}
+
+TEST_F (RollOfTheList, OneFilesShiftChangedInItsCellRestartsThePlayingFileAsABatchDoesAndRendersItsRollAgain)
+{
+    openWithFiles (2);
+    openRollOn (0);
+    auto* roll = editor->roll().getDetailRoll();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return roll->getPattern().notes.size() == 2; }, 10000));
+    ASSERT_EQ (roll->getPattern().notes.front().noteNumber, 60);
+
+    corvane::test::FakePlayHead playHead;
+    processor->setPlayHead (&playHead);
+    processor->prepareToPlay (44100.0, 512);
+    auto& audition = processor->audition();
+    audition.follow().setDawSyncEnabled (true);
+    audition.setPlaybackQuantization (MasterAudition::quantizeBar);
+    playHead.set (true, 8.5, 100.0);
+    corvane::test::master::runBlock (*processor);
+    ASSERT_EQ (editor->audition().currentPreviewStartMode(), 2);
+
+    editor->audition().startFileAudition (ids[0], 0.0, false, false, 0);
+    corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (audition.getPlaybackState().active);
+    ASSERT_FALSE (audition.getPlaybackState().launchPending);
+    const auto revision = editor->audition().getTransformVersion();
+
+    // The octave cell's up chevron on the playing, selected file's row.
+    auto* cell = dynamic_cast<FileTableModel::ShiftCellComponent*> (
+        editor->table().getFileTable().getCellComponent (BrowseTableColumns::octave, rowOf (ids[0])));
+    ASSERT_NE (cell, nullptr);
+    ASSERT_EQ (cell->fileId, ids[0]);
+    cell->getUpButton().triggerClick();
+    deliverPendingMessages();
+    ASSERT_EQ (editor->fileList().getActiveModel()->getOctaveShift (ids[0]), 1);
+    EXPECT_GT (editor->audition().getTransformVersion(), revision) << "the selected file's pictures render again";
+
+    // The restart waits for the host's bar, as a batch's does, and the roll
+    // shows the file an octave up.
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        corvane::test::master::runBlock (*processor);
+        return audition.getPlaybackState().launchPending;
+    }, 10000));
+    EXPECT_EQ (audition.getPlaybackState().launchMode, 2);
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return roll->getPattern().notes.size() == 2
+                                                        && roll->getPattern().notes.front().noteNumber == 72; }, 10000));
+    EXPECT_EQ (drawnLowestNote (*roll), 72) << "the octave is drawn once";
+    EXPECT_EQ (roll->getOctaveShift(), 1) << "the roll's octave reads as the row's";
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return editor->table().getPendingEditCount() == 0; }, 10000));
+    const auto stored = processor->library().getBrowseRowsByIds ({ ids[0] });
+    ASSERT_EQ (stored.size(), 1u);
+    EXPECT_EQ (stored.front().octaveOffset, 1);
+    closeRoll();
+    processor->releaseResources();
+    processor->setPlayHead (nullptr);
+}
+
+TEST_F (RollOfTheList, AStepInTheRollIsDrawnOnceBeforeAndAfterTheLibraryHasIt)
+{
+    openWithFiles (2);
+    openRollOn (0);
+    auto* roll = editor->roll().getDetailRoll();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return roll->getPattern().notes.size() == 2; }, 10000));
+    ASSERT_EQ (drawnLowestNote (*roll), 60);
+
+    // The roll's own octave step: drawn at once over the notes it has, then
+    // stored (after the steps' coalescing) and rendered with the new shift.
+    ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('+', juce::ModifierKeys(), '+')));
+    EXPECT_EQ (drawnLowestNote (*roll), 72);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        const auto stored = processor->library().getBrowseRowsByIds ({ ids[0] });
+        return ! stored.empty() && stored.front().octaveOffset == 1 && editor->table().getPendingEditCount() == 0
+               && roll->getPattern().notes.front().noteNumber == 72;
+    }, 10000));
+    EXPECT_EQ (drawnLowestNote (*roll), 72);
+    EXPECT_EQ (roll->getOctaveShift(), 1);
+    closeRoll();
 }
 
 TEST_F (RollHost, ClosingTheWindowLeavesNothingFollowingTheTransport)

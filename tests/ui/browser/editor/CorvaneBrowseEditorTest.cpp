@@ -1107,6 +1107,25 @@ TEST_F (BrowseEditor, TheOutputChoiceIsRebuiltOnlyWhenSomethingShownChanged)
     EXPECT_EQ (editor->header().getOutputPreviewPicker().getChipLabel(), "006 - Electric Piano 2");
 }
 
+TEST_F (BrowseEditor, TheDawStatusIsShownWholeAtTheFirstWindowSize)
+{
+    // A window not yet shown keeps the first logical size, 880 x 620, where
+    // the setup button leaves no room beside it.
+    seams.forceStandalone = true;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    auto editor = open();
+    const auto& caption = editor->header().getDawCaption();
+    const auto& button = editor->header().getDawSetupButton();
+    const auto& stop = editor->header().getStopAllButton();
+    ASSERT_EQ (caption.getText(), "No Receivers detected");
+    const int needed = (int) std::ceil (caption.getFont().getStringWidthFloat (caption.getText()))
+                       + caption.getBorderSize().getLeftAndRight();
+    EXPECT_GE (caption.getWidth(), needed) << "the status is cut";
+    EXPECT_LE (caption.getRight(), stop.getX());
+    EXPECT_GE (caption.getX(), button.getX());
+    EXPECT_FALSE (caption.getBounds().intersects (button.getBounds()));
+}
+
 TEST_F (BrowseEditor, HeaderSeparatorsFrameTheOutputChoiceAndTheSetupButtonCarriesTheGear)
 {
     auto editor = open();
@@ -1128,7 +1147,10 @@ TEST_F (BrowseEditor, HeaderSeparatorsFrameTheOutputChoiceAndTheSetupButtonCarri
     EXPECT_LT (left.getRight(), picker.getX());
     EXPECT_LT (picker.getRight(), mid.getX());
     EXPECT_LT (mid.getRight(), button.getX());
-    EXPECT_LE (button.getRight(), editor->header().getDawCaption().getX());
+    // The status follows the button, beside it or, where that leaves it no room, above it.
+    const auto& status = editor->header().getDawCaption();
+    EXPECT_TRUE (button.getRight() <= status.getX() || (status.getX() >= button.getX() && status.getBottom() <= button.getY()))
+        << status.getBounds().toString() << " beside " << button.getBounds().toString();
     EXPECT_EQ (editor->header().getOutputCaption().getX(), picker.getX()) << "the caption stands above the picker";
     EXPECT_LT (editor->header().getOutputCaption().getBottom(), picker.getY());
 

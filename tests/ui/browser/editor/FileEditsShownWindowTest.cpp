@@ -1,9 +1,10 @@
-// Notes and types edited in one view of the browser window show at once in
-// every other view that shows them, and no view keeps an old value to write
-// back with its next edit: a note typed in a row's Comments cell and one
-// typed in the inspector, typing left in the folded inspector, and a Set
-// Type on the selected file (the list, a page read before the write, the
-// inspector and the Variations tool). Clicks and keys arrive through the
+// Ratings, notes and types edited in one view of the browser window show at
+// once in every other view that shows them, and no view keeps an old value
+// to write back with its next edit: stars clicked in the table and in the
+// inspector and a digit key on the list, a note typed in a row's Comments
+// cell and one typed in the inspector, typing left in the folded inspector,
+// and a Set Type on the selected file (the list, a page read before the
+// write, the inspector and the Variations tool). Clicks and keys arrive through the
 // window's peer, as a person's do.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
@@ -129,11 +130,31 @@ protected:
     void clickNameOf (const juce::String& fileName)
     {
         auto& table = editor->table().getFileTable();
-        auto* row = table.getComponentForRowNumber (rowOf (fileName));
-        ASSERT_NE (row, nullptr);
-        const auto nameCell = table.getCellPosition (BrowseTableColumns::name, rowOf (fileName), true);
-        click (*row, nameCell.getCentre() - row->getPosition());
+        ASSERT_NE (table.getComponentForRowNumber (rowOf (fileName)), nullptr);
+        click (table, table.getCellPosition (BrowseTableColumns::name, rowOf (fileName), true).getCentre());
     }
+
+    /** A click on the k-th of the five stars of the file's Rating cell. */
+    void clickTableStar (const juce::String& fileName, int k)
+    {
+        auto& table = editor->table().getFileTable();
+        const auto cell = table.getCellPosition (BrowseTableColumns::rating, rowOf (fileName), true);
+        const int starWidth = (cell.getWidth() - 16) / 5;
+        ASSERT_GT (starWidth, 0);
+        click (table, { cell.getX() + 8 + starWidth * (k - 1) + starWidth / 2, cell.getCentreY() });
+    }
+
+    /** A click on the k-th of the inspector's five stars. */
+    void clickInspectorStar (int k)
+    {
+        const auto stars = inspector().computeLayout().stars;
+        ASSERT_FALSE (stars.isEmpty());
+        const int starWidth = (stars.getWidth() - 4) / 5;
+        click (inspector(), { stars.getX() + 2 + starWidth * (k - 1) + starWidth / 2, stars.getCentreY() });
+    }
+
+    int rowRating (const juce::String& fileName) { return editor->fileList().getActiveModel()->getRow (rowOf (fileName))->rating; }
+    int storedRating (juce::int64 id) { return processor->library().getFileRating (id); }
 
     juce::String storedNotes (juce::int64 id) { return processor->library().getLibraryFileById (id).description; }
     juce::String storedType (juce::int64 id) { return processor->library().getLibraryFileById (id).classification; }
@@ -186,6 +207,45 @@ TEST_F (FileEditsShown, ANoteTypedInTheTableShowsInTheInspectorAndTheInspectorsN
     EXPECT_EQ (cell->getCommittedNotes(), "old note edited plus");
     EXPECT_EQ (rowNotes ("Funk.mid"), "old note edited plus");
     EXPECT_EQ (rowNotes ("Pad.mid"), "");
+    closeWindow();
+}
+
+TEST_F (FileEditsShown, ARatingGivenInAnyViewShowsInTheTableAndTheInspectorAndTheNextClickCountsFromIt)
+{
+    openOnScreen();
+    // The stars next to the drag handle, clear of the drawer beside the list.
+    auto& table = editor->table().getFileTable();
+    table.getHeader().moveColumn (BrowseTableColumns::rating, 1);
+    deliverPendingMessages();
+    const auto cell = table.getCellPosition (BrowseTableColumns::rating, 0, true);
+    auto* under = editor->getComponentAt (editor->getLocalPoint (&table, cell.getCentre()));
+    ASSERT_TRUE (table.isParentOf (under)) << "the stars lie in the table's visible part";
+    select ("Funk.mid");
+    ASSERT_EQ (inspector().getRating(), 0);
+
+    // Each step in another view than the one before; a click on the stars
+    // a file already has clears them, so every click counts from what its
+    // view shows.
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "the table's third star", [&] { clickTableStar ("Funk.mid", 3); } },
+        { "the inspector's third star", [&] { clickInspectorStar (3); } },
+        { "the table's fourth star", [&] { clickTableStar ("Funk.mid", 4); } },
+        { "the key 5 on the list", [&] { clickNameOf ("Funk.mid"); press (juce::KeyPress ('5')); } },
+        { "the inspector's fifth star", [&] { clickInspectorStar (5); } },
+        { "the table's second star", [&] { clickTableStar ("Funk.mid", 2); } },
+    };
+    const int expected[] = { 3, 0, 4, 5, 0, 2 };
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        steps[i].second();
+        EXPECT_EQ (rowRating ("Funk.mid"), expected[i]) << steps[i].first;
+        EXPECT_EQ (inspector().getRating(), expected[i]) << steps[i].first;
+        EXPECT_TRUE (pumpUntil ([&] {
+            return storedRating (ids[0]) == expected[i] && editor->table().getPendingEditCount() == 0;
+        }, 10000)) << steps[i].first << ": " << storedRating (ids[0]);
+    }
+    EXPECT_EQ (rowRating ("Pad.mid"), 0);
+    EXPECT_EQ (storedRating (ids[1]), 0);
     closeWindow();
 }
 

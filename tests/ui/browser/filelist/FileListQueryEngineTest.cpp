@@ -1,6 +1,7 @@
 #include "ui/browser/filelist/FileListQueryEngine.h"
 
 #include "support/LogCapture.h"
+#include "support/PoolBlocker.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
@@ -138,18 +139,7 @@ struct Tab
     Recorder recorder;
 };
 
-/** Occupies every thread of a pool until released. The jobs share the
-    event: a woken job still uses it after the blocker has gone. */
-struct PoolBlocker
-{
-    PoolBlocker (juce::ThreadPool& pool, int threads)
-    {
-        for (int i = 0; i < threads; ++i)
-            pool.addJob ([event = release] { event->wait (-1); });
-    }
-    ~PoolBlocker() { release->signal(); }
-    std::shared_ptr<juce::WaitableEvent> release = std::make_shared<juce::WaitableEvent> (true);
-};
+using corvane::test::PoolBlocker;
 
 /** Occupies a pool thread until the pool asks its jobs to stop (a drain). */
 struct StoppableBlocker final : juce::ThreadPoolJob

@@ -11,6 +11,12 @@
 #include "ui/genres/wizard/GenreWizardModel.h"
 #include "ui/inspector/strips/StatusBanner.h"
 #include "ui/variations/split/autosplit/AutoSplitOverlay.h"
+#include "ui/galaxy/cards/GalaxyHoverCard.h"
+#include "ui/genres/editor/GenreEditorRules.h"
+#include "ui/genres/test/GenreTestCount.h"
+#include "ui/rename/view/BatchRenameDialog.h"
+#include "ui/variations/panel/VariationChoice.h"
+#include "ui/variations/split/modes/SplitModeRules.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +123,80 @@ TEST (CountTexts, OneThingReadsInTheSingularInEnglishAndGerman)
           "6 files have names that say nothing about their content. Rename them now?" },
         { "de", [] { return ImportRenameOffer::offerMessage (1); },
           juce::String::fromUTF8 ("1 Datei hat einen Namen, der nichts \xc3\xbc" "ber ihren Inhalt sagt. Jetzt umbenennen?") },
+    };
+    for (const auto& c : cases)
+    {
+        ScopedLanguage language (c.language);
+        EXPECT_EQ (c.text(), c.expected) << c.language;
+    }
+}
+
+juce::String genreTest (int assigned, int loose)
+{
+    GenreTestCountResult result;
+    result.outcome = GenreTestCountResult::Outcome::counted;
+    result.genreName = "Funk";
+    result.assigned = assigned;
+    result.loose = loose;
+    return genreTestResultText (result).upToFirstOccurrenceOf ("The difference", false, false).trimEnd();
+}
+
+juce::String variationSummary (std::initializer_list<const char*> methods, int amount, int mirrorModes)
+{
+    VariationChoice choice;
+    for (const auto* id : methods)
+        choice.setSelected (id, true);
+    choice.amount = amount;
+    choice.mirrorModes = { mirrorModes > 0, mirrorModes > 1, mirrorModes > 2 };
+    return describeChoice (choice);
+}
+
+juce::String hoverLine (double bars, int notes)
+{
+    GalaxyTooltipData data;
+    data.bars = bars;
+    data.notes = notes;
+    return galaxyHoverDetailLine (data);
+}
+
+juce::String splitSourceItem (int notes)
+{
+    SplitSourcePart part;
+    part.name = "Bass";
+    part.noteCount = notes;
+    return SplitModeRules::sourcePartItemText (part);
+}
+
+TEST (CountTexts, CountsInTheGenresVariationsSplitRenameAndGalaxyTextsReadInTheSingularForOne)
+{
+    struct Case
+    {
+        const char* language;
+        std::function<juce::String()> text;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { "en", [] { return BatchRenameDialog::remarksText (1); }, "1 file has remarks" },
+        { "en", [] { return BatchRenameDialog::remarksText (4); }, "4 files have remarks" },
+        { "de", [] { return BatchRenameDialog::remarksText (1); }, "1 Datei hat Hinweise" },
+        { "en", [] { return StatusBanner::resultsText (1); }, "1 result" },
+        { "en", [] { return StatusBanner::resultsText (1200); }, "1,200 results" },
+        { "en", [] { return genreTest (1, 1); }, "1 file would be assigned to \"Funk\"." },
+        { "en", [] { return genreTest (0, 1); }, "0 files would be assigned to \"Funk\".\n\n1 file contains a keyword as a loose substring in its path." },
+        { "en", [] { return genreTest (2, 5); }, "2 files would be assigned to \"Funk\".\n\n5 files contain a keyword as a loose substring in their path." },
+        { "de", [] { return genreTest (1, 1); }, juce::String::fromUTF8 ("1 Datei w\xc3\xbcrde \"Funk\" zugeordnet.") },
+        { "en", [] { return GenreEditorRules::deleteGenreMessage ("Funk", 1); },
+          "Delete genre \"Funk\"?\n1 file is tagged with this genre. Its genre tag will be cleared on Save." },
+        { "en", [] { return GenreEditorRules::deleteGenreMessage ("Funk", 3); },
+          "Delete genre \"Funk\"?\n3 files are tagged with this genre. Their genre tags will be cleared on Save." },
+        { "en", [] { return variationSummary ({ "shrinkexpand" }, 1, 0); }, "1 method -> 1 file" },
+        { "en", [] { return variationSummary ({ "mirror" }, 4, 1); }, "Mirror: 1 file" },
+        { "en", [] { return variationSummary ({ "melodyvariationy", "shrinkexpand" }, 2, 0); }, "2 methods -> 4 files" },
+        { "de", [] { return variationSummary ({ "shrinkexpand" }, 1, 0); }, "1 Methode -> 1 Datei" },
+        { "en", [] { return splitSourceItem (1); }, "Bass (1 note)" },
+        { "en", [] { return splitSourceItem (9); }, "Bass (9 notes)" },
+        { "en", [] { return hoverLine (1.0, 1); }, "1 bar | 1 note" },
+        { "en", [] { return hoverLine (8.5, 40); }, "8 bars | 40 notes" },
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/browser/look/UiLanguage.h"
+#include "ui/widgets/painters/EditorFormatting.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,22 @@ TEST (UiLanguage, EmptyTextLeavesTheMappingsAlone)
     UiLanguage::setLocalisedStringsFromText ({});
     EXPECT_EQ (juce::translate ("File not found"), "File non trovato");
     UiLanguage::installTranslations ("en");
+}
+
+TEST (UiLanguage, CountBadgesWriteTheDecimalSignOfTheLanguage)
+{
+    // The English window writes "10,247 files" beside its badges, so a
+    // decimal comma there would read as a thousands separator.
+    const std::pair<const char*, const char*> cases[] = {
+        { "en", "10.2 K" }, { "ja", "10.2 K" }, { "de", "10,2 K" }, { "fr", "10,2 K" }, { "ru", "10,2 K" },
+    };
+    for (const auto& [code, badge] : cases)
+    {
+        UiLanguage::installTranslations (code);
+        EXPECT_EQ (formatCountBadge (10247, false, UiLanguage::decimalSign()), badge) << code;
+    }
+    UiLanguage::installTranslations ("en");
+    EXPECT_EQ (UiLanguage::decimalSignOf ("zz"), '.');
 }
 
 TEST (UiLanguage, JapaneseUsesAFaceThatHasJapaneseGlyphs)

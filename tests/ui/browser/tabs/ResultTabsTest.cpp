@@ -18,6 +18,7 @@
 #include "ui/browser/tabs/TabState.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
+#include "support/PoolBlocker.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 #include "foundation/CorvaneSettings.h"
@@ -81,17 +82,7 @@ ActiveCollection collection (int kind, const juce::String& param = {}, int tempo
     return c;
 }
 
-/** Occupies every thread of a pool until it goes out of scope. */
-struct PoolBlocker
-{
-    PoolBlocker (juce::ThreadPool& pool, int threads)
-    {
-        for (int i = 0; i < threads; ++i)
-            pool.addJob ([release = release] { release->wait (-1); });
-    }
-    ~PoolBlocker() { release->signal(); }
-    std::shared_ptr<juce::WaitableEvent> release = std::make_shared<juce::WaitableEvent> (true);
-};
+using corvane::test::PoolBlocker;
 
 /** Another connection holding the library file for itself (the processor
     lets go of its own first, and the window of those its file list keeps

@@ -10,7 +10,7 @@
 
 namespace galaxy_labels_test
 {
-// A 440 × 440 map: at zoom 1 and pan (0, 0) screen = 20 + 400 × world.
+// A 440 × 440 map: at zoom 1 and pan (0, 0) the unit square fills its content area.
 GalaxyView mapView (float zoom = 1.0f, float panX = 0.0f, float panY = 0.0f)
 {
     GalaxyView view;
@@ -195,31 +195,80 @@ ClusterLabel labelAtScreen (float sx, float sy, int count = 100, const char* tex
     return { text, world.x, world.y, count, 0xff3498db };
 }
 
-TEST (GalaxyLabels, PlacementCullsOffScreenLabelsAndPushesOverlapsDownInListOrder)
+// Eight pixels a character: boxes of a known size.
+float eightPerCharacter (const juce::String& text, float) { return 8.0f * (float) text.length(); }
+
+void expectApartAndInside (const std::vector<GalaxyLabelPlacement>& placed, const GalaxyView& view)
 {
+    const auto area = view.getContentArea();
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        EXPECT_TRUE (area.contains (placed[i].box)) << i << " leaves the free area";
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE (placed[i].box.intersects (placed[j].box)) << i << " and " << j << " overlap";
+    }
+}
+
+TEST (GalaxyLabels, PlacementKeepsEveryLabelApartAndInsideTheAreaTheControlsLeaveFree)
+{
+    // The 440 × 440 map's free area is x 20..392 (the zoom column lies to its
+    // right), y 44..394 (the "Filters" button above, the bottom strip below).
+    // Font 12: boxes 16 high, 8 × characters + 4 wide.
     const std::vector<ClusterLabel> labels = {
-        labelAtScreen (200, 200),
-        labelAtScreen (230, 210),   // overlaps the first: pushed to 232
-        labelAtScreen (100, 100),
-        labelAtScreen (100, 110),   // overlaps the third: pushed to 132
-        labelAtScreen (100, 125),   // clear of the third, but not of the fourth's new place
-        labelAtScreen (260, 200),   // 60 px from the first: clear
-        labelAtScreen (-49.5f, 300),  // inside the 50 px slack: kept
-        labelAtScreen (-50.5f, 300),  // beyond it: left out
-        labelAtScreen (300, 461),   // below the bottom slack: left out
+        labelAtScreen (200, 200, 0, "Melody"),   // 176..228 × 194..210
+        labelAtScreen (215, 204, 0, "Other"),    // would overlap Melody: one box down, y 216
+        labelAtScreen (200, 200, 0, "Bass"),     // below is taken by Other: one box up, y 176
+        labelAtScreen (420, 300, 0, "Other"),    // under the zoom column: moved left to end at 392
+        labelAtScreen (60, 30, 0, "Chords"),     // under the "Filters" button: moved down to 44
+        labelAtScreen (300, 420, 0, "Pad"),      // over the bottom strip: moved up to end at 394
+        labelAtScreen (-49.5f, 300, 0, "Song"),  // inside the 50 px slack: kept, at the left edge
+        labelAtScreen (-50.5f, 300),               // beyond the slack: left out
+        labelAtScreen (300, 461),                  // below the bottom slack: left out
     };
-    const auto placed = placeGalaxyLabels (labels, mapView());
+    const auto view = mapView();
+    const auto placed = placeGalaxyLabels (labels, view, eightPerCharacter);
+
     struct Expected { int index; float x, y; };
     const Expected expected[] = {
-        { 0, 200, 200 }, { 1, 230, 232 }, { 2, 100, 100 }, { 3, 100, 132 }, { 4, 100, 147 }, { 5, 260, 200 }, { 6, -49.5f, 300 },
+        { 0, 176, 194 }, { 1, 195, 216 }, { 2, 184, 176 }, { 3, 348, 294 }, { 4, 36, 44 }, { 5, 288, 378 }, { 6, 20, 294 },
     };
     ASSERT_EQ (placed.size(), std::size (expected));
     for (size_t i = 0; i < placed.size(); ++i)
     {
         EXPECT_EQ (placed[i].index, expected[i].index);
-        EXPECT_NEAR (placed[i].x, expected[i].x, 1e-3f) << i;
-        EXPECT_NEAR (placed[i].y, expected[i].y, 1e-3f) << i;
+        EXPECT_NEAR (placed[i].box.getX(), expected[i].x, 1e-3f) << i;
+        EXPECT_NEAR (placed[i].box.getY(), expected[i].y, 1e-3f) << i;
+        EXPECT_NEAR (placed[i].box.getHeight(), 16.0f, 1e-3f) << i;
     }
+    expectApartAndInside (placed, view);
+}
+
+TEST (GalaxyLabels, PlacementFollowsTheOpenPanelAndLeavesOutALabelWithNoRoomLeft)
+{
+    // Labels of real widths on one crowded spot, first with the panel closed,
+    // then with the free area starting below an open panel.
+    std::vector<ClusterLabel> crowd;
+    for (const char* text : { "Bass", "Melody", "Other", "Chords", "Drum Loop" })
+        crowd.push_back (labelAtScreen (230, 60, 3000, text));
+    for (const float top : { GalaxyView::defaultTopInset, 85.0f })
+    {
+        auto view = mapView();
+        view.setTopInset (top);
+        const auto placed = placeGalaxyLabels (crowd, view);
+        EXPECT_EQ (placed.size(), crowd.size()) << top;
+        expectApartAndInside (placed, view);
+        for (const auto& p : placed)
+            EXPECT_GE (p.box.getY(), top) << top;
+    }
+
+    // A free area one box high holds one of two labels on the same spot.
+    GalaxyView flat;
+    flat.setSize (440.0f, GalaxyView::defaultTopInset + 16.0f + GalaxyView::bottomInset);
+    const auto spot = flat.screenToWorld ({ 200.0f, 50.0f });
+    const std::vector<ClusterLabel> two = { { "Bass", spot.x, spot.y, 0, 0 }, { "Pad", spot.x, spot.y, 0, 0 } };
+    const auto placed = placeGalaxyLabels (two, flat, eightPerCharacter);
+    ASSERT_EQ (placed.size(), 1u);
+    EXPECT_EQ (placed[0].index, 0);
 }
 
 TEST (GalaxyLabels, FontSizeGrowsWithTheCountBetweenTwelveAndTwenty)

@@ -40,7 +40,7 @@ struct RendererFixture
     juce::Point<float> worldAt (float sx, float sy) const
     {
         return { (sx - GalaxyView::leftInset) / (float) (renderer.getWidth() - GalaxyView::leftInset - GalaxyView::rightInset),
-                 (sy - GalaxyView::topInset) / (float) (renderer.getHeight() - GalaxyView::topInset - GalaxyView::bottomInset) };
+                 (sy - GalaxyView::defaultTopInset) / (float) (renderer.getHeight() - GalaxyView::defaultTopInset - GalaxyView::bottomInset) };
     }
 
     /** Paints the renderer (not its child controls) into a fresh image. */

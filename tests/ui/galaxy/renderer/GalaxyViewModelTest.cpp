@@ -75,7 +75,7 @@ TEST (GalaxyView, WithoutAContentAreaEveryScreenPointReadsAsTheOrigin)
 
     // Zooming then changes only the zoom: the anchor reads (0, 0) before and after.
     auto tiny = viewOfSize (30, 500, 1, 0.3f, 0.7f);
-    EXPECT_FLOAT_EQ (tiny.zoomIn(), 1.5f);
+    EXPECT_FLOAT_EQ (tiny.zoomAbout (tiny.getCentre(), tiny.zoom * GalaxyView::zoomInFactor), 1.5f);
     EXPECT_EQ (P (tiny.panX, tiny.panY), P (0.3f, 0.7f));
 }
 
@@ -126,9 +126,9 @@ TEST (GalaxyView, ZoomStepsClampAndKeepTheirAnchorFixed)
         switch (c.step)
         {
             case Step::wheel:   view.zoomByWheel (pointer, c.argument); break;
-            case Step::zoomIn:  view.zoomIn(); break;
-            case Step::zoomOut: view.zoomOut(); break;
-            case Step::slider:  view.zoomToSliderValue (c.argument); break;
+            case Step::zoomIn:  view.zoomAbout (anchor, view.zoom * GalaxyView::zoomInFactor); break;
+            case Step::zoomOut: view.zoomAbout (anchor, view.zoom * GalaxyView::zoomOutFactor); break;
+            case Step::slider:  view.zoomAbout (anchor, c.argument); break;
         }
 
         EXPECT_NEAR (view.zoom, c.expectedZoom, 1e-4f) << c.name;

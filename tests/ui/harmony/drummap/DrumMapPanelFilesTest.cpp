@@ -9,6 +9,7 @@
 #include "foundation/CorvaneActivity.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "support/LogCapture.h"
+#include "ui/harmony/drummap/table/DrumMapTableRules.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <regex>
@@ -312,6 +313,47 @@ TEST (DrumMapPanelFiles, TheChooserShowsTheInstalledPresetsAndLeadsFromOneToANew
     ASSERT_NE (panel.getCreateOverlay(), nullptr);
     EXPECT_EQ (panel.getCreateOverlay()->getContainer().sourcePresetChooser.getText(), "(empty)");
     EXPECT_EQ (chooser.getSelectedId(), 0);
+}
+
+TEST (DrumMapPanelFiles, AFirstStartInvitesAChoiceAndAMappingOfNothingReadsEmptyNotValid)
+{
+    ShownPanel shown ([] (FakeDrumMapHost&, CorvaneSettings&)
+    {
+        writePreset ("Standard_GeneralMIDI.csv", { { 36, "Bass Drum 1", -1, "", "" } });
+    });
+    auto& panel = *shown.panel;
+    auto& chooser = panel.getMappingChooser();
+    auto& status = panel.getStatusLabel();
+    const auto expectStatus = [&status] (const char* text, juce::uint32 colour, bool explained, const char* when)
+    {
+        EXPECT_EQ (status.getText(), text) << when;
+        EXPECT_EQ (status.findColour (juce::Label::textColourId), juce::Colour (colour)) << when;
+        EXPECT_EQ (status.getTooltip().isNotEmpty(), explained) << when;
+    };
+
+    // Nothing chosen, no rows: the chooser asks for a choice, the table is empty.
+    EXPECT_EQ (chooser.getSelectedId(), 0);
+    EXPECT_EQ (chooser.getTextWhenNothingSelected(), "Choose a mapping or a preset");
+    expectStatus ("Empty", DrumMapSummaryColours::empty, true, "no rows");
+
+    // Rows that map no note change nothing either.
+    panel.setRows ({ { 36, "Kick", -1, "", "" }, { 38, "Snare", -1, "", "" } });
+    panel.applyMappingToProcessor (false);
+    expectStatus ("Empty", DrumMapSummaryColours::empty, true, "only unmapped rows");
+    EXPECT_EQ (chooser.getTextWhenNothingSelected(), "Unsaved mapping") << "rows that no file holds";
+
+    // One row that maps a note makes a mapping; a bad source note is an error.
+    panel.setRows ({ { 36, "Kick", 38, "Snare", "" }, { 42, "Hat", -1, "", "" } });
+    panel.applyMappingToProcessor (false);
+    expectStatus ("Valid", DrumMapSummaryColours::valid, false, "a mapped row");
+    panel.setRows ({ { 200, "?", 38, "Snare", "" } });
+    panel.applyMappingToProcessor (false);
+    expectStatus ("1 errors", DrumMapSummaryColours::errors, false, "a source outside 0..127");
+
+    // Saved, the chooser names the file.
+    panel.getSaveButton().onClick();
+    EXPECT_NE (chooser.getSelectedId(), 0);
+    EXPECT_EQ (chooser.getText(), panel.getActiveMappingFileName());
 }
 
 TEST (DrumMapPanelFiles, RenameAndDeleteActOnBareNamesAndSayWhatWentWrong)

@@ -85,6 +85,54 @@ TEST_F (GridDrops, EachKindOfDragLoadsItsFirstFileIntoTheCellUnderIt)
     EXPECT_TRUE (questions.empty()) << "no drop went onto a loaded cell";
 }
 
+TEST_F (GridDrops, ADropOfSeveralFilesOnOneCellSaysHowManyWereLeftOut)
+{
+    host.applyCellCommands = true;
+    host.outsideLoads = true;
+    std::vector<juce::String> notices;
+    grid->onStatusNotice = [&notices] (const juce::String& text) { notices.push_back (text); };
+    const auto file = [this] (const char* name) {
+        const auto f = home.home().getChildFile (name);
+        f.replaceWithText ("MThd");
+        return f.getFullPathName();
+    };
+    const auto a = file ("A.mid"), b = file ("B.mid"), c = file ("C.mid"), song = file ("Song.mid");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> drop;
+        std::vector<juce::String> expected;
+    };
+    const Case cases[] = {
+        { "three library rows on an empty cell", [&] { dropItem (payload ({ a, b, c }, { 5, 6, 7 }), at (2, 1)); },
+          { "A cell holds one file: \"A.mid\" went in, the other 2 files were not placed." } },
+        { "two library rows", [&] { dropItem (payload ({ b, c }, { 6, 7 }), at (3, 3)); },
+          { "A cell holds one file: \"B.mid\" went in, the other file was not placed." } },
+        { "one row: nothing to say", [&] { dropItem (payload ({ c }, { 7 }), at (2, 2)); }, {} },
+        { "desktop files: only the MIDI ones count", [&] { dropFiles ({ "/desk/notes.txt", song, a, "/desk/x.KAR" }, at (3, 0)); },
+          { "A cell holds one file: \"Song.mid\" went in, the other 2 files were not placed." } },
+        { "a refused load says nothing", [&] { dropItem (payload ({ "/gone/Lost.mid", a }, { -1, 5 }), at (3, 2)); }, {} },
+    };
+    for (const auto& k : cases)
+    {
+        notices.clear();
+        k.drop();
+        EXPECT_EQ (notices, k.expected) << k.what;
+    }
+
+    // Onto a loaded cell: said once the replacement is confirmed, not when it is cancelled.
+    notices.clear();
+    dropItem (payload ({ b, c }, { 6, 7 }), at (0, 0));
+    ASSERT_EQ (questions.size(), 1u);
+    questions[0] (false, false);
+    EXPECT_TRUE (notices.empty());
+    dropItem (payload ({ b, c }, { 6, 7 }), at (0, 0));
+    ASSERT_EQ (questions.size(), 2u);
+    questions[1] (true, false);
+    EXPECT_EQ (notices.size(), 1u);
+}
+
 TEST_F (GridDrops, ALoadedCellIsReplacedOnlyAfterTheQuestionUntilDontAskAgainIsConfirmed)
 {
     const auto file = payload ({ "/lib/A.mid" }, { 7 });

@@ -75,6 +75,8 @@ struct FakeGridHost final : MidiStackGridHost
         as the processor would: a load or a suggestion of a path that names
         no file is refused. */
     bool applyCellCommands = false;
+    /** With applyCellCommands, a file from outside loads like a library file (else it is refused). */
+    bool outsideLoads = false;
 
     void record (const juce::String& command) { commands.push_back (command); }
     static juce::String cell (int r, int c) { return juce::String (r) + "," + juce::String (c); }
@@ -123,7 +125,7 @@ struct FakeGridHost final : MidiStackGridHost
     bool loadOutsideFileIntoStackCell (int r, int c, const juce::File& file) override
     {
         record ("load outside " + cell (r, c) + " " + file.getFileName());
-        return false;
+        return outsideLoads && applyCellCommands && place (r, c, 1, file.getFullPathName(), -1, 0, {});
     }
     bool loadStackCellFromFile (int r, int c, const juce::File& file, juce::int64 dbId, int tempo, const juce::String& key,
                                 double loopStart, double loopLength) override

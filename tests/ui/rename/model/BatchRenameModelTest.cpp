@@ -2,6 +2,7 @@
 
 #include "analysis/plans/RenameOptionsJson.h"
 
+#include "support/PumpUntil.h"
 #include "ui/rename/support/RenameTestRows.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,28 @@ struct SteppedDelay final : BatchRenameRebuildDelay
     }
 };
 
+// Holds each large batch's build until the test runs it, on its own thread.
+struct HeldWorker final : BatchRenamePreviewWorker
+{
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> jobs;
+
+    void run (std::function<void()> build, std::function<void()> deliver) override
+    {
+        jobs.emplace_back (std::move (build), std::move (deliver));
+    }
+    /** The held builds in order, then their deliveries, as the worker and
+        the message loop would run them. */
+    void finish()
+    {
+        auto taken = std::move (jobs);
+        jobs.clear();
+        for (auto& job : taken)
+            job.first();
+        for (auto& job : taken)
+            job.second();
+    }
+};
+
 using corvane::test::rename::takeRow;
 using corvane::test::rename::takeRows;
 
@@ -40,12 +63,15 @@ struct Fixture
 {
     explicit Fixture (int initialCount = 0)
     {
-        auto owned = std::make_unique<SteppedDelay>();
-        delay = owned.get();
-        model = std::make_unique<BatchRenameModel> (initialCount, std::move (owned));
+        auto ownedDelay = std::make_unique<SteppedDelay>();
+        auto ownedWorker = std::make_unique<HeldWorker>();
+        delay = ownedDelay.get();
+        worker = ownedWorker.get();
+        model = std::make_unique<BatchRenameModel> (initialCount, std::move (ownedDelay), std::move (ownedWorker));
     }
 
     SteppedDelay* delay = nullptr;
+    HeldWorker* worker = nullptr;
     std::unique_ptr<BatchRenameModel> model;
 };
 
@@ -57,13 +83,15 @@ TEST (BatchRenameModel, LargeBatchesRebuildAfterTheLastChangeSmallOnesAtOnce)
         Fixture f;
         f.model->setInputs (takeRows (count));
         ASSERT_EQ (f.model->getPhase(), BatchRenameModel::Phase::preview);
+        f.worker->finish();
         EXPECT_EQ (f.model->getRebuildCount(), 1) << "the first preview is built when the inputs arrive";
 
         f.model->applySelectionCommand (CorvaneRename::SelectionCommand::none);
         if (count == 300)
         {
             EXPECT_EQ (f.model->getRebuildCount(), 2);
-            EXPECT_FALSE (f.delay->isPending());
+            EXPECT_FALSE (f.model->isRebuildPending());
+            EXPECT_TRUE (f.worker->jobs.empty()) << "a small batch is built where it is asked for";
             EXPECT_EQ (f.model->getPreview().renameCount, 0);
             continue;
         }
@@ -72,33 +100,99 @@ TEST (BatchRenameModel, LargeBatchesRebuildAfterTheLastChangeSmallOnesAtOnce)
         f.delay->advance (100);
         f.model->applySelectionCommand (CorvaneRename::SelectionCommand::all);   // restarts the wait
         f.delay->advance (149);
-        EXPECT_EQ (f.model->getRebuildCount(), 1) << "one millisecond short of the wait";
+        EXPECT_TRUE (f.worker->jobs.empty()) << "one millisecond short of the wait";
         f.delay->advance (1);
-        EXPECT_EQ (f.model->getRebuildCount(), 2) << "a burst costs one rebuild";
+        ASSERT_EQ (f.worker->jobs.size(), 1u) << "a burst costs one rebuild";
+        f.worker->finish();
+        EXPECT_EQ (f.model->getRebuildCount(), 2);
         EXPECT_EQ (f.model->getPreview().renameCount, count);
 
         // A tick or a typed name does not wait, whatever the size.
         f.model->toggleRow (0);
+        ASSERT_EQ (f.worker->jobs.size(), 1u);
+        f.worker->finish();
         EXPECT_EQ (f.model->getRebuildCount(), 3);
         EXPECT_EQ (f.model->getPreview().renameCount, count - 1);
     }
 }
 
-TEST (BatchRenameModel, ARunTakesTheChangeStillWaitingForItsRebuild)
+TEST (BatchRenameModel, ALargeBatchIsBuiltBesideTheMessageThreadAndShownWhenItArrives)
 {
-    // Above 300 rows a change waits for its rebuild; a start within that
-    // wait must run the rows the user chose, not the last preview.
+    // The model's own worker: nothing of the build may land before the
+    // message loop runs again.
+    BatchRenameModel model (0, std::make_unique<SteppedDelay>());
+    model.setInputs (takeRows (2000));
+    EXPECT_EQ (model.getPhase(), BatchRenameModel::Phase::preview);
+    EXPECT_EQ (model.getRebuildCount(), 0) << "the preview was built inside setInputs";
+    EXPECT_TRUE (model.getRows().empty());
+    EXPECT_TRUE (model.isRebuildPending());
+    EXPECT_EQ (model.getDetailText(), "Updating the preview...");
+    EXPECT_FALSE (model.canStart());
+    EXPECT_TRUE (model.beginRun().empty());
+    EXPECT_EQ (model.getPhase(), BatchRenameModel::Phase::preview);
+
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return model.getRebuildCount() == 1; }));
+    EXPECT_FALSE (model.isRebuildPending());
+    EXPECT_EQ (model.getRows().size(), 2000u);
+    EXPECT_EQ (model.getPreview().renameCount, 2000);
+    EXPECT_EQ (model.getDetailText(), "Files are renamed on disk.");
+    EXPECT_TRUE (model.canStart());
+}
+
+TEST (BatchRenameModel, ChangesWhileABuildIsOnItsWayShowOnlyTheLatest)
+{
+    Fixture f;
+    f.model->setInputs (takeRows (400));
+    f.worker->finish();
+    ASSERT_EQ (f.model->getRebuildCount(), 1);
+    const auto sureBefore = f.model->getSureCount();
+    ASSERT_GT (sureBefore, 0);
+
+    // A tick shows at once; its names follow with the build.
+    f.model->toggleRow (0);
+    EXPECT_FALSE (f.model->getRows()[0].included);
+    EXPECT_EQ (f.model->getRows()[0].kind, BatchRenamePreviewRow::plain) << "the old preview still shows";
+    f.model->setCustomName (1, "Mine");
+    f.model->applySelectionCommand (CorvaneRename::SelectionCommand::sure);
+    EXPECT_FALSE (f.model->getInputs().rows[0].included) << "which rows are sure waits for the preview";
+    ASSERT_EQ (f.worker->jobs.size(), 2u);
+    EXPECT_EQ (f.model->getDetailText(), "Updating the preview...");
+
+    f.worker->finish();
+    EXPECT_EQ (f.model->getPreviewBuildsRun(), 2) << "the stale build is skipped, not made and dropped";
+    EXPECT_EQ (f.model->getRebuildCount(), 2);
+    EXPECT_FALSE (f.model->isRebuildPending());
+    EXPECT_EQ (f.model->getRows()[0].kind, BatchRenamePreviewRow::excluded);
+    EXPECT_EQ (f.model->getRows()[1].newName, "Mine.mid");
+    EXPECT_EQ (f.model->getPreview().renameCount, 399);
+    EXPECT_LT (f.model->getSureCount(), sureBefore) << "a typed name is never sure";
+}
+
+TEST (BatchRenameModel, ARunNeverStartsFromAPreviewStillOnItsWay)
+{
+    // Above 300 rows a change waits for its preview; a start meanwhile
+    // must not run the names of the one before.
     Fixture f;
     f.model->setInputs (takeRows (301));
+    f.worker->finish();
     f.model->applySelectionCommand (CorvaneRename::SelectionCommand::none);
+    f.delay->advance (150);
+    f.worker->finish();
     f.model->toggleRow (0);
+    f.worker->finish();
     f.model->applySelectionCommand (CorvaneRename::SelectionCommand::invert);
-    ASSERT_TRUE (f.delay->isPending());
+    ASSERT_TRUE (f.model->isRebuildPending());
     ASSERT_EQ (f.model->getPreview().renameCount, 1) << "the preview still shows the row ticked before";
+
+    EXPECT_FALSE (f.model->canStart());
+    EXPECT_TRUE (f.model->beginRun().empty());
+    EXPECT_EQ (f.model->getPhase(), BatchRenameModel::Phase::preview);
+    f.delay->advance (150);
+    EXPECT_TRUE (f.model->beginRun().empty()) << "asked for, not yet delivered";
+    f.worker->finish();
 
     const auto items = f.model->beginRun();
     EXPECT_EQ (items.size(), 300u);
-    EXPECT_FALSE (f.delay->isPending());
     for (const auto& item : items)
         EXPECT_NE (item.dbId, 1) << "the first row was inverted out";
 

@@ -48,9 +48,9 @@ TEST (VariationChoice, SummaryNamesMirrorAloneOrBesideOtherMethods)
     EXPECT_EQ (describeChoice (mirror), "Mirror: 2 files");
 
     mirror.setSelected ("shrinkexpand", true);
-    EXPECT_EQ (describeChoice (mirror), "2 method(s) -> 3 files - Mirror: 2 files");
+    EXPECT_EQ (describeChoice (mirror), "2 methods -> 3 files - Mirror: 2 files");
 
-    EXPECT_EQ (describeChoice (choiceOf ({ "melodyvariationy" })), "1 method(s) -> 3 files");
+    EXPECT_EQ (describeChoice (choiceOf ({ "melodyvariationy" })), "1 method -> 3 files");
 }
 
 TEST (VariationChoice, GenerateNeedsASourceAMethodAndAMirrorMode)

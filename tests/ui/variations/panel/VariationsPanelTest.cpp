@@ -107,7 +107,7 @@ TEST_F (VariationsPanelFixture, GenerateDeliversCardsCountsAndTellsWhyAModelGave
     EXPECT_FALSE (panel->getGenerateButton().isEnabled()) << "no method yet";
     tick ("shrinkexpand");
     tick ("drums_ai");
-    EXPECT_EQ (panel->getSummaryLabel().getText(), "2 method(s) -> 5 files");
+    EXPECT_EQ (panel->getSummaryLabel().getText(), "2 methods -> 5 files");
     ASSERT_TRUE (panel->getGenerateButton().isEnabled());
 
     generator->blocks = true;

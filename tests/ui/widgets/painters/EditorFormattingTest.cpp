@@ -30,12 +30,17 @@ TEST (EditorFormatting, CountBadgesAreCompact)
     };
     const Case cases[] = {
         { 999, true, "999+" },     { 999, false, "999" },        { 1000, false, "1 K" },
-        { 1234567, false, "1,23 M" }, { -5, false, "0" },          { -5, true, "0+" },
-        { 1250, false, "1,25 K" }, { 12345, false, "12,3 K" },   { 2000000, true, "2 M+" },
-        { 10500, false, "10,5 K" }, { 1005, false, "1 K" },   { 999999, false, "1000 K" },
+        { 1234567, false, "1.23 M" }, { -5, false, "0" },          { -5, true, "0+" },
+        { 1250, false, "1.25 K" }, { 12345, false, "12.3 K" },   { 2000000, true, "2 M+" },
+        { 10500, false, "10.5 K" }, { 1005, false, "1 K" },   { 999999, false, "1000 K" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (formatCountBadge (c.count, c.more), c.expected) << c.count << (c.more ? " more" : "");
+    {
+        EXPECT_EQ (formatCountBadge (c.count, c.more, '.'), c.expected) << c.count << (c.more ? " more" : "");
+        // With a decimal comma only the sign changes.
+        EXPECT_EQ (formatCountBadge (c.count, c.more, ','), juce::String (c.expected).replaceCharacter ('.', ','))
+            << c.count << (c.more ? " more" : "");
+    }
 }
 
 TEST (EditorFormatting, ButtonWidthAndSpeedLabels)

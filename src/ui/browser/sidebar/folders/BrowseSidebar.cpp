@@ -107,7 +107,7 @@ juce::StringArray BrowseSidebar::getWatchedRootPaths()
 void BrowseSidebar::updateFolderButtons()
 {
     auto& library = ctx.processor.library();
-    const bool busy = library.isLibraryScanning() || library.getBackfillState()->running.load();
+    const bool busy = library.isLibraryScanning() || library.getBackfillState()->running.load() || library.isRemovingFolders();
     const bool libraryReady = juce::MessageManager::existsAndIsCurrentThread() && library.isOpen();
 
     // A running scan does not stop another folder from being added.

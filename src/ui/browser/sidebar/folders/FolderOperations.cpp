@@ -257,7 +257,7 @@ void FolderOperations::removeFolders (const std::vector<juce::int64>& ids)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto& library = ctx.processor.library();
-    if (library.isLibraryScanning())
+    if (library.isLibraryScanning() || library.isRemovingFolders())
         return;
 
     const auto watched = library.getWatchedFolders (CorvaneDatabase::FolderFileCounts::skipped);
@@ -292,13 +292,36 @@ void FolderOperations::removeFoldersConfirmed (std::vector<CorvaneDatabase::Watc
     if (! confirmed || ctx.destroyedFlag->load())
         return;
 
+    std::vector<juce::int64> ids;
+    for (const auto& folder : folders)
+        ids.push_back (folder.id);
+    const bool started = ctx.processor.library().removeWatchedFolders (
+        std::move (ids), [safe = WindowRef (ctx), flag = ctx.destroyedFlag, folders] (const std::vector<juce::int64>& removedIds) {
+            if (! flag->load() && safe != nullptr)
+                safe->folderOps().foldersRemoved (folders, removedIds);
+        });
+    if (started)
+        foldersBeingRemoved = std::move (folders);
+    else
+        ctx.statusBar().showStatusNotice (removedFoldersNotice (0, (int) folders.size(), {}));
+    ctx.statusBar().updateStatusBar();
+    ctx.sidebar().updateFolderButtons();
+}
+void FolderOperations::foldersRemoved (const std::vector<CorvaneDatabase::WatchedFolder>& folders,
+                                       const std::vector<juce::int64>& removedIds)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    foldersBeingRemoved.clear();
+
+    // The selection as it is now: the user may have chosen other folders
+    // while the removal ran.
     const bool hadSelection = ! ctx.fileList().getFolderScope().isEmpty();
     const auto before = ctx.fileList().getFolderScope();
     int removed = 0;
     juce::String lastName;
     for (const auto& folder : folders)
     {
-        if (! ctx.processor.library().removeWatchedFolder (folder.id))
+        if (std::find (removedIds.begin(), removedIds.end(), folder.id) == removedIds.end())
             continue;
         ++removed;
         lastName = folderDisplayName (folder);
@@ -330,6 +353,7 @@ void FolderOperations::removeFoldersConfirmed (std::vector<CorvaneDatabase::Watc
     }
     else
         ctx.statusBar().showStatusNotice (removedFoldersNotice (0, (int) folders.size(), {}));
+    ctx.statusBar().updateStatusBar();
     ctx.sidebar().updateFolderButtons();
 }
 

@@ -105,9 +105,18 @@ public:
 
     // Removing watched folders.
     /** Asks, then removes the watched folders with these ids from the library;
-        nothing while the library is scanned. */
+        nothing while the library is scanned or a removal runs. */
     void removeFolders (const std::vector<juce::int64>& ids);
+    /** Hands the folders to the library's removal, which runs beside the
+        window; the status line says so until foldersRemoved. */
     void removeFoldersConfirmed (std::vector<CorvaneDatabase::WatchedFolder> folders, bool confirmed);
+    /** The removal's outcome: the removed folders leave the selection, the
+        notice says how it went, the tree, the collections and the list are
+        read again. */
+    void foldersRemoved (const std::vector<CorvaneDatabase::WatchedFolder>& folders,
+                         const std::vector<juce::int64>& removedIds);
+    /** The folders whose removal runs; empty when none does. */
+    const std::vector<CorvaneDatabase::WatchedFolder>& getFoldersBeingRemoved() const noexcept { return foldersBeingRemoved; }
 
     // Relocating missing folders (FolderOperationsRelocation.cpp): the same
     // folder on another volume, else a chooser; a sample check of the new
@@ -144,6 +153,8 @@ public:
 
 private:
     WindowContext& ctx;
+
+    std::vector<CorvaneDatabase::WatchedFolder> foldersBeingRemoved;
 
     // The export card (in the overlays' slot) and what it exports, kept
     // until the next card opens.

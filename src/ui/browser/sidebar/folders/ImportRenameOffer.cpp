@@ -34,23 +34,36 @@ void ImportRenameOffer::folderScanEnded (juce::int64 folderId, bool finished)
         return;
     }
     ++pendingLoads;
+    // The names are judged where the rows are loaded: a folder of 100,000
+    // files takes a good part of a second.
     ctx.processor.library().loadFilesUnderPathAsync (
-        path, guardedWindowHook (ctx, [path] (WindowContext& window, RenameInputs inputs) {
+        path,
+        guardedWindowHook (ctx, [path] (WindowContext& window, RenameInputs inputs) {
             window.sidebar().getImportRenameOffer().folderLoaded (path, std::move (inputs));
-        }));
+        }),
+        [] (RenameInputs inputs) { return CorvaneRename::keepGenericNameRows (std::move (inputs)); });
 }
 
-void ImportRenameOffer::folderLoaded (const juce::String& folderPath, RenameInputs inputs)
+void ImportRenameOffer::folderLoaded (const juce::String& folderPath, RenameInputs kept)
 {
     pendingLoads = juce::jmax (0, pendingLoads - 1);
-    auto kept = CorvaneRename::keepGenericNameRows (std::move (inputs));
     CorvaneLog::log ("SmartImport: " + juce::String ((int) kept.rows.size()) + " generic names under " + folderPath);
 
-    for (auto& row : kept.rows)
-        gathered.rows.push_back (std::move (row));
-    for (const auto& [folder, names] : kept.namesByFolder)
-        addNewNames (gathered.namesByFolder[folder], names);
-    gathered.loaded = gathered.loaded || kept.loaded;
+    // The first folder's rows are taken as they are: merging a hundred
+    // thousand rows and names into an empty record would hold the window
+    // up for nothing.
+    if (gathered.rows.empty() && gathered.namesByFolder.empty())
+    {
+        gathered = std::move (kept);
+    }
+    else
+    {
+        for (auto& row : kept.rows)
+            gathered.rows.push_back (std::move (row));
+        for (const auto& [folder, names] : kept.namesByFolder)
+            addNewNames (gathered.namesByFolder[folder], names);
+        gathered.loaded = gathered.loaded || kept.loaded;
+    }
     offerWhenComplete();
 }
 

@@ -32,7 +32,9 @@ public:
     int getPendingLoads() const noexcept { return pendingLoads; }
 
 private:
-    void folderLoaded (const juce::String& folderPath, RenameInputs inputs);
+    /** The folder's rows with names that say nothing, picked where they were
+        loaded. */
+    void folderLoaded (const juce::String& folderPath, RenameInputs kept);
     /** Asks once nothing is pending and something was gathered. */
     void offerWhenComplete();
     void renameOffered (RenameInputs inputs);

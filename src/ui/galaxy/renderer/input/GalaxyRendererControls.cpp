@@ -78,6 +78,7 @@ void GalaxyRenderer::layoutControls()
 void GalaxyRenderer::resized()
 {
     view.setSize ((float) getWidth(), (float) getHeight());
+    updateTopInset();
     layoutControls();
 }
 

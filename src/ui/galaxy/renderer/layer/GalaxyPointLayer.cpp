@@ -168,7 +168,7 @@ void drawHeatMap (juce::Image& layer, const GalaxyPointLayerScene& scene, const 
     const int pw = std::max (1, juce::roundToInt (bx.size * zoom * contentW));
     const int ph = std::max (1, juce::roundToInt (by.size * zoom * contentH));
     const int ox = juce::roundToInt ((bx.first * bx.size - view.panX) * zoom * contentW + GalaxyView::leftInset);
-    const int oy = juce::roundToInt ((by.first * by.size - view.panY) * zoom * contentH + GalaxyView::topInset);
+    const int oy = juce::roundToInt ((by.first * by.size - view.panY) * zoom * contentH + view.getTopInset());
 
     const auto emptyBin = juce::Colour (GalaxyPointLayerScene::emptyHeatBinColour).getPixelARGB();
     DirectPixels pixels (layer);

@@ -87,7 +87,20 @@ void GalaxyRenderer::paintEmptyMessage (juce::Graphics& g)
 
     g.setFont (makeUiFont (16.0f, juce::Font::plain));
     g.setColour (juce::Colour (0xff808080));
-    g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
+    if (emptyHint.isEmpty())
+    {
+        g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
+        return;
+    }
+
+    // The text just above the middle, the hint below it, both kept clear of
+    // the side margins so that a long hint wraps instead of running out.
+    const auto band = getLocalBounds().reduced (24, 0);
+    const int middle = getHeight() / 2;
+    g.drawFittedText (text, band.withTop (middle - 48).withBottom (middle - 4), juce::Justification::centredBottom, 2);
+    g.setFont (makeUiFont (13.0f, juce::Font::plain));
+    g.setColour (juce::Colour (0xff8a8a8a));
+    g.drawFittedText (emptyHint, band.withTop (middle + 6).withBottom (middle + 46), juce::Justification::centredTop, 2);
 }
 
 void GalaxyRenderer::paintPlayingRing (juce::Graphics& g)

@@ -8,6 +8,7 @@
 #include "ui/galaxy/cards/GalaxyHoverCard.h"
 #include "ui/galaxy/panel/GalaxyPanelPainters.h"
 
+#include <algorithm>
 #include <cmath>
 
 //==============================================================================
@@ -59,8 +60,7 @@ bool GalaxyRenderer::hudMouseUp (juce::Point<int> m)
     switch (hud.pointerReleased (m, filters, points))
     {
         case GalaxyHud::Click::panelToggled:
-            layerDirty = true;
-            repaint();
+            panelChanged();
             return true;
         case GalaxyHud::Click::noticeClosed:
             if (onNoticeClosed)
@@ -87,10 +87,32 @@ void GalaxyRenderer::resetHudPointerState()
 
 void GalaxyRenderer::setFilterPanelOpen (bool open)
 {
-    if (! hud.setFilterPanelOpen (open))
-        return;
+    if (hud.setFilterPanelOpen (open))
+        panelChanged();
+}
+
+void GalaxyRenderer::panelChanged()
+{
+    updateTopInset();
     layerDirty = true;
     repaint();
+}
+
+void GalaxyRenderer::updateTopInset()
+{
+    // The open panel lies across the top: the content area, and so the
+    // fitted view, starts as far below it as the closed map's starts below
+    // the "Filters" button.
+    constexpr float gapBelowOverlay = 10.0f;
+    const float top = hud.isFilterPanelOpen()
+                          ? std::max (GalaxyView::defaultTopInset,
+                                      (float) GalaxyHud::filterPanelHeight (getWidth(), genreNames) + gapBelowOverlay)
+                          : GalaxyView::defaultTopInset;
+    if (top == view.getTopInset())
+        return;
+    view.setTopInset (top);
+    layerDirty = true;
+    labelsDirty = true;
 }
 
 void GalaxyRenderer::showScopeNotice (const juce::String& prefix, const juce::String& description, const juce::String& count)

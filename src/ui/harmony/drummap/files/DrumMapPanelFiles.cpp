@@ -93,6 +93,14 @@ void DrumMapPanel::selectActiveMapping()
             return;
         }
     mappingChooser.setSelectedId (0, juce::dontSendNotification);
+    updateChooserPlaceholder();
+}
+
+void DrumMapPanel::updateChooserPlaceholder()
+{
+    // A blank chooser on a first start told nothing of the presets in its list.
+    mappingChooser.setTextWhenNothingSelected (rows.empty() ? juce::translate ("Choose a mapping or a preset")
+                                                            : juce::translate ("Unsaved mapping"));
 }
 
 void DrumMapPanel::loadMappingFile (const juce::File& file, bool notify)

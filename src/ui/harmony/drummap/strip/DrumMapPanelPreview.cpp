@@ -15,6 +15,7 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/DragFileFolders.h"
 #include "midistack/MidiFileRef.h"
+#include "ui/harmony/drummap/table/DrumMapTableRules.h"
 #include "platform/files/DurableFile.h"
 #include "ui/widgets/helpers/ExportEvents.h"
 
@@ -59,9 +60,11 @@ void DrumMapPanel::refreshPreview()
     refreshPending = false;
 
     mappedPattern.reset();
-    const auto validation = DrumMapProcessor::validateMapping (rows);
-    statusLabel.setText (validation.summary, juce::dontSendNotification);
-    statusLabel.setColour (juce::Label::textColourId, juce::Colour (validation.hasErrors ? 0xffe04040 : 0xff4caf50));
+    const auto summary = drumMapSummary (rows);
+    statusLabel.setText (summary.text, juce::dontSendNotification);
+    statusLabel.setColour (juce::Label::textColourId, juce::Colour (summary.colour));
+    statusLabel.setTooltip (summary.tooltip);
+    updateChooserPlaceholder();
 
     if (drumMapHasFile (currentFile))
     {

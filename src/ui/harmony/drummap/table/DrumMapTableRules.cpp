@@ -62,6 +62,20 @@ juce::uint32 drumMapStatusColour (const std::vector<DrumMapRow>& rows, size_t in
     return sharing >= 2 ? DrumMapStatusColours::sharedTarget : DrumMapStatusColours::valid;
 }
 
+DrumMapSummary drumMapSummary (const std::vector<DrumMapRow>& rows)
+{
+    const auto validation = DrumMapProcessor::validateMapping (rows);
+    if (validation.hasErrors)
+        return { validation.summary, DrumMapSummaryColours::errors, {} };
+    const bool mapsANote = std::any_of (rows.begin(), rows.end(), [] (const DrumMapRow& r) {
+        return isMappedTarget (r.sourceNote) && isMappedTarget (r.targetNote);
+    });
+    if (! mapsANote)
+        return { TRANS ("Empty"), DrumMapSummaryColours::empty,
+                 TRANS ("No row maps a note yet: add a row and choose its target note.") };
+    return { validation.summary, DrumMapSummaryColours::valid, {} };
+}
+
 juce::String drumMapRowSoundName (const DrumMapRow& row, bool sourceSide)
 {
     const auto name = (sourceSide ? row.sourceInst : row.targetInst).trim();

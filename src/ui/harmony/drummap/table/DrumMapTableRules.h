@@ -2,8 +2,9 @@
 
 // The drum-map table's rules that need no component: its column ids, how
 // rows sort, which rows the "Hide unused notes" view shows, what a note cell
-// reads, the colour of a row's status dot and the name a row's sound takes
-// when its note changes. Pure functions.
+// reads, the colour of a row's status dot, the name a row's sound takes when
+// its note changes and the mapping's summary beside the thumbnails. Pure
+// functions.
 
 #include "analysis/drums/DrumMapProcessor.h"
 
@@ -51,6 +52,26 @@ juce::String drumMapNoteCellText (int note);
 /** Red for an unmapped row, yellow when another row of the whole mapping
     has the same target, else green. */
 juce::uint32 drumMapStatusColour (const std::vector<DrumMapRow>& rows, size_t index);
+
+/** The summary of the whole mapping: its text, colour and tooltip. */
+struct DrumMapSummary
+{
+    juce::String text;
+    juce::uint32 colour = 0;
+    juce::String tooltip;
+};
+
+namespace DrumMapSummaryColours
+{
+constexpr juce::uint32 valid = 0xff4caf50;
+constexpr juce::uint32 errors = 0xffe04040;
+constexpr juce::uint32 empty = 0xff8a8a8a;
+} // namespace DrumMapSummaryColours
+
+/** "n errors" in red while rows have invalid source notes; else "Empty" in
+    grey while no row maps a note to a target (no rows at all included),
+    since such a mapping changes nothing; else "Valid" in green. */
+DrumMapSummary drumMapSummary (const std::vector<DrumMapRow>& rows);
 
 /** The row's name for its note on one side, trimmed; empty when the name is
     blank or "-", which names no sound. */

@@ -40,7 +40,8 @@ int defaultSourcePart (const std::vector<SplitSourcePart>& parts, SplitMode mode
 
 juce::String sourcePartItemText (const SplitSourcePart& part)
 {
-    return part.name + " (" + juce::String (part.noteCount) + " " + TRANS ("notes") + ")";
+    const auto notes = part.noteCount == 1 ? TRANS ("%d note") : TRANS ("%d notes");
+    return part.name + " (" + notes.replace ("%d", juce::String (part.noteCount)) + ")";
 }
 
 int voiceOrderFromText (const juce::String& text)

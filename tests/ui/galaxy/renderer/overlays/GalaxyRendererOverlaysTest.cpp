@@ -68,8 +68,8 @@ TEST (GalaxyRendererOverlays, ClicksReachTheButtonAndThePanelBeforeTheDots)
     EXPECT_TRUE (f.renderer.findPoint (1)->hidden);
     EXPECT_TRUE (selected.empty());
 
-    // Off the panel's elements a click goes on to the dots.
-    click (f.renderer, { 500, 220 });
+    // Off the panel's elements a click goes on to the dots (the map lies below the open panel).
+    click (f.renderer, f.renderer.screenPositionOf (*f.renderer.findPoint (2)));
     EXPECT_EQ (selected, (std::vector<std::int64_t> { 2 }));
 
     // Resetting the scope turns the category off and gives the drum file its drums colour again.
@@ -77,6 +77,50 @@ TEST (GalaxyRendererOverlays, ClicksReachTheButtonAndThePanelBeforeTheDots)
     EXPECT_EQ (f.renderer.getFilters().category, -1);
     EXPECT_EQ (f.renderer.getVisibleCount(), 3);
     EXPECT_EQ (f.renderer.findPoint (2)->colour, GalaxyPointData::drumColour);
+}
+
+TEST (GalaxyRendererOverlays, TheFittedMapLiesInTheRoomTheControlsAndTheOpenPanelLeave)
+{
+    // The layout's corners, with genres enough for one row of chips or for several.
+    struct Case { const char* what; int genres; };
+    for (const auto& c : { Case { "no genres", 0 }, Case { "three rows of genres", 30 } })
+    {
+        RendererFixture f (840, 440);
+        std::vector<GalaxyPointData> corners;
+        for (const auto& [id, x, y] : { std::tuple { 1, 0.0f, 0.0f }, std::tuple { 2, 1.0f, 0.0f },
+                                        std::tuple { 3, 0.0f, 1.0f }, std::tuple { 4, 1.0f, 1.0f } })
+            corners.push_back (pointAt (id, { x, y }));
+        for (int g = 0; g < c.genres; ++g)
+            corners[(size_t) g % corners.size()].genres += "Genre number " + juce::String (g) + ";";
+        f.renderer.setPoints (corners);
+
+        // Every dot (radius 3) keeps clear of every button and of the bottom strip, open or closed.
+        const auto expectClear = [&] (const char* state) {
+            f.paint();
+            const int obstacleBottom = f.renderer.getHud().overlayBottom();
+            for (const auto& p : f.renderer.getPoints())
+            {
+                const auto at = f.renderer.screenPositionOf (p);
+                const auto dot = juce::Rectangle<float> (at.x - 3.0f, at.y - 3.0f, 6.0f, 6.0f);
+                EXPECT_GT (dot.getY(), (float) obstacleBottom) << c.what << ", " << state << ", file " << p.fileId;
+                EXPECT_LT (dot.getBottom(), (float) f.renderer.getHeight() - 36.0f) << c.what << ", " << state;
+                for (auto* control : f.renderer.getChildren())
+                    EXPECT_FALSE (dot.intersects (control->getBounds().toFloat()))
+                        << c.what << ", " << state << ": file " << p.fileId << " under " << control->getComponentID();
+            }
+        };
+        expectClear ("closed");
+        ASSERT_TRUE (press (f.renderer, 'f'));
+        expectClear ("open");
+        const float panelBottom = (float) GalaxyHud::filterPanelHeight (840, f.renderer.getGenreNames());
+        EXPECT_NEAR (f.renderer.screenPositionOf (*f.renderer.findPoint (1)).y, panelBottom + 10.0f, 1e-3f) << c.what;
+        EXPECT_NEAR (f.renderer.screenPositionOf (*f.renderer.findPoint (4)).y, 440.0f - GalaxyView::bottomInset, 1e-3f);
+
+        // Closed again, the fit is the closed map's.
+        ASSERT_TRUE (press (f.renderer, 'f'));
+        EXPECT_NEAR (f.renderer.screenPositionOf (*f.renderer.findPoint (1)).y, GalaxyView::defaultTopInset, 1e-3f);
+        expectClear ("closed again");
+    }
 }
 
 TEST (GalaxyRendererOverlays, TheCaptionsCloseBoxIsReportedToTheOwner)
