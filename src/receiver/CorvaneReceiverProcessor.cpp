@@ -11,6 +11,7 @@
 #include "registry/SharedWord.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -194,6 +195,10 @@ int CorvaneReceiverProcessor::claimOrRecoverSlot()
 
     if (isDefaultName)
         displayName = defaultNameForSlot();
+    // What the name was numbered by: a change from here renumbers it.
+    const auto radude = registry->radudeInOwnProcess (claim.slot, uuid, instanceId);
+    radudeInProcessSeen = radude == SessionRegistry::ProcessRadude::unknown ? -1
+                                                                            : (radude == SessionRegistry::ProcessRadude::running ? 1 : 0);
     publishDisplayName();
 
     if (oldSlot >= 0)
@@ -297,6 +302,33 @@ juce::String CorvaneReceiverProcessor::defaultNameForSlot()
         if (const auto name = registry->assignDefaultReceiverName (held, uuid, instanceId, displayName); name.isNotEmpty())
             return name;
     return defaultDisplayName (held);
+}
+
+void CorvaneReceiverProcessor::noteRadudeInOwnProcess (SessionRegistry::ProcessRadude status)
+{
+    if (status == SessionRegistry::ProcessRadude::unknown)
+        return;
+    juce::String logged;
+    {
+        const juce::ScopedLock sl (lock);
+        const int running = status == SessionRegistry::ProcessRadude::running ? 1 : 0;
+        const int before = std::exchange (radudeInProcessSeen, running);
+        if (before < 0 || before == running || ! isDefaultName || registry == nullptr || slot.load() < 0)
+            return;
+        // A project whose Radude came up after its Receivers: they were
+        // numbered among everybody's and take their own project's numbers
+        // back; without a Radude they must not share a number with the
+        // Receivers of the Radude that may bind them.
+        const auto choice = running != 0 ? SessionRegistry::DefaultNameChoice::numberInSlotOrder
+                                         : SessionRegistry::DefaultNameChoice::keepCurrentWhenFree;
+        const auto name = registry->assignDefaultReceiverName (slot.load(), uuid, instanceId, displayName, choice);
+        if (name.isEmpty() || name == displayName)
+            return;
+        logged = "CorvaneReceiverProcessor default name renumbered: slot=" + juce::String (slot.load()) + " \""
+                 + displayName + "\" -> \"" + name + "\" radudeInProcess=" + juce::String (running);
+        displayName = name;
+    }
+    CorvaneLog::log (logged);
 }
 
 void CorvaneReceiverProcessor::setDisplayName (const juce::String& name)

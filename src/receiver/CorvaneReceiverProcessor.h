@@ -39,6 +39,7 @@
 #include "registry/LiveEventRing.h"
 #include "registry/LocalCommand.h"
 #include "registry/RowSnapshot.h"
+#include "registry/SessionRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,7 +48,6 @@
 #include <bitset>
 #include <memory>
 
-class SessionRegistry;
 class ReceiverHeartbeatThread;
 
 class CorvaneReceiverProcessor : public juce::AudioProcessor
@@ -113,6 +113,12 @@ public:
 
     /** Heartbeat thread: applies one clip command to the clip player. */
     bool loadCommandClip (const LocalCommand& command, juce::int64 generation);
+
+    /** Heartbeat thread: whether this Receiver's own process runs a Radude,
+        as the registry found it. A default name is numbered among other
+        Receivers when that changes: in slot order among its own project's
+        once a Radude runs there, among every Receiver once none does. */
+    void noteRadudeInOwnProcess (SessionRegistry::ProcessRadude status);
 
     void releaseSlot();
     void stopHeartbeat();
@@ -208,6 +214,9 @@ private:
     mutable juce::CriticalSection lock;
     juce::String uuid, instanceId, displayName;
     bool isDefaultName = true;
+    // Whether a Radude ran in this process when the default name was last
+    // numbered (1) or not (0); -1 not known yet.
+    int radudeInProcessSeen = -1;
 
     std::atomic<bool> linkKnown { false }, linkMasterAlive { false };
     std::atomic<int> linkAssignedRow { -1 }, linkSameMasterReceivers { 0 };

@@ -131,6 +131,7 @@ void ReceiverHeartbeatThread::heartbeatPass (int slot, const juce::String& uuid,
         return;   // lock time-out: try again in a second
 
     registry.writeReceiverHeartbeat (slot, uuid, instanceId);
+    processor.noteRadudeInOwnProcess (registry.radudeInOwnProcess (slot, uuid, instanceId));
     bool obtained = false;
     const auto live = registry.listLiveReceivers (obtained);
     if (obtained)

@@ -16,6 +16,7 @@
 #include "platform/ProcessInfo.h"
 #include "platform/files/SharedMappedFile.h"
 
+#include <chrono>
 #include <cstring>
 
 #if defined(__SANITIZE_THREAD__)
@@ -96,12 +97,34 @@ juce::int64 SessionRegistry::now() const { return seams.currentTimeMs(); }
 //==============================================================================
 SessionRegistry::ScopedLock::ScopedLock (SessionRegistry& registry) : owner (registry), inProcess (registry.inProcessLock)
 {
-    locked = owner.interProcessLock->tryLock (lockTimeoutMs);
+    enterCrossProcessLock (lockTimeoutMs, true);
+}
+
+SessionRegistry::ScopedLock::ScopedLock (SessionRegistry& registry, int waitMs)
+    : owner (registry), inProcess (registry.inProcessLock, std::defer_lock)
+{
+    if (waitMs >= lockTimeoutMs)
+    {
+        inProcess.lock();
+        enterCrossProcessLock (lockTimeoutMs, true);
+        return;
+    }
+    // Another thread of this process may be waiting its whole time-out for
+    // the cross-process lock while it holds the mutex: that wait is bounded
+    // here too.
+    if (inProcess.try_lock_for (std::chrono::milliseconds (juce::jmax (0, waitMs))))
+        enterCrossProcessLock (waitMs, false);
+}
+
+void SessionRegistry::ScopedLock::enterCrossProcessLock (int waitMs, bool timeOutIsOutage)
+{
+    locked = owner.interProcessLock->tryLock (waitMs);
 #if defined(__SANITIZE_THREAD__)
     if (locked)
         __tsan_acquire (&crossProcessLockToken);
 #endif
-    reportLockOutcome (locked);
+    if (locked || timeOutIsOutage)
+        reportLockOutcome (locked);
 
     if (locked && ! owner.isOpen() && owner.reopenPending.load())
         owner.openLocked();
@@ -475,8 +498,9 @@ juce::uint32 SessionRegistry::getLibraryChangeCounter() const noexcept
     return img != nullptr ? shared::load (img->libraryChangeCounter) : 0;
 }
 
-void SessionRegistry::incrementLibraryChangeCounter() noexcept
+juce::uint32 SessionRegistry::incrementLibraryChangeCounter() noexcept
 {
     if (auto* img = image())
-        shared::fetchAdd (img->libraryChangeCounter, uint32_t { 1 });
+        return shared::fetchAdd (img->libraryChangeCounter, uint32_t { 1 }) + 1u;
+    return 0;
 }

@@ -42,9 +42,12 @@
 // them; a binding made before the project's Radude came up is undone by the
 // next reap, so its own Radude adopts them. Receivers of a process without
 // a Radude (a project that has none, a host that runs each plug-in in a
-// process of its own) are anybody's, as are their default names: a
-// Receiver's default "Receiver N" is numbered among the Receivers it can
-// share a Radude with, never among another project's.
+// process of its own) are anybody's. A Receiver's default "Receiver N" is
+// numbered among the Receivers a Radude may list beside it: its own
+// project's (and anybody's) while its process runs a Radude, never another
+// project's; every live Receiver while its process runs none, since any
+// Radude may bind it then. The Receiver numbers itself again when its
+// process's Radude comes or goes (its heartbeat asks radudeInOwnProcess).
 //
 // Threads: every locked operation runs on the message thread, a timer or the
 // heartbeat thread, never on an audio thread.
@@ -184,11 +187,15 @@ public:
 
     //==========================================================================
     /** Enters the in-process mutex, then tries the cross-process lock for
-        2000 ms and reports the outcome. Operations work only when isLocked(). */
+        2000 ms and reports the outcome. Operations work only when isLocked().
+        With a wait shorter than that, both are waited for at most that
+        long, and a time-out is no outage (the caller has an answer to fall
+        back on). */
     class ScopedLock
     {
     public:
         explicit ScopedLock (SessionRegistry& registry);
+        ScopedLock (SessionRegistry& registry, int waitMs);
         ~ScopedLock();
         ScopedLock (const ScopedLock&) = delete;
         ScopedLock& operator= (const ScopedLock&) = delete;
@@ -196,8 +203,10 @@ public:
         bool isLocked() const noexcept { return locked; }
 
     private:
+        void enterCrossProcessLock (int waitMs, bool timeOutIsOutage);
+
         SessionRegistry& owner;
-        std::unique_lock<std::mutex> inProcess;
+        std::unique_lock<std::timed_mutex> inProcess;
         bool locked = false;
     };
 
@@ -246,6 +255,17 @@ public:
                        const juce::String& sessionKey, int row);
     int findBoundReceiverSlot (const juce::String& receiverUuid, const juce::String& sessionKey);
     bool findReceiverForMaster (const juce::String& sessionKey, const juce::String& receiverUuid, ReceiverLookup& out);
+
+    /** The same question with its third answer: a lock that could not be had
+        within `lockWaitMs` says nothing of the Receiver. */
+    enum class LookupResult
+    {
+        found,      // live, holding the uuid and bound to the key (`out` is filled)
+        missing,    // no such live Receiver bound to the key
+        timedOut    // the lock was not had in time: not known
+    };
+    LookupResult lookUpReceiverForMaster (const juce::String& sessionKey, const juce::String& receiverUuid,
+                                          ReceiverLookup& out, int lockWaitMs = lockTimeoutMs);
     std::vector<BoundReceiver> listBoundReceivers (const juce::String& sessionKey);
 
     /** One-line dump of the alive Receiver slots for the adopt timer's log. */
@@ -300,13 +320,32 @@ public:
     bool setReceiverDisplayName (int slot, const juce::String& uuid, const juce::String& instanceId,
                                  const juce::String& name);
 
+    /** How a default name is chosen. */
+    enum class DefaultNameChoice
+    {
+        keepCurrentWhenFree,   // `current` when it is a "Receiver N" that is free, else the lowest free N
+        numberInSlotOrder      // N = its place in slot order among those it is numbered with (else the lowest free N)
+    };
+
     /** Gives our slot a default name and returns it (empty when the slot is
-        not ours or the lock timed out): `current` when it is a "Receiver N"
-        that no Receiver this one can share a Radude with carries, else the
-        lowest such N that is free. Another project's Receivers do not count,
-        so a project's names do not depend on what else is open. */
+        not ours or the lock timed out). The numbers are counted among the
+        Receivers this one can share a Radude with: while its process runs a
+        Radude, those of its own process and of processes without one (a
+        project's names do not depend on what else is open); while it runs
+        none, every live Receiver, since any Radude may bind it beside its
+        own. */
     juce::String assignDefaultReceiverName (int slot, const juce::String& uuid, const juce::String& instanceId,
-                                            const juce::String& current);
+                                            const juce::String& current,
+                                            DefaultNameChoice choice = DefaultNameChoice::keepCurrentWhenFree);
+
+    /** Whether the process that holds our slot runs a live Radude. */
+    enum class ProcessRadude
+    {
+        unknown,   // not our slot, or the lock timed out
+        none,
+        running
+    };
+    ProcessRadude radudeInOwnProcess (int slot, const juce::String& uuid, const juce::String& instanceId);
 
     /** Discards unread ring entries and clears the overflow flag; returns the
         slot's epoch, 0 when the slot is not ours. */
@@ -372,7 +411,9 @@ public:
     juce::uint32 getLibraryChangeCounter() const noexcept;
 
     /** Adds one, atomically and without the lock, after a library write. */
-    void incrementLibraryChangeCounter() noexcept;
+    /** Adds one and returns the counter as this call left it (0 when the
+        file is not open). */
+    juce::uint32 incrementLibraryChangeCounter() noexcept;
 
     //==========================================================================
     // Fixed-size text fields and process liveness.
@@ -448,7 +489,7 @@ private:
     juce::String lockName;
     Seams seams;
 
-    std::mutex inProcessLock;
+    std::timed_mutex inProcessLock;
     std::unique_ptr<corvane::platform::NamedLock> interProcessLock;
 
     std::unique_ptr<corvane::platform::SharedMappedFile> mapping;   // changed only under the lock while closed

@@ -196,7 +196,7 @@ bool SessionRegistry::setReceiverDisplayName (int slot, const juce::String& uuid
 }
 
 juce::String SessionRegistry::assignDefaultReceiverName (int slot, const juce::String& uuid, const juce::String& instanceId,
-                                                         const juce::String& current)
+                                                         const juce::String& current, DefaultNameChoice choice)
 {
     if (! isReceiverSlotIndex (slot) || ! mayOperate())
         return {};
@@ -205,31 +205,43 @@ juce::String SessionRegistry::assignDefaultReceiverName (int slot, const juce::S
     if (! lock.isLocked() || img == nullptr || ! isOwnReceiverSlot (slot, uuid, instanceId))
         return {};
 
-    // The names this Receiver could be confused with: those of the live
-    // Receivers in its own process and in processes that run no Radude. The
-    // Receivers of a process with a Radude of its own are another project's.
-    LiveMasterFlags live {};
-    findLiveMasters (live);
-    const auto nowMs = now();
-    const auto ownPid = shared::load (img->receivers[slot].pid);
-    juce::StringArray taken;
-    for (int i = 0; i < numReceiverSlots; ++i)
-    {
-        const auto& other = img->receivers[i];
-        if (i == slot || ! isReceiverLive (other, nowMs))
-            continue;
-        const auto pid = shared::load (other.pid);
-        if (pid == ownPid || ! processRunsRadude (pid, live))
-            taken.add (fieldText (other.displayName).trim());
-    }
-
     auto isDefaultForm = [] (const juce::String& name)
     {
         const auto number = name.fromFirstOccurrenceOf ("Receiver ", false, false);
         return name.startsWith ("Receiver ") && number.containsOnly ("0123456789") && number.getIntValue() > 0
                && juce::String (number.getIntValue()) == number;
     };
+
+    // The names this Receiver could be confused with: those of the live
+    // Receivers that a Radude may list beside it. With a Radude in its own
+    // process, that Radude lists its own process's Receivers and those of
+    // processes that run none; the Receivers of a process with a Radude of
+    // its own are another project's. Without one, any Radude may bind it
+    // beside its own Receivers: every live Receiver counts.
+    LiveMasterFlags live {};
+    findLiveMasters (live);
+    const auto nowMs = now();
+    const auto ownPid = shared::load (img->receivers[slot].pid);
+    const bool ownProcessRunsRadude = processRunsRadude (ownPid, live);
+    juce::StringArray taken;
+    int defaultNamesBefore = 0;   // numbered among these, in lower slots
+    for (int i = 0; i < numReceiverSlots; ++i)
+    {
+        const auto& other = img->receivers[i];
+        if (i == slot || ! isReceiverLive (other, nowMs))
+            continue;
+        const auto pid = shared::load (other.pid);
+        if (ownProcessRunsRadude && pid != ownPid && processRunsRadude (pid, live))
+            continue;
+        const auto otherName = fieldText (other.displayName).trim();
+        taken.add (otherName);
+        if (i < slot && isDefaultForm (otherName))
+            ++defaultNamesBefore;
+    }
+
     auto name = current.trim();
+    if (choice == DefaultNameChoice::numberInSlotOrder)
+        name = "Receiver " + juce::String (defaultNamesBefore + 1);
     if (! isDefaultForm (name) || taken.contains (name))
     {
         // The other slots hold at most numReceiverSlots - 1 names, so one of
@@ -245,6 +257,20 @@ juce::String SessionRegistry::assignDefaultReceiverName (int slot, const juce::S
     setField (img->receivers[slot].displayName, name);
     bumpSequence();
     return name;
+}
+
+SessionRegistry::ProcessRadude SessionRegistry::radudeInOwnProcess (int slot, const juce::String& uuid,
+                                                                   const juce::String& instanceId)
+{
+    if (! isReceiverSlotIndex (slot) || ! mayOperate())
+        return ProcessRadude::unknown;
+    ScopedLock lock (*this);
+    auto* img = image();
+    if (! lock.isLocked() || img == nullptr || ! isOwnReceiverSlot (slot, uuid, instanceId))
+        return ProcessRadude::unknown;
+    LiveMasterFlags live {};
+    findLiveMasters (live);
+    return processRunsRadude (shared::load (img->receivers[slot].pid), live) ? ProcessRadude::running : ProcessRadude::none;
 }
 
 int SessionRegistry::syncReceiverRing (int slot, const juce::String& uuid, const juce::String& instanceId)

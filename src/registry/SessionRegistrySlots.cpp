@@ -457,13 +457,22 @@ int SessionRegistry::findBoundReceiverSlot (const juce::String& receiverUuid, co
 
 bool SessionRegistry::findReceiverForMaster (const juce::String& sessionKey, const juce::String& receiverUuid, ReceiverLookup& out)
 {
+    return lookUpReceiverForMaster (sessionKey, receiverUuid, out) == LookupResult::found;
+}
+
+SessionRegistry::LookupResult SessionRegistry::lookUpReceiverForMaster (const juce::String& sessionKey,
+                                                                        const juce::String& receiverUuid,
+                                                                        ReceiverLookup& out, int lockWaitMs)
+{
     out = {};
     if (sessionKey.isEmpty() || receiverUuid.isEmpty() || ! mayOperate())
-        return false;
-    ScopedLock lock (*this);
+        return LookupResult::missing;
+    ScopedLock lock (*this, lockWaitMs);
     auto* img = image();
-    if (! lock.isLocked() || img == nullptr)
-        return false;
+    if (! lock.isLocked())
+        return LookupResult::timedOut;
+    if (img == nullptr)
+        return LookupResult::missing;
 
     const auto nowMs = now();
     for (int i = 0; i < numReceiverSlots; ++i)
@@ -475,14 +484,14 @@ bool SessionRegistry::findReceiverForMaster (const juce::String& sessionKey, con
         // Only the first match counts: a stale one is not skipped in favour
         // of a later slot.
         if (! isReceiverLive (s, nowMs))
-            return false;
+            return LookupResult::missing;
         out.slot = i;
         out.epoch = shared::load (s.epoch);
         out.uuid = receiverUuid;
         out.displayName = fieldText (s.displayName);
-        return true;
+        return LookupResult::found;
     }
-    return false;
+    return LookupResult::missing;
 }
 
 std::vector<SessionRegistry::BoundReceiver> SessionRegistry::listBoundReceivers (const juce::String& sessionKey)

@@ -78,6 +78,10 @@ public:
     /** False while this build has no stack engine: the stack commands are
         then refused rather than answered as done. */
     virtual bool hasStackEngine() const = 0;
+    /** Why a launch would not be heard (no audio device runs: nothing would
+        ever move the rows), in the words the window uses; empty when it
+        would. A stop is never refused. */
+    virtual juce::String whyStackLaunchWouldBeSilent() { return {}; }
     virtual void playStackCell (int row, int col) = 0;
     virtual void playStackColumn (int col) = 0;
     virtual void playStackAll() = 0;

@@ -35,6 +35,12 @@ RemoteAuditionResult stackLaunch (RemoteControlTarget& target, const juce::Strin
     if (! target.hasStackEngine())
         return RemoteAuditionResult::failure (noStackEngine);
 
+    // A launch nobody hears is a failure: the rows would show playheads that
+    // never move.
+    if (scope != "stop")
+        if (const auto silent = target.whyStackLaunchWouldBeSilent(); silent.isNotEmpty())
+            return RemoteAuditionResult::failure (silent);
+
     if (scope == "cell")
     {
         if (! isCellIndex (row) || ! isCellIndex (col))

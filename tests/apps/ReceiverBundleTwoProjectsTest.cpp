@@ -17,6 +17,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace receiver_bundle_two_projects_test
@@ -124,7 +125,19 @@ void runProjectB (const juce::StringArray& args)
     if (nextLineFromParent() != "radude")
         return;
     b.openRadude();
-    const auto listed = b.listed();
+    // The Receivers came up while no Radude ran here, numbered among A's
+    // too; their heartbeat (once a second) finds B's Radude and numbers them
+    // among B's own again.
+    auto listed = b.listed();
+    const auto settled = [&listed] {
+        return listed.size() == 2 && nameOf (listed[0]) == "Receiver 1" && nameOf (listed[1]) == "Receiver 2";
+    };
+    for (int wait = 0; wait < 100 && ! settled(); ++wait)
+    {
+        juce::Thread::sleep (100);
+        b.radude->routing().runAdoptionTick();
+        listed = b.listed();
+    }
     corvane::test::reportToParent ("listed", juce::StringArray (listed.data(), (int) listed.size()).joinIntoString ("|"));
 
     if (nextLineFromParent() != "play")
@@ -179,9 +192,15 @@ TEST (ReceiverBundleTwoProjects, EachRadudeListsNamesAndPlaysToTheReceiversOfIts
     corvane::test::TestChildProcess b ("AppsChild.DISABLED_Main", "projectB",
                                        { home.home().getFullPathName(), file.getFullPathName() });
     ASSERT_TRUE (b.waitForLine ("receivers").has_value());
-    // While B has no Radude yet, its Receivers are anybody's.
+    // While B has no Radude yet, its Receivers are anybody's, and named so
+    // that A's list never holds one name twice.
     a.radude->routing().runAdoptionTick();
-    EXPECT_EQ (a.listed().size(), 4u);
+    const auto withB = a.listed();
+    ASSERT_EQ (withB.size(), 4u);
+    std::set<juce::String> names;
+    for (const auto& entry : withB)
+        names.insert (nameOf (entry));
+    EXPECT_EQ (names, (std::set<juce::String> { "Receiver 1", "Receiver 2", "Receiver 3", "Receiver 4" }));
 
     ASSERT_TRUE (b.sendLine ("radude"));
     const auto listedByB = b.waitForLine ("listed");

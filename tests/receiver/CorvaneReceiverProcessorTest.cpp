@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace corvane::test::receiver;
 using corvane::registry::LiveRingEntry;
 
@@ -404,6 +406,55 @@ TEST (ReceiverProcessor, DefaultNamesTakeTheLowestFreeNumberFromOne)
     SessionRegistry::ReceiverInfo info;
     ASSERT_TRUE (other.getReceiverInfo (first->getSlot(), info));
     EXPECT_EQ (info.displayName, "Receiver 3") << "what the Radude lists";
+}
+
+TEST (ReceiverProcessor, ADefaultNameIsNumberedAgainWhenARadudeComesToOrLeavesItsProcess)
+{
+    // Another project (the test's parent stands in for its process) with a
+    // Radude and its Receivers 1 and 2.
+    namespace shared = corvane::registry::shared;
+    const auto parent = static_cast<int32_t> (::getppid());
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    for (const auto* uuid : { "theirs-1", "theirs-2" })
+    {
+        const auto claim = other.claimReceiverSlot ({}, uuid, {}, juce::String (uuid) + "-i");
+        ASSERT_GE (claim.slot, 0);
+        other.assignDefaultReceiverName (claim.slot, uuid, juce::String (uuid) + "-i", {});
+        shared::exchange (other.image()->receivers[claim.slot].pid, parent);
+    }
+    const auto theirs = other.claimMasterSlot ("their-key", "their-token").slot;
+    ASSERT_GE (theirs, 0);
+    shared::exchange (other.image()->masters[theirs].pid, parent);
+    shared::exchange (other.image()->masters[theirs].processCreationTime, uint64_t { 0 });
+
+    // This process runs no Radude: that project's Radude may bind these.
+    auto rx = preparedReceiver();
+    auto named = preparedReceiver();
+    named->setDisplayName ("Bass");
+    EXPECT_EQ (rx->getDisplayName(), "Receiver 3") << "never a second Receiver 1 in the other Radude's list";
+
+    auto beat = [] (CorvaneReceiverProcessor& r)
+    {
+        ReceiverHeartbeatThread probe (*r.getRegistry(), r, std::make_shared<std::atomic<bool>> (false));
+        probe.runOnePass();
+    };
+    // This process's own Radude comes up: its Receivers are its own
+    // project's, numbered among themselves.
+    const auto mine = other.claimMasterSlot ("my-key", "my-token").slot;
+    ASSERT_GE (mine, 0);
+    beat (*rx);
+    beat (*named);
+    EXPECT_EQ (rx->getDisplayName(), "Receiver 1");
+    EXPECT_EQ (named->getDisplayName(), "Bass") << "a name the user gave stays";
+    SessionRegistry::ReceiverInfo info;
+    ASSERT_TRUE (other.getReceiverInfo (rx->getSlot(), info));
+    EXPECT_EQ (info.displayName, "Receiver 1") << "what the Radude lists";
+
+    // It goes again: the other project's Radude may bind it once more.
+    other.releaseMasterSlot (mine, "my-token");
+    beat (*rx);
+    EXPECT_EQ (rx->getDisplayName(), "Receiver 3");
+    other.releaseMasterSlot (theirs, "their-token");
 }
 
 TEST (ReceiverProcessor, ALostSlotIsClaimedAgainByTheHeartbeatThread)

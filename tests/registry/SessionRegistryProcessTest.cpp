@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 using namespace corvane::test;
 using namespace corvane::test::registry;
@@ -206,15 +207,18 @@ void runReceiverRole (const juce::File& file, const juce::StringArray& args)
 }
 
 // Another project's host: its two Receivers first, then, when the parent
-// says so, its Radude. Arguments: the Radude's key and token, then the
-// Receivers' uuids.
+// says so, its Radude, after which the Receivers number themselves again
+// as their heartbeat does when it finds a Radude in their process.
+// Arguments: the Radude's key and token, then the Receivers' uuids.
 void runProjectRole (const juce::File& file, const juce::StringArray& args)
 {
     SessionRegistry registry (file, {});
     juce::StringArray report;
+    std::vector<int> slots;
     for (const auto& uuid : { args[2], args[3] })
     {
         const auto claim = registry.claimReceiverSlot ({}, uuid, {}, uuid + "-instance");
+        slots.push_back (claim.slot);
         report.add (juce::String (claim.slot));
         report.add (registry.assignDefaultReceiverName (claim.slot, uuid, uuid + "-instance", {}).replace (" ", "_"));
     }
@@ -222,7 +226,19 @@ void runProjectRole (const juce::File& file, const juce::StringArray& args)
     if (readLineFromParent().value_or (juce::String()) != "radude")
         return;
     const auto claim = registry.claimMasterSlot (args[0], args[1]);
-    reportToParent ("radude", juce::String (claim.slot));
+    juce::StringArray renamed { juce::String (claim.slot) };
+    // The second first: the names must not depend on the order.
+    for (const int i : { 1, 0 })
+    {
+        const auto uuid = args[2 + i];
+        const bool ours = registry.radudeInOwnProcess (slots[(size_t) i], uuid, uuid + "-instance")
+                          == SessionRegistry::ProcessRadude::running;
+        renamed.add (ours ? registry.assignDefaultReceiverName (slots[(size_t) i], uuid, uuid + "-instance", {},
+                                                                SessionRegistry::DefaultNameChoice::numberInSlotOrder)
+                                  .replace (" ", "_")
+                          : juce::String ("not-ours"));
+    }
+    reportToParent ("radude", renamed.joinIntoString (" "));
     waitForParentToCloseInput();
 }
 
@@ -392,22 +408,25 @@ TEST (RegistryProcesses, AProjectsReceiversAreBoundAndNamedOnlyAmongTheReceivers
         EXPECT_TRUE (registry.bindReceiver (slotsA[i], uuid, uuid + "-instance", "keyA", -1));
     }
 
-    // Project B opens while A runs: its Receivers come up before its Radude,
-    // and are named as when B is opened alone.
+    // Project B opens while A runs: its Receivers come up before its Radude.
+    // Until B's Radude is up, A's adoption may take them (B runs no Radude),
+    // so they are numbered after A's: A never lists two of one name.
     ChildProcess projectB ("project", file, "keyB tokenB b1 b2");
     const auto receivers = projectB.waitForLine ("receivers");
     ASSERT_TRUE (receivers.has_value());
     const auto fields = juce::StringArray::fromTokens (*receivers, " ", "");
     ASSERT_EQ (fields.size(), 4);
     const int slotsB[2] { fields[0].getIntValue(), fields[2].getIntValue() };
-    EXPECT_EQ (fields[1], "Receiver_1");
-    EXPECT_EQ (fields[3], "Receiver_2");
+    EXPECT_EQ (fields[1], "Receiver_3");
+    EXPECT_EQ (fields[3], "Receiver_4");
 
-    // Until B's Radude is up, A's adoption may take them: B runs no Radude.
     EXPECT_TRUE (registry.bindReceiver (slotsB[0], "b1", "b1-instance", "keyA", 0));
 
+    // With B's Radude up they take the names B has when opened alone.
     ASSERT_TRUE (projectB.sendLine ("radude"));
-    ASSERT_TRUE (projectB.waitForLine ("radude").has_value());
+    const auto renamed = projectB.waitForLine ("radude");
+    ASSERT_TRUE (renamed.has_value());
+    EXPECT_EQ (renamed->fromFirstOccurrenceOf (" ", false, false), "Receiver_2 Receiver_1") << "b2, then b1";
     // The next reap hands B's Receiver back, unbound, with a new epoch.
     const auto epoch = registry.getSlotEpochRealTime (slotsB[0]);
     registry.cleanupDead();

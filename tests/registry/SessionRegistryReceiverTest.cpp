@@ -243,6 +243,19 @@ TEST_F (ReceiverFixture, WhileAnotherProcessHoldsTheLockTheNothingNewPollReturns
     EXPECT_TRUE (registry.listLiveReceivers (obtained).empty());
     EXPECT_FALSE (obtained);
     EXPECT_TRUE (waits.gaveUpAfter (SessionRegistry::lockTimeoutMs));
+
+    // A lookup says it could not tell rather than "gone", within the wait
+    // its caller chose.
+    waits.clear();
+    SessionRegistry::ReceiverLookup found;
+    EXPECT_EQ (registry.lookUpReceiverForMaster ("key", "rx", found, 100), SessionRegistry::LookupResult::timedOut);
+    EXPECT_TRUE (waits.gaveUpAfter (100));
+    EXPECT_FALSE (registry.findReceiverForMaster ("key", "rx", found));
+
+    holder.end();
+    EXPECT_EQ (registry.lookUpReceiverForMaster ("key", "rx", found, 100), SessionRegistry::LookupResult::found);
+    EXPECT_EQ (found.slot, c.slot);
+    EXPECT_EQ (registry.lookUpReceiverForMaster ("other-key", "rx", found, 100), SessionRegistry::LookupResult::missing);
 }
 
 TEST_F (ReceiverFixture, ARadudeIsAliveOnlyWhileItsProcessRunsUnderTheSameStartTime)
@@ -329,20 +342,54 @@ TEST_F (ReceiverFixture, ADefaultNameKeepsAFreeReceiverNumberElseTakesTheLowestF
     EXPECT_EQ (registry.assignDefaultReceiverName (own, "me", "another-instance", {}), "") << "not our slot";
 }
 
-TEST_F (ReceiverFixture, TheReceiverNamesOfAProcessThatRunsItsOwnRadudeDoNotCount)
+TEST_F (ReceiverFixture, ADefaultNameIsNumberedAmongTheReceiversARadudeMayListBesideIt)
 {
-    // A Receiver of another live process (the test's parent stands in for it).
-    const int other = claim ("theirs", "i-theirs", {}, "Receiver 1").slot;
-    shared::exchange (receiver (other).pid, static_cast<int32_t> (::getppid()));
-    const int own = claim ("mine", "i-mine").slot;
-    EXPECT_EQ (registry.assignDefaultReceiverName (own, "mine", "i-mine", {}), "Receiver 2")
-        << "a process without a Radude shares its Receivers with every Radude";
+    // Another live process (the test's parent stands in for it) holds
+    // "Receiver 1" and "Receiver 2"; this process holds two Receivers of its
+    // own, claimed after them.
+    const auto parent = static_cast<int32_t> (::getppid());
+    for (const auto& [uuid, held] : { std::pair { "theirs-1", "Receiver 1" }, { "theirs-2", "Receiver 2" } })
+    {
+        const auto slot = claim (uuid, juce::String (uuid) + "-i", {}, held).slot;
+        shared::exchange (receiver (slot).pid, parent);
+    }
+    const int mine = claim ("mine", "i-mine", {}, "Receiver 3").slot;
+    const int second = claim ("second", "i-second", {}, "Receiver 4").slot;
+    ASSERT_LT (mine, second);
 
-    // That process now runs a Radude: its Receivers are its own project's.
-    const int radude = registry.claimMasterSlot ("their-key", "their-token").slot;
-    ASSERT_GE (radude, 0);
-    shared::exchange (registry.image()->masters[radude].pid, static_cast<int32_t> (::getppid()));
-    shared::exchange (registry.image()->masters[radude].processCreationTime, uint64_t { 0 });
-    EXPECT_EQ (registry.assignDefaultReceiverName (own, "mine", "i-mine", {}), "Receiver 1");
+    auto runRadude = [this] (const char* key, int32_t pid)
+    {
+        const int radude = registry.claimMasterSlot (key, juce::String (key) + "-token").slot;
+        ASSERT_GE (radude, 0);
+        shared::exchange (registry.image()->masters[radude].pid, pid);
+        shared::exchange (registry.image()->masters[radude].processCreationTime, uint64_t { 0 });
+    };
+    using Choice = SessionRegistry::DefaultNameChoice;
+    using Running = SessionRegistry::ProcessRadude;
+    auto name = [this, mine] (const juce::String& current, Choice choice)
+    { return registry.assignDefaultReceiverName (mine, "mine", "i-mine", current, choice); };
+
+    // Neither process runs a Radude: any Radude may list all four.
+    EXPECT_EQ (registry.radudeInOwnProcess (mine, "mine", "i-mine"), Running::none);
+    EXPECT_EQ (name ({}, Choice::keepCurrentWhenFree), "Receiver 3");
+
+    // The other process runs a Radude, this one none: that Radude may bind
+    // this Receiver beside its own two, so their numbers stay taken.
+    runRadude ("their-key", parent);
+    EXPECT_EQ (name ({}, Choice::keepCurrentWhenFree), "Receiver 3") << "not Receiver 1 a second time in their list";
+    EXPECT_EQ (name ("Receiver 1", Choice::keepCurrentWhenFree), "Receiver 3");
+    EXPECT_EQ (name ({}, Choice::numberInSlotOrder), "Receiver 3") << "its place among all four";
+
+    // This process runs its own Radude: the other project's names are free,
+    // and its Receivers number in slot order among themselves.
+    runRadude ("my-key", static_cast<int32_t> (::getpid()));
+    EXPECT_EQ (registry.radudeInOwnProcess (mine, "mine", "i-mine"), Running::running);
+    EXPECT_EQ (name ("Receiver 3", Choice::keepCurrentWhenFree), "Receiver 3") << "a free number is kept";
+    EXPECT_EQ (name ("Receiver 3", Choice::numberInSlotOrder), "Receiver 1");
+    EXPECT_EQ (registry.assignDefaultReceiverName (second, "second", "i-second", "Receiver 4", Choice::numberInSlotOrder),
+               "Receiver 2");
+    // In whichever order the two renumber, they end as 1 and 2.
+    EXPECT_EQ (name ("Receiver 1", Choice::numberInSlotOrder), "Receiver 1");
+    EXPECT_EQ (registry.radudeInOwnProcess (mine, "mine", "another-instance"), Running::unknown);
 }
 } // namespace session_registry_receiver_test

@@ -15,11 +15,14 @@ int pitchClassDrumNote (int note)
 
 bool DrumNotes::contains (const juce::MidiMessage& message) const noexcept
 {
-    if (! message.isNoteOnOrOff())
-        return false;
+    return message.isNoteOnOrOff() && containsNoteOnChannel (message.getChannel());
+}
+
+bool DrumNotes::containsNoteOnChannel (int channel) const noexcept
+{
     switch (kind)
     {
-        case Kind::drumChannel: return message.getChannel() == corvane::midi::drumChannel;
+        case Kind::drumChannel: return channel == corvane::midi::drumChannel;
         case Kind::everyNote:   return true;
         case Kind::none:        break;
     }

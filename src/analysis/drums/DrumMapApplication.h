@@ -39,6 +39,10 @@ struct DrumNotes
 
     /** Whether the message is a note-on or note-off of a drum note. */
     bool contains (const juce::MidiMessage& message) const noexcept;
+
+    /** Whether a note on this channel (1..16; 0 when not known) is a drum
+        note. */
+    bool containsNoteOnChannel (int channel) const noexcept;
 };
 
 /** The drum notes of a sequence whose times are ticks of `ticksPerQuarter`

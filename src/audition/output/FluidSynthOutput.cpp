@@ -34,8 +34,17 @@ std::vector<SystemSynthEngine::DeviceInfo> FluidSynthOutput::listDevices()
     if (soundFont.existsAsFile())
         list.push_back ({ SystemSynthEngine::synthDeviceName, synthIdentifier });
     else
-        failure = { SoundBlock::Cause::noSoundFont, false, "no SoundFont at " + soundFont.getFullPathName() };
+        failure = failureKnownBeforeOpen();
     return list;
+}
+
+SoundBlock FluidSynthOutput::failureKnownBeforeOpen() const
+{
+    // Without its SoundFont the synthesiser is not even listed: no open can
+    // succeed, and the user can be told so before anything plays.
+    if (soundFont.existsAsFile())
+        return {};
+    return { SoundBlock::Cause::noSoundFont, false, "no SoundFont at " + soundFont.getFullPathName() };
 }
 
 bool FluidSynthOutput::open (const juce::String& identifier)

@@ -44,6 +44,7 @@ public:
     void send (const juce::MidiMessage& message) override;
     void close() override;
     SoundBlock describeFailure() const override { return failure; }
+    SoundBlock failureKnownBeforeOpen() const override;
 
 private:
     bool openJack (juce::String& why);

@@ -339,7 +339,10 @@ private:
             engine.warm = false;
             engine.openFailed = false;
         }
-        if (! openDevice())
+        const bool opened = openDevice();
+        if (engineFlagsWritable())
+            engine.openTried = true;
+        if (! opened)
         {
             // The line is written before the flag rises, so whoever sees the
             // flag (the processor, a test reading the log) also finds the line.
@@ -402,6 +405,7 @@ SystemSynthEngine::SystemSynthEngine (std::unique_ptr<Output> output, WorkerThre
         p.store (-1);
     if (output == nullptr)
         output = std::make_unique<FluidSynthOutput>();
+    failureBeforeOpen = output->failureKnownBeforeOpen();
     worker = std::make_unique<MidiOutWorker> (*this, shuttingDown, std::move (output),
                                               workerThread == WorkerThread::steppedByCaller);
 }
@@ -528,7 +532,9 @@ juce::String SystemSynthEngine::getDeviceName() const
 
 SoundBlock SystemSynthEngine::getOpenFailure() const
 {
-    return worker != nullptr && hasOpenFailed() ? worker->getOpenFailure() : SoundBlock {};
+    if (worker != nullptr && hasOpenFailed())
+        return worker->getOpenFailure();
+    return openTried.load() ? SoundBlock {} : failureBeforeOpen;
 }
 
 //==============================================================================

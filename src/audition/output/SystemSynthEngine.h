@@ -63,6 +63,10 @@ public:
             failed, as far as the output knows (a cause of noSynthOutput or
             noSoundFont, and the detail for the log). */
         virtual SoundBlock describeFailure() const { return { SoundBlock::Cause::noSynthOutput, false, {} }; }
+        /** What the output knows will fail before anything is opened (its
+            SoundFont is not installed); none when only an open can tell.
+            Asked once, by the engine's constructor. */
+        virtual SoundBlock failureKnownBeforeOpen() const { return {}; }
     };
 
     /** Who runs the worker's work: its own thread, or whoever calls
@@ -105,7 +109,9 @@ public:
     /** True once an open sequence failed and no later one was asked for. */
     bool hasOpenFailed() const noexcept { return openFailed.load(); }
     /** Why the last open sequence failed (cause noSynthOutput or
-        noSoundFont); none while hasOpenFailed is false. */
+        noSoundFont); before any open was tried, what the output knew at
+        construction (a missing SoundFont), so that the window says it from
+        its first frame; else none while hasOpenFailed is false. */
     SoundBlock getOpenFailure() const;
     void postRenderBuffer (const juce::MidiBuffer& buffer) noexcept;
     /** The programs of the stack rows that play on the synthesiser, by
@@ -148,6 +154,8 @@ private:
     std::atomic<bool> fullResetPending { true };
     std::atomic<bool> openFailed { false };
     std::atomic<bool> openRequestedOnce { false };
+    std::atomic<bool> openTried { false };   // an open of the output has ended, either way
+    SoundBlock failureBeforeOpen;            // set by the constructor only
     std::atomic<float> masterVolume { 1.0f };
     std::atomic<int> globalProgram { -1 };
     std::array<std::atomic<int>, 16> streamPrograms {};

@@ -12,7 +12,8 @@ enum class AuditionRefusal
     noPlayableEvents,     // the file holds nothing to play
     noReceiverConnected,  // auditions go to a Receiver, and none is bound to this Radude
     noReceiverSelected,   // Receivers are bound, but none is chosen for auditions
-    receiverOffline       // the chosen Receiver is not live and bound to this Radude
+    receiverOffline,      // the chosen Receiver is not live and bound to this Radude
+    noAudioDevice         // the standalone program has no running audio device: no output would sound
 };
 
 /** The three that mean the audition would go to a Receiver nobody hears. */

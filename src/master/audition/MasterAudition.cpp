@@ -121,25 +121,31 @@ MasterAudition::BuiltInSound MasterAudition::getBuiltInSound() const noexcept
         return BuiltInSound::notInUse;
     // Without a running audio device nothing calls the processor: a ready
     // synthesiser would be handed nothing.
-    if (synth->hasOpenFailed() || (audioDeviceCheck != nullptr && audioDeviceCheck().blocks()))
+    if (synth->getOpenFailure().blocks() || whyNoAudioDeviceRuns().blocks())
         return BuiltInSound::unavailable;
     return synth->isReady() ? BuiltInSound::ready : BuiltInSound::opening;
 }
 
 SoundBlock MasterAudition::whySynthIsSilent() const
 {
-    if (audioDeviceCheck != nullptr)
-        if (auto device = audioDeviceCheck(); device.blocks())
-            return device;
+    if (auto device = whyNoAudioDeviceRuns(); device.blocks())
+        return device;
     const auto* synth = auditionOutputs.systemSynthOrNull();
     return synth != nullptr ? synth->getOpenFailure() : SoundBlock {};
 }
 
-SoundBlock MasterAudition::whyAuditionsAreSilent() const
+SoundBlock MasterAudition::whyNoAudioDeviceRuns() const
 {
     if (audioDeviceCheck != nullptr)
         if (auto device = audioDeviceCheck(); device.blocks())
             return device;
+    return {};
+}
+
+SoundBlock MasterAudition::whyAuditionsAreSilent() const
+{
+    if (auto device = whyNoAudioDeviceRuns(); device.blocks())
+        return device;
     if (getOutputRoute() != 2 || auditionGoesToPreviewDeviceRealTime())
         return {};
     const auto* synth = auditionOutputs.systemSynthOrNull();

@@ -113,6 +113,11 @@ public:
     /** The same for the built-in synthesiser itself (the test chord, stack
         rows on it), whatever output a preview takes. */
     SoundBlock whySynthIsSilent() const;
+    /** The standalone program's missing audio device (a block of cause
+        noAudioDevice), or none: without one nothing calls the processor, so
+        nothing an audition, the MidiStack or the synthesiser plays is heard.
+        Message thread. */
+    SoundBlock whyNoAudioDeviceRuns() const;
     /** Where live and preview notes go while no preview device takes them:
         with the audition when it goes to the host or to a resolved Receiver
         that plays no staged clip, else to the built-in synthesiser. */
@@ -338,10 +343,11 @@ public:
     static constexpr int synthTailBlocks = 24;
 
 private:
-    /** An audition bound for a Receiver that nobody would hear: logs and
-        records the refusal, tells the window when `askedFor`; false when the
-        audition may go on. */
-    bool refuseUnheardReceiverAudition (bool askedFor);
+    /** An audition that nobody would hear (no audio device runs, or it is
+        bound for a Receiver that is not there): logs and records the
+        refusal, tells the window when `askedFor`; false when the audition
+        may go on. */
+    bool refuseUnheardAudition (bool askedFor);
     /** The block's stack-route and clock diagnostics (AuditionDiagnostics.h). */
     void recordStackRouteRealTime (int renderMode) noexcept;
     void applyAuditionOutputTarget (int target, bool persist, bool wakeSynth);

@@ -181,19 +181,29 @@ void MasterAudition::prepareSynthForAudition()
 }
 
 
-bool MasterAudition::refuseUnheardReceiverAudition (bool askedFor)
+bool MasterAudition::refuseUnheardAudition (bool askedFor)
 {
-    if (auditionOutputTarget.load() != 1)
-        return false;
-    const auto refusal = ctx.routing().confirmAuditionReceiver();
+    // Without a running audio device nothing calls the processor: a clip
+    // would wait in the player for ever, on every output.
+    auto refusal = AuditionRefusal::none;
+    juce::String why;
+    if (const auto device = whyNoAudioDeviceRuns(); device.blocks())
+    {
+        refusal = AuditionRefusal::noAudioDevice;
+        why = "no audio device is running (" + device.detail + ")";
+    }
+    else if (auditionOutputTarget.load() == 1)
+    {
+        refusal = ctx.routing().confirmAuditionReceiver();
+        why = refusal == AuditionRefusal::noReceiverConnected ? "no Receiver is connected"
+            : refusal == AuditionRefusal::noReceiverSelected  ? "no Receiver is selected"
+                                                              : "the Receiver is not live";
+    }
     if (refusal == AuditionRefusal::none)
         return false;
 
     lastRefusal = refusal;
-    CorvaneLog::log (juce::String ("Audition skipped: ")
-                     + (refusal == AuditionRefusal::noReceiverConnected ? "no Receiver is connected"
-                        : refusal == AuditionRefusal::noReceiverSelected ? "no Receiver is selected"
-                                                                         : "the Receiver is not live"));
+    CorvaneLog::log ("Audition skipped: " + why);
     if (askedFor && ctx.notifications.onAuditionRefused != nullptr)
         ctx.notifications.onAuditionRefused (refusal);
     return true;
@@ -222,7 +232,7 @@ bool MasterAudition::auditionFile (const juce::String& path, const TransformChai
         CorvaneLog::log ("Audition skipped: file missing at " + path);
         return false;
     }
-    if (refuseUnheardReceiverAudition (true))
+    if (refuseUnheardAudition (true))
         return false;
 
     const bool toSynth = auditionOutputTarget.load() == 0;
@@ -318,7 +328,7 @@ void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain
     }
     // A pre-stage for the host's start was not asked for by anyone: the
     // status bar already says where the Receiver stands.
-    if (refuseUnheardReceiverAudition (playNow))
+    if (refuseUnheardAudition (playNow))
         return;
 
     const bool toSynth = auditionOutputTarget.load() == 0;

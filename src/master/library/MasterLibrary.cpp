@@ -333,8 +333,8 @@ void MasterLibrary::notifyLibraryChanged (bool bumpStoredSequence)
             libraryContentSeq = libraryDb->getLibraryContentSeq();
     }
 
-    if (auto* registry = ctx.registry.getSessionRegistry(); tellOthers && registry != nullptr && registry->isOpen())
-        registry->incrementLibraryChangeCounter();
+    if (tellOthers)
+        bumpRegistryChangeCounter();
 
     if (onLibraryContentChanged != nullptr)
         onLibraryContentChanged();
@@ -342,8 +342,29 @@ void MasterLibrary::notifyLibraryChanged (bool bumpStoredSequence)
 
 void MasterLibrary::tellOtherProcessesLibraryChanged()
 {
-    if (auto* registry = ctx.registry.getSessionRegistry(); registry != nullptr && registry->isOpen())
-        registry->incrementLibraryChangeCounter();
+    bumpRegistryChangeCounter();
+}
+
+void MasterLibrary::bumpRegistryChangeCounter()
+{
+    auto* registry = ctx.registry.getSessionRegistry();
+    if (registry == nullptr || ! registry->isOpen())
+        return;
+    // This process knows its own change: the mark moves along, unless a
+    // change of another process came in before it and is not seen yet.
+    const auto after = registry->incrementLibraryChangeCounter();
+    auto before = after - 1u;
+    changeCounterSeen.compare_exchange_strong (before, after);
+}
+
+bool MasterLibrary::hasLibraryChangeFromAnotherProcess() const
+{
+    return getRegistryLibraryChangeCounter() != changeCounterSeen.load();
+}
+
+void MasterLibrary::takeLibraryChangesAsSeen()
+{
+    changeCounterSeen = getRegistryLibraryChangeCounter();
 }
 
 void MasterLibrary::refreshLibraryContentSeq()

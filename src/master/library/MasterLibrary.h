@@ -115,6 +115,14 @@ public:
     juce::int64 getLastLibraryContentSeq() const noexcept { return libraryContentSeq; }
     juce::uint32 getRegistryLibraryChangeCounter() const;
 
+    /** Whether the registry's library change counter moved since this
+        process last took it in: its own bumps move the mark along with it,
+        so only another process's change (a second Radude, CorvaneMCP)
+        makes this true. */
+    bool hasLibraryChangeFromAnotherProcess() const;
+    /** The window has re-read the library: the counter as it stands is seen. */
+    void takeLibraryChangesAsSeen();
+
     juce::File getLibraryDatabaseFile() const;
     bool getScanProgress (int& done, int& total, int* phase = nullptr) const;
     bool getBackfillProgress (int& done, int& total) const;
@@ -355,6 +363,9 @@ private:
         posts no completions, and an id kept would hold maintenance and the
         status's resumed scan for ever. */
     void forgetScannerRequests();
+    /** Every change this process makes to the library tells the others
+        here, and marks its own bump as seen. */
+    void bumpRegistryChangeCounter();
     /** An audition, a stack row or the host's transport plays. */
     bool isSomethingPlaying() const;
     /** True, and logged as "<request>: batch rename running, skipped", while a
@@ -408,6 +419,8 @@ private:
     juce::int64 legacyRecomputeRequestId = 0;
     std::vector<juce::int64> resumedScanRequestIds;   // start-up's scans of cut-short folders, not yet completed
     juce::uint32 cycleStartChangeCounter = 0;
+    // The registry's library change counter as this process last took it in.
+    std::atomic<juce::uint32> changeCounterSeen { 0 };
     juce::int64 lastGenerationsCheckMs = 0;
     juce::int32 generationsSignatureCount = -1;
     juce::int64 generationsSignatureNewestMs = -1;

@@ -7,6 +7,7 @@
 #include "analysis/harmony/KeyShift.h"
 #include "analysis/transform/TransformChain.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/music/SoundBlockTexts.h"
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
@@ -32,6 +33,7 @@ juce::String playRefusalText (AuditionRefusal refusal)
         case AuditionRefusal::noReceiverConnected: return "no receiver connected";
         case AuditionRefusal::noReceiverSelected:  return "no receiver selected";
         case AuditionRefusal::receiverOffline:     return "receiver not live";
+        case AuditionRefusal::noAudioDevice:       return "no audio device is running";
         case AuditionRefusal::none:
         case AuditionRefusal::notStarted:
         default:                                   return "audition not started";
@@ -187,6 +189,8 @@ RemoteAuditionResult MasterRemote::remotePlayFile (const juce::File& file)
     const auto refusal = remoteAudition().auditionFile (file, TransformChain(), record.found ? juce::jmax (0, record.tempo) : 0,
                                                         record.found ? record.classification : juce::String());
     // A start nobody hears is a failure: the caller would take it for playback.
+    if (refusal == AuditionRefusal::noAudioDevice)
+        return RemoteAuditionResult::failure (soundBlockEnglishMessage (ctx.audition().whyNoAudioDeviceRuns()));
     if (refusal != AuditionRefusal::none)
         return RemoteAuditionResult::failure (playRefusalText (refusal));
     currentAuditionLibraryId = record.found ? record.id : -1;

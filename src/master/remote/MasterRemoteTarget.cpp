@@ -1,6 +1,7 @@
 #include "master/remote/MasterRemoteTarget.h"
 
 #include "controller/adapter/MidiInputAdapter.h"
+#include "foundation/music/SoundBlockTexts.h"
 #include "master/MasterContext.h"
 #include "master/controller/MasterController.h"
 #include "master/audition/MasterAudition.h"
@@ -20,6 +21,11 @@ void MasterRemoteTarget::handleIncomingMidiMessage (const juce::MidiMessage& mes
     if (ctx.parts.controller != nullptr)
         if (auto* adapter = ctx.parts.controller->getAdapter())
             adapter->handleMessage (message);
+}
+
+juce::String MasterRemoteTarget::whyStackLaunchWouldBeSilent()
+{
+    return soundBlockEnglishMessage (ctx.audition().whyNoAudioDeviceRuns());
 }
 
 void MasterRemoteTarget::playStackCell (int row, int col) { ctx.stack().playStackCell (row, col); }

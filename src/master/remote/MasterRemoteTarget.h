@@ -25,6 +25,7 @@ public:
     void handleIncomingMidiMessage (const juce::MidiMessage& message) override;
 
     bool hasStackEngine() const override { return true; }
+    juce::String whyStackLaunchWouldBeSilent() override;
     void playStackCell (int row, int col) override;
     void playStackColumn (int col) override;
     void playStackAll() override;

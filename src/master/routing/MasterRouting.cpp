@@ -338,8 +338,17 @@ AuditionRefusal MasterRouting::confirmAuditionReceiver()
                                                          : AuditionRefusal::noReceiverSelected;
 
     SessionRegistry::ReceiverLookup found;
-    const bool live = registry.findReceiverForMaster (key, uuid, found);
+    const auto lookup = registry.lookUpReceiverForMaster (key, uuid, found, auditionLockWaitMs);
     const juce::ScopedLock sl (ctx.stackLock);
+    if (lookup == SessionRegistry::LookupResult::timedOut)
+    {
+        // A busy registry says nothing about the Receiver: the tick's last
+        // answer stands, and the next tick asks again.
+        CorvaneLog::log ("Audition Receiver check: registry busy, the last resolution stands (offline="
+                         + juce::String (auditionReceiverOffline ? 1 : 0) + ")");
+        return auditionReceiverOffline ? AuditionRefusal::receiverOffline : AuditionRefusal::none;
+    }
+    const bool live = lookup == SessionRegistry::LookupResult::found;
     auditionReceiverOffline = ! live;
     auditionReceiverSlotWord = live ? packReceiverTarget ({ found.slot, found.epoch }) : -1;
     if (live && found.displayName.trim().isNotEmpty())

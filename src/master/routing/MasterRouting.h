@@ -139,8 +139,14 @@ public:
     /** Before an audition goes to the audition Receiver: looks it up now
         (the adoption tick may not have run since it went away or came back),
         resolves it or marks it offline, and says why it cannot be heard;
-        AuditionRefusal::none when it can. */
+        AuditionRefusal::none when it can. The lookup waits at most
+        auditionLockWaitMs for the registry: when another process holds it
+        longer, the tick's last resolution stands (at most one tick old),
+        and the audition starts or is refused as it says. */
     AuditionRefusal confirmAuditionReceiver();
+    /** How long an audition start on the message thread waits for the
+        registry; the tick's own waits are the registry's full time-out. */
+    static constexpr int auditionLockWaitMs = 100;
 
     //==========================================================================
     // The adoption tick (every 500 ms).

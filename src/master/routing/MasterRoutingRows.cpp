@@ -328,6 +328,17 @@ void MasterRouting::runAdoptionTick()
         if (ctx.audition().getAuditionOutputTarget() == 1 && auditionReceiverUuid.isNotEmpty())
         {
             SessionRegistry::ReceiverLookup found;
+            // A lookup that could not get the registry says nothing: the
+            // resolution stays as it was until a tick that can ask.
+            bool unanswered = false;
+            auto isLive = [&] (const juce::String& uuid)
+            {
+                if (unanswered)
+                    return false;
+                const auto lookup = registry.lookUpReceiverForMaster (key, uuid, found);
+                unanswered = lookup == SessionRegistry::LookupResult::timedOut;
+                return lookup == SessionRegistry::LookupResult::found;
+            };
             auto healTo = [&] (const juce::String& uuid)
             {
                 healed = true;
@@ -340,7 +351,7 @@ void MasterRouting::runAdoptionTick()
                 statusSlot = found.slot;
             };
             if (requestedAuditionReceiverUuid.isNotEmpty() && requestedAuditionReceiverUuid != auditionReceiverUuid
-                && registry.findReceiverForMaster (key, requestedAuditionReceiverUuid, found))
+                && isLive (requestedAuditionReceiverUuid))
             {
                 // The Receiver that was asked for is live again: it wins over
                 // the one found by its name (a host that restores a Receiver
@@ -349,7 +360,7 @@ void MasterRouting::runAdoptionTick()
                 healTo (requestedAuditionReceiverUuid);
                 leftStandIn = true;
             }
-            else if (registry.findReceiverForMaster (key, auditionReceiverUuid, found))
+            else if (isLive (auditionReceiverUuid))
             {
                 resolved = true;
                 auditionReceiverSlotWord = packReceiverTarget ({ found.slot, found.epoch });
@@ -357,13 +368,13 @@ void MasterRouting::runAdoptionTick()
                 statusName = found.displayName.trim();
                 statusSlot = found.slot;
             }
-            else if (nameMatchUuid.isNotEmpty() && registry.findReceiverForMaster (key, nameMatchUuid, found))
+            else if (nameMatchUuid.isNotEmpty() && isLive (nameMatchUuid))
             {
                 // The same Receiver came back under a new uuid (a copied
                 // project, a lost state): follow it by its name.
                 healTo (nameMatchUuid);
             }
-            else
+            else if (! unanswered)
             {
                 auditionReceiverSlotWord = -1;
                 auditionReceiverOffline = true;

@@ -189,7 +189,8 @@ public:
     /** Into the row's first empty cell; unless onlyThisRow, a full row
         passes the file on to a row of its kind, never between the drum row
         and the pitched rows: drums there would sound as notes, notes as
-        drum sounds. */
+        drum sounds. With no cell of its kind: noRowOfItsKind while another
+        row has room, stackFull when none has. */
     StackPlacementResult sendFileToStackRow (const juce::File& file, int row, int tempo, const juce::String& key,
                                              bool onlyThisRow);
     /** A part's file, not copied, into its row or another of its kind. */
@@ -343,6 +344,9 @@ private:
         drum row alone, or the three pitched rows from the top). -1 when
         none. */
     std::pair<int, int> firstEmptyCell (int row, bool rowsOfItsKind) const;
+    /** What a send that found no cell of its kind reports: the stack is
+        full only when no cell at all is free. */
+    int statusWithoutACellOfItsKind() const;
     MidiStack::Cell makeSentCell (int row, const juce::File& file, juce::int64 dbId, int tempo, const juce::String& key,
                                   double loopStartBeats, double loopLenBeats) const;
 

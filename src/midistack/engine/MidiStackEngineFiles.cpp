@@ -36,6 +36,16 @@ std::pair<int, int> MidiStackEngine::firstEmptyCell (int row, bool rowsOfItsKind
     return { -1, -1 };
 }
 
+int MidiStackEngine::statusWithoutACellOfItsKind() const
+{
+    const juce::ScopedLock sl (lock);
+    for (int r = 0; r < numRows; ++r)
+        for (int c = 0; c < MidiStackModel::numColumns; ++c)
+            if (model.cellAt (r, c).state == 0)
+                return StackPlacementResult::noRowOfItsKind;
+    return StackPlacementResult::stackFull;
+}
+
 MidiStack::Cell MidiStackEngine::makeSentCell (int row, const juce::File& file, juce::int64 dbId, int tempo,
                                                const juce::String& key, double loopStartBeats, double loopLenBeats) const
 {
@@ -147,7 +157,7 @@ StackPlacementResult MidiStackEngine::sendFileToStackRow (const juce::File& file
     const auto [foundRow, foundColumn] = firstEmptyCell (juce::jlimit (0, 3, row), ! onlyThisRow);
     if (foundRow < 0)
     {
-        result.status = onlyThisRow ? StackPlacementResult::rowFull : StackPlacementResult::stackFull;
+        result.status = onlyThisRow ? StackPlacementResult::rowFull : statusWithoutACellOfItsKind();
         return result;
     }
     const auto copy = StackFilePreparation::prepareFileForStack (file, getStackFolder (getAppDataRoot()));
@@ -168,7 +178,7 @@ StackPlacementResult MidiStackEngine::sendPartToStack (int row, const juce::File
     const auto [foundRow, foundColumn] = firstEmptyCell (juce::jlimit (0, 3, row), true);
     if (foundRow < 0)
     {
-        result.status = StackPlacementResult::stackFull;
+        result.status = statusWithoutACellOfItsKind();
         return result;
     }
     const auto built = makeSentCell (foundRow, file, dbId, tempo, key, 0.0, 0.0);

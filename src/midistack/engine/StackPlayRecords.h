@@ -104,9 +104,10 @@ struct StackPlacementResult
     enum : int
     {
         placed = 0,
-        stackFull = 1,
-        rowFull = 2,
-        failed = 3
+        stackFull = 1,        // no cell of the grid is free
+        rowFull = 2,          // the row it was held to is full
+        failed = 3,
+        noRowOfItsKind = 4    // the rows that play what it plays are full; other rows are not
     };
 
     int row = -1;

@@ -87,9 +87,16 @@ TEST (FluidSynthOutput, withoutAJackServerTheJackRouteSaysSoAndTheSynthesiserIsN
     EXPECT_TRUE (failure.audioServerMissing) << "the window tells the user to start the audio server";
     EXPECT_EQ (failure.detail, "JACK: no server running; ALSA default: not tried");
 
-    // Without its SoundFont there is no synthesiser to list.
+    // Without its SoundFont there is no synthesiser to list, and that is
+    // known before anything is opened; an installed one is no failure
+    // until an open says so.
     corvane::test::ScopedLogCapture second;
     SystemSynthEngine fontless (std::make_unique<FluidSynthOutput> (juce::File ("/nonexistent.sf2"), jackOnly()));
+    EXPECT_EQ (fontless.getOpenFailure().cause, SoundBlock::Cause::noSoundFont) << "from the start";
+    EXPECT_EQ (fontless.getOpenFailure().detail, "no SoundFont at /nonexistent.sf2");
+    EXPECT_FALSE (SystemSynthEngine (std::make_unique<FluidSynthOutput> (FluidSynthRenderer::defaultSoundFont(), jackOnly()))
+                      .getOpenFailure()
+                      .blocks());
     fontless.requestOpen();
     ASSERT_TRUE (waitFor ([&] { return fontless.hasOpenFailed(); }, 20000));
     EXPECT_TRUE (second.contains ("[SystemSynth] Corvane GM Synth not found (no SoundFont at /nonexistent.sf2). MIDI outputs: "));

@@ -9,6 +9,14 @@
 
 #include "audition/output/MidiOutputSinkEngine.h"
 #include "foundation/MidiBootstrap.h"
+#include "foundation/music/SoundBlockTexts.h"
+#include "master/MasterContext.h"
+#include "master/remote/MasterRemote.h"
+#include "master/remote/MasterRemoteTarget.h"
+#include "master/stack/MasterStack.h"
+#include "midistack/engine/MidiStackEngine.h"
+#include "remote/RemoteDispatchers.h"
+#include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
 
 namespace MasterBuiltInSoundTest
@@ -129,5 +137,55 @@ TEST (MasterBuiltInSound, withoutARunningAudioDeviceNothingSoundsFromTheStartWha
     EXPECT_EQ (rig.sound(), Sound::ready);
     EXPECT_FALSE (audition.whyAuditionsAreSilent().blocks());
     EXPECT_FALSE (audition.whySynthIsSilent().blocks());
+}
+
+TEST (MasterBuiltInSound, withoutARunningAudioDeviceAuditionsAndRemoteLaunchesAreRefusedInTheWindowsWords)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& audition = p.audition();
+    const auto file = rig.home.home().getChildFile ("beats.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (file, 4));
+    auto device = std::make_shared<SoundBlock> (SoundBlock { SoundBlock::Cause::noAudioDevice, true, "JACK: no server running" });
+    audition.setAudioDeviceCheck ([device] { return *device; });
+    std::vector<AuditionRefusal> told;
+    p.notifications().onAuditionRefused = [&told] (AuditionRefusal r) { told.push_back (r); };
+    const auto words = soundBlockEnglishMessage (*device);
+    ASSERT_TRUE (words.startsWith ("No sound: the audio server (JACK) is not running")) << words;
+
+    for (const int target : { 0, 2 })
+    {
+        audition.setAuditionOutputTarget (target, false);
+        EXPECT_FALSE (audition.auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 120.0,
+                                             false, 0, nullptr))
+            << target;
+        EXPECT_EQ (audition.getLastRefusal(), AuditionRefusal::noAudioDevice) << target;
+        const auto remote = p.remote().remotePlayFile (file);
+        EXPECT_FALSE (remote.ok) << target << ": not \"ok via InternalGM\"";
+        EXPECT_EQ (remote.error, words) << target;
+        EXPECT_FALSE (p.remote().getRemoteTarget().getPlaybackState().active) << target << ": get_state says nothing plays";
+    }
+    EXPECT_EQ (told, std::vector<AuditionRefusal> (4, AuditionRefusal::noAudioDevice));
+
+    // The stack's remote launch, as the window's own grid, says so too; a
+    // stop is still a stop.
+    auto& target = p.remote().getRemoteTarget();
+    for (const auto* scope : { "cell", "column", "all" })
+    {
+        const auto launch = RemoteDispatchers::stackLaunch (target, scope, 0, 0);
+        EXPECT_FALSE (launch.ok) << scope;
+        EXPECT_EQ (launch.error, words) << scope;
+    }
+    EXPECT_TRUE (RemoteDispatchers::stackLaunch (target, "stop", 0, 0).ok);
+    EXPECT_FALSE (p.stack().isStackPlaybackActive());
+    EXPECT_FALSE (p.stack().getStackEngine().hasPendingStackLaunch());
+
+    // With a device running, it plays.
+    *device = {};
+    audition.setAuditionOutputTarget (0, false);
+    EXPECT_TRUE (p.remote().remotePlayFile (file).ok);
+    EXPECT_EQ (audition.getLastRefusal(), AuditionRefusal::none);
+    EXPECT_TRUE (RemoteDispatchers::stackLaunch (target, "all", 0, 0).ok);
+    p.notifications().onAuditionRefused = nullptr;
 }
 } // namespace MasterBuiltInSoundTest

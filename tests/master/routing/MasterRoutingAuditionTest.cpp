@@ -14,7 +14,10 @@
 #include "audition/AuditionClip.h"
 #include "audition/AuditionClipFile.h"
 #include "master/remote/MasterRemote.h"
+#include "platform/NamedLock.h"
 #include "registry/SessionRegistry.h"
+#include "support/PausedChildProcess.h"
+#include "support/RecordedLockWaits.h"
 #include "support/TestEnvironment.h"
 
 namespace MasterRoutingAuditionTest
@@ -289,6 +292,45 @@ TEST (ReceiverAudition, anAuditionNoLiveReceiverWouldHearIsRefusedAndReportedAsF
         EXPECT_EQ (p.routing().getStagedReceiverGeneration(), 0u) << c.what;
         p.notifications().onAuditionRefused = nullptr;
     }
+}
+
+TEST (ReceiverAudition, aRegistryAnotherProcessHoldsLeavesTheResolvedReceiverPlayingAfterAShortWait)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    const auto target = p.routing().getAuditionReceiverTarget();
+    ASSERT_TRUE (target.isValid());
+
+    {
+        corvane::test::PausedChildProcess holder (
+            corvane::platform::NamedLock (p.registry().ensureSessionRegistry().getLockName()).getLockFile());
+        ASSERT_TRUE (holder.holdsLock());
+        corvane::test::RecordedLockWaits waits;
+
+        // Not known is not gone: the audition plays to the Receiver the
+        // last tick found, and the start waited far less than the
+        // registry's time-out.
+        EXPECT_EQ (p.routing().confirmAuditionReceiver(), AuditionRefusal::none);
+        EXPECT_LT (waits.pausedMs(), (double) SessionRegistry::lockTimeoutMs);
+        EXPECT_TRUE (p.audition().auditionFile (rig.file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false,
+                                                AuditionClip::Immediate, 0.0, false, 0, nullptr));
+        EXPECT_EQ (p.audition().getLastRefusal(), AuditionRefusal::none);
+        EXPECT_EQ (p.remote().remotePlayFile (rig.file).ok, true);
+        runBlock (p);
+        ASSERT_TRUE (p.audition().getPlaybackState().playing);
+
+        // Nor does a tick that cannot ask drop it.
+        p.routing().runAdoptionTick();
+        EXPECT_FALSE (p.routing().isAuditionReceiverOffline());
+        EXPECT_EQ (p.routing().getAuditionReceiverTarget().slot, target.slot);
+        runBlock (p);
+        EXPECT_TRUE (p.audition().getPlaybackState().playing) << "the audition was not stopped";
+    }
+
+    // Once the registry answers, a Receiver that is gone is gone.
+    rig.rx->release();
+    EXPECT_EQ (p.routing().confirmAuditionReceiver(), AuditionRefusal::receiverOffline);
+    EXPECT_TRUE (p.routing().isAuditionReceiverOffline());
 }
 
 TEST (ReceiverAudition, whatPlaysOnWhenAuditionsGoToAReceiverNobodyChoseIsStopped)

@@ -107,20 +107,28 @@ TEST (MidiStackEngineSend, AFullRowPassesItsFileOnlyToARowOfItsKind)
     const auto file = midiFile (rig, "part.mid");
     for (int c = 0; c < 4; ++c)
         rig.load (0, c);
-    EXPECT_EQ (rig.engine->sendPartToStack (0, file, -1, 0, {}).status, StackPlacementResult::stackFull)
-        << "the pitched rows are free, but a drum part has no room";
-    EXPECT_EQ (rig.engine->sendFileToStackRow (file, 0, 0, {}, false).status, StackPlacementResult::stackFull);
+    EXPECT_EQ (rig.engine->sendPartToStack (0, file, -1, 0, {}).status, StackPlacementResult::noRowOfItsKind)
+        << "the pitched rows are free, but a drum part has no room: the stack is not full";
+    EXPECT_EQ (rig.engine->sendFileToStackRow (file, 0, 0, {}, false).status, StackPlacementResult::noRowOfItsKind);
 
     for (int c = 0; c < 4; ++c)
         rig.model.setCell (0, c, {});
     for (int r = 1; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             rig.load (r, c);
-    EXPECT_EQ (rig.engine->sendPartToStack (2, file, -1, 0, {}).status, StackPlacementResult::stackFull)
+    EXPECT_EQ (rig.engine->sendPartToStack (2, file, -1, 0, {}).status, StackPlacementResult::noRowOfItsKind)
         << "the drum row is free, but a harmony part has no room";
-    EXPECT_EQ (rig.engine->sendFileToStackRow (file, 3, 0, {}, false).status, StackPlacementResult::stackFull);
+    EXPECT_EQ (rig.engine->sendFileToStackRow (file, 3, 0, {}, false).status, StackPlacementResult::noRowOfItsKind);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ (rig.model.cellAt (0, c).state, 0) << c;
+
+    // Only a grid without a free cell is a full stack.
+    for (int c = 0; c < 4; ++c)
+        rig.load (0, c);
+    EXPECT_EQ (rig.engine->sendPartToStack (2, file, -1, 0, {}).status, StackPlacementResult::stackFull);
+    EXPECT_EQ (rig.engine->sendFileToStackRow (file, 0, 0, {}, false).status, StackPlacementResult::stackFull);
+    for (int c = 0; c < 4; ++c)
+        rig.model.setCell (0, c, {});
 
     // Among the pitched rows a full one passes its part on, from the top.
     rig.model.setCell (1, 2, {});

@@ -6,9 +6,9 @@
 // start begin the selected file exactly with the DAW.
 
 #include "ui/browser/audition/AuditionControl.h"
-#include "ui/widgets/helpers/SoundBlockTexts.h"
 
 #include "foundation/CorvaneLog.h"
+#include "foundation/music/SoundBlockTexts.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audio/ProcessorAudioState.h"

@@ -221,7 +221,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     // Sizing comes last, once every member the layout and the timer read is
     // set. What the processor reported before the window opened is not news.
-    ctx.table().registryChangeCounterSeen = ctx.processor.library().getRegistryLibraryChangeCounter();
+    ctx.processor.library().takeLibraryChangesAsSeen();
     ctx.transforms().takeRemoteChangesAsSeen();
     ctx.statusBar().takeCellShortenedNoticeAsSeen();
     ctx.audition().installStartHooks();
@@ -639,7 +639,7 @@ void CorvaneBrowseEditor::timerCallback()
 
     // Another process changed the library: re-read the content sequence and
     // drop what every tab read before (the reset records the new counter).
-    if (ctx.processor.library().getRegistryLibraryChangeCounter() != ctx.table().registryChangeCounterSeen)
+    if (ctx.processor.library().hasLibraryChangeFromAnotherProcess())
     {
         ctx.processor.library().refreshLibraryContentSeq();
         ctx.table().resetBackgroundTabs();

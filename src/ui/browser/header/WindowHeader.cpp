@@ -5,9 +5,8 @@
 
 #include "ui/browser/header/WindowHeader.h"
 
-#include "ui/widgets/helpers/SoundBlockTexts.h"
-
 #include "foundation/ProgramVersion.h"
+#include "foundation/music/SoundBlockTexts.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/audition/MasterAudition.h"
 #include "master/remote/MasterRemote.h"

@@ -416,15 +416,26 @@ FileTableHost::RowDrag FileTableHost::rowsToDrag (FileTableModel& model, int row
         return drag;
 
     // A drag from a row outside the selection joins it to the selection and
-    // takes every selected file along, as a drag of a selected row does.
+    // takes every selected file along, as a drag of a selected row does. A
+    // selection the drag makes is no choice of a file to hear: it starts no
+    // audition.
     if (! fileTable.isRowSelected (row))
+    {
+        const juce::ScopedValueSetter<bool> dragging (ctx.fileList().selectingForDrag, true);
         fileTable.selectRow (row, true, false);
+    }
 
-    int skipped = 0;
+    // The held row first: a drop that takes one file takes the one the user
+    // holds; the rest follow in the table's order.
+    juce::Array<int> rows { row };
     const auto selected = fileTable.getSelectedRows();
     for (int i = 0; i < selected.size(); ++i)
+        if (selected[i] != row)
+            rows.add (selected[i]);
+
+    int skipped = 0;
+    for (const int r : rows)
     {
-        const int r = selected[i];
         const auto* entry = model.getRow (r);
         if (entry == nullptr)
         {
@@ -616,7 +627,7 @@ void FileTableHost::resetBackgroundTabs()
         ctx.fileList().refreshFiles();
     ctx.notifications().requestGalaxyReload();
     ctx.sidebar().updateFolderButtons();
-    registryChangeCounterSeen = ctx.processor.library().getRegistryLibraryChangeCounter();
+    ctx.processor.library().takeLibraryChangesAsSeen();
 }
 void FileTableHost::onNotePatternReady()
 {

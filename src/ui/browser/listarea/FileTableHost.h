@@ -48,8 +48,9 @@ public:
         juce::Array<juce::int64> ids;
     };
     /** A drag handle's row: a row outside the selection is added to it
-        first; then every selected row in the table's order. Shifted rows
-        carry their shifted copy. */
+        (without an audition); then the held row first and the other
+        selected rows in the table's order (a drop that takes one file takes
+        the one the user holds). Shifted rows carry their shifted copy. */
     RowDrag rowsToDrag (FileTableModel& model, int row);
 
     void buildFileTable();
@@ -122,12 +123,10 @@ public:
     // Set from outside: the file list area marks the press whose selection
     // started an audition and raises restoringHeader while it sets the
     // header itself (a tab's sort, the similarity column), so that no change
-    // is saved or taken as the user's; the window records the registry's
-    // change counter at open and compares it on its slow tick.
+    // is saved or taken as the user's.
     std::optional<CellPress> cellPress;
     PendingRowEdits pendingEdits;   // ratings, notes and shifts sent to the library and not settled yet
     bool restoringHeader = false;
-    juce::uint32 registryChangeCounterSeen = 0;
 
 private:
     WindowContext& ctx;

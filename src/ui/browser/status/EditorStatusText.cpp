@@ -83,6 +83,7 @@ juce::String auditionRefusalNoticeText (AuditionRefusal refusal)
         case AuditionRefusal::none:
         case AuditionRefusal::notStarted:
         case AuditionRefusal::noPlayableEvents:
+        case AuditionRefusal::noAudioDevice:       // its own words: soundBlockMessage
         default:                                   return {};
     }
     return TRANS ("Not played: ") + reason;

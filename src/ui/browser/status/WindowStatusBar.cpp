@@ -2,6 +2,7 @@
 
 #include "ui/browser/status/WindowStatusBar.h"
 
+#include "foundation/music/SoundBlockTexts.h"
 #include "master/MasterContext.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/ProcessInfo.h"
@@ -185,7 +186,12 @@ void WindowStatusBar::buildStatusBar()
     // A play that nobody would hear (the window's own or a remote one) is
     // told at once, beside the warning the status line keeps showing.
     ctx.processor.notifications().onAuditionRefused = [this, flag = ctx.destroyedFlag] (AuditionRefusal refusal) {
-        if (const auto text = auditionRefusalNoticeText (refusal); ! flag->load() && text.isNotEmpty())
+        if (flag->load())
+            return;
+        const auto text = refusal == AuditionRefusal::noAudioDevice
+                              ? soundBlockMessage (ctx.processor.audition().whyNoAudioDeviceRuns())
+                              : auditionRefusalNoticeText (refusal);
+        if (text.isNotEmpty())
             showStatusNotice (text);
     };
 }

@@ -96,6 +96,16 @@ DrumMapPanel::DrumMapPanel (DrumMapHost& drumMapHost, const CorvaneSettings& bro
     addAndMakeVisible (statusLabel);
     statusLabel.setJustificationType (juce::Justification::centred);
     statusLabel.setFont (makeUiFont (11.0f, juce::Font::plain));
+    addChildComponent (drumNotesNotice);
+    drumNotesNotice.setText (juce::translate ("This file has no drum notes: the mapping leaves it as it is."),
+                             juce::dontSendNotification);
+    drumNotesNotice.setJustificationType (juce::Justification::centred);
+    drumNotesNotice.setFont (makeUiFont (12.0f, juce::Font::plain));
+    drumNotesNotice.setMinimumHorizontalScale (1.0f);
+    drumNotesNotice.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+    drumNotesNotice.setColour (juce::Label::backgroundColourId, juce::Colour (0xd9202020));
+    // The picture under it keeps its clicks and drags.
+    drumNotesNotice.setInterceptsMouseClicks (false, false);
 
     setUpThumbnails();
     updateOriginalMarkers();
@@ -385,6 +395,8 @@ void DrumMapPanel::resized()
         originalThumbnail.setBounds (8, row.getY(), t, row.getHeight());
         arrowArea = { 8 + t, row.getY(), 32, row.getHeight() };
         mappingThumbnail.setBounds (8 + t + 32, row.getY(), std::max (0, g - t - 32), row.getHeight());
+        drumNotesNotice.setBounds (mappingThumbnail.getBounds().withSizeKeepingCentre (
+            std::max (0, mappingThumbnail.getWidth() - 12), std::min (mappingThumbnail.getHeight(), 36)));
     }
     take (6);
 

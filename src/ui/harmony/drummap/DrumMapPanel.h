@@ -37,6 +37,7 @@
 //
 // Message thread only.
 
+#include "analysis/drums/DrumMapApplication.h"
 #include "analysis/drums/DrumMapProcessor.h"
 #include "analysis/read/NotePattern.h"
 #include "library/database/CorvaneDatabase.h"
@@ -195,6 +196,7 @@ public:
     void setPlayheadStep (int step);
     void buildStepGrid();
     void updateUnmappedFlags();
+    void showDrumNotesNotice (bool fileHasNoDrumNotes);
     void paintStepLane (juce::Graphics& g, juce::Rectangle<int> area, int sourceNote);
     bool ensurePreviewFile();
     void updateOriginalMarkers();
@@ -280,6 +282,9 @@ public:
     NoteThumbnailComponent& getMappingThumbnail() noexcept { return mappingThumbnail; }
     DrumMapSequencerStrip& getSequencerStrip() noexcept { return sequencerStrip; }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
+    /** Shown over the Mapping picture while the inspected file has no drum
+        notes (the mapping changes nothing in it). */
+    juce::Label& getDrumNotesNotice() noexcept { return drumNotesNotice; }
     juce::Rectangle<int> getArrowArea() const noexcept { return arrowArea; }
     DrumMapComboLookAndFeel& getComboLookAndFeel() noexcept { return comboLookAndFeel; }
 
@@ -336,6 +341,7 @@ private:
     DrumMapSequencerStrip sequencerStrip;
     NoteThumbnailComponent originalThumbnail, mappingThumbnail;
     juce::Label statusLabel;
+    juce::Label drumNotesNotice;
 
     std::vector<DrumMapRow> rows;
     juce::Array<juce::File> mappingFiles, presetFiles;
@@ -345,6 +351,7 @@ private:
 
     juce::String loadedPath;
     juce::MidiMessageSequence sourceSequence;
+    DrumNotes drumNotes;   // of sourceSequence: the notes the mapping may touch
     short ticksPerQuarter = 480;
     double beatsPerBar = 4.0;
     std::optional<NotePattern> originalPattern, mappedPattern;

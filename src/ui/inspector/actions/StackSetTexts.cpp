@@ -72,6 +72,8 @@ Notice singlePartSendNotice (int status, const juce::String& rowLabel)
 {
     if (status == 0)
         return { fillNotice (TRANS ("One track: sent whole file to %s"), 0, rowLabel), 0 };
+    if (status == 4)
+        return { TRANS ("No free cell in a row that plays this part"), 0 };
     return { status == 1 ? TRANS ("Stack is full") : TRANS ("Split send failed"), 0 };
 }
 

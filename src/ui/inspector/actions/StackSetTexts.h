@@ -65,7 +65,8 @@ struct Notice
 Notice autoSplitSendNotice (int status, int column, const SendPlan& plan);
 
 /** The notice after a whole file went to one row: status 0 placed in the
-    row labelled `rowLabel`, 1 the stack is full, else failed. */
+    row labelled `rowLabel`, 1 the stack is full, 4 the rows that play it are
+    full (others are not), else failed. */
 Notice singlePartSendNotice (int status, const juce::String& rowLabel);
 
 /** Notes a stack cell plays at most (the cell's snapshot holds no more). */

@@ -1,9 +1,9 @@
 #include "ui/midistack/grid/MidiStackGridComponent.h"
-#include "ui/widgets/helpers/SoundBlockTexts.h"
 
 #include "algorithms/AlgorithmManager.h"
 #include "analysis/read/NotePatternRanges.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/music/SoundBlockTexts.h"
 #include "ui/midistack/input/CellDetailRequest.h"
 #include "ui/midistack/paint/CellPainter.h"
 #include "ui/midistack/paint/RowHeaderPainter.h"

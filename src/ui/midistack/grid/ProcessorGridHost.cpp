@@ -113,8 +113,7 @@ GridPlaybackPicture ProcessorGridHost::readPlayback()
 
 SoundBlock ProcessorGridHost::whyLaunchWouldBeSilent()
 {
-    const auto silent = processor.audition().whySynthIsSilent();
-    return silent.cause == SoundBlock::Cause::noAudioDevice ? silent : SoundBlock {};
+    return processor.audition().whyNoAudioDeviceRuns();
 }
 
 bool ProcessorGridHost::canUndoStackGridChange() { return processor.stack().canUndoStackGridChange(); }

@@ -67,6 +67,9 @@ void CorvaneRhythmTransformPanel::sendRowToStack (const juce::String& rowKey)
             }
             case RhythmStackPlacement::rowFull: setStatus (juce::translate ("That MidiStack row is full")); break;
             case RhythmStackPlacement::stackFull: setStatus (juce::translate ("Stack is full")); break;
+            case RhythmStackPlacement::noRowOfItsKind:
+                setStatus (juce::translate ("No free cell in a row that plays this part"));
+                break;
             default: setStatus (juce::translate ("Variation send failed")); break;
         }
         return;
@@ -93,7 +96,8 @@ void CorvaneRhythmTransformPanel::sendRowToStack (const juce::String& rowKey)
         const auto placed = host.sendFileToStackRow (juce::File (partPath), part.stackRow, source.tempo, source.key, true);
         if (placed.status == RhythmStackPlacement::placed)
             summary.add (placementText (placed));
-        else if (placed.status == RhythmStackPlacement::stackFull || placed.status == RhythmStackPlacement::rowFull)
+        else if (placed.status == RhythmStackPlacement::stackFull || placed.status == RhythmStackPlacement::rowFull
+                 || placed.status == RhythmStackPlacement::noRowOfItsKind)
             didNotFit = true;
         else
             failedPart = true;

@@ -45,7 +45,8 @@ struct RhythmAuditionRouting
 /** Where a file sent to the MidiStack landed. */
 struct RhythmStackPlacement
 {
-    enum Status : int { placed = 0, stackFull = 1, rowFull = 2, failed = 3 };
+    // noRowOfItsKind: the rows that play this part are full, others are not.
+    enum Status : int { placed = 0, stackFull = 1, rowFull = 2, failed = 3, noRowOfItsKind = 4 };
 
     int row = -1;
     int column = -1;

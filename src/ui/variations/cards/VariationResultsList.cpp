@@ -319,9 +319,9 @@ void VariationResultsList::sendResultToStack (VariationCard& card)
 {
     const int row = stackRowForResult (card.getAlgorithmId(), sourceRoles);
     const auto placement = host.sendFileToStackRow (card.getPath(), row, sourceTempo, sourceKey);
-    if (placement.status == 1)
+    if (placement.status == 1 || placement.status == 4)
     {
-        summary (TRANS ("Stack is full"));
+        summary (placement.status == 1 ? TRANS ("Stack is full") : TRANS ("No free cell in a row that plays this part"));
         return;
     }
     if (placement.status != 0)

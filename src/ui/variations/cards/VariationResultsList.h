@@ -27,7 +27,7 @@ struct VariationResultsHost
     {
         int row = -1;
         int column = -1;
-        int status = 3;   // 0 placed, 1 the stack is full, other values failures
+        int status = 3;   // 0 placed, 1 the stack is full, 4 the rows that play this part are full, other values failures
     };
 
     virtual ~VariationResultsHost() = default;

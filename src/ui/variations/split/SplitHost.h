@@ -79,7 +79,8 @@ struct SplitStackPlacement
 {
     int row = -1;
     int column = -1;
-    int status = 3;  // 0 placed, 1 the stack is full, 2 the row is full, 3 failed
+    int status = 3;  // 0 placed, 1 the stack is full, 2 the row is full, 3 failed,
+                     // 4 the rows that play this part are full (others are not)
 };
 
 /** One preview for the audition: a file with the chain it plays through and

@@ -6,6 +6,7 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "audition/output/FluidSynthOutput.h"
 #include "master/audition/MasterAudition.h"
 #include "master/FakeSynthOutput.h"
 #include "master/MasterProcessorTestSupport.h"
@@ -182,5 +183,22 @@ TEST_F (BuiltInSoundLook, WithoutARunningAudioDeviceEveryStateSaysSoFromTheFirst
     EXPECT_EQ (model().playUnavailableText, juce::String());
     EXPECT_FALSE (chip().getCurrentLabel().contains ("No sound")) << chip().getCurrentLabel();
     EXPECT_FALSE (chip().getItems().front().unavailable);
+}
+TEST_F (BuiltInSoundLook, AMissingSoundFontIsSaidFromTheFirstFrameBeforeAnythingTriedToOpen)
+{
+    // The synthesiser's SoundFont is not installed: its file check says so
+    // at start, and no open needs to fail first.
+    processor->audition().outputs().replaceSystemSynth (std::make_unique<SystemSynthEngine> (
+        std::make_unique<FluidSynthOutput> (home.home().getChildFile ("TimGM6mb.sf2"), FluidSynthOutput::Routes { false, false }),
+        SystemSynthEngine::WorkerThread::steppedByCaller));
+    openWindow (0);
+    slowTick();
+    const juce::String noFont ("No sound: the built-in synth needs the General MIDI SoundFont (package timgm6mb-soundfont). "
+                               "Install it, or pick a MIDI device in Settings > MIDI.");
+    EXPECT_EQ (chip().getCurrentLabel(), "Internal Synth (GM) - No sound - no SoundFont") << "no green pill";
+    EXPECT_TRUE (chip().getTooltip().startsWith (noFont)) << chip().getTooltip();
+    EXPECT_TRUE (chip().getItems().front().unavailable);
+    EXPECT_EQ (model().playUnavailableText, noFont);
+    EXPECT_EQ (processor->audition().getBuiltInSound(), MasterAudition::BuiltInSound::unavailable);
 }
 } // namespace built_in_sound_look_test

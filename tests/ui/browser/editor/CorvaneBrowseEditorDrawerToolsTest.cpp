@@ -7,6 +7,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/userdata/ActiveCollection.h"
+#include "foundation/userdata/BrowseSettings.h"
 #include "master/MasterProcessorTestSupport.h"
 #include "master/audition/MasterAudition.h"
 #include "ui/analysis/hooks/panel/CorvaneHooksPanel.h"
@@ -282,8 +283,11 @@ TEST_F (DrawerTools, APlayingRhythmRowIsMarkedByTheWindowsPlaybackRefresh)
 
 namespace browse_editor_drawer_tools_test
 {
-TEST_F (DrawerTools, ADragHandleOutsideTheSelectionJoinsItAndCarriesEverySelectedRow)
+TEST_F (DrawerTools, ADragHandleOutsideTheSelectionJoinsItAndCarriesTheHeldRowFirst)
 {
+    // Auto-play on: a click on a row plays it, a drag's row must not.
+    CorvaneSettings settings;
+    BrowseSettings::setAutoPlayEnabled (settings, true);
     openWindow (hooksTab);
     auto& model = *editor->fileList().getActiveModel();
     auto rowOf = [&model] (const juce::String& name) {
@@ -298,21 +302,32 @@ TEST_F (DrawerTools, ADragHandleOutsideTheSelectionJoinsItAndCarriesEverySelecte
     ASSERT_LT (grooveRow, leadRow);
     ASSERT_LT (leadRow, waltzRow);
     auto& table = editor->table().getFileTable();
+    auto& audition = editor->audition();
 
-    // Groove and waltz selected; the lead's handle adds the lead, and the
-    // drag carries all three in the table's order.
+    // Groove (clicked: it plays) and waltz selected.
     select ("Groove 01 120bpm.mid");
+    const auto grooveId = model.getRow (grooveRow)->id, leadId = model.getRow (leadRow)->id,
+               waltzId = model.getRow (waltzRow)->id;
+    ASSERT_EQ (audition.autoplayedId, grooveId) << "a click still auto-plays its row";
+    processor->audition().stopPlayback();
     table.selectRow (waltzRow, true, false);
+    audition.autoplayedId = -1;
+
+    // The lead's handle adds the lead; a drop that takes one file must get
+    // the lead, so it comes first, the others in the table's order.
     auto drag = editor->table().rowsToDrag (model, leadRow);
-    EXPECT_EQ (drag.paths, juce::StringArray (groove, lead, waltz));
-    EXPECT_EQ (drag.ids, juce::Array<juce::int64> (model.getRow (grooveRow)->id, model.getRow (leadRow)->id,
-                                                   model.getRow (waltzRow)->id));
+    EXPECT_EQ (drag.paths, juce::StringArray (lead, groove, waltz));
+    EXPECT_EQ (drag.ids, juce::Array<juce::int64> (leadId, grooveId, waltzId));
     EXPECT_EQ (table.getNumSelectedRows(), 3);
     EXPECT_TRUE (table.isRowSelected (leadRow));
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), leadId) << "the tools show the file the drag added";
+    EXPECT_EQ (audition.autoplayedId, -1) << "a drag's selection starts no audition";
+    EXPECT_FALSE (processor->audition().getPlaybackState().active);
 
-    // A selected row's handle takes the selection as it stands.
-    EXPECT_EQ (editor->table().rowsToDrag (model, waltzRow).paths, juce::StringArray (groove, lead, waltz));
+    // A selected row's handle takes the selection as it stands, that row first.
+    EXPECT_EQ (editor->table().rowsToDrag (model, waltzRow).paths, juce::StringArray (waltz, groove, lead));
     EXPECT_EQ (table.getNumSelectedRows(), 3);
+    BrowseSettings::setAutoPlayEnabled (settings, false);
 }
 
 TEST_F (DrawerTools, ATabSwitchBringsBackTheLoopOfTheFileItSelects)

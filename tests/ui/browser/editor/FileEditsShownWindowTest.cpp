@@ -9,9 +9,12 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/userdata/ActiveCollection.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/CorvaneSettings.h"
 #include "master/library/MasterLibrary.h"
+#include "master/routing/RegistryHandle.h"
+#include "registry/SessionRegistry.h"
 #include "support/ListedFilesWindow.h"
 #include "support/QuietWindowSeams.h"
 #include "ui/browser/audition/InspectorHost.h"
@@ -371,5 +374,44 @@ TEST_F (FileEditsShown, ASetTypeOfTheSelectedFileShowsInTheListItsLatePagesTheIn
     ASSERT_TRUE (pumpUntil ([&] { return rowOf ("Funk.mid") >= 0 && rowType ("Funk.mid") == "melody"; }, 10000))
         << rowType ("Funk.mid");
     closeWindow();
+}
+TEST_F (FileEditsShown, ARatingDoesNotMakeThisWindowReadItsLibraryAgainButAnotherProcessSeesIt)
+{
+    // A background tab holding its rows: the re-read that another
+    // program's change brings empties it.
+    openWindow (variationsTab);
+    auto& list = editor->fileList();
+    list.openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (pumpUntil ([&] { return list.getActiveModel()->getNumRows() == paths.size(); }, 30000));
+    list.switchToTab (0);
+    auto* background = list.getTab (1);
+    ASSERT_NE (background, nullptr);
+    ASSERT_EQ (background->model->getNumRows(), paths.size());
+    auto& library = processor->library();
+    auto& registry = processor->registry().ensureSessionRegistry();
+    const auto counter = registry.getLibraryChangeCounter();
+
+    // Stars from the table: stored, and told to the other processes.
+    list.getActiveModel()->onRatingClicked (ids[0], 4, 0);
+    ASSERT_TRUE (pumpUntil ([&] { return registry.getLibraryChangeCounter() == counter + 1; }, 10000));
+    EXPECT_FALSE (library.hasLibraryChangeFromAnotherProcess());
+    for (int tick = 0; tick < 3; ++tick)
+        editor->timerCallback();
+    EXPECT_EQ (background->model->getNumRows(), paths.size()) << "this window's own rating re-reads nothing";
+
+    // Another process on the library (a second handle stands in): its
+    // change is news here, as this window's rating is news there.
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    EXPECT_EQ (other.getLibraryChangeCounter(), counter + 1);
+    other.incrementLibraryChangeCounter();
+    EXPECT_TRUE (library.hasLibraryChangeFromAnotherProcess());
+    // A rating stored after it does not hide it.
+    list.getActiveModel()->onRatingClicked (ids[0], 2, 0);
+    ASSERT_TRUE (pumpUntil ([&] { return registry.getLibraryChangeCounter() == counter + 3; }, 10000));
+    EXPECT_TRUE (library.hasLibraryChangeFromAnotherProcess());
+    for (int tick = 0; tick < 3; ++tick)
+        editor->timerCallback();
+    EXPECT_EQ (background->model->getNumRows(), 0) << "another program's change drops what the tabs read";
+    EXPECT_FALSE (library.hasLibraryChangeFromAnotherProcess());
 }
 } // namespace file_edits_shown_window_test

@@ -206,6 +206,78 @@ TEST (DrumMapPanelPreview, ARowDragsOutItsNotesOnItsTargetAndOnlyTheLastRowFileS
     EXPECT_EQ (f.shown.recorder.drags.size(), 2u);
 }
 
+/** A bar of a band on four channels, 480 ticks a beat: a bass on channel
+    2 whose F#s fold onto the closed hi-hat (42) and whose Cs onto the kick
+    (36), a piano chord on channel 1, and, unless `withDrums` is off, kick
+    and closed hat on channel 10. */
+juce::File writeBandFile (ShownPanel& shown, const juce::String& name, bool withDrums)
+{
+    juce::MidiMessageSequence track;
+    auto note = [&track] (int channel, int n, int beat, int velocity)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (channel, n, (juce::uint8) velocity), beat * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (channel, n), beat * 480.0 + 400.0);
+    };
+    for (const auto& [n, beat] : { std::pair { 42, 0 }, { 54, 1 }, { 48, 2 }, { 54, 3 } })
+        note (2, n, beat, 90);
+    for (const int n : { 60, 64, 67 })
+        note (1, n, 0, 70);
+    if (withDrums)
+    {
+        note (10, 36, 0, 110);
+        note (10, 42, 2, 80);
+    }
+    track.updateMatchedPairs();
+    const auto file = shown.home.home().getChildFile ("midi").getChildFile (name);
+    EXPECT_TRUE (corvane::test::writeTrackFile (file, track));
+    return file;
+}
+
+TEST (DrumMapPanelPreview, OnlyTheDrumNotesOfAFileLightTheLanesAndCountAsMapped)
+{
+    ShownPanel shown;
+    auto& panel = *shown.panel;
+    panel.setRows ({ { 36, "Kick", 36, "Kick", "" }, { 42, "Closed Hat", 46, "Open Hat", "" }, { 38, "Snare", 40, "", "" } });
+    const auto band = writeBandFile (shown, "band.mid", true);
+    panel.setSelectedFile (ShownPanel::record (band));
+
+    EXPECT_EQ (panel.getUsedSourceNotes(), (std::set<int> { 36, 42 }));
+    const auto& steps = panel.getStepVelocities();
+    ASSERT_EQ (steps.count (42), 1u);
+    EXPECT_EQ (std::count_if (steps.at (42).begin(), steps.at (42).end(), [] (auto v) { return v > 0; }), 1)
+        << "the drums' one hat, not the bass's F#s";
+    EXPECT_EQ (steps.at (42)[16], 80);
+    EXPECT_EQ (std::count_if (steps.at (36).begin(), steps.at (36).end(), [] (auto v) { return v > 0; }), 1)
+        << "the kick, not the bass's C";
+
+    // Drawn bright: the two drum notes the mapping plays; the bass and the
+    // piano it leaves alone are drawn muted.
+    const auto& flags = panel.getOriginalThumbnail().dimmedNotes;
+    ASSERT_EQ (flags.size(), 9u);
+    EXPECT_EQ (std::count (flags.begin(), flags.end(), 0), 2);
+    EXPECT_FALSE (panel.getDrumNotesNotice().isVisible());
+
+    // The hat row's drag file holds the drums' hat alone, on its target.
+    panel.dragRowNotes (1);
+    ASSERT_EQ (shown.recorder.drags.size(), 1u);
+    EXPECT_EQ (noteOns (juce::File (shown.recorder.drags[0][0])), (std::vector<int> { 46 }));
+
+    // A file with no drum notes: nothing lights, nothing counts as mapped,
+    // and the panel says why its grid is empty.
+    const auto noDrums = writeBandFile (shown, "no drums.mid", false);
+    panel.setSelectedFile (ShownPanel::record (noDrums, 8));
+    EXPECT_TRUE (panel.getUsedSourceNotes().empty());
+    EXPECT_TRUE (panel.getStepVelocities().empty());
+    const auto& pitched = panel.getOriginalThumbnail().dimmedNotes;
+    EXPECT_EQ (std::count (pitched.begin(), pitched.end(), 1), 7);
+    EXPECT_TRUE (panel.getDrumNotesNotice().isVisible());
+    EXPECT_EQ (panel.getDrumNotesNotice().getText(), "This file has no drum notes: the mapping leaves it as it is.");
+    EXPECT_FALSE (panel.getDrumNotesNotice().getBounds().isEmpty());
+
+    panel.setSelectedFile (ShownPanel::record (band, 9));
+    EXPECT_FALSE (panel.getDrumNotesNotice().isVisible()) << "a file with drums again";
+}
+
 TEST (DrumMapPanelPreview, AHiddenPanelRefreshesOnceWhenItShowsAgain)
 {
     UpAnOctaveFixture f;

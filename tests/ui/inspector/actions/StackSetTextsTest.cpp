@@ -65,6 +65,7 @@ TEST (StackSetTexts, SinglePartNoticesAndTheDeleteQuestion)
 {
     EXPECT_EQ (StackSetTexts::singlePartSendNotice (0, "Bass").text, "One track: sent whole file to Bass");
     EXPECT_EQ (StackSetTexts::singlePartSendNotice (1, "Bass").text, "Stack is full");
+    EXPECT_EQ (StackSetTexts::singlePartSendNotice (4, "Bass").text, "No free cell in a row that plays this part");
     EXPECT_EQ (StackSetTexts::singlePartSendNotice (7, "Bass").text, "Split send failed");
     EXPECT_EQ (StackSetTexts::cellNoteLimitNotice (5000), "Has 5000 notes - only the first 4096 play in a cell.");
     EXPECT_EQ (StackSetTexts::cellNoteLimitNotice (4096), juce::String());

@@ -57,6 +57,7 @@ TEST (RhythmPanelHandOff, ARowGoesToTheDrumRowOnlyAndSaysWhereOrWhyNot)
     };
     const Case cases[] { { { -1, -1, RhythmStackPlacement::rowFull }, "That MidiStack row is full", false },
                          { { -1, -1, RhythmStackPlacement::stackFull }, "Stack is full", false },
+                         { { -1, -1, RhythmStackPlacement::noRowOfItsKind }, "No free cell in a row that plays this part", false },
                          { { -1, -1, RhythmStackPlacement::failed }, "Variation send failed", false },
                          { { 0, 1, RhythmStackPlacement::placed }, "Sent to Drums 2", true } };
     for (const auto& c : cases)

@@ -80,6 +80,8 @@ void DrumMapPanel::refreshPreview()
             const auto signature = readFileTimeSignature (juce::File (loadedPath));
             const auto bpb = signature.denominator > 0 ? signature.numerator * 4.0 / signature.denominator : 0.0;
             beatsPerBar = std::isfinite (bpb) && bpb > 0.0 ? bpb : 4.0;
+            // The mapping touches these alone, so only these are pictured.
+            drumNotes = findDrumNotes (sourceSequence, ticksPerQuarter);
             if (sourceSequence.getNumEvents() > 0)
                 originalPattern = drumPatternOf (sourceSequence, ticksPerQuarter, beatsPerBar);
             else
@@ -105,6 +107,7 @@ void DrumMapPanel::refreshPreview()
             mappingThumbnail.setPattern (mappedSequence.getNumEvents() > 0 ? &*mappedPattern : nullptr);
             updateUnmappedFlags();
             buildStepGrid();
+            showDrumNotesNotice (drumNotes.kind == DrumNotes::Kind::none);
             refreshTable();
             updateOriginalMarkers();
             updateMappingMarkers();
@@ -119,6 +122,7 @@ void DrumMapPanel::refreshPreview()
     {
         loadedPath.clear();
         sourceSequence.clear();
+        drumNotes = {};
         mappedSequence.clear();
         previewDirty = true;
         originalThumbnail.setTexts ({}, {});
@@ -133,6 +137,7 @@ void DrumMapPanel::refreshPreview()
     mappingLookup.clear();
     sequencerStrip.axisBeats = 0.0;
     octaveOffset = 0;
+    showDrumNotesNotice (false);
     rebuildVisibleRows();
     updateUnmappedFlags();
 
@@ -154,7 +159,7 @@ void DrumMapPanel::buildStepGrid()
     sequencerStrip.axisBeats = axis;
     sequencerStrip.beatsPerBar = originalPattern.has_value() && originalPattern->beatsPerBar > 0.0 ? originalPattern->beatsPerBar : 4.0;
 
-    auto grid = buildDrumStepGrid (sourceSequence, ticksPerQuarter, mappingLookup, octaveOffset, axis);
+    auto grid = buildDrumStepGrid (sourceSequence, ticksPerQuarter, mappingLookup, octaveOffset, axis, drumNotes);
     stepVelocities = std::move (grid.velocities);
     usedSourceNotes = std::move (grid.usedSourceNotes);
     rebuildVisibleRows();
@@ -162,12 +167,21 @@ void DrumMapPanel::buildStepGrid()
 
 void DrumMapPanel::updateUnmappedFlags()
 {
-    auto unmapped = originalPattern.has_value() ? unmappedNoteFlags (*originalPattern, mappingLookup, octaveOffset)
-                                             : std::vector<std::uint8_t>();
+    auto unmapped = originalPattern.has_value() ? unmappedNoteFlags (*originalPattern, mappingLookup, octaveOffset, drumNotes)
+                                                : std::vector<std::uint8_t>();
     if (unmapped == originalThumbnail.dimmedNotes)
         return;
     originalThumbnail.dimmedNotes = std::move (unmapped);
     originalThumbnail.repaint();
+}
+
+void DrumMapPanel::showDrumNotesNotice (bool fileHasNoDrumNotes)
+{
+    // Without it an empty grid and an unchanged Mapping picture would look
+    // like a mapping that matches nothing.
+    drumNotesNotice.setVisible (fileHasNoDrumNotes);
+    if (fileHasNoDrumNotes)
+        drumNotesNotice.toFront (false);
 }
 
 void DrumMapPanel::paintStepLane (juce::Graphics& g, juce::Rectangle<int> area, int sourceNote)
@@ -416,8 +430,11 @@ juce::String DrumMapPanel::writeRowNoteFile (const juce::String& sourcePath, int
                 track.addEvent (m);
                 continue;
             }
-            // The notes that light the row's lane: a note the mapping does
-            // not resolve still belongs to the row of its raw (shifted) note.
+            // The notes that light the row's lane: drum notes alone, and a
+            // drum note the mapping does not resolve still belongs to the
+            // row of its raw (shifted) note.
+            if (! drumNotes.contains (m))
+                continue;
             const auto n = m.getNoteNumber();
             if (n != sourceNote && drumMapSourceKey (n, mappingLookup, octaveOffset) != sourceNote)
                 continue;

@@ -1,7 +1,5 @@
 #include "ui/harmony/drummap/strip/DrumMapStepGrid.h"
 
-#include "analysis/drums/DrumMapApplication.h"
-
 #include <cmath>
 
 int drumMapSourceKey (int note, const DrumMapLookup& lookup, int octaveOffset)
@@ -13,7 +11,8 @@ int drumMapSourceKey (int note, const DrumMapLookup& lookup, int octaveOffset)
 }
 
 DrumStepGrid buildDrumStepGrid (const juce::MidiMessageSequence& sequence, int ticksPerQuarter,
-                                const DrumMapLookup& lookup, int octaveOffset, double axisBeats)
+                                const DrumMapLookup& lookup, int octaveOffset, double axisBeats,
+                                const DrumNotes& drums)
 {
     DrumStepGrid grid;
     if (ticksPerQuarter <= 0)
@@ -21,7 +20,7 @@ DrumStepGrid buildDrumStepGrid (const juce::MidiMessageSequence& sequence, int t
     for (const auto* holder : sequence)
     {
         const auto& m = holder->message;
-        if (! m.isNoteOn())
+        if (! m.isNoteOn() || ! drums.contains (m))
             continue;
         const auto key = drumMapSourceKey (m.getNoteNumber(), lookup, octaveOffset);
         grid.usedSourceNotes.insert (key);
@@ -38,12 +37,17 @@ DrumStepGrid buildDrumStepGrid (const juce::MidiMessageSequence& sequence, int t
     return grid;
 }
 
-std::vector<std::uint8_t> unmappedNoteFlags (const NotePattern& pattern, const DrumMapLookup& lookup, int octaveOffset)
+std::vector<std::uint8_t> unmappedNoteFlags (const NotePattern& pattern, const DrumMapLookup& lookup, int octaveOffset,
+                                             const DrumNotes& drums)
 {
     std::vector<std::uint8_t> flags;
     flags.reserve (pattern.notes.size());
     for (const auto& note : pattern.notes)
-        flags.push_back (resolveMappedSource (note.noteNumber, lookup, octaveOffset, true) < 0 ? 1 : 0);
+    {
+        const bool mapped = drums.containsNoteOnChannel (note.channel)
+                            && resolveMappedSource (note.noteNumber, lookup, octaveOffset, true) >= 0;
+        flags.push_back (mapped ? 0 : 1);
+    }
     return flags;
 }
 

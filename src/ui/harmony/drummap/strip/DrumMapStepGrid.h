@@ -6,12 +6,15 @@
 // step lane and the header's step strip are painted. Pure functions; the
 // painters only draw.
 //
-// A note belongs to the row of the source it resolves to through the mapping
-// (the note itself, the note shifted down by the file's octave offset, or its
-// pitch class in the drum octave). A note that resolves to nothing still
-// lights a row with its raw number (less the offset): an unmapped row has no
-// lookup entry, and its notes must still show on it.
+// Only the file's drum notes (the ones the mapping may touch, DrumNotes) are
+// pictured: a bass line folded onto the drum octave would show as hi-hats.
+// A drum note belongs to the row of the source it resolves to through the
+// mapping (the note itself, the note shifted down by the file's octave
+// offset, or its pitch class in the drum octave). A drum note that resolves
+// to nothing still lights a row with its raw number (less the offset): an
+// unmapped row has no lookup entry, and its notes must still show on it.
 
+#include "analysis/drums/DrumMapApplication.h"
 #include "analysis/drums/DrumMapProcessor.h"
 #include "analysis/read/NotePattern.h"
 
@@ -36,15 +39,17 @@ struct DrumStepGrid
 /** The row key a played note lights (see above). */
 int drumMapSourceKey (int note, const DrumMapLookup& lookup, int octaveOffset);
 
-/** The grid of the note-ons (velocity above 0) of a sequence in ticks; with
-    an axis of 0 or less only the used keys are collected. Step =
+/** The grid of the drum note-ons (velocity above 0) of a sequence in ticks;
+    with an axis of 0 or less only the used keys are collected. Step =
     floor (beats / axisBeats x 32) clamped to 0..31. */
 DrumStepGrid buildDrumStepGrid (const juce::MidiMessageSequence& sequence, int ticksPerQuarter,
-                                const DrumMapLookup& lookup, int octaveOffset, double axisBeats);
+                                const DrumMapLookup& lookup, int octaveOffset, double axisBeats,
+                                const DrumNotes& drums);
 
-/** One flag per note of the pattern: 1 when its pitch resolves to no
-    lookup entry. */
-std::vector<std::uint8_t> unmappedNoteFlags (const NotePattern& pattern, const DrumMapLookup& lookup, int octaveOffset);
+/** One flag per note of the pattern: 1 when the mapping leaves it alone (it
+    is no drum note, or its pitch resolves to no lookup entry). */
+std::vector<std::uint8_t> unmappedNoteFlags (const NotePattern& pattern, const DrumMapLookup& lookup, int octaveOffset,
+                                             const DrumNotes& drums);
 
 /** The step to light: floor (position x 32) clamped to 0..31 while the file
     plays with a positive axis and position >= 0; else -1. */

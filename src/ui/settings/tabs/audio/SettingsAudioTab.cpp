@@ -1,12 +1,12 @@
 #include "ui/settings/tabs/audio/SettingsAudioTab.h"
 
 #include "foundation/CorvaneLog.h"
+#include "foundation/music/SoundBlockTexts.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
 #include "ui/settings/frame/SettingsPageLayout.h"
 #include "ui/settings/frame/SettingsPagePainters.h"
 #include "audition/output/JackDeviceFallback.h"
-#include "ui/widgets/helpers/SoundBlockTexts.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 #include <algorithm>

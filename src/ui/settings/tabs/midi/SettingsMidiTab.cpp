@@ -1,8 +1,8 @@
 #include "ui/settings/tabs/midi/SettingsMidiTab.h"
-#include "ui/widgets/helpers/SoundBlockTexts.h"
 
 #include "foundation/CorvaneLog.h"
 #include "controller/adapter/MidiInputAdapter.h"
+#include "foundation/music/SoundBlockTexts.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
 #include "ui/settings/frame/SettingsPageLayout.h"

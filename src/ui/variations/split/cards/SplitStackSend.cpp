@@ -36,6 +36,11 @@ SplitSendFeedback describeCardPlacement (const SplitStackPlacement& placement, c
         feedback.status = TRANS ("Stack is full");
         return feedback;
     }
+    if (placement.status == 4)
+    {
+        feedback.status = TRANS ("No free cell in a row that plays this part");
+        return feedback;
+    }
     if (placement.status != 0)
     {
         feedback.status = TRANS ("Split send failed");

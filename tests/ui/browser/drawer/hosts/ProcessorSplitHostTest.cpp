@@ -180,7 +180,7 @@ TEST (ProcessorSplitHost, WithTheProcessorPartsGoToTheirStackRowAndRendersTakeTh
         }
     }
     EXPECT_EQ (processor->stack().getStackModelCopy().cellAt (1, 0).filePath, drums.getFullPathName());
-    EXPECT_EQ (host.sendPartToStack (1, drums).status, 1);
+    EXPECT_EQ (host.sendPartToStack (1, drums).status, 4) << "no pitched row has room, but the stack is not full";
     EXPECT_EQ (processor->stack().getStackModelCopy().cellAt (0, 0).state, 0);
     EXPECT_EQ (host.sendPartToStack (0, song.getSiblingFile ("missing.mid")).status, 3);
     // The source's length in whole bars of 4/4: one bar.

@@ -51,6 +51,7 @@ TEST (SplitStackSend, APlacedCardSaysWhereItWentAndAFailedOneWhy)
         { { 2, 3, 0 }, labels, true, "Sent to Row 2 4", "-> Row 2 4" },       // an empty label
         { { 1, 0, 0 }, {}, true, "Sent to Row 1 1", "-> Row 1 1" },           // no labels at all
         { { -1, -1, 1 }, labels, false, "Stack is full", "" },
+        { { -1, -1, 4 }, labels, false, "No free cell in a row that plays this part", "" },   // other rows have room
         { { -1, -1, 2 }, labels, false, "Split send failed", "" },
         { { -1, -1, 3 }, labels, false, "Split send failed", "" },
     };
