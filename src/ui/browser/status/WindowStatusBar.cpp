@@ -144,6 +144,14 @@ void WindowStatusBar::Panel::setRightInset (int inset)
     rightInset = inset;
     repaint();
 }
+int WindowStatusBar::Panel::noticeWidthFor (int lineWidth, int statusWidth, int noticeWidth) noexcept
+{
+    // A notice often says what to do ("Start the audio server…"), so it is
+    // not cut while the status beside it ("Ready") leaves it the room.
+    const int line = juce::jmax (0, lineWidth);
+    return juce::jmin (juce::jmax (0, noticeWidth), juce::jmax (line / 2, line - juce::jmax (0, statusWidth)));
+}
+
 void WindowStatusBar::Panel::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
@@ -163,7 +171,8 @@ void WindowStatusBar::Panel::paint (juce::Graphics& g)
     if (noticeText.isNotEmpty())
     {
         const int nw = (int) std::ceil (font.getStringWidthFloat (noticeText)) + 8;
-        const int n = juce::jmin (m, juce::jmin (m / 2, nw));
+        const int sw = statusText.isEmpty() ? 0 : (int) std::ceil (font.getStringWidthFloat (statusText)) + 8;
+        const int n = noticeWidthFor (m, sw, nw);
         m -= n;
         g.setColour (juce::Colour (CorvaneLookAndFeel::Palette::primaryText));
         g.drawText (noticeText, m + 6, 0, n, juce::jmax (H, 0), juce::Justification::centredRight, true);

@@ -32,6 +32,11 @@ public:
 
         void paint (juce::Graphics&) override;
 
+        /** How much of a line `lineWidth` wide the notice on the right gets:
+            its own width, as long as the status keeps its own or, when both
+            are long, half the line. */
+        static int noticeWidthFor (int lineWidth, int statusWidth, int noticeWidth) noexcept;
+
     private:
         juce::Colour background;
         juce::String statusText, noticeText;
