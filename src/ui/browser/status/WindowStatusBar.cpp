@@ -152,6 +152,33 @@ int WindowStatusBar::Panel::noticeWidthFor (int lineWidth, int statusWidth, int 
     return juce::jmin (juce::jmax (0, noticeWidth), juce::jmax (line / 2, line - juce::jmax (0, statusWidth)));
 }
 
+WindowStatusBar::Panel::Line WindowStatusBar::Panel::layOutLine() const
+{
+    const juce::Font font (lineFontHeight);
+    auto widthOf = [&font] (const juce::String& text) {
+        return text.isEmpty() ? 0 : (int) std::ceil (font.getStringWidthFloat (text)) + 8;
+    };
+    Line line;
+    line.statusNeeded = widthOf (statusText);
+    line.noticeNeeded = widthOf (noticeText);
+    const int m = juce::jmax (juce::jmax (getWidth() - 12, 0) - rightInset, 0);
+    line.noticeWidth = noticeText.isEmpty() ? 0 : noticeWidthFor (m, line.statusNeeded, line.noticeNeeded);
+    line.statusWidth = m - line.noticeWidth;
+    return line;
+}
+
+juce::String WindowStatusBar::Panel::getTooltip()
+{
+    // What the line cannot hold whole is shown whole under the mouse.
+    const auto line = layOutLine();
+    juce::StringArray cut;
+    if (statusText.isNotEmpty() && line.statusNeeded - 8 > line.statusWidth)
+        cut.add (statusText);
+    if (noticeText.isNotEmpty() && line.noticeNeeded > line.noticeWidth)
+        cut.add (noticeText);
+    return cut.joinIntoString ("\n");
+}
+
 void WindowStatusBar::Panel::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
@@ -165,20 +192,15 @@ void WindowStatusBar::Panel::paint (juce::Graphics& g)
     g.setColour (juce::Colour (CorvaneLookAndFeel::Palette::outline));
     g.drawRect (getLocalBounds(), 1);
 
-    const juce::Font font (11.0f);
-    g.setFont (font);
-    int m = juce::jmax (juce::jmax (W - 12, 0) - rightInset, 0);
+    g.setFont (juce::Font (lineFontHeight));
+    const auto line = layOutLine();
     if (noticeText.isNotEmpty())
     {
-        const int nw = (int) std::ceil (font.getStringWidthFloat (noticeText)) + 8;
-        const int sw = statusText.isEmpty() ? 0 : (int) std::ceil (font.getStringWidthFloat (statusText)) + 8;
-        const int n = noticeWidthFor (m, sw, nw);
-        m -= n;
         g.setColour (juce::Colour (CorvaneLookAndFeel::Palette::primaryText));
-        g.drawText (noticeText, m + 6, 0, n, juce::jmax (H, 0), juce::Justification::centredRight, true);
+        g.drawText (noticeText, line.statusWidth + 6, 0, line.noticeWidth, juce::jmax (H, 0), juce::Justification::centredRight, true);
     }
     g.setColour (juce::Colour (CorvaneLookAndFeel::Palette::secondaryText));
-    g.drawText (statusText, 6, 0, m, juce::jmax (H, 0), juce::Justification::centredLeft, true);
+    g.drawText (statusText, 6, 0, line.statusWidth, juce::jmax (H, 0), juce::Justification::centredLeft, true);
 }
 
 //==============================================================================

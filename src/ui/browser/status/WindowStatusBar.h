@@ -16,7 +16,8 @@ class WindowStatusBar
 {
 public:
     /** The status bar: status text, a notice on the right and a progress bar. */
-    class Panel : public juce::Component
+    class Panel : public juce::Component,
+                  public juce::TooltipClient
     {
     public:
         Panel (const juce::String& name, juce::Colour background);
@@ -31,6 +32,8 @@ public:
         int getRightInset() const noexcept { return rightInset; }
 
         void paint (juce::Graphics&) override;
+        /** The texts the line shows shortened, whole; empty when all fit. */
+        juce::String getTooltip() override;
 
         /** How much of a line `lineWidth` wide the notice on the right gets:
             its own width, as long as the status keeps its own or, when both
@@ -38,6 +41,15 @@ public:
         static int noticeWidthFor (int lineWidth, int statusWidth, int noticeWidth) noexcept;
 
     private:
+        /** The widths the line gives the status (from the left) and the
+            notice (at the right), and what each needs whole. */
+        struct Line
+        {
+            int statusWidth = 0, noticeWidth = 0, statusNeeded = 0, noticeNeeded = 0;
+        };
+        Line layOutLine() const;
+        static constexpr float lineFontHeight = 11.0f;
+
         juce::Colour background;
         juce::String statusText, noticeText;
         double progress = -1.0;
