@@ -83,7 +83,10 @@ void TransformTools::buildChordFitPanel()
     {
         ctx.roll().openDetailPianoRoll (pattern, file, title, false, std::move (accessor));
     };
-    ctx.content.addChildComponent (panel);
+    panel.onWholeContentHeightChanged = [this] { if (chordFitView.isVisible()) fitChordFitPanelToView(); };
+    chordFitView.setScrollBarsShown (true, false);
+    chordFitView.setViewedComponent (&panel, false);
+    ctx.content.addChildComponent (chordFitView);
 }
 void TransformTools::buildDrumMapPanel()
 {
@@ -181,8 +184,31 @@ void TransformTools::layoutTransformPanels (juce::Rectangle<int> toolArea)
         if (panel == nullptr)
             continue;
         const bool shown = ! ctx.drawer().isDrawerCollapsed() && ctx.drawer().drawerActiveTab == tab && ! toolArea.isEmpty();
+        if (panel == chordFitPanel.get())
+        {
+            chordFitView.setBounds (shown ? toolArea : juce::Rectangle<int>());
+            chordFitView.setVisible (shown);
+            panel->setVisible (shown);
+            if (shown)
+                fitChordFitPanelToView();
+            continue;
+        }
         panel->setBounds (shown ? toolArea : juce::Rectangle<int>());
         panel->setVisible (shown);
+    }
+}
+void TransformTools::fitChordFitPanelToView()
+{
+    // Its full width while its rows fit the view, else the width beside the scroll bar.
+    if (fittingChordFitPanel)
+        return;
+    const juce::ScopedValueSetter<bool> fitting (fittingChordFitPanel, true);
+    const int viewWidth = chordFitView.getWidth(), viewHeight = chordFitView.getHeight();
+    chordFitPanel->setSize (viewWidth, viewHeight);
+    if (chordFitPanel->getHeightForWholeContent() > viewHeight)
+    {
+        chordFitPanel->setSize (std::max (0, viewWidth - chordFitView.getScrollBarThickness()), viewHeight);
+        chordFitPanel->setSize (chordFitPanel->getWidth(), chordFitPanel->getHeightForWholeContent());
     }
 }
 void TransformTools::loadLastChordFitReferenceOnFirstShow()

@@ -91,6 +91,7 @@ private:
     WindowContext& ctx;
     void buildKeyShiftPanel();
     void buildChordFitPanel();
+    void fitChordFitPanelToView();
     void buildDrumMapPanel();
     void buildGroovePanel();
 
@@ -100,6 +101,9 @@ private:
     std::unique_ptr<KeyShiftPanel> keyShiftPanel;
     std::unique_ptr<ProcessorChordFitHost> chordFitHost;
     std::unique_ptr<NotePatternCacheSource> chordFitPatterns;
+    // Chord Fit's rows are taller than a short drawer: the drawer scrolls them.
+    juce::Viewport chordFitView;
+    bool fittingChordFitPanel = false;
     std::unique_ptr<ChordFitPanel> chordFitPanel;
     std::unique_ptr<ProcessorDrumMapHost> drumMapHost;
     std::unique_ptr<DrumMapPanel> drumMapPanel;

@@ -6,6 +6,7 @@
 
 #include "foundation/CorvaneActivity.h"
 #include "foundation/userdata/BrowseSettings.h"
+#include "support/DrawnText.h"
 #include "support/HelpCardContent.h"
 #include "ui/help/HelpPages.h"
 
@@ -345,6 +346,25 @@ TEST (ChordFitPanel, ModeCardsShowTheirIconOnlyWhereItFits)
     EXPECT_GT (wide, 0);
     EXPECT_EQ (iconPixels (77, 44, false).first, 0) << "a card narrower than 78 px has no icon";
     EXPECT_EQ (iconPixels (180, 31, false).first, 0) << "nor one lower than 32 px";
+
+    // 86 px, a card of the drawer at the window's first size: the icon would
+    // fit, but beside it "Scale Aware" would be cut, so the card draws the
+    // title whole and leaves the icon out.
+    {
+        DrawnText drawn (86, 44);
+        drawn.paintWith ([&] (juce::Graphics& g) {
+            ChordFitPanel::drawModeCard (g, { 0, 0, 86, 44 }, "Scale Aware", "Prefer scale", icon, false);
+        });
+        EXPECT_TRUE (drawn.find ("Scale Aware").has_value()) << "the title is cut";
+        EXPECT_GE (ChordFitPanel::modeCardIconSize ({ 0, 0, 86, 44 }), 16);
+        EXPECT_FALSE (ChordFitPanel::modeCardTitleFitsBesideIcon ({ 0, 0, 86, 44 }, "Scale Aware"));
+        EXPECT_TRUE (ChordFitPanel::modeCardTitleFitsBesideIcon ({ 0, 0, 86, 44 }, "Root"));
+        int bright = 0;
+        for (int y = 8; y < 36; ++y)
+            for (int x = 56; x < 78; ++x)
+                bright += drawn.getImage().getPixelAt (x, y).getBrightness() > 0.7f ? 1 : 0;
+        EXPECT_EQ (bright, 0) << "no icon beside a title it would cut";
+    }
 
     // Selected: the orange outline; otherwise the grey one.
     EXPECT_EQ (argb (iconPixels (180, 44, true).second, 90, 0), 0xffff8c00u);
