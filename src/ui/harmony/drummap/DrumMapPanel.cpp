@@ -328,6 +328,17 @@ void DrumMapPanel::showMessage (const juce::String& title, const juce::String& m
 //==============================================================================
 // Layout and painting
 
+int DrumMapPanel::chooserWidthForWholeText()
+{
+    // The prompt in the box's own font, its label's borders and the arrow's
+    // 30 px. A chosen mapping's name shortens like any name the user gave.
+    const auto text = mappingChooser.getTextWhenNothingSelected();
+    if (mappingChooser.getHeight() != 28)
+        mappingChooser.setSize (mappingChooser.getWidth(), 28);
+    const auto font = mappingChooser.getLookAndFeel().getComboBoxFont (mappingChooser);
+    return (int) std::ceil (font.getStringWidthFloat (text)) + 12 + 30;
+}
+
 void DrumMapPanel::resized()
 {
     const int w = getWidth();
@@ -341,28 +352,56 @@ void DrumMapPanel::resized()
     auto content = juce::Rectangle<int> (8, 8, e, std::max (0, h - 16));
     auto take = [&content] (int height) { return content.removeFromTop (std::min (height, content.getHeight())); };
 
-    // Top row: the enable pill, then the create button, clear of the help button.
+    // Top row: the enable pill, then the create button, clear of the help
+    // button; the button moves under the pill where beside it its text would be cut.
     {
         const auto row = take (28);
         const int strip = std::max (0, w - 54);
         const int pill = std::min (strip, getEnableToggleRowWidth (*this));
         enableToggle.setBounds (10, row.getY(), pill, row.getHeight());
-        createButton.setBounds (10 + pill + 8, row.getY(), std::max (0, strip - pill - 8), row.getHeight());
+        const int create = createButton.getWidthForWholeText();
+        if (strip - pill - 8 >= create)
+        {
+            createButton.setBounds (10 + pill + 8, row.getY(), std::max (0, strip - pill - 8), row.getHeight());
+        }
+        else
+        {
+            take (6);
+            createButton.setBounds (take (28).withX (10).withWidth (std::min (create, std::max (0, e - 2))));
+        }
     }
     take (6);
 
-    // The chooser and its three buttons.
+    // The chooser and its three buttons; where beside them its prompt would
+    // be cut, the chooser takes the row and the buttons follow under it at the right.
     {
         auto row = take (28);
-        const int wSave = getTextButtonWidth (saveButton.getButtonText(), juce::Font::plain);
-        const int wSaveAs = getTextButtonWidth (saveAsButton.getButtonText(), juce::Font::plain);
-        const int wMore = getTextButtonWidth (moreButton.getButtonText(), juce::Font::plain);
-        mappingChooser.setBounds (row.removeFromLeft (std::min (e, std::max (120, e - wSave - wSaveAs - wMore - 18))));
-        for (auto [button, width] : { std::pair<juce::Component*, int> { &saveButton, wSave }, { &saveAsButton, wSaveAs },
-                                      { &moreButton, wMore } })
+        const auto buttonWidth = [] (StyledButton& b) {
+            return std::max (getTextButtonWidth (b.getButtonText(), juce::Font::plain), b.getWidthForWholeText());
+        };
+        const int wSave = buttonWidth (saveButton), wSaveAs = buttonWidth (saveAsButton), wMore = buttonWidth (moreButton);
+        const int beside = e - wSave - wSaveAs - wMore - 18;
+        const std::pair<juce::Component*, int> buttons[] { { &saveButton, wSave }, { &saveAsButton, wSaveAs },
+                                                           { &moreButton, wMore } };
+        if (beside >= chooserWidthForWholeText())
         {
-            row.removeFromLeft (std::min (6, row.getWidth()));
-            button->setBounds (row.removeFromLeft (std::min (width, row.getWidth())));
+            mappingChooser.setBounds (row.removeFromLeft (beside));
+            for (auto [button, width] : buttons)
+            {
+                row.removeFromLeft (std::min (6, row.getWidth()));
+                button->setBounds (row.removeFromLeft (std::min (width, row.getWidth())));
+            }
+        }
+        else
+        {
+            mappingChooser.setBounds (row);
+            take (6);
+            row = take (28);
+            for (auto it = std::rbegin (buttons); it != std::rend (buttons); ++it)
+            {
+                it->first->setBounds (row.removeFromRight (std::min (it->second, row.getWidth())));
+                row.removeFromRight (std::min (6, row.getWidth()));
+            }
         }
     }
     take (6);
@@ -388,16 +427,24 @@ void DrumMapPanel::resized()
     }
     take (6);
 
-    // The table takes what the bottom row leaves.
+    // The table takes what the bottom row leaves; where the add button and
+    // the switch do not both fit whole, the switch takes a row under the button.
+    const int o = drumMapTextWidth (hideUnusedToggle.getLabel(), 11.0f) + 44;
+    const int add = std::max (drumMapTextWidth (addRowButton.getButtonText(), 13.0f) + 30, addRowButton.getWidthForWholeText());
+    const bool twoRows = add + 8 + o > e;
+    const auto toggleRow = twoRows ? content.removeFromBottom (std::min (28, content.getHeight())) : juce::Rectangle<int>();
+    if (twoRows)
+        content.removeFromBottom (std::min (6, content.getHeight()));
     const auto bottom = content.removeFromBottom (std::min (28, content.getHeight()));
     content.removeFromBottom (std::min (6, content.getHeight()));
     table.setBounds (content);
     {
         auto row = bottom;
-        const int o = drumMapTextWidth (hideUnusedToggle.getLabel(), 11.0f) + 44;
-        const int add = std::min (drumMapTextWidth (addRowButton.getButtonText(), 13.0f) + 30, std::max (0, e - o - 8));
-        addRowButton.setBounds (row.removeFromLeft (std::min (add, row.getWidth())));
+        const int addWidth = twoRows ? add : std::min (add, std::max (0, e - o - 8));
+        addRowButton.setBounds (row.removeFromLeft (std::min (addWidth, row.getWidth())));
         row.removeFromLeft (std::min (8, row.getWidth()));
+        if (twoRows)
+            row = toggleRow;
         hideUnusedToggle.setBounds (row.removeFromLeft (std::min (o, row.getWidth())));
     }
 

@@ -327,6 +327,8 @@ private:
     HelpCardOverlay helpOverlay;
     std::unique_ptr<CreateMappingOverlay> createOverlay;
     RescanComboBox mappingChooser;
+    /** The chooser's width at which its prompt is drawn whole. */
+    int chooserWidthForWholeText();
     PillToggle enableToggle;
     StyledButton addRowButton, saveButton, saveAsButton, moreButton;
     PillToggle hideUnusedToggle;
