@@ -93,18 +93,6 @@ VariationsLayout computeVariationsLayout (const VariationsLayoutInput& in)
     out.sourceHeader = { m, m, iw - std::min (iw, 34), headerHeight };
     y += headerHeight;
 
-    if (! in.sourceCollapsed)
-    {
-        const int slot = std::min (rest(), pick (compact, 73, 126));
-        const int gap = std::min (slot, pick (compact, 3, 6));
-        out.sourceThumbnail = { m, y + gap, iw, std::min (slot - gap, pick (compact, 70, 120)) };
-        y += slot;
-    }
-
-    const int methodsHeaderHeight = std::min (rest(), 26);
-    out.methodsHeader = { m, y, iw, methodsHeaderHeight };
-    y += methodsHeaderHeight;
-
     const int right = m + iw;
     const int headerRowHeight = pick (compact, 18, 24);
     const int bottomRowHeight = pick (compact, 22, 26);
@@ -117,14 +105,39 @@ VariationsLayout computeVariationsLayout (const VariationsLayoutInput& in)
     out.bottomRows = (int) rowStarts.size();
     const int extraRows = (out.resultsCountsOnOwnLine ? headerRowHeight : 0) + (out.bottomRows - 1) * (bottomRowHeight + 2);
 
+    const int reserve = (! in.hasCards ? 0 : (in.cardsView ? 158 : 70)) + extraRows;
+    // What the method area may take of `restBelowItsHeader`: the rows under it come first.
+    auto methodsRoom = [&] (int restBelowItsHeader) {
+        return juce::jlimit (0, restBelowItsHeader,
+                             restBelowItsHeader - pick (compact, 21, 26) - pick (compact, 12, 18) - pick (compact, 2, 6)
+                                 - reserve - pick (compact, 18, 24) - pick (compact, 22, 26) - 4);
+    };
+
+    if (! in.sourceCollapsed)
+    {
+        int slot = std::min (rest(), pick (compact, 73, 126));
+        const int gap = std::min (slot, pick (compact, 3, 6));
+        // The rows that wrapped for their whole texts come out of the
+        // picture, down to half its height, rather than out of the methods.
+        if (extraRows > 0 && ! in.methodsCollapsed)
+        {
+            const int needed = layoutMethodArea (iw, compact, in.pillIdealWidths, in.parameterRows, nullptr, nullptr);
+            const int room = methodsRoom (std::max (0, rest() - slot - std::min (std::max (0, rest() - slot), 26)));
+            const int shortfall = std::min (extraRows, needed - room);
+            slot -= juce::jlimit (0, std::max (0, slot - gap - pick (compact, 35, 60)), shortfall);
+        }
+        out.sourceThumbnail = { m, y + gap, iw, std::min (slot - gap, pick (compact, 70, 120)) };
+        y += slot;
+    }
+
+    const int methodsHeaderHeight = std::min (rest(), 26);
+    out.methodsHeader = { m, y, iw, methodsHeaderHeight };
+    y += methodsHeaderHeight;
+
     out.methodsVisible = ! in.methodsCollapsed;
     if (out.methodsVisible)
     {
-        const int reserve = (! in.hasCards ? 0 : (in.cardsView ? 158 : 70)) + extraRows;
-        const int available = juce::jlimit (0, rest(),
-                                            rest() - pick (compact, 21, 26) - pick (compact, 12, 18)
-                                                - pick (compact, 2, 6) - reserve - pick (compact, 18, 24)
-                                                - pick (compact, 22, 26) - 4);
+        const int available = methodsRoom (rest());
         int contentWidth = iw;
         int needed = layoutMethodArea (contentWidth, compact, in.pillIdealWidths, in.parameterRows, nullptr, nullptr);
         if (needed > available)

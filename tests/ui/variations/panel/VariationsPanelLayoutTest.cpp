@@ -93,6 +93,23 @@ TEST (VariationsPanelLayout, ResultsTextsTakeAnotherLineRatherThanBeCut)
     EXPECT_GT (buttons[2].getY(), buttons[1].getBottom());
     EXPECT_EQ (buttons[3].getBottom(), 590);
 
+    // In a drawer's short panel the extra rows come out of the source
+    // picture, not out of the methods the user chooses from.
+    input.height = 362;
+    input.hasCards = false;
+    input.pillIdealWidths = { 120, 120, 120 };
+    const auto shortPanel = computeVariationsLayout (input);
+    auto unwrapped = input;
+    unwrapped.filesCreatedWidth = 0;
+    unwrapped.bottomButtonWidths = {};
+    const auto before = computeVariationsLayout (unwrapped);
+    EXPECT_EQ (shortPanel.bottomRows, 2);
+    EXPECT_EQ (shortPanel.methodsViewport.getHeight(), before.methodsViewport.getHeight());
+    EXPECT_GT (before.methodsViewport.getHeight(), 0);
+    EXPECT_LT (shortPanel.sourceThumbnail.getHeight(), before.sourceThumbnail.getHeight());
+    EXPECT_GE (shortPanel.sourceThumbnail.getHeight(), 60);
+    EXPECT_LE (shortPanel.filesCreatedLabel.getBottom(), shortPanel.selectAllButton.getY());
+
     // Wide, everything stays on one line: the counts beside the title, the
     // buttons in equal quarters.
     input.width = 700;
