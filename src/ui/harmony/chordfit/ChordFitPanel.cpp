@@ -531,10 +531,16 @@ void ChordFitPanel::resized()
         const int recentWidth = std::min (innerW, recentButton.getWidthForWholeText());
         recentButton.setBounds (area.removeFromTop (16).removeFromRight (recentWidth));
     }
-    else
+    else if (recentButton.isVisible())
     {
         recentButton.setBounds (row.removeFromRight (std::min (220, std::max (0, innerW - 70))));
         row.removeFromRight (6);
+        titleLabel.setBounds (row);
+    }
+    else
+    {
+        // Until there are recent files the title has the row to itself.
+        recentButton.setBounds (row.withWidth (0));
         titleLabel.setBounds (row);
     }
     area.removeFromTop (4);

@@ -248,15 +248,22 @@ TEST_P (WholeTexts, EveryToolShowsItsTextsWholeAtTheFirstSize)
         {
             EXPECT_TRUE (pumpUntil ([&] { return editor->analysisTools().getAnalysisPanel()->isAnalysed(); }, 30000));
         }
-        // With a reference in force the recent-files button joins the title.
-        if (tool.tab == 4)
-            editor->transforms().getChordFitPanel()->loadReferenceChords (paths[0], true);
-        pumpUntil ([] { return false; }, 200);
         juce::StringArray painted;
         for (const auto& text : tool.painted)
             painted.add (TRANS (text));
-        for (const auto& problem : textsNotShownWhole (*panel, painted))
-            ADD_FAILURE() << problem << " is not drawn whole in the " << tool.name << " tool (" << GetParam() << ")";
+        auto check = [&] (const char* state) {
+            pumpUntil ([] { return false; }, 200);
+            for (const auto& problem : textsNotShownWhole (*panel, painted))
+                ADD_FAILURE() << problem << " is not drawn whole in the " << tool.name << " tool (" << GetParam() << ", "
+                              << state << ")";
+        };
+        check ("as it opens");
+        // With a reference in force the recent-files button joins the title.
+        if (tool.tab == 4)
+        {
+            editor->transforms().getChordFitPanel()->loadReferenceChords (paths[0], true);
+            check ("with a reference");
+        }
     }
 }
 

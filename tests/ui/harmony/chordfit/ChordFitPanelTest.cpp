@@ -402,4 +402,61 @@ TEST (ChordFitPanel, HelpShowsTheChordFitPageUntilThePanelHides)
     panel.setVisible (false);
     EXPECT_FALSE (panel.getHelpCard().isVisible());
 }
+
+namespace
+{
+/** Whether `text` is drawn whole on one line inside `area` of the panel. */
+bool drawnWholeIn (juce::Component& panel, const juce::String& text, juce::Rectangle<int> area)
+{
+    DrawnText drawn (panel.getWidth(), panel.getHeight());
+    drawn.paint (panel);
+    const auto inside = area.toFloat().expanded (1.0f);
+    for (const auto& run : drawn.findAll (text))
+        if (inside.getX() <= run.bounds.getX() && run.bounds.getRight() <= inside.getRight()
+            && inside.getY() <= run.bounds.getCentreY() && run.bounds.getCentreY() <= inside.getBottom())
+            return true;
+    return false;
+}
+} // namespace
+
+TEST (ChordFitPanel, ANarrowPanelMovesRowsUnderEachOtherRatherThanCutTheirTexts)
+{
+    // 296 px: the panel in the drawer of a window at its first size.
+    PanelRig rig;
+    auto& panel = rig.make();
+    panel.setSize (296, 362);
+    const auto title = juce::translate ("Chord Reference File");
+    auto titleBounds = [&] {
+        for (auto* child : panel.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == title)
+                return label->getBounds();
+        return juce::Rectangle<int>();
+    };
+    EXPECT_FALSE (panel.getRecentButton().isVisible());
+    EXPECT_TRUE (drawnWholeIn (panel, title, titleBounds())) << "without recent files the title has the row";
+
+    // With a recent file the button takes the row under the title.
+    panel.loadReferenceChords (rig.write ("ref.mid", triads (4)).getFullPathName(), true);
+    ASSERT_TRUE (panel.getRecentButton().isVisible());
+    EXPECT_TRUE (drawnWholeIn (panel, title, titleBounds()));
+    const auto recent = panel.getRecentButton().getBounds();
+    EXPECT_GE (recent.getY(), titleBounds().getBottom());
+    EXPECT_GE (recent.getWidth(), panel.getRecentButton().getWidthForWholeText());
+
+    // The hint under the file's name, the Browse button whole, and all the
+    // rows down to Play Together in the height the panel asks for.
+    EXPECT_TRUE (drawnWholeIn (panel, panel.getFileNameLabel().getText(), panel.getFileNameLabel().getBounds()));
+    EXPECT_GE (panel.getBrowseButton().getWidth(), panel.getBrowseButton().getWidthForWholeText());
+    EXPECT_GT (panel.getHeightForWholeContent(), 362);
+    panel.setSize (296, panel.getHeightForWholeContent());
+    const auto play = panel.getPlayTogetherButton().getBounds();
+    EXPECT_EQ (play.getHeight(), 28);
+    EXPECT_LE (play.getBottom(), panel.getHeight() - 10);
+    EXPECT_TRUE (drawnWholeIn (panel, panel.getPlayTogetherButton().getButtonText(), play));
+
+    // A wide panel keeps its rows side by side.
+    panel.setSize (600, 540);
+    EXPECT_EQ (panel.getRecentButton().getY(), titleBounds().getY());
+    EXPECT_EQ (panel.getHeightForWholeContent(), 515);
+}
 } // namespace chord_fit_panel_test
