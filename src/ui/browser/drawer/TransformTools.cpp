@@ -83,7 +83,10 @@ void TransformTools::buildChordFitPanel()
     {
         ctx.roll().openDetailPianoRoll (pattern, file, title, false, std::move (accessor));
     };
-    panel.onWholeContentHeightChanged = [this] { if (chordFitView.isVisible()) fitChordFitPanelToView(); };
+    panel.onWholeContentHeightChanged = [this] {
+        if (chordFitView.isVisible())
+            fitPanelToView (chordFitView, *chordFitPanel, [this] { return chordFitPanel->getHeightForWholeContent(); });
+    };
     chordFitView.setScrollBarsShown (true, false);
     chordFitView.setViewedComponent (&panel, false);
     ctx.content.addChildComponent (chordFitView);
@@ -127,7 +130,9 @@ void TransformTools::buildDrumMapPanel()
                 onName (name);
         });
     };
-    ctx.content.addChildComponent (panel);
+    drumMapView.setScrollBarsShown (true, false);
+    drumMapView.setViewedComponent (&panel, false);
+    ctx.content.addChildComponent (drumMapView);
 }
 void TransformTools::buildGroovePanel()
 {
@@ -184,31 +189,32 @@ void TransformTools::layoutTransformPanels (juce::Rectangle<int> toolArea)
         if (panel == nullptr)
             continue;
         const bool shown = ! ctx.drawer().isDrawerCollapsed() && ctx.drawer().drawerActiveTab == tab && ! toolArea.isEmpty();
-        if (panel == chordFitPanel.get())
+        if (auto* view = panel == chordFitPanel.get() ? &chordFitView : panel == drumMapPanel.get() ? &drumMapView : nullptr)
         {
-            chordFitView.setBounds (shown ? toolArea : juce::Rectangle<int>());
-            chordFitView.setVisible (shown);
+            view->setBounds (shown ? toolArea : juce::Rectangle<int>());
+            view->setVisible (shown);
             panel->setVisible (shown);
-            if (shown)
-                fitChordFitPanelToView();
+            if (shown && view == &chordFitView)
+                fitPanelToView (chordFitView, *chordFitPanel, [this] { return chordFitPanel->getHeightForWholeContent(); });
+            else if (shown)
+                fitPanelToView (drumMapView, *drumMapPanel, [this] { return drumMapPanel->getHeightForWholeContent(); });
             continue;
         }
         panel->setBounds (shown ? toolArea : juce::Rectangle<int>());
         panel->setVisible (shown);
     }
 }
-void TransformTools::fitChordFitPanelToView()
+void TransformTools::fitPanelToView (juce::Viewport& view, juce::Component& panel, const std::function<int()>& wholeHeight)
 {
-    // Its full width while its rows fit the view, else the width beside the scroll bar.
-    if (fittingChordFitPanel)
+    if (fittingPanel)
         return;
-    const juce::ScopedValueSetter<bool> fitting (fittingChordFitPanel, true);
-    const int viewWidth = chordFitView.getWidth(), viewHeight = chordFitView.getHeight();
-    chordFitPanel->setSize (viewWidth, viewHeight);
-    if (chordFitPanel->getHeightForWholeContent() > viewHeight)
+    const juce::ScopedValueSetter<bool> fitting (fittingPanel, true);
+    const int viewWidth = view.getWidth(), viewHeight = view.getHeight();
+    panel.setSize (viewWidth, viewHeight);
+    if (wholeHeight() > viewHeight)
     {
-        chordFitPanel->setSize (std::max (0, viewWidth - chordFitView.getScrollBarThickness()), viewHeight);
-        chordFitPanel->setSize (chordFitPanel->getWidth(), chordFitPanel->getHeightForWholeContent());
+        panel.setSize (std::max (0, viewWidth - view.getScrollBarThickness()), viewHeight);
+        panel.setSize (panel.getWidth(), wholeHeight());
     }
 }
 void TransformTools::loadLastChordFitReferenceOnFirstShow()

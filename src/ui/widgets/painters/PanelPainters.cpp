@@ -118,7 +118,7 @@ juce::String getEnableToggleLabel (int kind)
     }
 }
 
-int getEnableToggleRowWidth (juce::Component& panel)
+int getEnableToggleRowWidth (const juce::Component& panel)
 {
     const auto font = makeUiFont (11.0f, juce::Font::plain);
     int widest = 0;

@@ -375,6 +375,15 @@ TEST (DrumMapPanel, TheVeilCoversAllButThePillAndHelpAndANarrowPanelStillLaysOut
     EXPECT_GE (panel.getHideUnusedToggle().getWidth(), panel.getHideUnusedToggle().getIdealWidth());
     EXPECT_FALSE (panel.getAddRowButton().getBounds().intersects (panel.getHideUnusedToggle().getBounds()));
     EXPECT_LE (panel.getHideUnusedToggle().getBottom(), 300 - 8);
+
+    // The rows moved under others take height from the table; at the height
+    // the panel asks for (its owner scrolls it) the table keeps a few rows.
+    EXPECT_GT (panel.getHeightForWholeContent(), 300);
+    panel.setSize (200, panel.getHeightForWholeContent());
+    EXPECT_GE (panel.getTable().getHeight(), 96);
+    EXPECT_EQ (panel.getHideUnusedToggle().getBottom(), panel.getHeight() - 8);
+    panel.setSize (800, 362);
+    EXPECT_LE (panel.getHeightForWholeContent(), 362) << "a wide panel in the drawer needs no scrolling";
 }
 TEST (DrumMapPanel, TheChosenMappingSitsOnADarkBandInTheOpenList)
 {
