@@ -99,8 +99,10 @@ TEST (PanelPainters, EnableLabelsAndRowWidths)
     juce::Component panel;
     panel.setSize (40, 100);
     EXPECT_EQ (getEnableToggleRowWidth (panel), 0);
+    // A narrow panel gives the switch all of the row left of the help
+    // button rather than half, which would cut its label.
     panel.setSize (100, 100);
-    EXPECT_EQ (getEnableToggleRowWidth (panel), (80 - 34) / 2);
+    EXPECT_EQ (getEnableToggleRowWidth (panel), 80 - 34);
     panel.setSize (2000, 100);
     EXPECT_GT (getEnableToggleRowWidth (panel), 44);
     EXPECT_LT (getEnableToggleRowWidth (panel), 300);

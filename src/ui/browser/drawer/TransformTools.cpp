@@ -83,7 +83,13 @@ void TransformTools::buildChordFitPanel()
     {
         ctx.roll().openDetailPianoRoll (pattern, file, title, false, std::move (accessor));
     };
-    ctx.content.addChildComponent (panel);
+    panel.onWholeContentHeightChanged = [this] {
+        if (chordFitView.isVisible())
+            fitPanelToView (chordFitView, *chordFitPanel, [this] { return chordFitPanel->getHeightForWholeContent(); });
+    };
+    chordFitView.setScrollBarsShown (true, false);
+    chordFitView.setViewedComponent (&panel, false);
+    ctx.content.addChildComponent (chordFitView);
 }
 void TransformTools::buildDrumMapPanel()
 {
@@ -124,7 +130,9 @@ void TransformTools::buildDrumMapPanel()
                 onName (name);
         });
     };
-    ctx.content.addChildComponent (panel);
+    drumMapView.setScrollBarsShown (true, false);
+    drumMapView.setViewedComponent (&panel, false);
+    ctx.content.addChildComponent (drumMapView);
 }
 void TransformTools::buildGroovePanel()
 {
@@ -181,8 +189,32 @@ void TransformTools::layoutTransformPanels (juce::Rectangle<int> toolArea)
         if (panel == nullptr)
             continue;
         const bool shown = ! ctx.drawer().isDrawerCollapsed() && ctx.drawer().drawerActiveTab == tab && ! toolArea.isEmpty();
+        if (auto* view = panel == chordFitPanel.get() ? &chordFitView : panel == drumMapPanel.get() ? &drumMapView : nullptr)
+        {
+            view->setBounds (shown ? toolArea : juce::Rectangle<int>());
+            view->setVisible (shown);
+            panel->setVisible (shown);
+            if (shown && view == &chordFitView)
+                fitPanelToView (chordFitView, *chordFitPanel, [this] { return chordFitPanel->getHeightForWholeContent(); });
+            else if (shown)
+                fitPanelToView (drumMapView, *drumMapPanel, [this] { return drumMapPanel->getHeightForWholeContent(); });
+            continue;
+        }
         panel->setBounds (shown ? toolArea : juce::Rectangle<int>());
         panel->setVisible (shown);
+    }
+}
+void TransformTools::fitPanelToView (juce::Viewport& view, juce::Component& panel, const std::function<int()>& wholeHeight)
+{
+    if (fittingPanel)
+        return;
+    const juce::ScopedValueSetter<bool> fitting (fittingPanel, true);
+    const int viewWidth = view.getWidth(), viewHeight = view.getHeight();
+    panel.setSize (viewWidth, viewHeight);
+    if (wholeHeight() > viewHeight)
+    {
+        panel.setSize (std::max (0, viewWidth - view.getScrollBarThickness()), viewHeight);
+        panel.setSize (panel.getWidth(), wholeHeight());
     }
 }
 void TransformTools::loadLastChordFitReferenceOnFirstShow()

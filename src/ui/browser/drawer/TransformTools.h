@@ -91,6 +91,9 @@ private:
     WindowContext& ctx;
     void buildKeyShiftPanel();
     void buildChordFitPanel();
+    /** Sizes a panel in its view: the view's size while its rows fit it,
+        else as tall as they need beside the scroll bar. */
+    void fitPanelToView (juce::Viewport& view, juce::Component& panel, const std::function<int()>& wholeHeight);
     void buildDrumMapPanel();
     void buildGroovePanel();
 
@@ -100,6 +103,10 @@ private:
     std::unique_ptr<KeyShiftPanel> keyShiftPanel;
     std::unique_ptr<ProcessorChordFitHost> chordFitHost;
     std::unique_ptr<NotePatternCacheSource> chordFitPatterns;
+    // Chord Fit's and Drum Map's rows can be taller than a short drawer:
+    // the drawer scrolls them.
+    juce::Viewport chordFitView, drumMapView;
+    bool fittingPanel = false;
     std::unique_ptr<ChordFitPanel> chordFitPanel;
     std::unique_ptr<ProcessorDrumMapHost> drumMapHost;
     std::unique_ptr<DrumMapPanel> drumMapPanel;

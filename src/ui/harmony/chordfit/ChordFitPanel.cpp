@@ -17,6 +17,7 @@
 #include "ui/widgets/thumbnails/ThumbnailLoopBinding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -69,6 +70,7 @@ ChordFitPanel::ChordFitPanel (ChordFitHost& chordFitHost, const CorvaneSettings&
     addStyledLabel (*this, fileNameLabel, juce::translate ("No file loaded"), juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
     addStyledLabel (*this, hintLabel, juce::translate ("Drag a MIDI file onto the thumbnail to replace"),
                     juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
+    hintLabel.setMinimumHorizontalScale (1.0f);  // on a row of its own it wraps rather than squeezes
     addStyledLabel (*this, modeLabel, juce::translate ("Note mapping method"), juce::Colour (0xffe8e8e8), 13.0f, juce::Font::bold);
     addStyledLabel (*this, previewLabel, juce::translate ("Preview: ChordFit-adapted melody"), juce::Colour (0xffe8e8e8), 13.0f,
                     juce::Font::bold);
@@ -482,6 +484,33 @@ void ChordFitPanel::visibilityChanged()
 }
 
 //==============================================================================
+namespace
+{
+int labelTextWidth (const juce::Label& label)
+{
+    return (int) std::ceil (label.getFont().getStringWidthFloat (label.getText())) + label.getBorderSize().getLeftAndRight();
+}
+} // namespace
+
+bool ChordFitPanel::recentButtonOnOwnRow (int innerW) const
+{
+    if (! recentButton.isVisible())
+        return false;
+    const int beside = std::min (220, std::max (0, innerW - 70));
+    return beside < recentButton.getWidthForWholeText() || innerW - beside - 6 < labelTextWidth (titleLabel);
+}
+
+bool ChordFitPanel::hintOnOwnRow (int innerW) const
+{
+    return labelTextWidth (hintLabel) > std::min (260, std::max (0, innerW / 2));
+}
+
+int ChordFitPanel::getHeightForWholeContent() const
+{
+    const int innerW = std::max (0, getWidth() - 20);
+    return 515 + (recentButtonOnOwnRow (innerW) ? 20 : 0) + (hintOnOwnRow (innerW) ? 2 + hintRowsHeight : 0);
+}
+
 void ChordFitPanel::resized()
 {
     const int w = getWidth(), h = getHeight();
@@ -495,25 +524,53 @@ void ChordFitPanel::resized()
     juce::Rectangle<int> area (10, 10, innerW, innerH);
     area.removeFromTop (32);
     auto row = area.removeFromTop (16);
-    recentButton.setBounds (row.removeFromRight (std::min (220, std::max (0, innerW - 70))));
-    row.removeFromRight (6);
-    titleLabel.setBounds (row);
+    if (recentButtonOnOwnRow (innerW))
+    {
+        titleLabel.setBounds (row);
+        area.removeFromTop (4);
+        const int recentWidth = std::min (innerW, recentButton.getWidthForWholeText());
+        recentButton.setBounds (area.removeFromTop (16).removeFromRight (recentWidth));
+    }
+    else if (recentButton.isVisible())
+    {
+        recentButton.setBounds (row.removeFromRight (std::min (220, std::max (0, innerW - 70))));
+        row.removeFromRight (6);
+        titleLabel.setBounds (row);
+    }
+    else
+    {
+        // Until there are recent files the title has the row to itself.
+        recentButton.setBounds (row.withWidth (0));
+        titleLabel.setBounds (row);
+    }
     area.removeFromTop (4);
 
     const int dropdownWidth = std::min (340, innerW);
     const int dropdownRows = recentDropdown.getItems().size();
-    recentDropdown.setBounds (w - dropdownWidth - 10, 62, dropdownWidth,
-                              std::min (dropdownRows * 42 + 12, std::max (0, h - 62 - 10)));
+    const int dropdownTop = recentButton.getBottom() + 4;
+    recentDropdown.setBounds (w - dropdownWidth - 10, dropdownTop, dropdownWidth,
+                              std::min (dropdownRows * 42 + 12, std::max (0, h - dropdownTop - 10)));
 
     referenceThumbnail.setBounds (area.removeFromTop (120));
     area.removeFromTop (5);
     row = area.removeFromTop (16);
-    hintLabel.setBounds (row.removeFromRight (std::min (260, std::max (0, innerW / 2))));
-    row.removeFromRight (8);
-    fileNameLabel.setBounds (row);
+    if (hintOnOwnRow (innerW))
+    {
+        fileNameLabel.setBounds (row);
+        area.removeFromTop (2);
+        hintLabel.setJustificationType (juce::Justification::topLeft);
+        hintLabel.setBounds (area.removeFromTop (hintRowsHeight));
+    }
+    else
+    {
+        hintLabel.setJustificationType (juce::Justification::centredLeft);
+        hintLabel.setBounds (row.removeFromRight (std::min (260, std::max (0, innerW / 2))));
+        row.removeFromRight (8);
+        fileNameLabel.setBounds (row);
+    }
     area.removeFromTop (8);
     row = area.removeFromTop (28);
-    browseButton.setBounds (row.removeFromLeft (std::min (86, innerW)));
+    browseButton.setBounds (row.removeFromLeft (std::min (std::max (86, browseButton.getWidthForWholeText()), innerW)));
     row.removeFromLeft (6);
     useSelectedButton.setBounds (row);
     area.removeFromTop (14);
@@ -532,6 +589,10 @@ void ChordFitPanel::resized()
     previewThumbnail.setBounds (area.removeFromTop (120));
     area.removeFromTop (6);
     playTogetherButton.setBounds (area.removeFromTop (28).withWidth (std::min (220, innerW)));
+
+    if (const int whole = getHeightForWholeContent(); std::exchange (laidOutWholeHeight, whole) != whole
+                                                      && onWholeContentHeightChanged)
+        onWholeContentHeightChanged();
 }
 
 void ChordFitPanel::paint (juce::Graphics& g)
@@ -551,6 +612,36 @@ void ChordFitPanel::paintOverChildren (juce::Graphics& g)
     paintEnableToggleRow (g, *this, enabled);
 }
 
+namespace
+{
+juce::Rectangle<int> modeCardContent (juce::Rectangle<int> r)
+{
+    return { r.getX() + 6, r.getY() + 4, std::max (0, r.getWidth() - 12), std::max (0, r.getHeight() - 8) };
+}
+
+int modeCardTextWidthBesideIcon (juce::Rectangle<int> r)
+{
+    const auto c = modeCardContent (r);
+    int textWidth = c.getWidth() - std::min (c.getWidth(), ChordFitPanel::modeCardIconSize (r));
+    return textWidth - std::min (6, textWidth);
+}
+} // namespace
+
+int ChordFitPanel::modeCardIconSize (juce::Rectangle<int> card)
+{
+    const auto c = modeCardContent (card);
+    const int s = std::min ({ 26, c.getWidth() - 50, c.getHeight() - 8 });
+    return s >= 16 ? s : 0;
+}
+
+bool ChordFitPanel::modeCardTitleFitsBesideIcon (juce::Rectangle<int> card, const juce::String& title)
+{
+    if (modeCardIconSize (card) == 0)
+        return false;
+    const auto font = makeUiFont (11.0f, juce::Font::bold);
+    return font.getStringWidthFloat (title) <= (float) modeCardTextWidthBesideIcon (card);
+}
+
 void ChordFitPanel::drawModeCard (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title,
                                   const juce::String& subtitle, const juce::Image& icon, bool selected)
 {
@@ -562,23 +653,19 @@ void ChordFitPanel::drawModeCard (juce::Graphics& g, juce::Rectangle<int> r, con
                               std::max (0.0f, rf.getHeight() - 1.0f) },
                             5.0f, selected ? 1.6f : 1.0f);
 
-    const juce::Rectangle<int> c (r.getX() + 6, r.getY() + 4, std::max (0, r.getWidth() - 12), std::max (0, r.getHeight() - 8));
+    const auto c = modeCardContent (r);
     int textWidth = c.getWidth();
-    if (icon.isValid())
+    if (icon.isValid() && modeCardTitleFitsBesideIcon (r, title))
     {
-        const int s = std::min ({ 26, c.getWidth() - 50, c.getHeight() - 8 });
-        if (s >= 16)
-        {
-            const int column = std::min (c.getWidth(), s);
-            textWidth -= column;
-            textWidth -= std::min (6, textWidth);
-            const juce::Rectangle<int> columnArea (c.getRight() - column, c.getY(), column, c.getHeight());
-            const auto square = juce::Rectangle<int> (s, s).withCentre (columnArea.getCentre());
-            g.setOpacity (selected ? 1.0f : 0.82f);
-            g.drawImageWithin (icon, square.getX(), square.getY(), square.getWidth(), square.getHeight(),
-                               juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
-            g.setOpacity (1.0f);
-        }
+        const int s = modeCardIconSize (r);
+        const int column = std::min (c.getWidth(), s);
+        textWidth = modeCardTextWidthBesideIcon (r);
+        const juce::Rectangle<int> columnArea (c.getRight() - column, c.getY(), column, c.getHeight());
+        const auto square = juce::Rectangle<int> (s, s).withCentre (columnArea.getCentre());
+        g.setOpacity (selected ? 1.0f : 0.82f);
+        g.drawImageWithin (icon, square.getX(), square.getY(), square.getWidth(), square.getHeight(),
+                           juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+        g.setOpacity (1.0f);
     }
 
     g.setColour (juce::Colour (selected ? 0xffe8e8e8 : 0xff8a8a8a));

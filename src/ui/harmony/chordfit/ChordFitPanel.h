@@ -204,6 +204,16 @@ public:
     /** One mapping-mode card: fill, outline, icon (when it fits) and texts. */
     static void drawModeCard (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title,
                               const juce::String& subtitle, const juce::Image& icon, bool selected);
+    /** The height at which every row is shown whole at the panel's width;
+        a shorter panel is scrolled by its owner. */
+    int getHeightForWholeContent() const;
+    /** That height changed (a row moved under another): the owner sizes the panel again. */
+    std::function<void()> onWholeContentHeightChanged;
+
+    /** The side of the icon square a card of these bounds has room for; below 16 it has none. */
+    static int modeCardIconSize (juce::Rectangle<int> card);
+    /** Whether the title is drawn whole beside the icon; where it is not, the card leaves the icon out. */
+    static bool modeCardTitleFitsBesideIcon (juce::Rectangle<int> card, const juce::String& title);
 
 private:
     // The reference and the settings (ChordFitPanel.cpp).
@@ -278,6 +288,12 @@ private:
     std::optional<NotePattern> referencePattern, previewPattern;
     LoopRegion referenceLoop, previewLoop;
     std::array<juce::Rectangle<int>, 3> modeCards;
+    /** Narrow: the recent-files button goes under the title, and the drop
+        hint (two lines) under the file's name, rather than being cut. */
+    bool recentButtonOnOwnRow (int innerW) const;
+    bool hintOnOwnRow (int innerW) const;
+    static constexpr int hintRowsHeight = 28;
+    int laidOutWholeHeight = 0;
     std::array<juce::Image, 3> modeIcons;
     PillToggle enableToggle;
 

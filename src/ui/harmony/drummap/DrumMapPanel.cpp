@@ -118,6 +118,7 @@ DrumMapPanel::DrumMapPanel (DrumMapHost& drumMapHost, const CorvaneSettings& bro
     mappingChooser.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe8e8e8));
     mappingChooser.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffe8e8e8));
     mappingChooser.setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xffff8c00));
+    measureChooserPrompts();
 
     enableToggle.setTooltip (juce::translate ("Apply this drum mapping to audition, preview, and drag output when DrumMap is enabled."));
     hideUnusedToggle.setTooltip (juce::translate ("Hide source-note rows that do not occur in the inspected MIDI file"));
@@ -338,6 +339,51 @@ void DrumMapPanel::showMessage (const juce::String& title, const juce::String& m
 //==============================================================================
 // Layout and painting
 
+namespace
+{
+int chooserButtonWidth (const StyledButton& b)
+{
+    return std::max (getTextButtonWidth (b.getButtonText(), juce::Font::plain), b.getWidthForWholeText());
+}
+} // namespace
+
+void DrumMapPanel::measureChooserPrompts()
+{
+    // The prompts in the box's own font (which follows its height), its
+    // label's borders and the arrow's 30 px. A chosen mapping's name
+    // shortens like any name the user gave.
+    mappingChooser.setSize (std::max (1, mappingChooser.getWidth()), 28);
+    const auto font = mappingChooser.getLookAndFeel().getComboBoxFont (mappingChooser);
+    float widest = 0.0f;
+    for (const auto& text : { juce::translate ("Choose a mapping or a preset"), juce::translate ("Unsaved mapping") })
+        widest = std::max (widest, font.getStringWidthFloat (text));
+    chooserPromptWidth = (int) std::ceil (widest) + 12 + 30;
+}
+
+DrumMapPanel::RowPlan DrumMapPanel::planRows (int w) const
+{
+    RowPlan plan;
+    const int e = std::max (0, w - 16);
+    const int strip = std::max (0, w - 54);
+    plan.pill = std::min (strip, getEnableToggleRowWidth (*this));
+    plan.createOwnRow = strip - plan.pill - 8 < createButton.getWidthForWholeText();
+    plan.chooserBeside = e - chooserButtonWidth (saveButton) - chooserButtonWidth (saveAsButton) - chooserButtonWidth (moreButton) - 18;
+    plan.buttonsOwnRow = plan.chooserBeside < chooserPromptWidth;
+    plan.hideUnusedWidth = drumMapTextWidth (hideUnusedToggle.getLabel(), 11.0f) + 44;
+    plan.addRowWidth = std::max (drumMapTextWidth (addRowButton.getButtonText(), 13.0f) + 30, addRowButton.getWidthForWholeText());
+    plan.bottomTwoRows = plan.addRowWidth + 8 + plan.hideUnusedWidth > e;
+    return plan;
+}
+
+int DrumMapPanel::getHeightForWholeContent() const
+{
+    // The fixed rows, the ones moved under others, and a table that shows
+    // its header and a few rows.
+    const auto plan = planRows (getWidth());
+    const int moved = 34 * ((plan.createOwnRow ? 1 : 0) + (plan.buttonsOwnRow ? 1 : 0) + (plan.bottomTwoRows ? 1 : 0));
+    return 8 + 28 + 6 + 28 + 6 + 18 + 3 + 75 + 6 + minimumTableHeight + 6 + 28 + 8 + moved;
+}
+
 void DrumMapPanel::resized()
 {
     const int w = getWidth();
@@ -351,28 +397,52 @@ void DrumMapPanel::resized()
     auto content = juce::Rectangle<int> (8, 8, e, std::max (0, h - 16));
     auto take = [&content] (int height) { return content.removeFromTop (std::min (height, content.getHeight())); };
 
-    // Top row: the enable pill, then the create button, clear of the help button.
+    const auto plan = planRows (w);
+    // Top row: the enable pill, then the create button, clear of the help
+    // button; the button moves under the pill where beside it its text would be cut.
     {
         const auto row = take (28);
         const int strip = std::max (0, w - 54);
-        const int pill = std::min (strip, getEnableToggleRowWidth (*this));
-        enableToggle.setBounds (10, row.getY(), pill, row.getHeight());
-        createButton.setBounds (10 + pill + 8, row.getY(), std::max (0, strip - pill - 8), row.getHeight());
+        enableToggle.setBounds (10, row.getY(), plan.pill, row.getHeight());
+        if (! plan.createOwnRow)
+        {
+            createButton.setBounds (10 + plan.pill + 8, row.getY(), std::max (0, strip - plan.pill - 8), row.getHeight());
+        }
+        else
+        {
+            take (6);
+            const int create = createButton.getWidthForWholeText();
+            createButton.setBounds (take (28).withX (10).withWidth (std::min (create, std::max (0, e - 2))));
+        }
     }
     take (6);
 
-    // The chooser and its three buttons.
+    // The chooser and its three buttons; where beside them its prompt would
+    // be cut, the chooser takes the row and the buttons follow under it at the right.
     {
         auto row = take (28);
-        const int wSave = getTextButtonWidth (saveButton.getButtonText(), juce::Font::plain);
-        const int wSaveAs = getTextButtonWidth (saveAsButton.getButtonText(), juce::Font::plain);
-        const int wMore = getTextButtonWidth (moreButton.getButtonText(), juce::Font::plain);
-        mappingChooser.setBounds (row.removeFromLeft (std::min (e, std::max (120, e - wSave - wSaveAs - wMore - 18))));
-        for (auto [button, width] : { std::pair<juce::Component*, int> { &saveButton, wSave }, { &saveAsButton, wSaveAs },
-                                      { &moreButton, wMore } })
+        const std::pair<juce::Component*, int> buttons[] { { &saveButton, chooserButtonWidth (saveButton) },
+                                                           { &saveAsButton, chooserButtonWidth (saveAsButton) },
+                                                           { &moreButton, chooserButtonWidth (moreButton) } };
+        if (! plan.buttonsOwnRow)
         {
-            row.removeFromLeft (std::min (6, row.getWidth()));
-            button->setBounds (row.removeFromLeft (std::min (width, row.getWidth())));
+            mappingChooser.setBounds (row.removeFromLeft (plan.chooserBeside));
+            for (auto [button, width] : buttons)
+            {
+                row.removeFromLeft (std::min (6, row.getWidth()));
+                button->setBounds (row.removeFromLeft (std::min (width, row.getWidth())));
+            }
+        }
+        else
+        {
+            mappingChooser.setBounds (row);
+            take (6);
+            row = take (28);
+            for (auto it = std::rbegin (buttons); it != std::rend (buttons); ++it)
+            {
+                it->first->setBounds (row.removeFromRight (std::min (it->second, row.getWidth())));
+                row.removeFromRight (std::min (6, row.getWidth()));
+            }
         }
     }
     take (6);
@@ -400,17 +470,24 @@ void DrumMapPanel::resized()
     }
     take (6);
 
-    // The table takes what the bottom row leaves.
+    // The table takes what the bottom row leaves; where the add button and
+    // the switch do not both fit whole, the switch takes a row under the button.
+    const auto toggleRow = plan.bottomTwoRows ? content.removeFromBottom (std::min (28, content.getHeight()))
+                                              : juce::Rectangle<int>();
+    if (plan.bottomTwoRows)
+        content.removeFromBottom (std::min (6, content.getHeight()));
     const auto bottom = content.removeFromBottom (std::min (28, content.getHeight()));
     content.removeFromBottom (std::min (6, content.getHeight()));
     table.setBounds (content);
     {
         auto row = bottom;
-        const int o = drumMapTextWidth (hideUnusedToggle.getLabel(), 11.0f) + 44;
-        const int add = std::min (drumMapTextWidth (addRowButton.getButtonText(), 13.0f) + 30, std::max (0, e - o - 8));
-        addRowButton.setBounds (row.removeFromLeft (std::min (add, row.getWidth())));
+        const int addWidth = plan.bottomTwoRows ? plan.addRowWidth
+                                                : std::min (plan.addRowWidth, std::max (0, e - plan.hideUnusedWidth - 8));
+        addRowButton.setBounds (row.removeFromLeft (std::min (addWidth, row.getWidth())));
         row.removeFromLeft (std::min (8, row.getWidth()));
-        hideUnusedToggle.setBounds (row.removeFromLeft (std::min (o, row.getWidth())));
+        if (plan.bottomTwoRows)
+            row = toggleRow;
+        hideUnusedToggle.setBounds (row.removeFromLeft (std::min (plan.hideUnusedWidth, row.getWidth())));
     }
 
     sequencerStrip.setBounds (table.getX(), table.getY() + 22, table.getWidth(), 12);

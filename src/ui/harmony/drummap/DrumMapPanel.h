@@ -278,6 +278,9 @@ public:
     StyledButton& getSaveAsButton() noexcept { return saveAsButton; }
     StyledButton& getMoreButton() noexcept { return moreButton; }
     HelpCardOverlay& getHelpOverlay() noexcept { return helpOverlay; }
+    /** The height at which every row is whole at the panel's width and the
+        table shows a few rows; a shorter panel is scrolled by its owner. */
+    int getHeightForWholeContent() const;
     NoteThumbnailComponent& getOriginalThumbnail() noexcept { return originalThumbnail; }
     NoteThumbnailComponent& getMappingThumbnail() noexcept { return mappingThumbnail; }
     DrumMapSequencerStrip& getSequencerStrip() noexcept { return sequencerStrip; }
@@ -332,6 +335,18 @@ private:
     HelpCardOverlay helpOverlay;
     std::unique_ptr<CreateMappingOverlay> createOverlay;
     RescanComboBox mappingChooser;
+    /** The chooser's width at which either of its prompts is drawn whole. */
+    int chooserPromptWidth = 0;
+    void measureChooserPrompts();
+
+    /** Which rows a panel `w` wide moves under others so that no text is cut. */
+    struct RowPlan
+    {
+        int pill = 0, chooserBeside = 0, hideUnusedWidth = 0, addRowWidth = 0;
+        bool createOwnRow = false, buttonsOwnRow = false, bottomTwoRows = false;
+    };
+    RowPlan planRows (int w) const;
+    static constexpr int minimumTableHeight = 96;
     PillToggle enableToggle;
     StyledButton addRowButton, saveButton, saveAsButton, moreButton;
     PillToggle hideUnusedToggle;

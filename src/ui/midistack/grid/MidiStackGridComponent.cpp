@@ -128,7 +128,7 @@ MidiStackGridComponent::~MidiStackGridComponent()
 void MidiStackGridComponent::refreshFromProcessor()
 {
     snapshot = host.takeSnapshot();
-    // A renamed set may need the room the MIDI-Controller button can give up.
+    // A renamed set may need a line of its own under the bar, or no longer.
     if (const auto title = gridTitleText (snapshot); title != laidOutTitle)
     {
         laidOutTitle = title;

@@ -122,7 +122,10 @@ public:
         the hover state. */
     void resetAsyncState();
     const StackGridSnapshot& getSnapshot() const noexcept { return snapshot; }
-    GridLayout getLayout() const { return computeLayout (getWidth(), getHeight()); }
+    GridLayout getLayout() const
+    {
+        return computeLayout (getWidth(), getHeight(), toolbar != nullptr && toolbar->getLayout().titleOnOwnLine);
+    }
 
     /** The pattern shown for a cell: the transformed one while transforms
         apply, else the cache's, cut to the loop region; null when none. */

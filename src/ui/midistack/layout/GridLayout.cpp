@@ -8,7 +8,7 @@ namespace
 bool validIndex (int i) noexcept { return i >= 0 && i < 4; }
 }
 
-GridLayout computeLayout (int width, int height)
+GridLayout computeLayout (int width, int height, bool titleOnOwnLine)
 {
     GridLayout l;
     l.width = width;
@@ -16,12 +16,14 @@ GridLayout computeLayout (int width, int height)
     const int innerW = std::max (0, width - 2 * GridLayout::margin);
     const int innerH = std::max (0, height - 8);
     l.barHeight = std::min (34, innerH);
+    l.titleOnOwnLine = titleOnOwnLine && innerH - l.barHeight >= GridLayout::titleLineHeight;
+    const int line = l.titleOnOwnLine ? GridLayout::titleLineHeight : 0;
 
-    const int top = l.barHeight + 4;
-    l.rowHeaderArea = { GridLayout::margin, top, std::min (GridLayout::rowHeaderWidth, innerW), innerH - l.barHeight };
+    const int top = l.barHeight + line + 4;
+    l.rowHeaderArea = { GridLayout::margin, top, std::min (GridLayout::rowHeaderWidth, innerW), innerH - l.barHeight - line };
     l.columnHeaderArea = { l.rowHeaderArea.getWidth() + GridLayout::margin, top, innerW - l.rowHeaderArea.getWidth(),
                            std::min (GridLayout::columnHeaderHeight, l.rowHeaderArea.getHeight()) };
-    l.cellArea = { l.columnHeaderArea.getX(), l.barHeight + l.columnHeaderArea.getHeight() + 4,
+    l.cellArea = { l.columnHeaderArea.getX(), top + l.columnHeaderArea.getHeight(),
                    l.columnHeaderArea.getWidth(), l.rowHeaderArea.getHeight() - l.columnHeaderArea.getHeight() };
     // Integer division toward zero: an empty cell area gives -1, never a positive width.
     l.cellWidth = (l.cellArea.getWidth() - 3 * GridLayout::gap) / 4;
@@ -81,6 +83,8 @@ juce::Rectangle<int> GridLayout::exitLearnButtonBounds (float textWidth) const
 
 juce::Rectangle<int> GridLayout::titleBounds (int x0, int x1) const
 {
+    if (titleOnOwnLine)
+        return { 18, barHeight + 4, std::max (0, width - 36), titleLineHeight };
     return { x0, 4, std::max (0, x1 - x0), barHeight };
 }
 

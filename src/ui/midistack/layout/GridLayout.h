@@ -10,7 +10,9 @@
 // 30 px high on top, then 4 x 4 cells with 2 px gaps. Rows and columns
 // outside 0..3 give empty rectangles. A component too narrow for any cell
 // (width - 16 <= 178) has a cell width of -1, so that no cell, column header
-// or control has a positive width.
+// or control has a positive width. Where the tool bar cannot hold the set's
+// title beside its buttons, the title takes an 18 px line under the bar and
+// everything below moves down by it.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -24,10 +26,12 @@ struct GridLayout
     static constexpr int columnHeaderHeight = 30;
     /** From this cell width on, a column's right-hand 24 px hold its fill button. */
     static constexpr int fillButtonMinCellWidth = 64;
+    static constexpr int titleLineHeight = 18;
 
     int width = 0;
     int height = 0;
     int barHeight = 0;
+    bool titleOnOwnLine = false;
     juce::Rectangle<int> rowHeaderArea;
     juce::Rectangle<int> columnHeaderArea;
     juce::Rectangle<int> cellArea;
@@ -52,7 +56,8 @@ struct GridLayout
     juce::Rectangle<int> followMenuArrowBounds() const;
     /** The learn mode's Exit Learn pill, given the width of its text (bold 11). */
     juce::Rectangle<int> exitLearnButtonBounds (float textWidth) const;
-    /** The set title's line in the tool bar (x from x0 to x1). */
+    /** The set title's line: in the tool bar from x0 to x1, or its own line
+        under the bar, as wide as the bar. */
     juce::Rectangle<int> titleBounds (int x0, int x1) const;
 
     /** The cell containing the point (left and top edges inclusive), rows
@@ -63,5 +68,6 @@ private:
     juce::Rectangle<int> cornerButton (int x, int w) const;
 };
 
-/** The layout of a component of this size. */
-GridLayout computeLayout (int width, int height);
+/** The layout of a component of this size; `titleOnOwnLine` when the bar
+    leaves the title too little room (and the height has that line to give). */
+GridLayout computeLayout (int width, int height, bool titleOnOwnLine = false);

@@ -5,6 +5,7 @@
 #include "ui/widgets/painters/IconPaths.h"
 
 #include <cmath>
+#include <utility>
 
 StackToolbar::StackToolbar (juce::Component& gridToUse, StackToolbarHost& hostToUse)
     : grid (gridToUse),
@@ -74,17 +75,15 @@ void StackToolbar::layoutToolbar()
     in.keyShiftWidth = (int) std::ceil (StackToolButtonLAF::labelFont().getStringWidthFloat (keyShiftLabel)) + 40;
     in.setMenuShown = ! (controllerInputPresent && learnModeOn);
     layout = computeToolbarLayout (in);
-    // In a narrow drawer the set's name matters more than the button's
-    // whole word; the tooltip still says what the button is.
-    const auto titleRoom = [this] { const auto [x0, x1] = toolbarTitleSpan (layout); return x1 - x0; };
-    const bool shortText = titleWidthWanted && titleRoom() < titleWidthWanted();
-    if (shortText)
-    {
-        in.midiControllerWidth = toolButtonWidth (TRANS ("MIDI"));
+    // In a narrow drawer the bar holds the buttons' whole texts; the set's
+    // name then takes a line of its own under the bar.
+    const auto [x0, x1] = toolbarTitleSpan (layout);
+    in.titleOnOwnLine = titleWidthWanted && x1 - x0 < titleWidthWanted();
+    const bool lineChanged = std::exchange (titleOnOwnLine, in.titleOnOwnLine) != in.titleOnOwnLine;
+    if (in.titleOnOwnLine)
         layout = computeToolbarLayout (in);
-    }
-    midiControllerButton.setButtonText (shortText ? TRANS ("MIDI") : TRANS ("MIDI-Controller"));
-    midiControllerButton.setTooltip (shortText ? TRANS ("MIDI-Controller") : juce::String());
+    if (lineChanged)
+        grid.repaint();
 
     setMenuButton.setBounds (layout.setMenu);
     setMenuButton.setVisible (layout.setMenuVisible);

@@ -49,8 +49,8 @@ public:
     std::function<void()> onTransformsMaybeChanged;
     /** Whether the grid is on screen; unset: the grid's isShowing(). */
     std::function<bool()> isGridShowing;
-    /** The narrowest span the set's title is read whole in; while the whole
-        MIDI-Controller text would leave it less, the button says "MIDI". */
+    /** The narrowest span the set's title is read whole in; while the bar
+        leaves it less, the title takes a line of its own under the bar. */
     std::function<int()> titleWidthWanted;
 
     /** Places the five controls from the grid's size; the grid calls it from resized. */
@@ -96,6 +96,6 @@ private:
     HelpCardOverlay helpOverlay;
 
     juce::String keyShiftLabel;
-    bool controllerInputPresent = false, learnModeOn = false;
+    bool controllerInputPresent = false, learnModeOn = false, titleOnOwnLine = false;
     ToolbarLayout layout;
 };

@@ -6,7 +6,8 @@ ToolbarLayout computeToolbarLayout (const ToolbarLayoutInput& in)
 {
     ToolbarLayout out;
     // The bar's height and the area below it are the grid's own geometry.
-    const auto grid = computeLayout (in.width, in.height);
+    const auto grid = computeLayout (in.width, in.height, in.titleOnOwnLine);
+    out.titleOnOwnLine = grid.titleOnOwnLine;
     const int t = grid.barHeight;
     const int half = t / 2;
     out.toolbarHeight = t;

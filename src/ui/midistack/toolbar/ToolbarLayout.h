@@ -17,6 +17,7 @@ struct ToolbarLayoutInput
     int midiControllerWidth = 72;  // toolButtonWidth of its text
     int keyShiftWidth = 0;         // its label's width in the bold 10.5 font, rounded up, + 40
     bool setMenuShown = true;      // false while MIDI learn mode is on
+    bool titleOnOwnLine = false;   // the set's title goes under the bar
 };
 
 struct ToolbarLayout
@@ -24,6 +25,7 @@ struct ToolbarLayout
     int toolbarHeight = 0;
     juce::Rectangle<int> setMenu, help, midiController, chordFit, keyShift;
     bool setMenuVisible = true, chordFitVisible = false, keyShiftVisible = false;
+    bool titleOnOwnLine = false;    // as the grid's layout has it
     juce::Rectangle<int> gridArea;  // what lies below the tool bar
 };
 

@@ -541,8 +541,13 @@ void VariationsPanel::updateSelectionButtons()
 {
     const int selected = results.getNumSelected();
     const bool any = results.getNumCards() > 0;
-    saveSelectedButton.setButtonText (TRANS ("Save Selected") + " (" + juce::String (selected) + ")");
+    const auto saveText = TRANS ("Save Selected") + " (" + juce::String (selected) + ")";
+    // A longer count may need another row for the buttons' whole texts.
+    const bool textChanged = saveText != saveSelectedButton.getButtonText();
+    saveSelectedButton.setButtonText (saveText);
     dragSelectedButton.setButtonText (TRANS ("Drag Selected") + " (" + juce::String (selected) + ")");
+    if (textChanged)
+        resized();
     saveSelectedButton.setEnabled (selected > 0);
     dragSelectedButton.setEnabled (selected > 0);
     saveAllButton.setEnabled (any);
@@ -792,6 +797,16 @@ void VariationsPanel::resized()
     input.hasCards = results.getNumCards() > 0;
     input.cardsView = results.getViewMode() == VariationResultsList::ViewMode::cards;
     input.scrollBarThickness = methodsViewport.getScrollBarThickness();
+    auto labelWidth = [] (const juce::Label& label) {
+        return (int) std::ceil (label.getFont().getStringWidthFloat (label.getText()))
+               + label.getBorderSize().getLeftAndRight() + 2;
+    };
+    input.resultsTitleWidth = labelWidth (resultsTitle);
+    input.filesCreatedWidth = labelWidth (filesCreatedLabel);
+    input.cardsButtonWidth = cardsButton.getWidthForWholeText();
+    input.listButtonWidth = listButton.getWidthForWholeText();
+    input.bottomButtonWidths = { selectAllButton.getWidthForWholeText(), saveSelectedButton.getWidthForWholeText(),
+                                 saveAllButton.getWidthForWholeText(), dragSelectedButton.getWidthForWholeText() };
     const auto layout = computeVariationsLayout (input);
 
     helpCard.setBounds (getLocalBounds());

@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
 
 struct VariationsLayoutInput
@@ -19,6 +20,9 @@ struct VariationsLayoutInput
     bool hasCards = false;
     bool cardsView = false;           // Cards rather than List
     int scrollBarThickness = 8;
+    // The widths at which texts are drawn whole; 0 where not measured.
+    int resultsTitleWidth = 0, filesCreatedWidth = 0, cardsButtonWidth = 0, listButtonWidth = 0;
+    std::array<int, 4> bottomButtonWidths {}; // Select All, Save Selected, Save All, Drag Selected
 };
 
 struct VariationsLayout
@@ -34,6 +38,11 @@ struct VariationsLayout
     juce::Rectangle<int> amountLabel, generateButton, summaryLabel;
     std::vector<juce::Rectangle<int>> amountButtons;
     juce::Rectangle<int> resultsTitle, runSummaryLabel, filesCreatedLabel, cardsButton, listButton;
+    /** The run summary and the files count take a line under the results
+        title when the title row cannot hold them beside it. */
+    bool resultsCountsOnOwnLine = false;
+    /** The bottom buttons wrap onto a second row when one row would cut them. */
+    int bottomRows = 1;
     juce::Rectangle<int> resultsViewport;
     juce::Rectangle<int> selectAllButton, saveSelectedButton, saveAllButton, dragSelectedButton;
 };

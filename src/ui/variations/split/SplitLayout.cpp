@@ -34,15 +34,15 @@ int getSplitOptionsBoxHeight (SplitMode mode, bool compact)
     return 0;
 }
 
-SplitPanelAreas computeSplitPanelAreas (int width, int height, SplitMode mode, bool sourceCollapsed)
+SplitPanelAreas computeSplitPanelAreas (int width, int height, SplitMode mode, bool sourceCollapsed, int extraTopHeight)
 {
     const auto metrics = getSplitLayoutMetrics (height);
     const bool compact = metrics.compact;
     const auto d = getSplitOptionsBoxHeight (mode, compact);
-    const int smallTop = compact ? 58 : 72;
+    const int smallTop = (compact ? 58 : 72) + extraTopHeight;
 
     auto m = juce::jmax (smallTop, height - 120);
-    auto limit = sourceCollapsed ? smallTop : (compact ? 118 : 156);
+    auto limit = sourceCollapsed ? smallTop : (compact ? 118 : 156) + extraTopHeight;
     if (d > 0)
         limit += (compact ? d - 2 : d) + 6;
     m = juce::jmin (juce::jmin (m, limit), height);

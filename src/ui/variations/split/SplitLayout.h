@@ -37,7 +37,10 @@ struct SplitPanelAreas
     juce::Rectangle<int> results; // toolbar, selection bar, cards
 };
 
-SplitPanelAreas computeSplitPanelAreas (int width, int height, SplitMode mode, bool sourceCollapsed);
+/** `extraTopHeight` is room the top area takes on top of its own rows (a
+    second row when the mode tabs need the first to themselves). */
+SplitPanelAreas computeSplitPanelAreas (int width, int height, SplitMode mode, bool sourceCollapsed,
+                                        int extraTopHeight = 0);
 
 /** Widths of the three mode tabs in a row with `room` px: a third each below
     268 px (the first takes the remainder), else 96, 86, 86. */

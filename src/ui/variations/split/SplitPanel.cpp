@@ -51,6 +51,9 @@ SplitPanel::SplitPanel (SplitHost& h, const CorvaneSettings* s) : host (h), sett
     sourceThumbnail.onSelectionCleared = [this] { if (onLoopSelectionCleared) onLoopSelectionCleared(); };
     addAndMakeVisible (sourceThumbnail);
     addStyledLabel (*this, subtitleLabel, {}, juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
+    // Wraps below its first line rather than squeezing the letters.
+    subtitleLabel.setJustificationType (juce::Justification::topLeft);
+    subtitleLabel.setMinimumHorizontalScale (1.0f);
     addStyledLabel (*this, splitModeLabel, TRANS ("Split mode"), juce::Colour (0xff8a8a8a), 11.0f, juce::Font::bold);
     addStyledLabel (*this, modeControlsLabel, TRANS ("Mode controls"), juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
     splitModeLabel.setVisible (false);
@@ -699,7 +702,10 @@ void SplitPanel::paint (juce::Graphics& g)
 void SplitPanel::resized()
 {
     const auto metrics = getSplitLayoutMetrics (getHeight());
-    const auto areas = computeSplitPanelAreas (getWidth(), getHeight(), mode, sourceCollapsed);
+    const auto ownRow = modeTabsNeedOwnRow (getWidth() - 2 * metrics.margin, metrics.compact);
+    const auto rowHeight = metrics.compact ? 20 : 24;
+    const auto areas = computeSplitPanelAreas (getWidth(), getHeight(), mode, sourceCollapsed,
+                                               ownRow ? rowHeight + (metrics.compact ? 4 : 6) : 0);
     topBox = areas.top;
     helpButton.setBounds (getWidth() - 28, 6, 22, 22);
     if (helpOverlay.isVisible())
@@ -711,18 +717,29 @@ void SplitPanel::resized()
 void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact)
 {
     const auto gap = compact ? 4 : 6;
-    auto tabRow = top.removeFromTop (compact ? 20 : 24);
+    const auto rowHeight = compact ? 20 : 24;
+    const auto ownRow = modeTabsNeedOwnRow (top.getWidth(), compact);
+    auto tabRow = top.removeFromTop (rowHeight);
+    auto tabs = tabRow.withTrimmedRight (34);
+    auto rowRight = tabs;
+    if (ownRow)
+    {
+        top.removeFromTop (juce::jmin (gap, top.getHeight()));
+        rowRight = top.removeFromTop (juce::jmin (rowHeight, top.getHeight())).withTrimmedRight (34);
+    }
     const auto expanded = tabRow.getWidth() - 34 + (compact ? 4 : 0) - 400 >= transformPill.getNaturalWidth (true);
     transformPill.setExpanded (expanded);
-    auto rowRight = tabRow.withTrimmedRight (34);
     const auto pillWidth = juce::jmin (rowRight.getWidth(), transformPill.getNaturalWidth (expanded));
     transformPill.setBounds (rowRight.removeFromRight (pillWidth).withSizeKeepingCentre (pillWidth, compact ? 16 : 18));
     rowRight.removeFromRight (gap);
-    const auto statusWidth = juce::jmin (rowRight.getWidth(), juce::jlimit (120, 220, tabRow.getWidth() / 3));
+    const auto statusWidth = ownRow ? rowRight.getWidth()
+                                    : juce::jmin (rowRight.getWidth(), juce::jlimit (120, 220, tabRow.getWidth() / 3));
     statusLabel.setBounds (rowRight.removeFromRight (statusWidth));
-    const auto tabWidths = computeModeTabWidths (rowRight.getWidth());
+    if (! ownRow)
+        tabs = rowRight;
+    const auto tabWidths = computeModeTabWidths (tabs.getWidth());
     for (int i = 0; i < modeTabs.size(); ++i)
-        modeTabs[i]->setBounds (rowRight.removeFromLeft (tabWidths[(size_t) i]));
+        modeTabs[i]->setBounds (tabs.removeFromLeft (tabWidths[(size_t) i]));
 
     top.removeFromTop (gap);
     sourceHeader.setBounds (top.removeFromTop (juce::jmin (22, top.getHeight())));
@@ -739,7 +756,8 @@ void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact)
         row.removeFromLeft (compact ? 4 : 10);
         titleLabel.setBounds (row.removeFromTop (compact ? 18 : 20));
         row.removeFromTop (compact ? 1 : 2);
-        subtitleLabel.setBounds (row.removeFromTop (compact ? 13 : 15));
+        // A long summary beside a narrow thumbnail wraps onto the lines below.
+        subtitleLabel.setBounds (row);
     }
 
     top.removeFromTop (juce::jmin (gap, top.getHeight()));
@@ -785,6 +803,24 @@ void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact)
             options.removeFromTop (4);
         }
     }
+}
+
+bool SplitPanel::modeTabsNeedOwnRow (int tabRowWidth, bool compact) const
+{
+    const auto font = makeUiFont (11.0f, juce::Font::bold);
+    int wanted = 0;
+    for (auto* tab : modeTabs)
+        wanted += textWidth (font, tab->getText()) + 12;
+    auto room = juce::jmax (0, tabRowWidth - 34);
+    const auto expanded = tabRowWidth - 34 + (compact ? 4 : 0) - 400 >= transformPill.getNaturalWidth (true);
+    room -= juce::jmin (room, transformPill.getNaturalWidth (expanded));
+    room -= juce::jmin (room, compact ? 4 : 6);
+    room -= juce::jmin (room, juce::jlimit (120, 220, tabRowWidth / 3));
+    const auto tabWidths = computeModeTabWidths (room);
+    for (int i = 0; i < modeTabs.size(); ++i)
+        if (tabWidths[(size_t) i] < textWidth (font, modeTabs[i]->getText()) + 12)
+            return true;
+    return room < wanted;
 }
 
 void SplitPanel::layoutResults (juce::Rectangle<int> results, bool compact)

@@ -79,6 +79,7 @@ public:
         explicit ModeTab (const juce::String& text);
         void setSelected (bool shouldBeSelected);
         bool isSelected() const noexcept { return selected; }
+        const juce::String& getText() const noexcept { return text; }
         std::function<void()> onClick;
 
         void mouseEnter (const juce::MouseEvent&) override;
@@ -353,6 +354,10 @@ private:
     void transformClicked (SplitTransformPill::Transform t);
     void updateSelectionUi();
     void layoutTop (juce::Rectangle<int> top, bool compact);
+    /** Whether the mode tabs' texts are cut beside the status and the
+        transform pill in a row `tabRowWidth` wide: then they take the row
+        and the other two the row under it. */
+    bool modeTabsNeedOwnRow (int tabRowWidth, bool compact) const;
     void layoutResults (juce::Rectangle<int> results, bool compact);
     void layoutResultCards();
     void renderSourceLanes();

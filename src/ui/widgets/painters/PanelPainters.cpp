@@ -118,15 +118,17 @@ juce::String getEnableToggleLabel (int kind)
     }
 }
 
-int getEnableToggleRowWidth (juce::Component& panel)
+int getEnableToggleRowWidth (const juce::Component& panel)
 {
     const auto font = makeUiFont (11.0f, juce::Font::plain);
     int widest = 0;
     for (int kind = 0; kind < 4; ++kind)
         widest = std::max (widest, (int) std::ceil (font.getStringWidthFloat (getEnableToggleLabel (kind))));
 
+    // The row left of the help button, up to the widest label's need: the
+    // switch's label is never cut to leave room for something beside it.
     int r = std::max (panel.getWidth() - 20, 0);
-    r = std::max (0, (r - std::min (r, 34)) / 2);
+    r = std::max (0, r - std::min (r, 34));
     return std::min (r, widest + 44);
 }
 

@@ -31,7 +31,7 @@ void drawAiBadge (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour c
 juce::String getEnableToggleLabel (int kind);
 
 /** Width of the enable row at the top left of a transform panel. */
-int getEnableToggleRowWidth (juce::Component& panel);
+int getEnableToggleRowWidth (const juce::Component& panel);
 
 /** Dims a disabled transform panel except its enable row and its top-right button. */
 void paintEnableToggleRow (juce::Graphics& g, juce::Component& panel, bool enabled);

@@ -238,7 +238,9 @@ TEST_F (TransformTools, EachToolsSwitchRecordsItsEventAndHearsThePlayingFileWith
         auto* panel = tool.panel();
         ASSERT_NE (panel, nullptr);
         EXPECT_TRUE (panel->isVisible());
-        EXPECT_EQ (panel->getY(), editor->drawer().getDrawerTabs().getBottom());
+        // Right below the strip (Chord Fit inside the view that scrolls it).
+        const auto& strip = editor->drawer().getDrawerTabs();
+        EXPECT_EQ (strip.getParentComponent()->getLocalPoint (panel, juce::Point<int>()).y, strip.getBottom());
 
         RecordedEvents recorded;
         const int version = editor->audition().getTransformVersion();

@@ -6,6 +6,7 @@
 
 #include "foundation/CorvaneActivity.h"
 #include "foundation/userdata/BrowseSettings.h"
+#include "support/DrawnText.h"
 #include "support/HelpCardContent.h"
 #include "ui/help/HelpPages.h"
 
@@ -346,6 +347,25 @@ TEST (ChordFitPanel, ModeCardsShowTheirIconOnlyWhereItFits)
     EXPECT_EQ (iconPixels (77, 44, false).first, 0) << "a card narrower than 78 px has no icon";
     EXPECT_EQ (iconPixels (180, 31, false).first, 0) << "nor one lower than 32 px";
 
+    // 86 px, a card of the drawer at the window's first size: the icon would
+    // fit, but beside it "Scale Aware" would be cut, so the card draws the
+    // title whole and leaves the icon out.
+    {
+        DrawnText drawn (86, 44);
+        drawn.paintWith ([&] (juce::Graphics& g) {
+            ChordFitPanel::drawModeCard (g, { 0, 0, 86, 44 }, "Scale Aware", "Prefer scale", icon, false);
+        });
+        EXPECT_TRUE (drawn.find ("Scale Aware").has_value()) << "the title is cut";
+        EXPECT_GE (ChordFitPanel::modeCardIconSize ({ 0, 0, 86, 44 }), 16);
+        EXPECT_FALSE (ChordFitPanel::modeCardTitleFitsBesideIcon ({ 0, 0, 86, 44 }, "Scale Aware"));
+        EXPECT_TRUE (ChordFitPanel::modeCardTitleFitsBesideIcon ({ 0, 0, 86, 44 }, "Root"));
+        int bright = 0;
+        for (int y = 8; y < 36; ++y)
+            for (int x = 56; x < 78; ++x)
+                bright += drawn.getImage().getPixelAt (x, y).getBrightness() > 0.7f ? 1 : 0;
+        EXPECT_EQ (bright, 0) << "no icon beside a title it would cut";
+    }
+
     // Selected: the orange outline; otherwise the grey one.
     EXPECT_EQ (argb (iconPixels (180, 44, true).second, 90, 0), 0xffff8c00u);
     EXPECT_EQ (argb (wideImage, 90, 0), 0xff3a3a3au);
@@ -381,5 +401,62 @@ TEST (ChordFitPanel, HelpShowsTheChordFitPageUntilThePanelHides)
     EXPECT_EQ (panel.getHelpCard().getBounds(), panel.getLocalBounds());
     panel.setVisible (false);
     EXPECT_FALSE (panel.getHelpCard().isVisible());
+}
+
+namespace
+{
+/** Whether `text` is drawn whole on one line inside `area` of the panel. */
+bool drawnWholeIn (juce::Component& panel, const juce::String& text, juce::Rectangle<int> area)
+{
+    DrawnText drawn (panel.getWidth(), panel.getHeight());
+    drawn.paint (panel);
+    const auto inside = area.toFloat().expanded (1.0f);
+    for (const auto& run : drawn.findAll (text))
+        if (inside.getX() <= run.bounds.getX() && run.bounds.getRight() <= inside.getRight()
+            && inside.getY() <= run.bounds.getCentreY() && run.bounds.getCentreY() <= inside.getBottom())
+            return true;
+    return false;
+}
+} // namespace
+
+TEST (ChordFitPanel, ANarrowPanelMovesRowsUnderEachOtherRatherThanCutTheirTexts)
+{
+    // 296 px: the panel in the drawer of a window at its first size.
+    PanelRig rig;
+    auto& panel = rig.make();
+    panel.setSize (296, 362);
+    const auto title = juce::translate ("Chord Reference File");
+    auto titleBounds = [&] {
+        for (auto* child : panel.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == title)
+                return label->getBounds();
+        return juce::Rectangle<int>();
+    };
+    EXPECT_FALSE (panel.getRecentButton().isVisible());
+    EXPECT_TRUE (drawnWholeIn (panel, title, titleBounds())) << "without recent files the title has the row";
+
+    // With a recent file the button takes the row under the title.
+    panel.loadReferenceChords (rig.write ("ref.mid", triads (4)).getFullPathName(), true);
+    ASSERT_TRUE (panel.getRecentButton().isVisible());
+    EXPECT_TRUE (drawnWholeIn (panel, title, titleBounds()));
+    const auto recent = panel.getRecentButton().getBounds();
+    EXPECT_GE (recent.getY(), titleBounds().getBottom());
+    EXPECT_GE (recent.getWidth(), panel.getRecentButton().getWidthForWholeText());
+
+    // The hint under the file's name, the Browse button whole, and all the
+    // rows down to Play Together in the height the panel asks for.
+    EXPECT_TRUE (drawnWholeIn (panel, panel.getFileNameLabel().getText(), panel.getFileNameLabel().getBounds()));
+    EXPECT_GE (panel.getBrowseButton().getWidth(), panel.getBrowseButton().getWidthForWholeText());
+    EXPECT_GT (panel.getHeightForWholeContent(), 362);
+    panel.setSize (296, panel.getHeightForWholeContent());
+    const auto play = panel.getPlayTogetherButton().getBounds();
+    EXPECT_EQ (play.getHeight(), 28);
+    EXPECT_LE (play.getBottom(), panel.getHeight() - 10);
+    EXPECT_TRUE (drawnWholeIn (panel, panel.getPlayTogetherButton().getButtonText(), play));
+
+    // A wide panel keeps its rows side by side.
+    panel.setSize (600, 540);
+    EXPECT_EQ (panel.getRecentButton().getY(), titleBounds().getY());
+    EXPECT_EQ (panel.getHeightForWholeContent(), 515);
 }
 } // namespace chord_fit_panel_test

@@ -350,13 +350,40 @@ TEST (DrumMapPanel, TheVeilCoversAllButThePillAndHelpAndANarrowPanelStillLaysOut
     EXPECT_TRUE (panel.getHelpOverlay().getBounds() == panel.getLocalBounds());
     EXPECT_TRUE (corvane::test::showsHelpPage (panel.getHelpOverlay(), HelpPages::buildDrumMapHelpPage()));
 
+    // 200 px wide: beside the three buttons the chooser would keep 120 px,
+    // too few for its prompt, and the buttons 64 px, too few for their
+    // texts. The chooser takes the row; the buttons follow under it, whole,
+    // at the right, none over another.
     panel.setSize (200, 300);
     const auto chooser = panel.getMappingChooser().getBounds();
-    EXPECT_EQ (chooser.getWidth(), 120);
-    EXPECT_EQ (panel.getMoreButton().getRight() - chooser.getRight(), 64) << "the three buttons share what is left";
-    // Squeezed, they still follow each other: none is drawn over another.
+    EXPECT_EQ (chooser.getWidth(), 200 - 16);
+    for (auto* button : { &panel.getSaveButton(), &panel.getSaveAsButton(), &panel.getMoreButton() })
+    {
+        EXPECT_GE (button->getY(), chooser.getBottom());
+        EXPECT_GE (button->getWidth(), button->getWidthForWholeText()) << button->getButtonText();
+    }
+    EXPECT_EQ (panel.getMoreButton().getRight(), chooser.getRight());
     EXPECT_LE (panel.getSaveButton().getRight(), panel.getSaveAsButton().getX());
     EXPECT_LE (panel.getSaveAsButton().getRight(), panel.getMoreButton().getX());
+    EXPECT_GE (panel.getSaveButton().getX(), chooser.getX());
+    // The create button under the switch, the switch of the bottom row under
+    // the add button: each whole, none over another.
+    EXPECT_GE (panel.getCreateButton().getWidth(), panel.getCreateButton().getWidthForWholeText());
+    EXPECT_FALSE (panel.getCreateButton().getBounds().intersects (panel.getEnableToggle().getBounds()));
+    EXPECT_LE (panel.getCreateButton().getBottom(), chooser.getY());
+    EXPECT_GE (panel.getAddRowButton().getWidth(), panel.getAddRowButton().getWidthForWholeText());
+    EXPECT_GE (panel.getHideUnusedToggle().getWidth(), panel.getHideUnusedToggle().getIdealWidth());
+    EXPECT_FALSE (panel.getAddRowButton().getBounds().intersects (panel.getHideUnusedToggle().getBounds()));
+    EXPECT_LE (panel.getHideUnusedToggle().getBottom(), 300 - 8);
+
+    // The rows moved under others take height from the table; at the height
+    // the panel asks for (its owner scrolls it) the table keeps a few rows.
+    EXPECT_GT (panel.getHeightForWholeContent(), 300);
+    panel.setSize (200, panel.getHeightForWholeContent());
+    EXPECT_GE (panel.getTable().getHeight(), 96);
+    EXPECT_EQ (panel.getHideUnusedToggle().getBottom(), panel.getHeight() - 8);
+    panel.setSize (800, 362);
+    EXPECT_LE (panel.getHeightForWholeContent(), 362) << "a wide panel in the drawer needs no scrolling";
 }
 TEST (DrumMapPanel, TheChosenMappingSitsOnADarkBandInTheOpenList)
 {

@@ -193,13 +193,15 @@ TEST_F (GridPicture, ALearnArmedCellShowsItsMarkOnlyInLearnMode)
 }
 TEST_F (GridPicture, InTheDrawerOfAWindowAtItsFirstSizeEveryLabelIsWholeOrLeftOut)
 {
-    // 296 x 362: the stack in the drawer of an 880 x 620 window.
+    // 296 x 362: the stack in the drawer of an 880 x 620 window, where the
+    // bar holds the buttons' whole texts but not the set's name beside them.
     struct Case
     {
         int width;
-        const char* controllerText;
+        bool titleOnOwnLine;
     };
-    const Case cases[] { { 296, "MIDI" }, { 700, "MIDI-Controller" } };
+    const Case cases[] { { 296, true }, { 700, false } };
+    const juce::String controllerText ("MIDI-Controller");
     host.snapshot.setName = "Untitled Set";
     for (const auto& c : cases)
     {
@@ -215,19 +217,27 @@ TEST_F (GridPicture, InTheDrawerOfAWindowAtItsFirstSizeEveryLabelIsWholeOrLeftOu
 
         auto& toolbar = grid.getToolbar();
         const auto [x0, x1] = toolbarTitleSpan (toolbar.getLayout());
+        const auto layout = grid.getLayout();
+        EXPECT_EQ (layout.titleOnOwnLine, c.titleOnOwnLine);
+        const auto titleArea = layout.titleBounds (x0, x1).toFloat();
         const auto title = drawn.find ("Untitled Set");
         ASSERT_TRUE (title.has_value()) << "the set's name is cut";
-        EXPECT_GE (title->bounds.getX(), (float) x0 - 0.5f);
-        EXPECT_LE (title->bounds.getRight(), (float) x1 + 0.5f);
+        EXPECT_GE (title->bounds.getX(), titleArea.getX() - 0.5f);
+        EXPECT_LE (title->bounds.getRight(), titleArea.getRight() + 0.5f);
+        if (c.titleOnOwnLine)
+        {
+            // Under the bar, clear of its buttons, and above the grid's headers.
+            EXPECT_GE (title->bounds.getY(), (float) toolbar.getMidiControllerButton().getBottom() - 4.0f);
+            EXPECT_LE (titleArea.getBottom(), (float) layout.columnHeaderArea.getY());
+        }
 
-        EXPECT_EQ (toolbar.getMidiControllerButton().getButtonText(), juce::String (c.controllerText));
-        const auto button = drawn.find (c.controllerText);
-        ASSERT_TRUE (button.has_value()) << c.controllerText << " is cut";
+        EXPECT_EQ (toolbar.getMidiControllerButton().getButtonText(), controllerText);
+        const auto button = drawn.find (controllerText);
+        ASSERT_TRUE (button.has_value()) << controllerText << " is cut";
         EXPECT_TRUE (toolbar.getMidiControllerButton().getBounds().toFloat().contains (button->bounds));
         EXPECT_TRUE (drawn.find ("Set Menu").has_value());
 
         // The empty cells' hints: the role's whole name or nothing, never "Dr...".
-        const auto& layout = grid.getLayout();
         for (int row = 0; row < 4; ++row)
             for (const auto& glyph : drawn.getGlyphs())
                 for (int column = 0; column < 4; ++column)

@@ -58,3 +58,66 @@ TEST (VariationsPanelLayout, MethodAreaGivesWayToTheResultsAndBottomRow)
     EXPECT_EQ (layout.resultsViewport.getBottom() + 4, layout.selectAllButton.getY());
     EXPECT_FALSE (layout.methodsViewport.intersects (layout.generateButton));
 }
+TEST (VariationsPanelLayout, ResultsTextsTakeAnotherLineRatherThanBeCut)
+{
+    // The panel in the drawer of a window at its first size, with German texts.
+    VariationsLayoutInput input;
+    input.width = 296;
+    input.height = 600;
+    input.hasCards = true;
+    input.resultsTitleWidth = 140;
+    input.filesCreatedWidth = 110;
+    input.cardsButtonWidth = 70;
+    input.listButtonWidth = 54;
+    input.bottomButtonWidths = { 121, 151, 115, 140 };
+    const auto narrow = computeVariationsLayout (input);
+
+    EXPECT_TRUE (narrow.resultsCountsOnOwnLine);
+    EXPECT_EQ (narrow.filesCreatedLabel.getWidth(), 110);
+    EXPECT_EQ (narrow.filesCreatedLabel.getY(), narrow.resultsTitle.getBottom());
+    EXPECT_EQ (narrow.filesCreatedLabel.getRight(), 286);
+    EXPECT_EQ (narrow.cardsButton.getWidth(), 70);
+    EXPECT_GE (narrow.resultsViewport.getY(), narrow.filesCreatedLabel.getBottom());
+
+    EXPECT_EQ (narrow.bottomRows, 2);
+    const juce::Rectangle<int> buttons[] { narrow.selectAllButton, narrow.saveSelectedButton, narrow.saveAllButton,
+                                           narrow.dragSelectedButton };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_GE (buttons[i].getWidth(), input.bottomButtonWidths[i]) << i;
+        EXPECT_LE (buttons[i].getRight(), 286) << i;
+        EXPECT_GE (buttons[i].getY(), narrow.resultsViewport.getBottom()) << i;
+    }
+    EXPECT_EQ (buttons[0].getY(), buttons[1].getY());
+    EXPECT_EQ (buttons[1].getRight(), 286) << "a row's last button reaches the edge";
+    EXPECT_GT (buttons[2].getY(), buttons[1].getBottom());
+    EXPECT_EQ (buttons[3].getBottom(), 590);
+
+    // In a drawer's short panel the extra rows come out of the source
+    // picture, not out of the methods the user chooses from.
+    input.height = 362;
+    input.hasCards = false;
+    input.pillIdealWidths = { 120, 120, 120 };
+    const auto shortPanel = computeVariationsLayout (input);
+    auto unwrapped = input;
+    unwrapped.filesCreatedWidth = 0;
+    unwrapped.bottomButtonWidths = {};
+    const auto before = computeVariationsLayout (unwrapped);
+    EXPECT_EQ (shortPanel.bottomRows, 2);
+    EXPECT_EQ (shortPanel.methodsViewport.getHeight(), before.methodsViewport.getHeight());
+    EXPECT_GT (before.methodsViewport.getHeight(), 0);
+    EXPECT_LT (shortPanel.sourceThumbnail.getHeight(), before.sourceThumbnail.getHeight());
+    EXPECT_GE (shortPanel.sourceThumbnail.getHeight(), 60);
+    EXPECT_LE (shortPanel.filesCreatedLabel.getBottom(), shortPanel.selectAllButton.getY());
+
+    // Wide, everything stays on one line: the counts beside the title, the
+    // buttons in equal quarters.
+    input.width = 700;
+    const auto wide = computeVariationsLayout (input);
+    EXPECT_FALSE (wide.resultsCountsOnOwnLine);
+    EXPECT_EQ (wide.filesCreatedLabel.getY(), wide.resultsTitle.getY());
+    EXPECT_EQ (wide.filesCreatedLabel.getRight(), wide.cardsButton.getX());
+    EXPECT_EQ (wide.bottomRows, 1);
+    EXPECT_EQ (wide.selectAllButton.getWidth(), 170);
+    EXPECT_EQ (wide.dragSelectedButton.getY(), wide.selectAllButton.getY());
+}

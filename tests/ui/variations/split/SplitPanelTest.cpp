@@ -1,6 +1,7 @@
 #include "ui/variations/split/SplitPanel.h"
 
 #include "ui/help/HelpPages.h"
+#include "ui/widgets/painters/PanelPainters.h"
 #include "support/HelpCardContent.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
@@ -490,4 +491,35 @@ TEST (SplitPanel, ListViewShowsRowsUnderAHeaderAndANarrowToolbarDropsItsTexts)
     EXPECT_TRUE (shown.panel.isToolbarCompact());
     shown.panel.setSize (500, 400);
     EXPECT_FALSE (shown.panel.isToolbarCompact());
+}
+TEST (SplitPanel, ANarrowPanelGivesTheModeTabsTheirOwnRow)
+{
+    FakeSplitHost host;
+    ShownPanel shown (host);
+    auto& panel = shown.panel;
+    const auto font = makeUiFont (11.0f, juce::Font::bold);
+    struct Case
+    {
+        int width;
+        bool ownRow;
+    };
+    for (const auto c : { Case { 296, true }, Case { 880, false } })
+    {
+        SCOPED_TRACE (c.width);
+        panel.setSize (c.width, 362);
+        std::vector<SplitPanel::ModeTab*> tabs;
+        for (auto* child : panel.getChildren())
+            if (auto* tab = dynamic_cast<SplitPanel::ModeTab*> (child))
+                tabs.push_back (tab);
+        ASSERT_EQ (tabs.size(), 3u);
+        for (auto* tab : tabs)
+        {
+            EXPECT_GE ((float) tab->getWidth(), font.getStringWidthFloat (tab->getText())) << tab->getText();
+            EXPECT_LE (tab->getRight(), panel.getHelpButton().getX());
+        }
+        const auto pill = panel.getTransformPill().getBounds();
+        EXPECT_EQ (pill.getY() >= tabs[0]->getBottom(), c.ownRow);
+        EXPECT_LE (pill.getRight(), panel.getHelpButton().getX());
+        EXPECT_FALSE (pill.intersects (tabs[2]->getBounds()));
+    }
 }

@@ -278,11 +278,17 @@ void CorvaneHooksPanel::paint (juce::Graphics& g)
         g.drawLine ((float) x0, top, (float) (x0 + b), top);
         g.drawLine ((float) (x0 + b), top, (float) (x0 + b), bottom);
         g.setColour (juce::Colour (0xff4caf50));
-        g.setFont (makeUiFont (9.0f, juce::Font::bold));
-        g.drawText (juce::translate ("Loop suggestion") + ": " + loopCardTitle (results.loopBars),
-                    juce::Rectangle<float> ((float) x0 + 4.0f, top, (float) std::max (0, b - 8),
+        const auto font = makeUiFont (9.0f, juce::Font::bold);
+        const auto text = juce::translate ("Loop suggestion") + ": " + loopCardTitle (results.loopBars);
+        g.setFont (font);
+        // Centred in the bracket where it fits; beyond a short bracket it runs
+        // on to the picture's right end rather than being cut.
+        const bool inBracket = font.getStringWidthFloat (text) <= (float) (b - 8);
+        const float width = inBracket ? (float) (b - 8) : (float) (sourceThumbnail.getRight() - 4 - (x0 + 4));
+        g.drawText (text,
+                    juce::Rectangle<float> ((float) x0 + 4.0f, top, std::max (0.0f, width),
                                             (float) std::max (0, loopStripBounds.getHeight() - 2)),
-                    juce::Justification::centred, true);
+                    inBracket ? juce::Justification::centred : juce::Justification::centredLeft, true);
     }
 }
 

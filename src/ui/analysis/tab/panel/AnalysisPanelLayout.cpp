@@ -18,7 +18,18 @@ AnalysisPanelLayout computeAnalysisPanelLayout (int w, int h, const std::array<i
     const int titleEnd = 10 + titleTextWidth + 8;
     const int right = title.getRight();
     int x = std::max (title.getX() + (title.getWidth() - group) / 2, titleEnd);
-    if (x + group <= right)
+    const int ownRowHeight = 24;
+    out.togglesOnOwnRow = x + group > right && group <= innerW && innerH >= titleH + ownRowHeight;
+    if (out.togglesOnOwnRow)
+    {
+        x = title.getX();
+        for (size_t i = 0; i < 3; ++i)
+        {
+            out.toggles[i] = { x, title.getBottom() + 2, chipWidths[i], 20 };
+            x += chipWidths[i] + 6;
+        }
+    }
+    else if (x + group <= right)
     {
         for (size_t i = 0; i < 3; ++i)
         {
@@ -47,8 +58,9 @@ AnalysisPanelLayout computeAnalysisPanelLayout (int w, int h, const std::array<i
         out.toggles[2] = { x, chipY, rest, 20 };
     }
 
-    int rest = innerH - titleH;
-    int y = 10 + titleH;
+    const int chipRow = out.togglesOnOwnRow ? ownRowHeight : 0;
+    int rest = innerH - titleH - chipRow;
+    int y = 10 + titleH + chipRow;
     const auto gap = [&rest, &y] (int wanted)
     {
         const int g = std::min (rest, wanted);

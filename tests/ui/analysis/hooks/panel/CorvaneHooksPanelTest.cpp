@@ -6,6 +6,7 @@
 #include "ui/widgets/WidgetTestSupport.h"
 #include "ui/widgets/thumbnails/PatternThumbnailPainter.h"
 
+#include "support/DrawnText.h"
 #include "support/HelpCardContent.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
@@ -410,6 +411,25 @@ TEST (CorvaneHooksPanel, AnEightBarFileWithMatchingHalvesSuggestsItsFirstFourBar
     panel.getLoopSectionButton()->triggerClick();
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! asked.empty(); }));
     EXPECT_EQ (asked.front(), std::make_pair (0.0, 0.5));
+}
+
+TEST (CorvaneHooksPanel, TheLoopSuggestionIsNamedWholeOverAShortBracket)
+{
+    // 296 px, the drawer of a window at its first size: the bracket over the
+    // first half of the picture is shorter than its caption.
+    Fixture f (296);
+    f.showAndSelect (f.halves);
+    auto& panel = *f.panel;
+    ASSERT_FALSE (panel.getLoopStripBounds().isEmpty());
+    DrawnText drawn (panel.getWidth(), panel.getHeight());
+    drawn.paint (panel);
+    const auto caption = drawn.find ("Loop suggestion: Bars 1-4");
+    ASSERT_TRUE (caption.has_value()) << "the caption is cut";
+    const auto thumbnail = panel.getSourceThumbnail().getBounds().toFloat();
+    EXPECT_GE (caption->bounds.getX(), thumbnail.getX());
+    EXPECT_LE (caption->bounds.getRight(), thumbnail.getRight());
+    EXPECT_GE (caption->bounds.getCentreY(), (float) panel.getLoopStripBounds().getY());
+    EXPECT_LE (caption->bounds.getCentreY(), (float) panel.getLoopStripBounds().getBottom());
 }
 
 TEST (CorvaneHooksPanel, OnlyTheCardThatStartedTheAuditionShowsStopOnceItPlays)
