@@ -85,7 +85,7 @@ void TransformTools::buildChordFitPanel()
     };
     panel.onWholeContentHeightChanged = [this] {
         if (chordFitView.isVisible())
-            fitPanelToView (chordFitView, *chordFitPanel, [this] { return chordFitPanel->getHeightForWholeContent(); });
+            fitPanelToView (chordFitView, *chordFitPanel, chordFitPanel->getHelpCard(), [this] { return chordFitPanel->getHeightForWholeContent(); });
     };
     chordFitView.setScrollBarsShown (true, false);
     chordFitView.setViewedComponent (&panel, false);
@@ -129,6 +129,10 @@ void TransformTools::buildDrumMapPanel()
             if (onName)
                 onName (name);
         });
+    };
+    panel.onWholeContentHeightChanged = [this] {
+        if (drumMapView.isVisible())
+            fitPanelToView (drumMapView, *drumMapPanel, drumMapPanel->getHelpOverlay(), [this] { return drumMapPanel->getHeightForWholeContent(); });
     };
     drumMapView.setScrollBarsShown (true, false);
     drumMapView.setViewedComponent (&panel, false);
@@ -195,23 +199,25 @@ void TransformTools::layoutTransformPanels (juce::Rectangle<int> toolArea)
             view->setVisible (shown);
             panel->setVisible (shown);
             if (shown && view == &chordFitView)
-                fitPanelToView (chordFitView, *chordFitPanel, [this] { return chordFitPanel->getHeightForWholeContent(); });
+                fitPanelToView (chordFitView, *chordFitPanel, chordFitPanel->getHelpCard(), [this] { return chordFitPanel->getHeightForWholeContent(); });
             else if (shown)
-                fitPanelToView (drumMapView, *drumMapPanel, [this] { return drumMapPanel->getHeightForWholeContent(); });
+                fitPanelToView (drumMapView, *drumMapPanel, drumMapPanel->getHelpOverlay(), [this] { return drumMapPanel->getHeightForWholeContent(); });
             continue;
         }
         panel->setBounds (shown ? toolArea : juce::Rectangle<int>());
         panel->setVisible (shown);
     }
 }
-void TransformTools::fitPanelToView (juce::Viewport& view, juce::Component& panel, const std::function<int()>& wholeHeight)
+void TransformTools::fitPanelToView (juce::Viewport& view, juce::Component& panel, const HelpCardOverlay& help,
+                                     const std::function<int()>& wholeHeight)
 {
     if (fittingPanel)
         return;
     const juce::ScopedValueSetter<bool> fitting (fittingPanel, true);
     const int viewWidth = view.getWidth(), viewHeight = view.getHeight();
     panel.setSize (viewWidth, viewHeight);
-    if (wholeHeight() > viewHeight)
+    // The help card covers what the drawer shows: nothing scrolls under it.
+    if (! help.isVisible() && wholeHeight() > viewHeight)
     {
         panel.setSize (std::max (0, viewWidth - view.getScrollBarThickness()), viewHeight);
         panel.setSize (panel.getWidth(), wholeHeight());

@@ -91,9 +91,11 @@ private:
     WindowContext& ctx;
     void buildKeyShiftPanel();
     void buildChordFitPanel();
-    /** Sizes a panel in its view: the view's size while its rows fit it,
-        else as tall as they need beside the scroll bar. */
-    void fitPanelToView (juce::Viewport& view, juce::Component& panel, const std::function<int()>& wholeHeight);
+    /** Sizes a panel in its view: the view's size while its rows fit it or
+        its help card covers it, else as tall as they need beside the
+        scroll bar. */
+    void fitPanelToView (juce::Viewport& view, juce::Component& panel, const HelpCardOverlay& help,
+                         const std::function<int()>& wholeHeight);
     void buildDrumMapPanel();
     void buildGroovePanel();
 
@@ -103,9 +105,18 @@ private:
     std::unique_ptr<KeyShiftPanel> keyShiftPanel;
     std::unique_ptr<ProcessorChordFitHost> chordFitHost;
     std::unique_ptr<NotePatternCacheSource> chordFitPatterns;
+    /** Scrolls a tool panel by the wheel and its scroll bar only: the arrow
+        and page keys go on to the window, which walks the file list with
+        them, also after a click on one of the panel's buttons. */
+    class ToolPanelView : public juce::Viewport
+    {
+    public:
+        ToolPanelView() { setWantsKeyboardFocus (false); }
+        bool keyPressed (const juce::KeyPress&) override { return false; }
+    };
     // Chord Fit's and Drum Map's rows can be taller than a short drawer:
     // the drawer scrolls them.
-    juce::Viewport chordFitView, drumMapView;
+    ToolPanelView chordFitView, drumMapView;
     bool fittingPanel = false;
     std::unique_ptr<ChordFitPanel> chordFitPanel;
     std::unique_ptr<ProcessorDrumMapHost> drumMapHost;

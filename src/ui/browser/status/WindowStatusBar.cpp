@@ -174,7 +174,7 @@ juce::String WindowStatusBar::Panel::getTooltip()
     juce::StringArray cut;
     if (statusText.isNotEmpty() && line.statusNeeded - 8 > line.statusWidth)
         cut.add (statusText);
-    if (noticeText.isNotEmpty() && line.noticeNeeded > line.noticeWidth)
+    if (noticeText.isNotEmpty() && line.noticeNeeded - 8 > line.noticeWidth)
         cut.add (noticeText);
     return cut.joinIntoString ("\n");
 }

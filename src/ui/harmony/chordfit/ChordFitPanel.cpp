@@ -57,6 +57,10 @@ ChordFitPanel::ChordFitPanel (ChordFitHost& chordFitHost, const CorvaneSettings&
     };
     addAndMakeVisible (helpButton);
     addChildComponent (helpCard);
+    helpCard.onShownOrDismissed = [this] {
+        if (onWholeContentHeightChanged)
+            onWholeContentHeightChanged();
+    };
 
     enableToggle.setLabel (getEnableToggleLabel (1));
     enableToggle.setTooltip (juce::translate ("Turn chord adaptation on or off"));

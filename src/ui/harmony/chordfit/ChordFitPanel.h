@@ -207,7 +207,8 @@ public:
     /** The height at which every row is shown whole at the panel's width;
         a shorter panel is scrolled by its owner. */
     int getHeightForWholeContent() const;
-    /** That height changed (a row moved under another): the owner sizes the panel again. */
+    /** That height changed (a row moved under another), or the help card
+        came or went: the owner sizes the panel again. */
     std::function<void()> onWholeContentHeightChanged;
 
     /** The side of the icon square a card of these bounds has room for; below 16 it has none. */

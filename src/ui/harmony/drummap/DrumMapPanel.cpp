@@ -84,6 +84,10 @@ DrumMapPanel::DrumMapPanel (DrumMapHost& drumMapHost, const CorvaneSettings& bro
 
     addAndMakeVisible (helpButton);
     addChildComponent (helpOverlay);
+    helpOverlay.onShownOrDismissed = [this] {
+        if (onWholeContentHeightChanged)
+            onWholeContentHeightChanged();
+    };
     for (auto* child : std::initializer_list<juce::Component*> { &createButton, &mappingChooser, &enableToggle, &addRowButton,
                                                                  &saveButton, &saveAsButton, &moreButton, &hideUnusedToggle,
                                                                  &table })

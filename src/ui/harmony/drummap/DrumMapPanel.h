@@ -281,6 +281,8 @@ public:
     /** The height at which every row is whole at the panel's width and the
         table shows a few rows; a shorter panel is scrolled by its owner. */
     int getHeightForWholeContent() const;
+    /** The help card came or went: the owner sizes the panel again. */
+    std::function<void()> onWholeContentHeightChanged;
     NoteThumbnailComponent& getOriginalThumbnail() noexcept { return originalThumbnail; }
     NoteThumbnailComponent& getMappingThumbnail() noexcept { return mappingThumbnail; }
     DrumMapSequencerStrip& getSequencerStrip() noexcept { return sequencerStrip; }

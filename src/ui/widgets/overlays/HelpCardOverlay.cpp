@@ -149,6 +149,8 @@ void HelpCardOverlay::show()
     if (viewport.getViewedComponent() != nullptr)
         viewport.setViewPosition (0, 0);
     grabKeyboardFocus();
+    if (onShownOrDismissed)
+        onShownOrDismissed();
 }
 
 void HelpCardOverlay::dismiss()
@@ -160,6 +162,8 @@ void HelpCardOverlay::dismiss()
         if (previous->isShowing() && previous->getWantsKeyboardFocus() && previous->isEnabled())
             previous->grabKeyboardFocus();
     focusToRestore = nullptr;
+    if (onShownOrDismissed)
+        onShownOrDismissed();
 }
 
 juce::Rectangle<int> HelpCardOverlay::getCardBounds() const

@@ -13,6 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 struct HelpPage
@@ -57,6 +58,10 @@ public:
     void setContent (juce::String title, juce::String intro, juce::StringArray paragraphs);
     void show();
     void dismiss();
+
+    /** Called after the card was shown and after it was dismissed: a panel
+        that a view scrolls fits itself to the view while the card covers it. */
+    std::function<void()> onShownOrDismissed;
 
     const juce::String& getTitle() const noexcept { return title; }
     juce::Rectangle<int> getCardBounds() const;

@@ -40,6 +40,7 @@
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/widgets/controls/PillToggle.h"
+#include "ui/widgets/overlays/HelpCardOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -497,5 +498,90 @@ TEST_F (TransformTools, ABurstOfGrooveEditsIsHeardOnceAfterTheDebounce)
     EXPECT_FALSE (editor->inspector().isGrooveRefreshPending());
     EXPECT_EQ (notesHeard(), std::set<int> { 38 });
 
+}
+/** The two tools whose rows a short drawer scrolls, with a button of each
+    that takes the keyboard focus when clicked. */
+struct ScrolledTool
+{
+    int tab;
+    std::function<juce::Component*()> panel;
+    std::function<juce::Button&()> button;
+    std::function<HelpCardOverlay&()> help;
+};
+
+std::vector<ScrolledTool> scrolledTools (CorvaneBrowseEditor& editor)
+{
+    return {
+        { 4, [&] { return (juce::Component*) editor.transforms().getChordFitPanel(); },
+          [&]() -> juce::Button& { return editor.transforms().getChordFitPanel()->getBrowseButton(); },
+          [&]() -> HelpCardOverlay& { return editor.transforms().getChordFitPanel()->getHelpCard(); } },
+        { 5, [&] { return (juce::Component*) editor.transforms().getDrumMapPanel(); },
+          [&]() -> juce::Button& { return editor.transforms().getDrumMapPanel()->getSaveButton(); },
+          [&]() -> HelpCardOverlay& { return editor.transforms().getDrumMapPanel()->getHelpOverlay(); } },
+    };
+}
+
+TEST_F (TransformTools, ArrowKeysAfterAClickInAScrolledToolWalkTheFileListNotTheDrawer)
+{
+    openWindow (0);
+    editor->setSize (880, 620);   // the window's first size: both tools scroll
+    for (const auto& tool : scrolledTools (*editor))
+    {
+        SCOPED_TRACE (tool.tab);
+        select ("Chords.mid");
+        editor->drawer().selectDrawerTab (tool.tab);
+        auto* panel = tool.panel();
+        auto* view = panel->findParentComponentOfClass<juce::Viewport>();
+        ASSERT_NE (view, nullptr);
+        ASSERT_GT (panel->getHeight(), view->getHeight()) << "the tool must scroll for this test";
+        const auto before = editor->fileList().getSelectedFileId();
+
+        // A key goes from the focused button up through its parents, as the
+        // window's peer hands it on, until one takes it.
+        const juce::KeyPress down (juce::KeyPress::downKey);
+        juce::Component* taker = nullptr;
+        for (auto* c = (juce::Component*) &tool.button(); c != nullptr && taker == nullptr; c = c->getParentComponent())
+            if (c->keyPressed (down))
+                taker = c;
+        deliverPendingMessages();
+        EXPECT_EQ (taker, editor.get()) << "taken by " << (taker != nullptr ? taker->getName() : juce::String ("nobody"));
+        EXPECT_EQ (view->getViewPositionY(), 0) << "the drawer did not scroll";
+        EXPECT_NE (editor->fileList().getSelectedFileId(), before) << "the next file is selected";
+        EXPECT_FALSE (view->getWantsKeyboardFocus());
+    }
+}
+
+TEST_F (TransformTools, AScrolledToolsHelpCardLiesWhollyInTheDrawerUntilItIsDismissed)
+{
+    openWindow (0);
+    editor->setSize (880, 620);
+    select ("Chords.mid");
+    for (const auto& tool : scrolledTools (*editor))
+    {
+        SCOPED_TRACE (tool.tab);
+        editor->drawer().selectDrawerTab (tool.tab);
+        auto* panel = tool.panel();
+        auto* view = panel->findParentComponentOfClass<juce::Viewport>();
+        ASSERT_NE (view, nullptr);
+        const int wholeHeight = panel->getHeight();
+        ASSERT_GT (wholeHeight, view->getHeight());
+        view->setViewPosition (0, wholeHeight);   // scrolled down, as a user leaves it
+
+        auto& help = tool.help();
+        help.show();
+        EXPECT_EQ (panel->getHeight(), view->getHeight()) << "nothing scrolls under the card";
+        EXPECT_EQ (view->getViewPositionY(), 0);
+        EXPECT_EQ (help.getBounds(), panel->getLocalBounds());
+        const auto card = view->getLocalArea (&help, help.getCardBounds());
+        EXPECT_TRUE (view->getLocalBounds().contains (card)) << card.toString() << " in " << view->getLocalBounds().toString();
+        if (help.hasFooter())
+        {
+            EXPECT_TRUE (view->getLocalBounds().contains (view->getLocalArea (&help.getManualLink(), help.getManualLink().getLocalBounds())))
+                << "the manual's link is in sight";
+        }
+
+        help.dismiss();
+        EXPECT_EQ (panel->getHeight(), wholeHeight) << "the rows are whole again";
+    }
 }
 } // namespace browse_editor_transform_tools_test

@@ -76,6 +76,17 @@ TEST (WindowStatusPanel, WhatTheLineShortensIsItsTooltip)
 
     panel.setStatus (longStatus, {}, -1.0);
     EXPECT_EQ (panel.getTooltip(), "") << "a status alone has the line";
+
+    // A notice given a little less than its margin is still drawn whole.
+    const juce::String shortNotice ("Folder added.");
+    const int textWidth = (int) std::ceil (juce::Font (11.0f).getStringWidthFloat (shortNotice));
+    panel.setSize (12 + textWidth + 4, 22);
+    panel.setStatus ({}, shortNotice, -1.0);
+    DrawnText tight (panel.getWidth(), 22);
+    tight.paint (panel);
+    ASSERT_TRUE (tight.find (shortNotice).has_value());
+    EXPECT_EQ (panel.getTooltip(), "") << "nothing is shortened";
+    panel.setStatus (longStatus, {}, -1.0);
     panel.setSize (300, 22);
     EXPECT_EQ (panel.getTooltip(), longStatus);
 }

@@ -273,21 +273,26 @@ void CorvaneHooksPanel::paint (juce::Graphics& g)
         const int b = std::max (8, (int) (std::max (1, sourceThumbnail.getWidth() - 64) * results.loopFraction));
         const float top = (float) loopStripBounds.getY() + 2.0f;
         const float bottom = (float) (loopStripBounds.getY() + loopStripBounds.getHeight() - 1);
+        const auto font = makeUiFont (9.0f, juce::Font::bold);
+        const auto text = juce::translate ("Loop suggestion") + ": " + loopCardTitle (results.loopBars);
+        const float textWidth = font.getStringWidthFloat (text);
+        const float stripHeight = (float) std::max (0, loopStripBounds.getHeight() - 2);
+        // Centred in the bracket where it fits; beyond a short bracket it runs
+        // on to the picture's right end rather than being cut, and the
+        // bracket's right edge stops below the text instead of striking it.
+        const bool inBracket = textWidth <= (float) (b - 8);
+        const bool edgeUnderText = ! inBracket && (float) (x0 + b) < (float) x0 + 4.0f + textWidth;
+        const float edgeTop = edgeUnderText ? std::min (bottom, top + (stripHeight + font.getHeight()) / 2.0f) : top;
+
         g.setColour (juce::Colour (0xff4caf50).withAlpha ((juce::uint8) 230));
         g.drawLine ((float) x0, bottom, (float) x0, top);
         g.drawLine ((float) x0, top, (float) (x0 + b), top);
-        g.drawLine ((float) (x0 + b), top, (float) (x0 + b), bottom);
+        if (edgeTop < bottom)
+            g.drawLine ((float) (x0 + b), edgeTop, (float) (x0 + b), bottom);
         g.setColour (juce::Colour (0xff4caf50));
-        const auto font = makeUiFont (9.0f, juce::Font::bold);
-        const auto text = juce::translate ("Loop suggestion") + ": " + loopCardTitle (results.loopBars);
         g.setFont (font);
-        // Centred in the bracket where it fits; beyond a short bracket it runs
-        // on to the picture's right end rather than being cut.
-        const bool inBracket = font.getStringWidthFloat (text) <= (float) (b - 8);
         const float width = inBracket ? (float) (b - 8) : (float) (sourceThumbnail.getRight() - 4 - (x0 + 4));
-        g.drawText (text,
-                    juce::Rectangle<float> ((float) x0 + 4.0f, top, std::max (0.0f, width),
-                                            (float) std::max (0, loopStripBounds.getHeight() - 2)),
+        g.drawText (text, juce::Rectangle<float> ((float) x0 + 4.0f, top, std::max (0.0f, width), stripHeight),
                     inBracket ? juce::Justification::centred : juce::Justification::centredLeft, true);
     }
 }
