@@ -15,6 +15,14 @@ int methodIndex (const char* id)
 const char* const runOrder[] = { "melodyvariationy", "melodyvariationmarkov", "bassfromchord", "drum_mutation",
                                  "chordmelodyshuffle", "shrinkexpand", "motifextractor", "mirror",
                                  "melody_ai_attention", "melody_ai_chords", "drums_ai", "trio_ai" };
+
+/** The translated text for one or for many, with the count for "%d". */
+juce::String counted (int n, const juce::String& one, const juce::String& many)
+{
+    return (n == 1 ? one : many).replace ("%d", juce::String (n));
+}
+
+juce::String countedFiles (int n) { return counted (n, TRANS ("%d file"), TRANS ("%d files")); }
 } // namespace
 
 bool VariationChoice::isSelected (const char* id) const
@@ -98,15 +106,11 @@ juce::String describeChoice (const VariationChoice& choice)
     const int methods = countSelectedMethods (choice);
     const bool mirror = choice.isSelected ("mirror");
     const int mirrorFiles = mirror ? choice.countMirrorModes() : 0;
-    const auto counted = [] (int n, const juce::String& one, const juce::String& many) {
-        return (n == 1 ? one : many).replace ("%d", juce::String (n));
-    };
-    const auto files = [&counted] (int n) { return counted (n, TRANS ("%d file"), TRANS ("%d files")); };
-    const auto mirrorPart = TRANS ("Mirror") + ": " + files (mirrorFiles);
+    const auto mirrorPart = TRANS ("Mirror") + ": " + countedFiles (mirrorFiles);
     if (mirror && methods == 1)
         return mirrorPart;
 
-    auto text = counted (methods, TRANS ("%d method"), TRANS ("%d methods")) + " -> " + files (estimateOutputCount (choice));
+    auto text = counted (methods, TRANS ("%d method"), TRANS ("%d methods")) + " -> " + countedFiles (estimateOutputCount (choice));
     if (mirrorFiles >= 1)
         text << " - " << mirrorPart;
     return text;
@@ -202,8 +206,14 @@ juce::String variationSaveName (const juce::String& sourcePath, const juce::Stri
 
 juce::String formatRunSummary (int files, int methods, int expected)
 {
-    return TRANS (juce::String (juce::CharPointer_UTF8 ("{files} files \xc2\xb7 {methods} methods \xe2\x86\x92 {expected}")))
-        .replace ("{files}", juce::String (files))
-        .replace ("{methods}", juce::String (methods))
-        .replace ("{expected}", juce::String (expected));
+    // Made of the counted texts, so each count reads in the singular for one
+    // and in the window's language.
+    return countedFiles (files) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
+           + counted (methods, TRANS ("%d method"), TRANS ("%d methods"))
+           + juce::String (juce::CharPointer_UTF8 (" \xe2\x86\x92 ")) + juce::String (expected);
+}
+
+juce::String formatFilesCreated (int files)
+{
+    return counted (files, TRANS ("%d file created"), TRANS ("%d files created"));
 }

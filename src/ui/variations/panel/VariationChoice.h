@@ -87,5 +87,7 @@ juce::String describeSourceFile (const CorvaneDatabase::FileRecord& record);
 juce::String variationSaveName (const juce::String& sourcePath, const juce::String& algorithmId,
                                 const juce::String& label);
 
-/** "{files} files · {methods} methods → {expected}" filled in. */
+/** "12 files · 3 methods → 12", each count in the singular for one. */
 juce::String formatRunSummary (int files, int methods, int expected);
+/** "12 files created", "1 file created". */
+juce::String formatFilesCreated (int files);

@@ -24,10 +24,6 @@ void styleCombo (juce::ComboBox& combo, juce::LookAndFeel& lookAndFeel, const ju
     combo.setTooltip (tooltip);
 }
 
-juce::String filesCreatedText (int count)
-{
-    return juce::String (count) + " " + TRANS ("files created");
-}
 
 // The pattern's length rounded up to whole bars, the grid a loop snaps to.
 double beatsToSnapTo (const NotePattern& pattern)
@@ -216,7 +212,7 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
 
     styleLabel (summaryLabel, {}, grey, false);
     styleLabel (resultsTitle, TRANS ("Generated Variations"), juce::Colour (0xffe8e8e8), true, 13.0f);
-    styleLabel (filesCreatedLabel, filesCreatedText (0), grey, false);
+    styleLabel (filesCreatedLabel, formatFilesCreated (0), grey, false);
     filesCreatedLabel.setJustificationType (juce::Justification::centredRight);
     styleLabel (runSummaryLabel, {}, grey, false);
     for (juce::Component* c : std::initializer_list<juce::Component*> { &summaryLabel, &resultsTitle,
@@ -366,7 +362,7 @@ void VariationsPanel::resetResults()
 {
     results.clearResults();
     results.setSourcePath ({});
-    filesCreatedLabel.setText (filesCreatedText (0), juce::dontSendNotification);
+    filesCreatedLabel.setText (formatFilesCreated (0), juce::dontSendNotification);
     runSummaryLabel.setText ({}, juce::dontSendNotification);
     updateSelectionButtons();
     resized();
@@ -625,7 +621,7 @@ void VariationsPanel::deliverGenerationResults (const GenerationOutcome& outcome
     results.setSourcePath (recycledSourcePath);
 
     const int count = results.getNumCards();
-    filesCreatedLabel.setText (filesCreatedText (count), juce::dontSendNotification);
+    filesCreatedLabel.setText (formatFilesCreated (count), juce::dontSendNotification);
     runSummaryLabel.setText (formatRunSummary (count, lastRunMethodCount, lastRunExpectedCount),
                              juce::dontSendNotification);
     generating = false;

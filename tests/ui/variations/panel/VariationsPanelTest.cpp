@@ -130,8 +130,8 @@ TEST_F (VariationsPanelFixture, GenerateDeliversCardsCountsAndTellsWhyAModelGave
     ASSERT_EQ (panel->getResults().getNumCards(), 1);
     EXPECT_EQ (panel->getResults().getCard (0)->getSaveName(),
                midi.getFile().getFileNameWithoutExtension() + "_ShrinkExpand_1.25x.mid");
-    EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "1 files created");
-    EXPECT_EQ (panel->getRunSummaryLabel().getText(), juce::String::fromUTF8 ("1 files \xc2\xb7 2 methods \xe2\x86\x92 5"));
+    EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "1 file created");
+    EXPECT_EQ (panel->getRunSummaryLabel().getText(), juce::String::fromUTF8 ("1 file \xc2\xb7 2 methods \xe2\x86\x92 5"));
     EXPECT_EQ (panel->getSummaryLabel().getText(), "Drum Pattern: model files missing");
     EXPECT_EQ (panel->getGenerateButton().getButtonText(), "GENERATE");
 
@@ -302,7 +302,7 @@ TEST_F (VariationsPanelFixture, AFailedRunKeepsTheEarlierResultsAndSaysWhy)
         }
         EXPECT_TRUE (panel->getGenerateButton().isEnabled()) << run.what;
     }
-    EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "1 files created");
+    EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "1 file created");
 }
 
 TEST_F (VariationsPanelFixture, AnAiMethodWithoutItsModelIsShownUnavailableWithTheReason)
