@@ -19,6 +19,7 @@
 #include "ui/harmony/chordfit/ChordFitPanel.h"
 #include "ui/harmony/drummap/DrumMapPanel.h"
 #include "ui/harmony/keyshift/KeyShiftPanel.h"
+#include "ui/widgets/overlays/HelpCardOverlay.h"
 
 class ChordFitPanel;
 class CorvaneGroovePanel;

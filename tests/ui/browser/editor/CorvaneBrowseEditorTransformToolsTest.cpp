@@ -507,6 +507,7 @@ struct ScrolledTool
     std::function<juce::Component*()> panel;
     std::function<juce::Button&()> button;
     std::function<HelpCardOverlay&()> help;
+    std::function<juce::Button&()> helpButton;
 };
 
 std::vector<ScrolledTool> scrolledTools (CorvaneBrowseEditor& editor)
@@ -514,10 +515,12 @@ std::vector<ScrolledTool> scrolledTools (CorvaneBrowseEditor& editor)
     return {
         { 4, [&] { return (juce::Component*) editor.transforms().getChordFitPanel(); },
           [&]() -> juce::Button& { return editor.transforms().getChordFitPanel()->getBrowseButton(); },
-          [&]() -> HelpCardOverlay& { return editor.transforms().getChordFitPanel()->getHelpCard(); } },
+          [&]() -> HelpCardOverlay& { return editor.transforms().getChordFitPanel()->getHelpCard(); },
+          [&]() -> juce::Button& { return editor.transforms().getChordFitPanel()->getHelpButton(); } },
         { 5, [&] { return (juce::Component*) editor.transforms().getDrumMapPanel(); },
           [&]() -> juce::Button& { return editor.transforms().getDrumMapPanel()->getSaveButton(); },
-          [&]() -> HelpCardOverlay& { return editor.transforms().getDrumMapPanel()->getHelpOverlay(); } },
+          [&]() -> HelpCardOverlay& { return editor.transforms().getDrumMapPanel()->getHelpOverlay(); },
+          [&]() -> juce::Button& { return editor.transforms().getDrumMapPanel()->getHelpButton(); } },
     };
 }
 
@@ -568,17 +571,17 @@ TEST_F (TransformTools, AScrolledToolsHelpCardLiesWhollyInTheDrawerUntilItIsDism
         view->setViewPosition (0, wholeHeight);   // scrolled down, as a user leaves it
 
         auto& help = tool.help();
-        help.show();
+        tool.helpButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return help.isVisible(); }, 5000));
         EXPECT_EQ (panel->getHeight(), view->getHeight()) << "nothing scrolls under the card";
         EXPECT_EQ (view->getViewPositionY(), 0);
         EXPECT_EQ (help.getBounds(), panel->getLocalBounds());
         const auto card = view->getLocalArea (&help, help.getCardBounds());
         EXPECT_TRUE (view->getLocalBounds().contains (card)) << card.toString() << " in " << view->getLocalBounds().toString();
-        if (help.hasFooter())
-        {
-            EXPECT_TRUE (view->getLocalBounds().contains (view->getLocalArea (&help.getManualLink(), help.getManualLink().getLocalBounds())))
-                << "the manual's link is in sight";
-        }
+        ASSERT_TRUE (help.hasFooter()) << "the drawer holds a card with its footer";
+        EXPECT_TRUE (help.getManualLink().isVisible());
+        EXPECT_TRUE (view->getLocalBounds().contains (view->getLocalArea (&help.getManualLink(), help.getManualLink().getLocalBounds())))
+            << "the manual's link is in sight";
 
         help.dismiss();
         EXPECT_EQ (panel->getHeight(), wholeHeight) << "the rows are whole again";

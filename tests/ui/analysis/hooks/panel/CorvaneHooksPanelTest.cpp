@@ -430,6 +430,30 @@ TEST (CorvaneHooksPanel, TheLoopSuggestionIsNamedWholeOverAShortBracket)
     EXPECT_LE (caption->bounds.getRight(), thumbnail.getRight());
     EXPECT_GE (caption->bounds.getCentreY(), (float) panel.getLoopStripBounds().getY());
     EXPECT_LE (caption->bounds.getCentreY(), (float) panel.getLoopStripBounds().getBottom());
+
+    // The bracket's right edge, found as the right end of its top line, does
+    // not strike through the caption that runs past it: a line would make
+    // every row of the caption green in that column, letters only some.
+    const auto& image = drawn.getImage();
+    const auto greenish = [&image] (int x, int y) {
+        const auto c = image.getPixelAt (x, y);
+        return c.getGreen() > c.getRed() + 25 && c.getGreen() > c.getBlue() + 25;
+    };
+    const auto strip = panel.getLoopStripBounds();
+    const int topRow = strip.getY() + 2;
+    int edge = -1;
+    for (int x = (int) thumbnail.getX(); x < (int) thumbnail.getRight(); ++x)
+        if (greenish (x, topRow))
+            edge = x;
+    ASSERT_GT (edge, (int) caption->bounds.getX()) << "the bracket ends under the caption";
+    ASSERT_LT (edge, (int) caption->bounds.getRight());
+    int greenRows = 0, rows = 0;
+    // From the caption's top to its descenders' line, where no digit or
+    // capital of the caption reaches.
+    for (int y = (int) std::ceil (caption->bounds.getY()) + 1; y <= (int) caption->bounds.getBottom() - 1; ++y, ++rows)
+        greenRows += greenish (edge, y) ? 1 : 0;
+    ASSERT_GT (rows, 4);
+    EXPECT_LT (greenRows, rows) << "the edge runs through the caption";
 }
 
 TEST (CorvaneHooksPanel, OnlyTheCardThatStartedTheAuditionShowsStopOnceItPlays)
