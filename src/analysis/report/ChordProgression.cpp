@@ -1,5 +1,6 @@
 #include "analysis/report/ChordProgression.h"
 
+#include "analysis/read/MidiNumbers.h"
 #include "analysis/report/FileAnalysisReport.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ std::int64_t floorDivide (std::int64_t value, std::int64_t divisor) noexcept
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-int pitchClassOf (int note) noexcept { return ((note % 12) + 12) % 12; }
+using corvane::midi::pitchClassOf;
 
 int distinctPitchClasses (const std::vector<int>& pitches)
 {

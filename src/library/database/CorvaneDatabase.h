@@ -351,6 +351,9 @@ public:
         its row (version 0) after a change of what they are derived from; a
         failure is logged under the change's name. */
     void markSimilarityRowsStale (juce::int64 id, const char* change);
+    /** The two statements that mark one file's (?1) fingerprint and vector. */
+    static constexpr const char* markFingerprintStaleSql = "UPDATE midi_fingerprints SET version = 0 WHERE file_id = ?1";
+    static constexpr const char* markVectorStaleSql = "UPDATE galaxy_vectors SET version = 0 WHERE file_id = ?1";
 
     int getMidiFileCount();
 

@@ -377,8 +377,8 @@ int CorvaneDatabase::backfillKeysReadFromNames (const CancelTest& isCancelled, c
                                                  "AND COALESCE(key_source, 'auto') <> 'manual'");
                 // The chord degrees and the vector follow the key: they are
                 // marked for the recompute, as a key set by hand is.
-                ScopedStatement fingerprint (connection, "UPDATE midi_fingerprints SET version = 0 WHERE file_id = ?1");
-                ScopedStatement vector (connection, "UPDATE galaxy_vectors SET version = 0 WHERE file_id = ?1");
+                ScopedStatement fingerprint (connection, markFingerprintStaleSql);
+                ScopedStatement vector (connection, markVectorStaleSql);
                 if (! key || ! fingerprint || ! vector)
                     return false;
                 for (auto i = first; i < last; ++i)

@@ -180,8 +180,7 @@ int CorvaneDatabase::getFileRating (juce::int64 id)
 
 void CorvaneDatabase::markSimilarityRowsStale (juce::int64 id, const char* change)
 {
-    for (auto* sql : { "UPDATE midi_fingerprints SET version = 0 WHERE file_id = ?1",
-                       "UPDATE galaxy_vectors SET version = 0 WHERE file_id = ?1" })
+    for (auto* sql : { markFingerprintStaleSql, markVectorStaleSql })
     {
         ScopedStatement s (connection, sql);
         if (! s)
@@ -398,8 +397,7 @@ int CorvaneDatabase::setFilesClassification (const std::vector<ClassificationCha
         }
     }
 
-    for (auto* sql : { "UPDATE midi_fingerprints SET version = 0 WHERE file_id = ?1",
-                       "UPDATE galaxy_vectors SET version = 0 WHERE file_id = ?1" })
+    for (auto* sql : { markFingerprintStaleSql, markVectorStaleSql })
     {
         ScopedStatement s (connection, sql);
         if (! s)

@@ -99,6 +99,9 @@ public:
                             TransposeDone done);
     int countFilesAtOffsetLimit (const std::vector<juce::int64>& ids, int octaveDelta, int semitoneDelta);
 
+    /** The ids that name a file (above 0), each once, in the order given. */
+    static std::vector<juce::int64> distinctFileIds (const std::vector<juce::int64>& ids);
+
     // Ratings, notes and plays: the callbacks below settle the result.
     void setFileRating (juce::int64 dbId, int stars);
     void setFilesRating (std::vector<juce::int64> ids, int stars);

@@ -13,6 +13,8 @@
 #include "master/library/LibraryEditEvent.h"
 #include "master/library/MasterLibrary.h"
 
+#include <unordered_set>
+
 namespace
 {
 using LibraryEditEvent::addEventValue;
@@ -432,10 +434,7 @@ void LibraryEdits::trackPlayback (std::vector<juce::int64> ids)
         CorvaneLog::log ("trackPlayback skipped: not on message thread");
         return;
     }
-    std::vector<juce::int64> filtered;
-    for (auto id : ids)
-        if (id > 0 && std::find (filtered.begin(), filtered.end(), id) == filtered.end())
-            filtered.push_back (id);
+    auto filtered = distinctFileIds (ids);
     if (filtered.empty())
         return;
 
@@ -471,4 +470,15 @@ void LibraryEdits::trackPlaybackOfFile (juce::int64 dbId)
     if (dbId <= 0)
         return;
     trackPlayback ({ dbId });
+}
+
+std::vector<juce::int64> LibraryEdits::distinctFileIds (const std::vector<juce::int64>& ids)
+{
+    // A set keeps this linear: a whole selection of a big library can come in.
+    std::vector<juce::int64> distinct;
+    std::unordered_set<juce::int64> seen;
+    for (auto id : ids)
+        if (id > 0 && seen.insert (id).second)
+            distinct.push_back (id);
+    return distinct;
 }

@@ -83,10 +83,7 @@ void TransformTools::buildChordFitPanel()
     {
         ctx.roll().openDetailPianoRoll (pattern, file, title, false, std::move (accessor));
     };
-    panel.onWholeContentHeightChanged = [this] {
-        if (chordFitView.isVisible())
-            fitPanelToView (chordFitView, *chordFitPanel, chordFitPanel->getHelpCard(), [this] { return chordFitPanel->getHeightForWholeContent(); });
-    };
+    panel.onWholeContentHeightChanged = [this] { refitChordFitPanel(); };
     chordFitView.setScrollBarsShown (true, false);
     chordFitView.setViewedComponent (&panel, false);
     ctx.content.addChildComponent (chordFitView);
@@ -130,10 +127,7 @@ void TransformTools::buildDrumMapPanel()
                 onName (name);
         });
     };
-    panel.onWholeContentHeightChanged = [this] {
-        if (drumMapView.isVisible())
-            fitPanelToView (drumMapView, *drumMapPanel, drumMapPanel->getHelpOverlay(), [this] { return drumMapPanel->getHeightForWholeContent(); });
-    };
+    panel.onWholeContentHeightChanged = [this] { refitDrumMapPanel(); };
     drumMapView.setScrollBarsShown (true, false);
     drumMapView.setViewedComponent (&panel, false);
     ctx.content.addChildComponent (drumMapView);
@@ -198,15 +192,25 @@ void TransformTools::layoutTransformPanels (juce::Rectangle<int> toolArea)
             view->setBounds (shown ? toolArea : juce::Rectangle<int>());
             view->setVisible (shown);
             panel->setVisible (shown);
-            if (shown && view == &chordFitView)
-                fitPanelToView (chordFitView, *chordFitPanel, chordFitPanel->getHelpCard(), [this] { return chordFitPanel->getHeightForWholeContent(); });
-            else if (shown)
-                fitPanelToView (drumMapView, *drumMapPanel, drumMapPanel->getHelpOverlay(), [this] { return drumMapPanel->getHeightForWholeContent(); });
+            if (view == &chordFitView)
+                refitChordFitPanel();
+            else
+                refitDrumMapPanel();
             continue;
         }
         panel->setBounds (shown ? toolArea : juce::Rectangle<int>());
         panel->setVisible (shown);
     }
+}
+void TransformTools::refitChordFitPanel()
+{
+    if (chordFitView.isVisible())
+        fitPanelToView (chordFitView, *chordFitPanel, chordFitPanel->getHelpCard(), [this] { return chordFitPanel->getHeightForWholeContent(); });
+}
+void TransformTools::refitDrumMapPanel()
+{
+    if (drumMapView.isVisible())
+        fitPanelToView (drumMapView, *drumMapPanel, drumMapPanel->getHelpOverlay(), [this] { return drumMapPanel->getHeightForWholeContent(); });
 }
 void TransformTools::fitPanelToView (juce::Viewport& view, juce::Component& panel, const HelpCardOverlay& help,
                                      const std::function<int()>& wholeHeight)

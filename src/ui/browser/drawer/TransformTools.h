@@ -97,6 +97,10 @@ private:
         scroll bar. */
     void fitPanelToView (juce::Viewport& view, juce::Component& panel, const HelpCardOverlay& help,
                          const std::function<int()>& wholeHeight);
+    /** Fits each scrolled tool to its view while the view shows; the whole
+        height is asked at the width the panel is given. */
+    void refitChordFitPanel();
+    void refitDrumMapPanel();
     void buildDrumMapPanel();
     void buildGroovePanel();
 

@@ -25,6 +25,7 @@
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/sidebar/counts/SidebarCounts.h"
 #include "ui/galaxy/host/GalaxyEmptyMap.h"
+#include "ui/widgets/painters/EditorFormatting.h"
 
 //==============================================================================
 // Posting the jobs' results back to the window and the map.
@@ -184,8 +185,7 @@ void GalaxyHost::loadGalaxyAsync()
         GalaxyLoadEvents events;
         events.preparing = [=] (int rows) {
             postToGalaxy (editor, map, flag, counter, loadGeneration, [rows] (WindowContext&, GalaxyRenderer& r) {
-                r.setEmptyText ((rows == 1 ? juce::translate ("Preparing %d file...") : juce::translate ("Preparing %d files..."))
-                                    .replace ("%d", juce::String (rows)));
+                r.setEmptyText (countedText (rows, juce::translate ("Preparing %d file..."), juce::translate ("Preparing %d files...")));
             });
         };
         events.progress = [=] (GalaxyLoadProgress p) {

@@ -45,10 +45,7 @@ bool inspectorShows (InspectorPanel& inspector, juce::int64 fileId)
 void FileEditFanOut::commitRating (const std::vector<juce::int64>& fileIds, int stars)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    std::vector<juce::int64> ids;
-    for (auto id : fileIds)
-        if (id > 0 && std::find (ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back (id);
+    const auto ids = LibraryEdits::distinctFileIds (fileIds);
     if (ids.empty())
         return;
     auto& edits = ctx.processor.library().edits();

@@ -19,6 +19,7 @@
 #include "ui/browser/sidebar/folders/BrowseSidebar.h"
 #include "ui/browser/sidebar/folders/FolderOperations.h"
 #include "ui/folders/ops/FolderOpsTexts.h"
+#include "ui/widgets/painters/TextFitting.h"
 
 namespace
 {
@@ -148,15 +149,14 @@ int WindowStatusBar::Panel::noticeWidthFor (int lineWidth, int statusWidth, int 
 {
     // A notice often says what to do ("Start the audio server…"), so it is
     // not cut while the status beside it ("Ready") leaves it the room.
-    const int line = juce::jmax (0, lineWidth);
-    return juce::jmin (juce::jmax (0, noticeWidth), juce::jmax (line / 2, line - juce::jmax (0, statusWidth)));
+    return shareOfLine (lineWidth, noticeWidth, statusWidth);
 }
 
 WindowStatusBar::Panel::Line WindowStatusBar::Panel::layOutLine() const
 {
     const juce::Font font (lineFontHeight);
     auto widthOf = [&font] (const juce::String& text) {
-        return text.isEmpty() ? 0 : (int) std::ceil (font.getStringWidthFloat (text)) + 8;
+        return text.isEmpty() ? 0 : textWidthCeil (font, text) + 8;
     };
     Line line;
     line.statusNeeded = widthOf (statusText);

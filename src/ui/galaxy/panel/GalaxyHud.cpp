@@ -5,6 +5,7 @@
 #include "ui/pianoroll/keypicker/OctaveKeyPicker.h"
 #include "ui/widgets/painters/PanelPainters.h"
 #include "ui/widgets/painters/TextFitting.h"
+#include "ui/widgets/painters/EditorFormatting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,8 +117,7 @@ void GalaxyHud::paintBottomStrip (juce::Graphics& g, const GalaxyHudModel& model
     notice.noticeCloseRect = {};
     g.setFont (makeUiFont (13.0f, juce::Font::plain));
     g.setColour (juce::Colour (0xffd3d3d3).withAlpha (0.6f));
-    g.drawText ((model.totalPoints == 1 ? juce::translate ("%d file") : juce::translate ("%d files"))
-                    .replace ("%d", juce::String (model.totalPoints)),
+    g.drawText (countedText (model.totalPoints, juce::translate ("%d file"), juce::translate ("%d files")),
                 juce::Rectangle<int> (0, h - 27, w, 18), juce::Justification::centred, true);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/genres/editor/GenreEditorWidgets.h"
 
+#include "ui/widgets/painters/EditorFormatting.h"
+
 juce::String shortPinnedFolderLabel (const juce::String& folderPath)
 {
     if (folderPath.length() <= 45)
@@ -142,7 +144,7 @@ void GenreMatchingFoldersPreview::paint (juce::Graphics& g)
             g.drawText (row.text, 8, y, juce::jmax (0, w - 86), rowH, juce::Justification::centredLeft, true);
             g.setFont (juce::Font (12.0f, juce::Font::bold));
             g.setColour (juce::Colours::white);
-            g.drawText ((row.fileCount == 1 ? TRANS ("NUM file") : TRANS ("NUM files")).replace ("NUM", juce::String (row.fileCount)),
+            g.drawText (countedText (row.fileCount, TRANS ("NUM file"), TRANS ("NUM files"), "NUM"),
                         w - 78, y,
                         juce::jmax (0, juce::jmin (w - 16, 70)), rowH, juce::Justification::centredRight, false);
         }

@@ -1,5 +1,7 @@
 #include "ui/genres/suggestions/GenreSuggestions.h"
 
+#include "ui/widgets/painters/EditorFormatting.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -297,7 +299,7 @@ void GenreSuggestionsPanel::paintRow (juce::Graphics& g, int row, int w)
     const auto countWidth = std::min (std::max (0, remaining), 70);
     g.setColour (juce::Colour (genre_suggestions_detail::greyText));
     g.setFont (juce::Font (10.0f));
-    g.drawText ((suggestion.fileCount == 1 ? TRANS ("NUM file") : TRANS ("NUM files")).replace ("NUM", juce::String (suggestion.fileCount)),
+    g.drawText (countedText (suggestion.fileCount, TRANS ("NUM file"), TRANS ("NUM files"), "NUM"),
                 w - countWidth, y, countWidth, h,
                 juce::Justification::centredRight, true);
 }

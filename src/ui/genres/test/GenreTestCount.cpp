@@ -1,6 +1,7 @@
 #include "ui/genres/test/GenreTestCount.h"
 
 #include "analysis/similarity/GenreMatching.h"
+#include "ui/widgets/painters/EditorFormatting.h"
 
 #include <atomic>
 
@@ -138,16 +139,14 @@ juce::String genreTestResultText (const GenreTestCountResult& result)
     if (result.outcome != GenreTestCountResult::Outcome::counted)
         return TRANS ("Test failed: the library could not be read to the end.");
 
-    auto text = (result.assigned == 1 ? TRANS ("NUM file would be assigned to \"NAME\".")
-                                      : TRANS ("NUM files would be assigned to \"NAME\"."))
-                    .replace ("NUM", juce::String (result.assigned))
+    auto text = countedText (result.assigned, TRANS ("NUM file would be assigned to \"NAME\"."),
+                             TRANS ("NUM files would be assigned to \"NAME\"."), "NUM")
                     .replace ("NAME", result.genreName);
 
     if (result.assigned < result.loose)
     {
-        text << (result.loose == 1 ? TRANS ("\n\nNUM file contains a keyword as a loose substring in its path. ")
-                                   : TRANS ("\n\nNUM files contain a keyword as a loose substring in their path. "))
-                    .replace ("NUM", juce::String (result.loose))
+        text << countedText (result.loose, TRANS ("\n\nNUM file contains a keyword as a loose substring in its path. "),
+                             TRANS ("\n\nNUM files contain a keyword as a loose substring in their path. "), "NUM")
              << TRANS ("The difference (NUM) is either claimed by another genre ")
                     .replace ("NUM", juce::String (result.loose - result.assigned))
              << TRANS ("(first-match-wins) or excluded by word-boundary matching (e.g. \"disco\" does not count "

@@ -14,6 +14,7 @@
 #include "ui/help/HelpPages.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 #include "ui/widgets/painters/PanelPainters.h"
+#include "ui/widgets/painters/TextFitting.h"
 #include "ui/widgets/thumbnails/ThumbnailLoopBinding.h"
 
 #include <algorithm>
@@ -488,14 +489,6 @@ void ChordFitPanel::visibilityChanged()
 }
 
 //==============================================================================
-namespace
-{
-int labelTextWidth (const juce::Label& label)
-{
-    return (int) std::ceil (label.getFont().getStringWidthFloat (label.getText())) + label.getBorderSize().getLeftAndRight();
-}
-} // namespace
-
 bool ChordFitPanel::recentButtonOnOwnRow (int innerW) const
 {
     if (! recentButton.isVisible())

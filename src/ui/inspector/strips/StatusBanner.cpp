@@ -182,9 +182,9 @@ void StatusBanner::paint (juce::Graphics& g)
             if (selectedCount <= 1 && ! rightArea.isEmpty())
                 textArea.setRight (rightArea.getRight());   // nothing is shown there
             const int room = textArea.getWidth();
-            const int countsNatural = (int) std::ceil (font.getStringWidthFloat (counts)) + 2;
-            const int noteNatural = (int) std::ceil (font.getStringWidthFloat (note)) + 2;
-            const auto countsArea = textArea.removeFromLeft (juce::jmin (countsNatural, juce::jmax (room / 2, room - noteNatural)));
+            const int countsNatural = textWidthCeil (font, counts) + 2;
+            const int noteNatural = textWidthCeil (font, note) + 2;
+            const auto countsArea = textArea.removeFromLeft (shareOfLine (room, countsNatural, noteNatural));
             g.setColour (juce::Colour (secondaryText));
             drawLine (g, counts, countsArea, juce::Justification::centredLeft);
             g.setColour (juce::Colour (accent));

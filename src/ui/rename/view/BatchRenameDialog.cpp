@@ -3,6 +3,7 @@
 #include "analysis/plans/RenameOptionsJson.h"
 #include "ui/rename/model/BatchRenameSavedState.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
+#include "ui/widgets/painters/EditorFormatting.h"
 
 #include <utility>
 
@@ -15,16 +16,11 @@ int textWidth (const juce::Font& font, const juce::String& text)
 {
     return (int) std::ceil (font.getStringWidthFloat (text));
 }
-
-juce::String withCount (const juce::String& translated, int count)
-{
-    return translated.replace ("%d", juce::String (count));
-}
 } // namespace
 
 juce::String BatchRenameDialog::remarksText (int count)
 {
-    return withCount (count == 1 ? juce::translate ("%d file has remarks") : juce::translate ("%d files have remarks"), count);
+    return countedText (count, juce::translate ("%d file has remarks"), juce::translate ("%d files have remarks"));
 }
 
 BatchRenameDialog::BatchRenameDialog (int fileCount, BatchRenameHost* programHost,
@@ -276,7 +272,7 @@ void BatchRenameDialog::confirmRename()
         return;
 
     const int count = model.getPreview().renameCount;
-    const auto title = count == 1 ? juce::translate ("Rename 1 file?") : withCount (juce::translate ("Rename %d files?"), count);
+    const auto title = count == 1 ? juce::translate ("Rename 1 file?") : juce::translate ("Rename %d files?").replace ("%d", juce::String (count));
     juce::WeakReference<BatchRenameDialog> safe (this);
     showConfirmDialog (this, title, juce::translate ("The files are renamed on disk. This cannot be undone."),
                        juce::translate ("Rename"), juce::translate ("Cancel"), [safe] (bool confirmed) {

@@ -1,6 +1,7 @@
 #include "ui/variations/panel/VariationChoice.h"
 
 #include "analysis/harmony/KeyNameParsing.h"
+#include "ui/widgets/painters/EditorFormatting.h"
 
 namespace
 {
@@ -16,13 +17,7 @@ const char* const runOrder[] = { "melodyvariationy", "melodyvariationmarkov", "b
                                  "chordmelodyshuffle", "shrinkexpand", "motifextractor", "mirror",
                                  "melody_ai_attention", "melody_ai_chords", "drums_ai", "trio_ai" };
 
-/** The translated text for one or for many, with the count for "%d". */
-juce::String counted (int n, const juce::String& one, const juce::String& many)
-{
-    return (n == 1 ? one : many).replace ("%d", juce::String (n));
-}
-
-juce::String countedFiles (int n) { return counted (n, TRANS ("%d file"), TRANS ("%d files")); }
+juce::String countedFiles (int n) { return countedText (n, TRANS ("%d file"), TRANS ("%d files")); }
 } // namespace
 
 bool VariationChoice::isSelected (const char* id) const
@@ -110,7 +105,7 @@ juce::String describeChoice (const VariationChoice& choice)
     if (mirror && methods == 1)
         return mirrorPart;
 
-    auto text = counted (methods, TRANS ("%d method"), TRANS ("%d methods")) + " -> " + countedFiles (estimateOutputCount (choice));
+    auto text = countedText (methods, TRANS ("%d method"), TRANS ("%d methods")) + " -> " + countedFiles (estimateOutputCount (choice));
     if (mirrorFiles >= 1)
         text << " - " << mirrorPart;
     return text;
@@ -209,11 +204,11 @@ juce::String formatRunSummary (int files, int methods, int expected)
     // Made of the counted texts, so each count reads in the singular for one
     // and in the window's language.
     return countedFiles (files) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
-           + counted (methods, TRANS ("%d method"), TRANS ("%d methods"))
+           + countedText (methods, TRANS ("%d method"), TRANS ("%d methods"))
            + juce::String (juce::CharPointer_UTF8 (" \xe2\x86\x92 ")) + juce::String (expected);
 }
 
 juce::String formatFilesCreated (int files)
 {
-    return counted (files, TRANS ("%d file created"), TRANS ("%d files created"));
+    return countedText (files, TRANS ("%d file created"), TRANS ("%d files created"));
 }

@@ -2,6 +2,7 @@
 
 #include "ui/help/HelpPages.h"
 #include "ui/widgets/painters/PanelPainters.h"
+#include "ui/widgets/painters/TextFitting.h"
 
 namespace
 {
@@ -793,10 +794,7 @@ void VariationsPanel::resized()
     input.hasCards = results.getNumCards() > 0;
     input.cardsView = results.getViewMode() == VariationResultsList::ViewMode::cards;
     input.scrollBarThickness = methodsViewport.getScrollBarThickness();
-    auto labelWidth = [] (const juce::Label& label) {
-        return (int) std::ceil (label.getFont().getStringWidthFloat (label.getText()))
-               + label.getBorderSize().getLeftAndRight() + 2;
-    };
+    auto labelWidth = [] (const juce::Label& label) { return labelTextWidth (label) + 2; };
     input.resultsTitleWidth = labelWidth (resultsTitle);
     input.filesCreatedWidth = labelWidth (filesCreatedLabel);
     input.cardsButtonWidth = cardsButton.getWidthForWholeText();

@@ -57,3 +57,8 @@ const juce::StringArray& getAuditionSpeedLabels()
                                             juce::String::fromUTF8 ("4\xc3\x97") };
     return labels;
 }
+
+juce::String countedText (juce::int64 count, const juce::String& one, const juce::String& many, const char* token)
+{
+    return (count == 1 ? one : many).replace (token, juce::String (count));
+}

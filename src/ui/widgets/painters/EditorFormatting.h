@@ -16,6 +16,11 @@ juce::String formatWithThousandsSeparators (juce::int64 value);
     comma); "+" when the count is a lower bound. */
 juce::String formatCountBadge (juce::int64 count, bool more, juce::juce_wchar decimalSign);
 
+/** The translated text for one when `count` is 1, else the one for many,
+    with the count written for `token`: countedText (n, TRANS ("%d file"),
+    TRANS ("%d files")). */
+juce::String countedText (juce::int64 count, const juce::String& one, const juce::String& many, const char* token = "%d");
+
 /** 1 decimal from 10 up, else 2; trailing zeros dropped; the language's
     decimal sign (UiLanguage::decimalSign); " " + unit. */
 juce::String formatBadgeNumber (double value, const juce::String& unit, juce::juce_wchar decimalSign);

@@ -8,6 +8,17 @@ int textWidthCeil (const juce::Font& font, const juce::String& text)
     return (int) std::ceil (font.getStringWidthFloat (text));
 }
 
+int labelTextWidth (const juce::Label& label)
+{
+    return textWidthCeil (label.getFont(), label.getText()) + label.getBorderSize().getLeftAndRight();
+}
+
+int shareOfLine (int lineWidth, int ownWidth, int otherWidth) noexcept
+{
+    const int line = juce::jmax (0, lineWidth);
+    return juce::jmin (juce::jmax (0, ownWidth), juce::jmax (line / 2, line - juce::jmax (0, otherWidth)));
+}
+
 juce::String fitTextWithEllipsis (const juce::String& text, const juce::Font& font, int width)
 {
     if (width <= 0 || text.isEmpty() || width >= textWidthCeil (font, text)

@@ -3,10 +3,19 @@
 // Text that must fit a width: shortened with "..." at the end. Message thread
 // (measures with the font's typeface).
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** The text's width in the font, rounded up to whole pixels. */
 int textWidthCeil (const juce::Font& font, const juce::String& text);
+
+/** The width a label needs for its whole text: the text in its font and its
+    border's left and right. */
+int labelTextWidth (const juce::Label& label);
+
+/** How much of a line `lineWidth` wide one of two texts sharing it gets: the
+    `ownWidth` it needs, as long as the other keeps its `otherWidth`, and half
+    the line when both are long. */
+int shareOfLine (int lineWidth, int ownWidth, int otherWidth) noexcept;
 
 /** The longest prefix that fits with "..." after it; the text itself when it
     fits, when width <= 0, or when it is at most two characters without a

@@ -1,5 +1,7 @@
 #include "ui/variations/split/modes/SplitModeRules.h"
 
+#include "ui/widgets/painters/EditorFormatting.h"
+
 namespace SplitModeRules
 {
 Controls controlsFor (SplitMode mode)
@@ -40,8 +42,7 @@ int defaultSourcePart (const std::vector<SplitSourcePart>& parts, SplitMode mode
 
 juce::String sourcePartItemText (const SplitSourcePart& part)
 {
-    const auto notes = part.noteCount == 1 ? TRANS ("%d note") : TRANS ("%d notes");
-    return part.name + " (" + notes.replace ("%d", juce::String (part.noteCount)) + ")";
+    return part.name + " (" + countedText (part.noteCount, TRANS ("%d note"), TRANS ("%d notes")) + ")";
 }
 
 int voiceOrderFromText (const juce::String& text)
