@@ -80,6 +80,17 @@ std::optional<BackfillExtent> readBackfillExtent (sqlite3* connection, const cha
         return std::nullopt;
     return BackfillExtent { s.columnInt64 (0), s.columnInt64 (1) };
 }
+/** After each page: the progress is told, and a cancelled backfill logs what
+    it did; true when the backfill stops there. */
+bool stopsAfterPage (const CorvaneDatabase::BackfillProgress& progress, int done, int total, bool cancelled,
+                     const juce::String& cancelledLine)
+{
+    if (progress)
+        progress (done, total);
+    if (cancelled)
+        juce::Logger::writeToLog (cancelledLine);
+    return cancelled;
+}
 } // namespace
 
 int CorvaneDatabase::backfillRhythmCodec (const CancelTest& isCancelled, const BackfillProgress& progress)
@@ -130,13 +141,9 @@ int CorvaneDatabase::backfillRhythmCodec (const CancelTest& isCancelled, const B
         converted += *pageConverted;
         sqlite3_exec (connection, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
 
-        if (progress)
-            progress (done, (int) total);
-        if (cancelled)
-        {
-            juce::Logger::writeToLog ("Rhythm codec backfill cancelled: " + juce::String (converted) + " files updated");
+        if (stopsAfterPage (progress, done, (int) total, cancelled,
+                            "Rhythm codec backfill cancelled: " + juce::String (converted) + " files updated"))
             return converted;
-        }
     }
 
     juce::Logger::writeToLog ("Rhythm codec backfill complete: " + juce::String (converted) + " files updated");
@@ -207,13 +214,9 @@ int CorvaneDatabase::backfillTimeSignatures (const CancelTest& isCancelled, cons
             updated += *pageUpdated;
         }
 
-        if (progress)
-            progress (done, (int) total);
-        if (cancelled)
-        {
-            juce::Logger::writeToLog ("Time-signature backfill cancelled: " + juce::String (updated) + " files updated");
+        if (stopsAfterPage (progress, done, (int) total, cancelled,
+                            "Time-signature backfill cancelled: " + juce::String (updated) + " files updated"))
             return updated;
-        }
     }
 
     if (updated >= 1)
@@ -410,13 +413,9 @@ int CorvaneDatabase::backfillKeysReadFromNames (const CancelTest& isCancelled, c
         if (! page.empty())
             sqlite3_exec (connection, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
 
-        if (progress)
-            progress (done, (int) total);
-        if (cancelled)
-        {
-            juce::Logger::writeToLog ("Name key backfill cancelled: " + juce::String (updated) + " keys derived again");
+        if (stopsAfterPage (progress, done, (int) total, cancelled,
+                            "Name key backfill cancelled: " + juce::String (updated) + " keys derived again"))
             return updated;
-        }
     }
 
     ScopedStatement mark (connection, "INSERT INTO app_config (key, value) VALUES (?1, '1') "

@@ -144,12 +144,10 @@ SoundBlock MasterAudition::whyNoAudioDeviceRuns() const
 
 SoundBlock MasterAudition::whyAuditionsAreSilent() const
 {
-    if (auto device = whyNoAudioDeviceRuns(); device.blocks())
-        return device;
-    if (getOutputRoute() != 2 || auditionGoesToPreviewDeviceRealTime())
-        return {};
-    const auto* synth = auditionOutputs.systemSynthOrNull();
-    return synth != nullptr ? synth->getOpenFailure() : SoundBlock {};
+    // Only the built-in synthesiser's own failure adds to the device's.
+    if (getOutputRoute() == 2 && ! auditionGoesToPreviewDeviceRealTime())
+        return whySynthIsSilent();
+    return whyNoAudioDeviceRuns();
 }
 
 void MasterAudition::setAuditionGmProgram (int program)

@@ -710,15 +710,14 @@ void SplitPanel::resized()
     helpButton.setBounds (getWidth() - 28, 6, 22, 22);
     if (helpOverlay.isVisible())
         helpOverlay.setBounds (getLocalBounds());
-    layoutTop (areas.top, metrics.compact);
+    layoutTop (areas.top, metrics.compact, ownRow);
     layoutResults (areas.results, metrics.compact);
 }
 
-void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact)
+void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact, bool ownRow)
 {
     const auto gap = compact ? 4 : 6;
     const auto rowHeight = compact ? 20 : 24;
-    const auto ownRow = modeTabsNeedOwnRow (top.getWidth(), compact);
     auto tabRow = top.removeFromTop (rowHeight);
     auto tabs = tabRow.withTrimmedRight (34);
     auto rowRight = tabs;
@@ -727,7 +726,7 @@ void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact)
         top.removeFromTop (juce::jmin (gap, top.getHeight()));
         rowRight = top.removeFromTop (juce::jmin (rowHeight, top.getHeight())).withTrimmedRight (34);
     }
-    const auto expanded = tabRow.getWidth() - 34 + (compact ? 4 : 0) - 400 >= transformPill.getNaturalWidth (true);
+    const auto expanded = pillExpandsAt (tabRow.getWidth(), compact);
     transformPill.setExpanded (expanded);
     const auto pillWidth = juce::jmin (rowRight.getWidth(), transformPill.getNaturalWidth (expanded));
     transformPill.setBounds (rowRight.removeFromRight (pillWidth).withSizeKeepingCentre (pillWidth, compact ? 16 : 18));
@@ -805,6 +804,11 @@ void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact)
     }
 }
 
+bool SplitPanel::pillExpandsAt (int tabRowWidth, bool compact) const
+{
+    return tabRowWidth - 34 + (compact ? 4 : 0) - 400 >= transformPill.getNaturalWidth (true);
+}
+
 bool SplitPanel::modeTabsNeedOwnRow (int tabRowWidth, bool compact) const
 {
     const auto font = makeUiFont (11.0f, juce::Font::bold);
@@ -812,8 +816,7 @@ bool SplitPanel::modeTabsNeedOwnRow (int tabRowWidth, bool compact) const
     for (auto* tab : modeTabs)
         wanted += textWidth (font, tab->getText()) + 12;
     auto room = juce::jmax (0, tabRowWidth - 34);
-    const auto expanded = tabRowWidth - 34 + (compact ? 4 : 0) - 400 >= transformPill.getNaturalWidth (true);
-    room -= juce::jmin (room, transformPill.getNaturalWidth (expanded));
+    room -= juce::jmin (room, transformPill.getNaturalWidth (pillExpandsAt (tabRowWidth, compact)));
     room -= juce::jmin (room, compact ? 4 : 6);
     room -= juce::jmin (room, juce::jlimit (120, 220, tabRowWidth / 3));
     const auto tabWidths = computeModeTabWidths (room);

@@ -353,11 +353,13 @@ private:
     void buildModeControls();
     void transformClicked (SplitTransformPill::Transform t);
     void updateSelectionUi();
-    void layoutTop (juce::Rectangle<int> top, bool compact);
+    void layoutTop (juce::Rectangle<int> top, bool compact, bool modeTabsOwnRow);
     /** Whether the mode tabs' texts are cut beside the status and the
         transform pill in a row `tabRowWidth` wide: then they take the row
         and the other two the row under it. */
     bool modeTabsNeedOwnRow (int tabRowWidth, bool compact) const;
+    /** Whether the transform pill shows its long form in a tab row this wide. */
+    bool pillExpandsAt (int tabRowWidth, bool compact) const;
     void layoutResults (juce::Rectangle<int> results, bool compact);
     void layoutResultCards();
     void renderSourceLanes();

@@ -390,6 +390,10 @@ TEST_F (FileEditsShown, ARatingDoesNotMakeThisWindowReadItsLibraryAgainButAnothe
     auto& library = processor->library();
     auto& registry = processor->registry().ensureSessionRegistry();
     const auto counter = registry.getLibraryChangeCounter();
+    // Only the ticks below look at the library: a tick of the window's own
+    // clock while the test waits would take the other process's change
+    // before the test sees it.
+    editor->stopTimer();
 
     // Stars from the table: stored, and told to the other processes.
     list.getActiveModel()->onRatingClicked (ids[0], 4, 0);
