@@ -59,9 +59,7 @@ void InspectorHost::buildInspector()
     // every live transform with the file's own shift.
     inspector.getTransformChain = [this] {
         TransformChain chain;
-        ctx.audition().buildPreviewChain (chain);
-        chain.fileName = inspector.getFile().filePath;
-        return chain;
+        return ctx.audition().buildPreviewChain (chain);
     };
     inspector.getTransformRevision = [this] { return ctx.audition().getTransformVersion(); };
     inspector.onKeyShiftToggled = [this] (bool on) {
