@@ -77,15 +77,6 @@ protected:
             editor->removeFromDesktop();
     }
 
-    int rowOf (const juce::String& fileName)
-    {
-        auto& model = *editor->fileList().getActiveModel();
-        for (int row = 0; row < model.getNumRows(); ++row)
-            if (model.getRow (row)->fileName == fileName)
-                return row;
-        return -1;
-    }
-
     FileTableModel::NotesCell* notesCellOf (const juce::String& fileName)
     {
         return dynamic_cast<FileTableModel::NotesCell*> (

@@ -63,15 +63,6 @@ protected:
         deliverPendingMessages();
     }
 
-    int rowOf (const juce::String& fileName)
-    {
-        auto& model = *editor->fileList().getActiveModel();
-        for (int row = 0; row < model.getNumRows(); ++row)
-            if (model.getRow (row)->fileName == fileName)
-                return row;
-        return -1;
-    }
-
     corvane::test::QuietWindowSeams quiet;
     CorvaneSettings settings;
 };
