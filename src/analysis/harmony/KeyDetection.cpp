@@ -306,6 +306,13 @@ MergedKey mergeDetectedAndNamedKey (const DetectedKey& detected, const juce::Str
 
 std::optional<juce::String> rereadKeyOfFileName (const juce::String& storedKey, bool unsure, const juce::String& fileName)
 {
+    // One key under two names, the name's and the notes' ("Eb min (D#
+    // min)"), is shown once, as the name spells it.
+    if (const auto open = storedKey.indexOf (" ("); open > 0 && storedKey.endsWithChar (')'))
+        if (const auto named = storedKey.substring (0, open);
+            isSameKey (named, storedKey.substring (open + 2, storedKey.length() - 1)))
+            return named;
+
     // Only a name whose lone letter was a key then and is none, or another,
     // now: a key with a mode, or any other reading, has not changed.
     const auto before = parseKeyFromFileName (fileName, LoneLetterKeys::every);
