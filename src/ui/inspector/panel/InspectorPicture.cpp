@@ -119,7 +119,7 @@ void InspectorPicture::computeRange (const juce::String& path, const TransformCh
     auto sequence = loadMergedSequence480 (cell, tpq);
     if (sequence.getNumEvents() == 0 || tpq <= 0)
         return;
-    applyTransformChain (sequence, chain, tpq);
+    applyTransformChain (sequence, chain, tpq, path);
     int lowest = 128, highest = -1;
     for (const auto* e : sequence)
         if (e->message.isNoteOn())
