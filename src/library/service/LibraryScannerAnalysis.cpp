@@ -307,6 +307,7 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     if (pastDeadline())
         return refuseOverrun();
     auto fingerprint = extractMidiFingerprint (midi, mergedKey.text); // still in ticks
+    const auto drumNotes = findDrumNotes (midi, fileName);            // still in ticks
 
     if (pastDeadline() || ! corvane::convertTicksToSeconds (midi, pastDeadline))
         return refuseOverrun();
@@ -314,7 +315,7 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     const auto instruments = collectInstrumentNames (midi, baseName, noteTracks);
     if (pastDeadline())
         return refuseOverrun();
-    const auto classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), path);
+    const auto classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), path, drumNotes);
 
     ScannedFileRecord record;
     record.fileName = fileName;
