@@ -1,10 +1,29 @@
 #include "midistack/MidiFileRef.h"
 
+#include "analysis/drums/DrumNotes.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "midistack/MidiStackBuilder.h"
 
 namespace
 {
+constexpr int drumRowChannel = 10;
+
+/** Drops every channel event of a part that is not the file's drums: on the
+    drum channel each note sounds as a drum, so a song's tune or a harp
+    beside its kit would play as percussion there. */
+void keepOnlyDrumParts (juce::MidiMessageSequence& sequence, const DrumNotes& drums)
+{
+    if (drums.everyNote)
+        return;
+    juce::MidiMessageSequence kept;
+    for (const auto* holder : sequence)
+        if (const auto& m = holder->message; m.getChannel() < 1 || drums.containsNoteOnChannel (m.getChannel()))
+            kept.addEvent (m);
+    corvane::matchNoteOffPairs (kept);
+    sequence.swapWith (kept);
+}
+
 juce::MidiMessageSequence loopRegionAt480 (const MidiStack::Cell& cell, const juce::MidiFile& file, FlattenMode mode, int& tpq)
 {
     int fileTpq = MidiStackBuilder::ticksPerQuarter;
@@ -30,10 +49,21 @@ bool loadMidiFileRef (const MidiStack::Cell& cell, juce::MidiFile& file)
     return loadMidiFileWithRecovery (source, file, true).ok;
 }
 
+bool isDrumsAloneFile (const juce::File& file)
+{
+    juce::MidiFile midi;
+    if (! juce::File::isAbsolutePath (file.getFullPathName()) || ! file.existsAsFile()
+        || ! loadMidiFileWithRecovery (file, midi, true).ok)
+        return false;
+    return findDrumNotes (midi, file.getFileName()).everyNote;
+}
+
 juce::MidiMessageSequence buildSequenceFromFileRef (const MidiStack::Cell& cell, const juce::MidiFile& file)
 {
     int tpq = 0;
     auto sequence = loopRegionAt480 (cell, file, FlattenMode::notesAndControllers, tpq);
+    if (sequence.getNumEvents() > 0 && cell.assignedChannel == drumRowChannel)
+        keepOnlyDrumParts (sequence, findDrumNotes (file, juce::File (cell.filePath).getFileName()));
     if (sequence.getNumEvents() > 0)
     {
         MidiStackBuilder::setChannel (sequence, cell.assignedChannel);

@@ -14,8 +14,14 @@
     exist; else the file read with recovery (note-offs matched). */
 bool loadMidiFileRef (const MidiStack::Cell& cell, juce::MidiFile& file);
 
+/** Whether every note of the file is a drum note by findDrumNotes: what
+    the drum row can play whole. False for a file that cannot be read. */
+bool isDrumsAloneFile (const juce::File& file);
+
 /** The stack form of the cell's events from its loaded file: 480 ticks per
-    quarter, loop region, the cell's channel and octave. */
+    quarter, loop region, the cell's channel and octave. On the drum channel
+    (10) only the file's drum notes (findDrumNotes) play: a song without
+    drums plays nothing there. */
 juce::MidiMessageSequence buildSequenceFromFileRef (const MidiStack::Cell& cell, const juce::MidiFile& file);
 
 /** The cell's loop region with program changes and bank select kept, scaled

@@ -7,11 +7,13 @@
 
 #include "midistack/CellToSnapshot.h"
 #include "midistack/ClipSnapshot.h"
+#include "midistack/MidiStackBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <set>
 
 namespace CellToSnapshotTest
 {
@@ -78,6 +80,70 @@ TEST (CellToSnapshot, NotesAreSortedByStartChannelAndPitch)
     EXPECT_EQ (out->notes[3].velocity, 127);
     EXPECT_EQ (out->notes[0].velocity, 80);
     EXPECT_EQ (out->notes[0].length, 0.5);
+}
+
+TEST (CellToSnapshot, OnTheDrumChannelOnlyTheFilesDrumNotesPlay)
+{
+    // Channel 10 sounds every note as a drum: a harp beside its kit, or a
+    // song without one, must not play as percussion there. Elsewhere every
+    // note plays.
+    corvane::test::ScopedTestHome home;
+    const auto folder = home.home();
+    juce::MidiMessageSequence harp, kit, piano, bass, kicks;
+    for (int i = 0; i < 8; ++i)
+    {
+        addNotes (harp, 480, { { i * 0.5, 0.5, 60 + i + i / 2, 90, 1 } });
+        addNotes (kit, 480, { { i * 0.5, 0.25, i % 2 == 0 ? 36 : 42, 110, 10 } });
+        addNotes (piano, 480, { { i * 0.5, 0.5, 64 + i % 3, 80, 1 } });
+        addNotes (bass, 480, { { i * 0.5, 0.5, 36 + i % 4, 100, 2 } });
+        addNotes (kicks, 480, { { i * 0.5, 0.25, 36, 120, 1 } });
+    }
+    harp.addEvent (juce::MidiMessage::controllerEvent (1, 7, 30));   // the harp's own volume
+    const auto harpAndDrums = writeMidiFile (folder.getChildFile ("harp and drums.mid"), 480, { harp, kit });
+    const auto song = writeMidiFile (folder.getChildFile ("ballad.mid"), 480, { piano, bass });
+    const auto loop = writeMidiFile (folder.getChildFile ("Kick Loop 124.mid"), 480, { kicks });
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        int channel;
+        std::set<int> pitches;
+        int notes;
+    };
+    const Case cases[] = {
+        { "the kit of a harp-and-drums file", harpAndDrums, 10, { 36, 42 }, 8 },
+        { "a song without drums", song, 10, {}, 0 },
+        { "a kick loop on channel 1, drums alone", loop, 10, { 36 }, 8 },
+        { "a pitched row plays the harp too", harpAndDrums, 4, { 36, 42, 60, 61, 63, 64, 66, 67, 69, 70 }, 16 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto cell = cellFor (c.file, c.channel);
+        const auto out = render (cell, 0.0, c.channel == 10 ? 0 : 2);
+        ASSERT_EQ (out->noteCount, c.notes);
+        std::set<int> pitches;
+        for (int i = 0; i < out->noteCount; ++i)
+        {
+            pitches.insert (out->notes[i].pitch);
+            EXPECT_EQ (out->notes[i].channel, c.channel);
+        }
+        EXPECT_EQ (pitches, c.pitches);
+
+        // Exports, drags and mixes read the cell through the same loader.
+        const auto loaded = MidiStackBuilder::loadCellSequence (cell);
+        std::set<int> loadedPitches;
+        int volumes = 0;
+        for (const auto* holder : loaded)
+        {
+            if (holder->message.isNoteOn())
+                loadedPitches.insert (holder->message.getNoteNumber());
+            volumes += holder->message.isControllerOfType (7) ? 1 : 0;
+        }
+        EXPECT_EQ (loadedPitches, c.pitches);
+        EXPECT_EQ (volumes, c.file == harpAndDrums && c.channel != 10 ? 1 : 0) << "the harp's volume goes with the harp";
+    }
 }
 
 TEST (CellToSnapshot, NotesWithoutANoteOffAreCountedInOneLine)

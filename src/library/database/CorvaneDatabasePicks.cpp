@@ -179,17 +179,23 @@ std::vector<juce::int64> CorvaneDatabase::pickRandomDrumFileIds (int count, cons
     if (connection == nullptr || count <= 0)
         return {};
 
-    // Files in drum folders first; within each step, names that suggest a
-    // single hit come last.
+    // Files of drums alone, which play whole on the drum row: a song or a
+    // harp beside a kit is typed "drums;..." and would play its tune as drum
+    // sounds there. Files in drum folders first (unless their type says
+    // they hold more than drums; a file not typed yet is taken as the folder
+    // says), then the files typed as drums alone; within each step, names
+    // that suggest a single hit come last.
+    const juce::String drumsAlone = "lower(trim(mf.midi_classification)) = 'drums'";
     auto ids = readIds (connection, "SELECT mf.id" + juce::String (fromFilesAndFolders) + " WHERE " + drumFolderExpr ("mf.file_path")
-                                        + exclusionClause (excludedIds) + singleHitsLast + juce::String (count), {});
+                                        + " AND (mf.midi_classification IS NULL OR trim(mf.midi_classification) = '' OR " + drumsAlone
+                                        + ")" + exclusionClause (excludedIds) + singleHitsLast + juce::String (count), {});
     const int remaining = count - (int) ids.size();
     if (remaining > 0)
     {
         auto excluded = excludedIds;
         excluded.insert (excluded.end(), ids.begin(), ids.end());
-        const auto more = readIds (connection, "SELECT mf.id FROM midi_files mf WHERE mf.midi_classification LIKE '%drums%'"
-                                                   + exclusionClause (excluded) + singleHitsLast + juce::String (remaining), {});
+        const auto more = readIds (connection, "SELECT mf.id FROM midi_files mf WHERE " + drumsAlone + exclusionClause (excluded)
+                                                   + singleHitsLast + juce::String (remaining), {});
         ids.insert (ids.end(), more.begin(), more.end());
     }
     return ids;

@@ -65,16 +65,14 @@ public:
     Placement sendFileToStackRow (const juce::File& file, int preferredRow, int tempo, const juce::String& key,
                                   const juce::File&, bool restrictToRow) override
     {
-        // The stack passes a full row's file on only to rows of its kind;
-        // a remote placement that is not held to its row may take any free
-        // cell, the first in the grid's row order.
+        // The stack passes a full row's file on only to a row that plays
+        // what it plays; a remote placement that is not held to its row may
+        // take any free cell, the first in the grid's row order.
         auto placed = stack.sendFileToStackRow (file, preferredRow, tempo, key, true);
+        for (int row = 0; ! restrictToRow && placed.status == StackPlacementResult::rowFull && row < 4; ++row)
+            placed = stack.sendFileToStackRow (file, row, tempo, key, true);
         if (! restrictToRow && placed.status == StackPlacementResult::rowFull)
-        {
-            placed = stack.sendFileToStackRow (file, 0, tempo, key, true);
-            if (placed.status == StackPlacementResult::rowFull)
-                placed = stack.sendFileToStackRow (file, 1, tempo, key, false);
-        }
+            placed.status = StackPlacementResult::stackFull;
         Placement placement;
         placement.row = placed.row;
         placement.col = placed.column;

@@ -187,10 +187,12 @@ public:
     int loadPathIntoStackCell (int row, int column, const juce::File& file, int tempo, const juce::String& key,
                                double loopStartBeats, double loopLenBeats);
     /** Into the row's first empty cell; unless onlyThisRow, a full row
-        passes the file on to a row of its kind, never between the drum row
-        and the pitched rows: drums there would sound as notes, notes as
-        drum sounds. With no cell of its kind: noRowOfItsKind while another
-        row has room, stackFull when none has. */
+        passes the file on to the other row that plays what it plays:
+        harmony and melody to each other, the drum row and the bass row to
+        none (drums elsewhere would sound as notes, notes there as drum
+        sounds; a tune on the bass patch is no bass line). With no cell of
+        its kind: noRowOfItsKind while another row has room, stackFull when
+        none has. */
     StackPlacementResult sendFileToStackRow (const juce::File& file, int row, int tempo, const juce::String& key,
                                              bool onlyThisRow);
     /** A part's file, not copied, into its row or another of its kind. */
@@ -340,10 +342,12 @@ private:
 
     void resetPlayState();
     /** The row's first empty cell; when it has none and rowsOfItsKind is
-        set, the first empty cell of the rows that play what it plays (the
-        drum row alone, or the three pitched rows from the top). -1 when
-        none. */
+        set, the first empty cell of the other row that plays what it plays
+        (otherRowOfItsKind). -1 when none. */
     std::pair<int, int> firstEmptyCell (int row, bool rowsOfItsKind) const;
+    /** Melody for harmony and harmony for melody; -1 for the drum row and
+        the bass row, which nothing else plays like. */
+    static int otherRowOfItsKind (int row);
     /** What a send that found no cell of its kind reports: the stack is
         full only when no cell at all is free. */
     int statusWithoutACellOfItsKind() const;

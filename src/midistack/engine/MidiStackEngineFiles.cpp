@@ -18,21 +18,32 @@ using corvane::stackengine::isColumnIndex;
 using corvane::stackengine::isRowIndex;
 
 //==============================================================================
+int MidiStackEngine::otherRowOfItsKind (int row)
+{
+    // The drum row plays on channel 10 with the kit: a pitched part there
+    // would sound as drum sounds, and drums in a pitched row as notes. The
+    // bass row plays a bass patch: a chord or a tune there sounds as a bass
+    // line, and a bass line elsewhere on a pad or a piano. Harmony and
+    // melody play what either plays.
+    switch (row)
+    {
+        case 2: return 3;
+        case 3: return 2;
+        default: return -1;
+    }
+}
+
 std::pair<int, int> MidiStackEngine::firstEmptyCell (int row, bool rowsOfItsKind) const
 {
     const juce::ScopedLock sl (lock);
     for (int c = 0; c < MidiStackModel::numColumns; ++c)
         if (model.cellAt (row, c).state == 0)
             return { row, c };
-    // The drum row plays on channel 10 with the kit: a pitched part there
-    // would sound as drum sounds, and drums in a pitched row as notes.
-    const auto isDrumRow = [] (int r) { return r == 0; };
     if (rowsOfItsKind)
-        for (int r = 0; r < numRows; ++r)
-            if (isDrumRow (r) == isDrumRow (row))
-                for (int c = 0; c < MidiStackModel::numColumns; ++c)
-                    if (model.cellAt (r, c).state == 0)
-                        return { r, c };
+        if (const int other = otherRowOfItsKind (row); other >= 0)
+            for (int c = 0; c < MidiStackModel::numColumns; ++c)
+                if (model.cellAt (other, c).state == 0)
+                    return { other, c };
     return { -1, -1 };
 }
 

@@ -1,6 +1,7 @@
 // MidiStackEngine: Random Set to Grid. A seed file's key, then files of each
 // row's role near it, written into the target cells with an undo backup.
 
+#include "midistack/MidiFileRef.h"
 #include "midistack/engine/MidiStackEngineInternal.h"
 
 #include <algorithm>
@@ -68,6 +69,13 @@ std::vector<RandomSetPick> MidiStackEngine::buildRandomSetForGrid (bool fillEmpt
         if (n <= 0)
             continue;
         auto& files = rowFiles[(size_t) r];
+        // The drum row plays every note as a drum: it takes only files of
+        // drums alone. A file typed as drums that plays a tune beside its kit
+        // is passed over, and never offered again in this set.
+        auto fits = [&] (juce::int64 id)
+        {
+            return r != 0 || isDrumsAloneFile (juce::File (host.getLibraryRecord (id).path));
+        };
         auto take = [&] (const std::vector<juce::int64>& candidates)
         {
             for (auto id : candidates)
@@ -76,8 +84,9 @@ std::vector<RandomSetPick> MidiStackEngine::buildRandomSetForGrid (bool fillEmpt
                     break;
                 if (std::find (excluded.begin(), excluded.end(), id) != excluded.end())
                     continue;
-                files.push_back (id);
                 excluded.push_back (id);
+                if (fits (id))
+                    files.push_back (id);
             }
         };
         take (r == 0 ? host.pickRandomDrumFileIds (n + 2, excluded)

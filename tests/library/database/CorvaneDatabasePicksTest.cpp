@@ -78,20 +78,26 @@ TEST_F (Picks, KeyPicksMatchEitherPrefixIgnoringAsciiCase)
     EXPECT_TRUE (db.pickFilesByKeyAndClassification ("A", "", "chord", { am }).empty());
 }
 
-TEST_F (Picks, DrumPicksTakeDrumFoldersFirstAndSingleHitsLast)
+TEST_F (Picks, DrumPicksTakeDrumsAloneDrumFoldersFirstAndSingleHitsLast)
 {
     const auto kick = add ("/lib/Drums/kick.mid", "");
-    const auto groove = add ("/lib/Drums/groove.mid", "");
-    const auto tagged = add ("/lib/loop.mid", "drums;perc");
-    const auto other = add ("/lib/more.mid", "drums");
+    const auto groove = add ("/lib/Drums/groove.mid", "drums");
+    add ("/lib/Drums/whole song.mid", "drums;song");       // a song kept among the loops
+    const auto other = add ("/lib/more.mid", "Drums");
+    const auto fill = add ("/lib/fill.mid", "drums");
+    add ("/lib/harp and drums.mid", "drums;melody");
+    add ("/lib/loop.mid", "drums;perc");
+    add ("/lib/song.mid", "drums;bass;song");
     add ("/lib/bass.mid", "bass");
 
-    const auto ids = db.pickRandomDrumFileIds (4, {});
+    // The drum folder's files first, the single hit last among them; then
+    // the other files of drums alone. Nothing that plays more than drums.
+    const auto ids = db.pickRandomDrumFileIds (10, {});
     ASSERT_EQ (ids.size(), 4u);
     EXPECT_EQ (ids[0], groove);
     EXPECT_EQ (ids[1], kick);
-    EXPECT_EQ (sorted ({ ids[2], ids[3] }), sorted ({ tagged, other }));
-    EXPECT_EQ (db.pickRandomDrumFileIds (4, { groove, other }), (std::vector<juce::int64> { kick, tagged }));
+    EXPECT_EQ (sorted ({ ids[2], ids[3] }), sorted ({ other, fill }));
+    EXPECT_EQ (db.pickRandomDrumFileIds (2, { groove, other }), (std::vector<juce::int64> { kick, fill }));
     EXPECT_TRUE (db.pickRandomDrumFileIds (0, {}).empty());
 }
 

@@ -197,7 +197,7 @@ TEST (BackgroundScanCycle, anAuditionOrAStackRowThatPlaysHoldsTheCycleBackLikeTh
         { "a stack row",
           [] (CycleFixture& f, FakeAuditionPlayer&) {
               const auto file = f.home.home().getChildFile ("row.mid");
-              ASSERT_TRUE (writeBeatsFile (file, 4));
+              ASSERT_TRUE (writeBeatsFile (file, 4, 10));   // a kit, for the drum row
               f.p->stack().loadFileIntoSlot (0, file, -1, 120, {});
               f.p->stack().playStackAll();
               for (int block = 0; block < 400 && ! f.p->stack().isStackPlaybackActive(); ++block)

@@ -247,7 +247,11 @@ struct RandomSetLibrary
         auto add = [&] (const juce::String& role, const juce::String& classification, const juce::String& key)
         {
             const auto file = home.home().getChildFile ("lib/f" + juce::String (++id) + ".mid");
-            writeSmallMidiFile (file);
+            // The drum row takes files whose every note is a drum: a kit on channel 10.
+            if (role == "drums")
+                EXPECT_TRUE (corvane::test::writeBeatsFile (file, 4, 10));
+            else
+                writeSmallMidiFile (file);
             rows << (rows.isEmpty() ? "" : ", ") << "(" << id << ", '" << file.getFileName() << "', '"
                  << file.getFullPathName() << "', 0, '" << key << "', '" << classification << "', 100)";
             roleOf[id] = role;

@@ -523,8 +523,8 @@ TEST (MasterStateRestore, restoredClipsGetTheirLoopLengthFromTheFile)
     auto p = std::make_unique<CorvaneMasterProcessor>();
     const auto folder = home.home().getChildFile ("clips");
     ASSERT_TRUE (folder.createDirectory());
-    // Two quarter notes of notes: half a 4/4 bar.
-    const auto halfBar = corvane::test::midistack::writeNoteRun (folder.getChildFile ("half.mid"), 2, 1.0, 1.0);
+    // Two quarter notes of a kit: half a 4/4 bar, which the drum row plays.
+    const auto halfBar = corvane::test::midistack::writeNoteRun (folder.getChildFile ("half.mid"), 2, 1.0, 1.0, 10);
     const auto notMidi = folder.getChildFile ("text.mid");
     ASSERT_TRUE (notMidi.replaceWithText ("x"));
 

@@ -20,6 +20,22 @@ void addLibraryFiles (StackEngineRig& rig, int count, const juce::String& key = 
     }
 }
 
+/** Library file `id` becomes a file of the given tracks. */
+void replaceLibraryFile (StackEngineRig& rig, juce::int64 id, const juce::String& name,
+                         const std::vector<juce::MidiMessageSequence>& tracks)
+{
+    rig.host.records[id].path = writeMidiFile (rig.home.home().getChildFile (name), 480, tracks).getFullPathName();
+}
+
+/** A bar of kick, snare and hats on channel 10. */
+juce::MidiMessageSequence kitBar()
+{
+    juce::MidiMessageSequence kit;
+    for (int i = 0; i < 8; ++i)
+        addNotes (kit, 480, { { i * 0.5, 0.25, i % 4 == 0 ? 36 : (i % 4 == 2 ? 38 : 42), 110, 10 } });
+    return kit;
+}
+
 TEST (MidiStackEngineRandomSet, TargetsFollowTheFillMode)
 {
     StackEngineRig rig;
@@ -43,6 +59,7 @@ TEST (MidiStackEngineRandomSet, PicksFollowRolesNeverRepeatAndCountShortCells)
     addLibraryFiles (rig, 12);
     rig.host.seedId = 1;
     rig.host.records[1].key = "C# min (relative)";
+    replaceLibraryFile (rig, 2, "kit.mid", { kitBar() });
     rig.host.roleFiles["drums"] = { 1, 2 };            // the seed is never placed
     rig.host.nearSeed["bass"] = { 3, 4, 3 };
     rig.host.roleFiles["bass"] = { 4, 5, 6, 7 };
@@ -60,6 +77,39 @@ TEST (MidiStackEngineRandomSet, PicksFollowRolesNeverRepeatAndCountShortCells)
     EXPECT_EQ (byRow[3], (std::vector<juce::int64> { 12 }));
     EXPECT_EQ (rig.host.searchedKeys[0], "C# min") << "a remark in parentheses is cut off";
     EXPECT_EQ (rig.host.countLog ("Random Set to Grid: seed=1 key=C# min mode=OverwriteAll candidates=10 short_rows=6"), 1);
+}
+
+TEST (MidiStackEngineRandomSet, TheDrumRowTakesOnlyFilesWhoseEveryNoteIsADrum)
+{
+    // Typed as drums (a melodic part beside a kit is no part of the type),
+    // yet the harp, the song's piano and the bass would play as drum sounds.
+    StackEngineRig rig;
+    addLibraryFiles (rig, 8);
+    juce::MidiMessageSequence harp, piano, kicks;
+    for (int i = 0; i < 8; ++i)
+    {
+        addNotes (harp, 480, { { i * 0.5, 0.5, 60 + i, 90, 15 } });
+        addNotes (piano, 480, { { i * 0.5, 0.5, 64 + i % 3, 80, 1 } });
+        addNotes (kicks, 480, { { i * 0.5, 0.25, 36, 120, 1 } });
+    }
+    replaceLibraryFile (rig, 2, "Harp and Drums.mid", { harp, kitBar() });
+    replaceLibraryFile (rig, 3, "Song.mid", { piano, kitBar() });
+    replaceLibraryFile (rig, 4, "Funk Beat.mid", { kitBar() });
+    replaceLibraryFile (rig, 5, "Kick Loop 124.mid", { kicks });      // channel 1, drums by its name
+    replaceLibraryFile (rig, 6, "Closed Hats.mid", { kitBar() });
+    rig.host.records[7].path = rig.home.home().getChildFile ("gone.mid").getFullPathName();
+    rig.host.seedId = 1;
+    rig.host.roleFiles["drums"] = { 2, 3, 7, 4, 5, 6 };
+    for (int r = 1; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            rig.load (r, c);
+
+    std::vector<juce::int64> drumRow;
+    for (const auto& p : rig.engine->buildRandomSetForGrid (true))
+        if (p.row == 0)
+            drumRow.push_back (p.fileId);
+    EXPECT_EQ (drumRow, (std::vector<juce::int64> { 4, 5, 6 })) << "in the order they were offered";
+    EXPECT_EQ (rig.host.countLog ("Random Set to Grid: seed=1 key=Am mode=FillEmpty candidates=3 short_rows=1"), 1);
 }
 
 TEST (MidiStackEngineRandomSet, ApplyWritesInOneUndoableStep)

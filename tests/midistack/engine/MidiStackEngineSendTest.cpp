@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace MidiStackEngineSendTest
 {
 using namespace corvane::test::midistack;
@@ -88,9 +90,10 @@ TEST (MidiStackEngineSend, PlacementRules)
     suggestion.filePath = file.getFullPathName();
     rig.model.setCell (1, 3, suggestion);
     EXPECT_EQ (rig.engine->sendFileToStackRow (file, 1, 0, {}, true).status, StackPlacementResult::rowFull);
-    result = rig.engine->sendFileToStackRow (file, 1, 0, {}, false);
-    EXPECT_EQ (result.row, 2) << "the first free cell of the pitched rows, not the drum row's";
-    EXPECT_EQ (result.column, 0);
+    EXPECT_EQ (rig.engine->sendFileToStackRow (file, 1, 0, {}, false).status, StackPlacementResult::noRowOfItsKind)
+        << "no other row plays a bass part";
+    result = rig.engine->sendFileToStackRow (file, 2, 0, {}, false);
+    EXPECT_EQ (std::make_pair (result.row, result.column), std::make_pair (2, 0));
 
     EXPECT_EQ (rig.engine->sendFileToStackRow (file.getSiblingFile ("none.mid"), 0, 0, {}, false).status,
                StackPlacementResult::failed);
@@ -127,13 +130,53 @@ TEST (MidiStackEngineSend, AFullRowPassesItsFileOnlyToARowOfItsKind)
         rig.load (0, c);
     EXPECT_EQ (rig.engine->sendPartToStack (2, file, -1, 0, {}).status, StackPlacementResult::stackFull);
     EXPECT_EQ (rig.engine->sendFileToStackRow (file, 0, 0, {}, false).status, StackPlacementResult::stackFull);
-    for (int c = 0; c < 4; ++c)
-        rig.model.setCell (0, c, {});
+}
 
-    // Among the pitched rows a full one passes its part on, from the top.
-    rig.model.setCell (1, 2, {});
-    const auto placed = rig.engine->sendPartToStack (3, file, -1, 0, {});
-    EXPECT_EQ (std::make_pair (placed.row, placed.column), std::make_pair (1, 2));
+TEST (MidiStackEngineSend, HarmonyAndMelodyTakeEachOthersPartsAndTheBassRowOnlyABassPart)
+{
+    // "full" rows have every cell loaded; the others one free cell, in
+    // column 2 (a harp sent to a full melody row found the bass row's cell
+    // while harmony had one).
+    struct Case
+    {
+        const char* what;
+        int row;
+        std::vector<int> full;
+        int placedRow;   // -1: not placed
+        int status;
+    };
+    const Case cases[] = {
+        { "a tune on a full melody row goes to harmony", 3, { 3 }, 2, StackPlacementResult::placed },
+        { "a chord part on a full harmony row goes to melody", 2, { 2 }, 3, StackPlacementResult::placed },
+        { "a tune never goes to the bass row", 3, { 2, 3 }, -1, StackPlacementResult::noRowOfItsKind },
+        { "a bass part only to the bass row", 1, { 1 }, -1, StackPlacementResult::noRowOfItsKind },
+        { "drums only to the drum row", 0, { 0 }, -1, StackPlacementResult::noRowOfItsKind },
+        { "the drum row's free cell is no place for chords", 2, { 1, 2, 3 }, -1, StackPlacementResult::noRowOfItsKind },
+        { "no free cell at all: the stack is full", 3, { 0, 1, 2, 3 }, -1, StackPlacementResult::stackFull },
+        { "a free row takes its own part", 1, { 0, 2, 3 }, 1, StackPlacementResult::placed },
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool asPart : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.what) + (asPart ? " (a part)" : " (a file)"));
+            StackEngineRig rig;
+            const auto file = midiFile (rig, "part.mid");
+            for (int r = 0; r < 4; ++r)
+                for (int col = 0; col < 4; ++col)
+                    if (col != 2 || std::find (c.full.begin(), c.full.end(), r) != c.full.end())
+                        rig.load (r, col);
+            const auto placed = asPart ? rig.engine->sendPartToStack (c.row, file, -1, 0, {})
+                                       : rig.engine->sendFileToStackRow (file, c.row, 0, {}, false);
+            EXPECT_EQ (placed.status, c.status);
+            EXPECT_EQ (placed.row, c.placedRow);
+            EXPECT_EQ (placed.column, c.placedRow >= 0 ? 2 : -1);
+            for (int r = 0; r < 4; ++r)
+                EXPECT_EQ (rig.model.cellAt (r, 2).state != 0, r == c.placedRow
+                                                                   || std::find (c.full.begin(), c.full.end(), r) != c.full.end())
+                    << "row " << r;
+        }
+    }
 }
 
 TEST (MidiStackEngineSend, APartIsPublishedEvenBesideTheActiveColumn)

@@ -58,18 +58,25 @@ int stackRowForResult (const juce::String& algorithmId, const juce::String& role
     // The other methods keep the source's part: the first role that names a
     // stack row wins. Drums name the drum row only for a file of drums
     // alone: a song's kit does not make its bass, chords and lead drum
-    // sounds, also where the song's other parts named no role.
+    // sounds, also where the song's other parts named no role. Bass names
+    // the bass row only for a bass part (with drums at most): a song's or
+    // an arrangement's tune and chords on the bass patch are no bass line.
     const auto parts = juce::StringArray::fromTokens (roles, ";", "");
-    bool song = false;
+    bool song = false, melodic = false;
     for (const auto& part : parts)
-        song = song || part.trim().equalsIgnoreCase ("song");
+    {
+        const auto role = part.trim().toLowerCase();
+        song = song || role == "song";
+        melodic = melodic || role == "chord" || role == "harmony" || role == "pad" || role == "melody" || role == "arpeggios";
+    }
     const bool drumsAlone = classificationListIsDrumsOnly (roles) && ! song;
+    const bool bassPart = ! song && ! melodic;
     for (const auto& part : parts)
     {
         const auto role = part.trim().toLowerCase();
         if (role == "drums" && drumsAlone)
             return 0;
-        if (role == "bass")
+        if (role == "bass" && bassPart)
             return 1;
         if (role == "chord" || role == "harmony" || role == "pad")
             return 2;

@@ -60,7 +60,8 @@ struct VariationCardResult
 
 /** The MidiStack row a result of this algorithm goes to; roles is the
     source's ";"-separated role text, used for the algorithms that keep the
-    source's part (the drum row only when the source is drums alone). */
+    source's part (the drum row only when the source is drums alone, the bass
+    row only when it is a bass part, not a song or an arrangement). */
 int stackRowForResult (const juce::String& algorithmId, const juce::String& roles);
 
 /** "Saved to library", "Save failed: <reason>" for one card, or for several

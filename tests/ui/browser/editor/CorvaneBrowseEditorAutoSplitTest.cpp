@@ -301,14 +301,15 @@ TEST_F (AutoSplitWindow, TheFileMenuSendsAOneTrackFileWholeToItsRowAndSaysWhenTh
     EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "One track: sent whole file to " + labels[1]);
     EXPECT_TRUE (log.contains ("AutoSplit: bass only.mid parts=1 conflict=0 lenBeats="));
 
-    // A full row sends it to the first free cell of the pitched rows, never
-    // to the drum row, where a bass would sound as drum sounds; a full stack
-    // says so.
+    // A full bass row sends a bass nowhere else: the drum row would play it
+    // as drum sounds, the harmony and melody rows on a pad or a piano; the
+    // user is told. A full stack says so.
     for (int column = 1; column < 4; ++column)
         ASSERT_EQ (processor->stack().loadStackCellFromFile (1, column, song, 31, 92, "E min", 0.0, 0.0), 0);
     choose (31, FileMenuIds::splitTracksAutomatically);
-    EXPECT_EQ (stack().cellAt (2, 0).filePath, song.getFullPathName());
-    EXPECT_EQ (stack().cellAt (0, 0).state, 0);
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "No free cell in a row that plays this part");
+    for (const int row : { 0, 2, 3 })
+        EXPECT_EQ (stack().cellAt (row, 0).state, 0) << row;
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             if (stack().cellAt (row, column).state == 0)

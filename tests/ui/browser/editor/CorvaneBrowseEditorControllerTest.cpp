@@ -150,7 +150,7 @@ TEST_F (BrowseController, PrevAndNextStepOneRowAndStopAtTheEnds)
 TEST_F (BrowseController, PlayStopTogglesTheStackWithOrWithoutRowsInTheList)
 {
     const auto clip = home.home().getChildFile ("cell.mid");
-    ASSERT_TRUE (corvane::test::writeBeatsFile (clip, 4));
+    ASSERT_TRUE (corvane::test::writeBeatsFile (clip, 4, 10));   // a kit, for the drum row
     auto& stack = processor->stack();
     ASSERT_EQ (stack.loadPathIntoStackCell (0, 0, clip, 120, "C maj", 0.0, 4.0), 0);
     auto stackBusy = [&] {

@@ -50,7 +50,8 @@
 namespace browse_editor_midistack_test
 {
 /** Four bars of quarter notes, the last ending on the fourth bar line;
-    with a tempo event when bpm is above 0. */
+    with a tempo event when bpm is above 0. On channel 10: a kit, which plays
+    on every row, the drum row too. */
 void writeFourBars (const juce::File& file, double bpm = 0.0)
 {
     juce::MidiMessageSequence track;
@@ -58,8 +59,8 @@ void writeFourBars (const juce::File& file, double bpm = 0.0)
         track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / bpm)), 0.0);
     for (int beat = 0; beat < 16; ++beat)
     {
-        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), beat * 480.0);
-        track.addEvent (juce::MidiMessage::noteOff (1, 60), beat * 480.0 + 480.0);
+        track.addEvent (juce::MidiMessage::noteOn (10, 60, (juce::uint8) 100), beat * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (10, 60), beat * 480.0 + 480.0);
     }
     corvane::test::writeTrackFile (file, track);
 }

@@ -97,7 +97,8 @@ TEST (ProcessorGridHost, TheSnapshotShowsWhatPlaysAndWhatWaitsForTheLaunchPoint)
     for (const auto& [row, column] : { std::pair { 0, 0 }, std::pair { 1, 2 } })
     {
         const auto file = home.home().getChildFile ("cell" + juce::String (row) + juce::String (column) + ".mid");
-        ASSERT_TRUE (corvane::test::writeBeatsFile (file, 4));
+        // A kit on the drum row, which plays drum notes alone.
+        ASSERT_TRUE (corvane::test::writeBeatsFile (file, 4, row == 0 ? 10 : 1));
         ASSERT_EQ (processor->stack().loadStackCellFromFile (row, column, file, -1, 120, "C maj", 0.0, 0.0), 0);
     }
     ProcessorGridHost host (*processor);

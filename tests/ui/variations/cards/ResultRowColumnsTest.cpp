@@ -41,7 +41,7 @@ TEST (ResultRowColumns, SavedNamesJoinStemTagAndLabel)
         << "a dot in a folder's name is no extension";
 }
 
-TEST (ResultRowColumns, ASentResultGoesToItsMethodsRowOrToTheSourcesRoleAndToTheDrumsOnlyForDrums)
+TEST (ResultRowColumns, ASentResultGoesToItsMethodsRowOrToTheSourcesRoleTheDrumsOnlyForDrumsAndTheBassOnlyForABass)
 {
     struct Case
     {
@@ -50,9 +50,13 @@ TEST (ResultRowColumns, ASentResultGoesToItsMethodsRowOrToTheSourcesRoleAndToThe
         int row;
     };
     // A source of drums alone keeps the drum row; one whose kit plays beside
-    // pitched parts goes to its first pitched row, never to the drums.
+    // pitched parts goes to its first pitched row, never to the drums. A bass
+    // part (with its drums at most) keeps the bass row; a song's or an
+    // arrangement's bass does not take the whole file there.
     for (const auto& c : { Case { "shrinkexpand", "bass;drums", 1 }, Case { "shrinkexpand", "drums;bass", 1 },
-                           Case { "mirror", "drums;bass;chord;melody;song", 1 }, Case { "mirror", "drums;Melody", 3 },
+                           Case { "mirror", "drums;bass;chord;melody;song", 2 }, Case { "mirror", "bass;melody", 3 },
+                           Case { "mirror", "drums;bass;song", 3 }, Case { "mirror", "Bass", 1 },
+                           Case { "mirror", "drums;Melody", 3 },
                            Case { "shrinkexpand", "Drums", 0 },
                            Case { "mirror", "drums; Song", 3 },
                            Case { "mirror", "texture; Pad", 2 }, Case { "shrinkexpand", "", 3 },

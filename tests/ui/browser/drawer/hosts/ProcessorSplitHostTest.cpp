@@ -168,19 +168,17 @@ TEST (ProcessorSplitHost, WithTheProcessorPartsGoToTheirStackRowAndRendersTakeTh
     EXPECT_FALSE (host.renderContext (drums).drumRequest.has_value());
 
     EXPECT_EQ (host.stackRowLabels().size(), 4);
-    // Row 1 fills first, then the other pitched rows; the drum row takes no
-    // pitched part, so a thirteenth has no room.
-    for (int sent = 0; sent < 12; ++sent)
+    // A bass part fills the bass row and goes nowhere else: the other rows
+    // would play it on a pad or a piano, the drum row as drum sounds.
+    for (int sent = 0; sent < 4; ++sent)
     {
         const auto placed = host.sendPartToStack (1, drums);
         ASSERT_EQ (placed.status, 0) << sent;
-        if (sent < 4)
-        {
-            EXPECT_EQ (std::make_pair (placed.row, placed.column), std::make_pair (1, sent));
-        }
+        EXPECT_EQ (std::make_pair (placed.row, placed.column), std::make_pair (1, sent));
     }
     EXPECT_EQ (processor->stack().getStackModelCopy().cellAt (1, 0).filePath, drums.getFullPathName());
-    EXPECT_EQ (host.sendPartToStack (1, drums).status, 4) << "no pitched row has room, but the stack is not full";
+    EXPECT_EQ (host.sendPartToStack (1, drums).status, 4) << "no row that plays a bass has room, but the stack is not full";
+    EXPECT_EQ (processor->stack().getStackModelCopy().cellAt (2, 0).state, 0);
     EXPECT_EQ (processor->stack().getStackModelCopy().cellAt (0, 0).state, 0);
     EXPECT_EQ (host.sendPartToStack (0, song.getSiblingFile ("missing.mid")).status, 3);
     // The source's length in whole bars of 4/4: one bar.
