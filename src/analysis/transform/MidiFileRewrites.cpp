@@ -1,5 +1,6 @@
 #include "analysis/transform/MidiFileRewrites.h"
 
+#include "analysis/read/MidiFileParser.h"
 #include "analysis/read/MidiFileTempo.h"
 #include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/RobustMidiLoader.h"
@@ -84,42 +85,17 @@ TempoLayout findTempoEvents (const juce::uint8* data, size_t size)
         if (! isTrack)
             continue;
 
-        // The events, read by JUCE's MidiMessage as the reader reads them
-        // (running status, system exclusive, meta events); the tick is
-        // counted in 64 bits, where no delta can overflow it.
-        const auto* p = data + begin;
-        int left = (int) length;
-        juce::int64 tick = 0;
-        juce::uint8 lastStatusByte = 0;
-        while (left > 0)
+        // The events as the reader reads them; a meta event in the file is
+        // the bytes its message holds.
+        corvane::walkTrackEvents (data + begin, (int) length, [&] (const juce::MidiMessage& message, size_t offset, juce::int64 tick)
         {
-            const auto delay = juce::MidiMessage::readVariableLengthValue (p, left);
-            if (! delay.isValid())
-                break;
-            p += delay.bytesUsed;
-            left -= delay.bytesUsed;
-            tick += delay.value;
-            if (left <= 0)
-                break;
-
-            int messageSize = 0;
-            const juce::MidiMessage message (p, left, messageSize, lastStatusByte, 0.0);
-            if (messageSize <= 0)
-                break;
-            const auto firstByte = *message.getRawData();
-            if ((firstByte & 0xf0) != 0xf0)
-                lastStatusByte = firstByte;
-
-            // A meta event in the file is the bytes the message holds.
-            if (corvane::midimeta::isTempoEvent (message) && *p == 0xff)
+            if (corvane::midimeta::isTempoEvent (message) && data[begin + offset] == 0xff)
             {
                 const int lengthBytes = message.getRawDataSize() - 2 - message.getMetaEventLength();
-                layout.tempos.push_back ({ (size_t) (p - data) + 2 + (size_t) lengthBytes,
-                                           message.getMetaEventLength(), tick });
+                layout.tempos.push_back ({ begin + offset + 2 + (size_t) lengthBytes, message.getMetaEventLength(), tick });
             }
-            p += messageSize;
-            left -= messageSize;
-        }
+            return true;
+        });
     }
     layout.end = position;
     layout.readable = true;
