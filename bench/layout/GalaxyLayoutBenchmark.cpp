@@ -1,6 +1,8 @@
-// Galaxy layouts of library-like feature vectors (2,000, 10,000 and 50,000)
-// and of 50,000 noisy clustered ones, with the thread setting the library
-// scanner uses, and the placement of one new file into 50,000 anchors.
+// Galaxy layouts of library-like feature vectors (2,000, 10,000 and 20,000)
+// and of 20,000 noisy clustered ones, with the thread setting the library
+// scanner uses, and the placement of one new file into 50,000 anchors. (A
+// layout of 50,000 takes two and a half minutes on two cores: the largest
+// size is the one that keeps the whole run within two minutes there.)
 //
 // FullGalaxyLayout/<n>/<kind> (kind 0: library-like, 1: 10 Gaussian clusters
 // in [0,1]^58 with noise 0.5) reports:
@@ -402,16 +404,16 @@ void PlaceOneNewFile (benchmark::State& state)
 BENCHMARK (FullGalaxyLayout)
     ->Args ({ 2000, 0 })
     ->Args ({ 10000, 0 })
-    ->Args ({ 50000, 0 })
-    ->Args ({ 50000, 1 })
+    ->Args ({ 20000, 0 })
+    ->Args ({ 20000, 1 })
     ->Iterations (1)
     ->Unit (benchmark::kSecond)
     ->UseRealTime();
 
 BENCHMARK (NeighbourSearchMethods)
     ->Args ({ 10000, 0 })
-    ->Args ({ 50000, 0 })
-    ->Args ({ 50000, 1 })
+    ->Args ({ 20000, 0 })
+    ->Args ({ 20000, 1 })
     ->Iterations (1)
     ->Unit (benchmark::kSecond)
     ->UseRealTime();
