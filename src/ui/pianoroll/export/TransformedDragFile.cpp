@@ -143,7 +143,13 @@ juce::String renderTransformedFile (const DragRenderSpec& spec, const juce::File
     if (merged.getNumEvents() == 0 || tickRate < 1)
         return {};
 
+    const auto untransformed = merged;
     applyTransformChain (merged, spec.transforms, tickRate, spec.sourcePath);
+    // A chain that changed nothing (a key shift of a drum file, a drum map
+    // without a note to map) leaves the file itself: no copy is named after
+    // a transform it does not hold.
+    if (holdSameEvents (merged, untransformed))
+        return spec.sourcePath;
 
     const auto folder = detail::prepareCacheFolder (cacheFolder);
     if (folder == juce::File())

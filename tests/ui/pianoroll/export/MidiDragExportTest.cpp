@@ -1,5 +1,6 @@
 #include "ui/pianoroll/export/MidiDragExport.h"
 
+#include "analysis/NoteSequences.h"
 #include "foundation/DragFileFolders.h"
 #include "platform/files/FileIdentity.h"
 #include "support/TestEnvironment.h"
@@ -117,6 +118,32 @@ TEST_F (MidiDragExportFiles, AnInactiveChainReturnsTheSourceAndWritesNothing)
     spec.drumRequest->fileStem = "Kick";
     spec.drumRequest->inDrumFolder = true;
     EXPECT_EQ (drumRequestKey (spec), "drum|drums|drums;perc|Kick|1");
+}
+
+TEST_F (MidiDragExportFiles, AKitMovesWithItsShiftAndAChainThatChangesNothingWritesNothing)
+{
+    using namespace MidiDragExportTest;
+    // A kit alone on channel 10, shifted by the user: its notes move.
+    const auto kit = music.getChildFile ("Kit.mid");
+    ASSERT_TRUE (writeFile (kit, twoTrackSong (10)));
+    const auto shifted = readFile (renderTransformedFile (activeSpec (kit, 3)));
+    const auto notes = eventsWhere (shifted, [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
+    ASSERT_EQ (notes.size(), 16u);
+    EXPECT_EQ (notes.front()->getNoteNumber(), 39);
+
+    // A key shift leaves a kit's notes alone, and a drum map that maps no note
+    // of the file changes nothing either: the drag is the file itself.
+    auto keyShifted = activeSpec (kit, 0);
+    keyShifted.transforms.keyShift = corvane::test::transposeKeyShift (0, 5);
+    keyShifted.transformsActive = keyShifted.transforms.isActive();
+    ASSERT_TRUE (keyShifted.transformsActive);
+    EXPECT_EQ (renderTransformedFile (keyShifted), kit.getFullPathName());
+    auto unmapped = activeSpec (kit, 0);
+    unmapped.transforms.drumMap.enabled = true;
+    unmapped.transforms.drumMap.lookup = { { 100, { 101 } } };
+    unmapped.transformsActive = unmapped.transforms.isActive();
+    ASSERT_TRUE (unmapped.transformsActive);
+    EXPECT_EQ (renderTransformedFile (unmapped), kit.getFullPathName());
 }
 
 TEST_F (MidiDragExportFiles, AnActiveChainRendersTheTracksIntoANameWithTheSignedPathHash)
