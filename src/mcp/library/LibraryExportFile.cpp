@@ -3,6 +3,7 @@
 #include "analysis/harmony/KeyNameParsing.h"
 #include "analysis/harmony/KeyShift.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/transform/KeySignatureChange.h"
 #include "analysis/transform/TransformChain.h"
 #include "mcp/files/FileChecks.h"
 #include "mcp/generation/GenerationCore.h"
@@ -194,6 +195,8 @@ LibraryExportResult exportLibraryFile (const juce::String& sourcePath, const juc
     }
     if (! changed)
         return publishUntransformed();
+    // The key signature names the key the notes are in now.
+    applyKeySignatureChange (output, keySignatureChangeOf (chain));
 
     WorkDirGuard work;
     const auto workDir = workRoot.getChildFile ("lx_" + juce::Uuid().toDashedString());

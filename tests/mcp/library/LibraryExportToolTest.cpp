@@ -260,6 +260,53 @@ TEST_F (ExportTools, aFileOfDrumsAloneMovesAsAskedAndAnUnchangedOneIsNoTransform
     EXPECT_EQ (notesOf (out.getChildFile ("Beat.mid")), (std::vector<int> { 36, 38, 42 }));
 }
 
+TEST_F (ExportTools, anExportInAnotherKeyCarriesThatKeysSignature)
+{
+    // C major: a conductor track with the key signature, a track of notes.
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence conductor, notes;
+    conductor.addEvent (juce::MidiMessage::keySignatureMetaEvent (0, false));
+    for (int i = 0; i < 3; ++i)
+    {
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60 + 2 * i, (juce::uint8) 100).withTimeStamp (480.0 * i));
+        notes.addEvent (juce::MidiMessage::noteOff (1, 60 + 2 * i).withTimeStamp (480.0 * i + 240));
+    }
+    notes.updateMatchedPairs();
+    midi.addTrack (conductor);
+    midi.addTrack (notes);
+    {
+        juce::FileOutputStream stream (lib.getChildFile ("Tune.mid"));
+        ASSERT_TRUE (stream.openedOk() && midi.writeTo (stream));
+    }
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (libraryDbPath().getFullPathName()));
+    addRow (db, "Tune.mid", "C", 3);
+
+    const auto keysOf = [this] (const juce::var& exported)
+    {
+        juce::MidiFile written;
+        juce::FileInputStream in (out.getChildFile (exported["files"][0]["file_name"].toString()));
+        std::vector<int> keys;
+        if (in.openedOk() && written.readFrom (in))
+            for (int t = 0; t < written.getNumTracks(); ++t)
+                for (const auto* e : *written.getTrack (t))
+                    if (e->message.isKeySignatureMetaEvent())
+                        keys.push_back (e->message.getKeySignatureNumberOfSharpsOrFlats());
+        return keys;
+    };
+    EXPECT_EQ (keysOf (exportWith (",\"name_contains\":\"Tune\",\"transform\":{\"transpose\":3}")), std::vector<int> { -3 })
+        << "Eb major";
+    EXPECT_EQ (keysOf (exportWith (",\"name_contains\":\"Tune\",\"transform\":{\"keyshift\":{\"algorithm\":\"transpose\","
+                                   "\"targetRoot\":9,\"transposeScaleMode\":\"keep\"}}")),
+               std::vector<int> { 3 })
+        << "down to A major, the shorter way";
+    EXPECT_TRUE (keysOf (exportWith (",\"name_contains\":\"Tune\",\"transform\":{\"keyshift\":{\"algorithm\":\"quantize\","
+                                     "\"targetRoot\":1,\"scaleType\":\"blues\"}}"))
+                     .empty())
+        << "a blues scale on C# has no key signature";
+}
+
 TEST_F (ExportTools, aShiftMovesTheTracksOfASongAndLeavesItsDrumTrackAlone)
 {
     // Applied a track at a time, the drum track alone is all channel 10:

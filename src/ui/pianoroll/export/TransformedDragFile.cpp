@@ -5,6 +5,7 @@
 
 #include "analysis/read/MidiFileTempo.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/transform/KeySignatureChange.h"
 #include "analysis/transform/Rechannel.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/DragFileFolders.h"
@@ -180,6 +181,8 @@ juce::String renderTransformedFile (const DragRenderSpec& spec, const juce::File
         output = fixUpFirstTrack (rebuilt, spec);
         format = output.getNumTracks() > 1 ? 1 : 0;
     }
+    // The key signature names the key the notes are in now.
+    applyKeySignatureChange (output, keySignatureChangeOf (spec.transforms));
 
     if (! detail::writeMidiFile (output, format, target))
         return {};

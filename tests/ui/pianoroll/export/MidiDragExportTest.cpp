@@ -2,6 +2,7 @@
 
 #include "analysis/NoteSequences.h"
 #include "foundation/DragFileFolders.h"
+#include "foundation/music/MidiFileTracks.h"
 #include "platform/files/FileIdentity.h"
 #include "support/TestEnvironment.h"
 
@@ -144,6 +145,35 @@ TEST_F (MidiDragExportFiles, AKitMovesWithItsShiftAndAChainThatChangesNothingWri
     unmapped.transformsActive = unmapped.transforms.isActive();
     ASSERT_TRUE (unmapped.transformsActive);
     EXPECT_EQ (renderTransformedFile (unmapped), kit.getFullPathName());
+}
+
+TEST_F (MidiDragExportFiles, ASavedCopyInAnotherKeyCarriesThatKeysSignature)
+{
+    using namespace MidiDragExportTest;
+    // A C major song with its key signature on the conductor track.
+    auto song = twoTrackSong();
+    corvane::writableTrack (song, 0).addEvent (at (juce::MidiMessage::keySignatureMetaEvent (0, false), 0));
+    const auto source = music.getChildFile ("In C.mid");
+    ASSERT_TRUE (writeFile (source, song));
+    const auto keysOf = [] (const juce::String& path)
+    {
+        const auto written = readFile (path);
+        std::vector<int> keys;
+        for (const auto* m : eventsWhere (written, [] (const juce::MidiMessage& e) { return e.isKeySignatureMetaEvent(); }))
+            keys.push_back (m->getKeySignatureNumberOfSharpsOrFlats());
+        return keys;
+    };
+
+    EXPECT_EQ (keysOf (renderTransformedFile (activeSpec (source, 1))), std::vector<int> { -5 }) << "Db major";
+    EXPECT_EQ (keysOf (renderTransformedFile (activeSpec (source, 7))), std::vector<int> { 1 }) << "G major";
+    auto quantised = activeSpec (source, 0);
+    quantised.transforms.keyShift.enabled = true;
+    quantised.transforms.keyShift.algorithm = 1;
+    quantised.transforms.keyShift.targetRoot = 9;
+    quantised.transforms.keyShift.scaleIntervals = getScaleIntervals ("min_penta");
+    quantised.transforms.keyShift.foreignNotesMode = "constrain";
+    quantised.transformsActive = quantised.transforms.isActive();
+    EXPECT_TRUE (keysOf (renderTransformedFile (quantised)).empty()) << "a pentatonic key has no signature";
 }
 
 TEST_F (MidiDragExportFiles, AnActiveChainRendersTheTracksIntoANameWithTheSignedPathHash)
