@@ -341,7 +341,7 @@ void MasterSavedState::setStateInformation (const void* data, int sizeInBytes)
     }
 
     hostStateRead = true;
-    CorvaneLog::log ("[StateRestore] saved state read " + juce::String (ctx.nowMs() - constructedAtMs.load())
+    CorvaneLog::log ("Saved plug-in state read " + juce::String (ctx.nowMs() - constructedAtMs.load())
                      + " ms after the processor was made: unifiedOutput=" + juce::String (parsed.unifiedMode)
                      + " receiver=" + parsed.receiverUuid.substring (0, 8));
 

@@ -597,11 +597,12 @@ TEST (MasterStateRestore, aRestoreFromTheHostsThreadTouchesTheRegistryOnlyOnTheM
     std::thread host ([&] { p->setStateInformation (blob.getData(), (int) blob.getSize()); });
     host.join();
 
-    // Parsed and swapped in, but the key, the slot and the output target wait
-    // for the message thread, where the adopt timer uses the same objects.
+    // Parsed and swapped in, but the key and the slot wait for the message
+    // thread, where the adopt timer uses the same objects; the output target
+    // is the saved one at once, so that nothing reports another.
     EXPECT_TRUE (p->savedState().isStateRestorePending());
     EXPECT_EQ (p->routing().getSessionKey(), before);
-    EXPECT_EQ (p->audition().getAuditionOutputTarget(), 0);
+    EXPECT_EQ (p->audition().getAuditionOutputTarget(), 1);
     const auto& image = p->registry().getSessionRegistry()->image()->masters[slot];
     EXPECT_EQ (SessionRegistry::readFixedString (image.sessionKey, sizeof (image.sessionKey)), before);
 
