@@ -249,9 +249,6 @@ public:
     /** Why the last auditionFile or auditionLibraryFile call did not start,
         AuditionRefusal::none when it did. Message thread. */
     AuditionRefusal getLastRefusal() const noexcept { return lastRefusal; }
-    /** Why the synthesiser was silent when the last refusal was synthSilent
-        (it is asked to try again at once, so its own answer changes). */
-    SoundBlock getLastRefusalSound() const { return lastRefusalSound; }
 
     /** True when the clip was handed to the player (it may still wait for
         its launch point); false for a refusal. */
@@ -419,7 +416,6 @@ private:
     juce::String prearmedName;
     bool browserPrestaged = false;
     AuditionRefusal lastRefusal = AuditionRefusal::none;
-    SoundBlock lastRefusalSound;
 
     // Requests to the audio thread.
     std::atomic<bool> auditionPanicRequest { false };
