@@ -345,10 +345,7 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
         b->ensureSize (general);
     a.liveBuffer.ensureSize ((size_t) juce::jmax (4 * blockLength, 4096));
     for (int r = 0; r < numStackRows; ++r)
-    {
         a.rowBuffers[(size_t) r].ensureSize (general);
-        a.rowScratchBuffers[(size_t) r].ensureSize (general);
-    }
 
     a.auditionHeld.reset();
     a.prevAuditionTarget = {};

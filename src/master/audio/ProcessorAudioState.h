@@ -9,7 +9,6 @@
 // the message thread touches.
 
 #include "master/audio/AuditionDiagnostics.h"
-#include "master/audio/SameSampleNoteOffRepair.h"
 #include "master/audio/TransportSnapshot.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/LiveEventRing.h"
@@ -215,8 +214,7 @@ struct ProcessorAudioState
     // MIDI buffers, sized by prepareToPlay.
     juce::MidiBuffer auditionBuffer, synthFlushBuffer, liveBuffer, rowsUnionBuffer, synthRowsBuffer, synthPostBuffer,
         synthStreamBuffer, orphanNoteOffBuffer;
-    std::array<juce::MidiBuffer, numRows> rowBuffers, rowScratchBuffers;
-    SameSampleNoteOffRepair noteOffRepair;
+    std::array<juce::MidiBuffer, numRows> rowBuffers;
     bool synthFlushPending = false;
 
     // Transport.

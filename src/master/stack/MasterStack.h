@@ -244,7 +244,6 @@ private:
     void renderCellToSlot (int slot, const MidiStack::Cell& cell, juce::uint64 cellId);
     /** Every publish into a clip slot goes through here; the stack lock is held. */
     void writeClipSlotHoldingLock (int slot, const RowSnapshot& snapshot);
-    void repairSameSampleNoteOffsRealTime (int row, int n) noexcept;
     void updateNoteOwnershipRealTime (int row, juce::uint64 generation) noexcept;
 
     MasterContext& ctx;
