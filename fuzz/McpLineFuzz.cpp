@@ -16,6 +16,7 @@
 #include "mcp/server/McpServer.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -54,8 +55,14 @@ void checkReply (const juce::String& line)
         if ((unsigned char) *p < 0x20 || (unsigned char) *p > 0x7e)
             mismatch ("a reply that is not one line of printable ASCII", line.substring (0, 60));
 
+    // An id holding U+0000 comes back escaped, which only the reader's
+    // form that lists such members reads.
     juce::var reply;
-    if (BoundedJson::parse (line, reply).failed() || reply.getDynamicObject() == nullptr
+    BoundedJson::MemberText id { "id", {}, false, false };
+    BoundedJson::LoneSurrogateMembers lone;
+    BoundedJson::ZeroCharacterMembers zeros;
+    const auto* utf8 = line.toRawUTF8();
+    if (BoundedJson::parseUtf8 (utf8, std::strlen (utf8), reply, id, lone, zeros).failed() || reply.getDynamicObject() == nullptr
         || reply["jsonrpc"].toString() != "2.0"
         || ! (reply.getDynamicObject()->hasProperty ("result") || reply.getDynamicObject()->hasProperty ("error")))
         mismatch ("a reply that is no JSON-RPC object", line.substring (0, 60));

@@ -128,6 +128,7 @@ void describe (const juce::File& file, const GenreMatchTables& tables)
     const auto noteTracks = LibraryScanner::collectTracksWithNotes (midi);
     const auto merged = mergeDetectedAndNamedKey (detected, file.getFileName());
     const auto fingerprint = extractMidiFingerprint (midi, merged.text);
+    const auto drums = findDrumNotes (midi, file.getFileName());
     corvane::convertTicksToSeconds (midi);
     const auto summary = computeFileSummary (midi, tempo, detected.text, timing);
     const auto instruments = collectInstrumentNames (midi, file.getFileNameWithoutExtension(), noteTracks);
@@ -136,7 +137,7 @@ void describe (const juce::File& file, const GenreMatchTables& tables)
     info.noteTotal = summary.noteCount;
     info.trackTotal = summary.trackCount;
     info.lengthBars = summary.bars;
-    info.classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), file.getFullPathName());
+    info.classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), file.getFullPathName(), drums);
     const auto genre = genreForPinnedPath (file.getFullPathName(), tables);
     // As the scan does: the file read once serves the Galaxy rows too.
     benchmark::DoNotOptimize (loaded.salvaged ? buildGalaxyVector (file, fingerprint, info)

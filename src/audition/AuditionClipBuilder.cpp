@@ -65,7 +65,7 @@ std::unique_ptr<AuditionClip> AuditionPlayer::buildClip (const juce::File& file,
 
     if (chain != nullptr)
     {
-        applyTransformChain (sequence, *chain, (int) clipTicks);
+        applyTransformChain (sequence, *chain, (int) clipTicks, file.getFileName());
         sortAndPair (sequence);
     }
 

@@ -58,8 +58,9 @@ static std::optional<juce::uint32> readHexUnit (const char*& p, const char* end)
 class Parser
 {
 public:
-    Parser (const char* b, const char* e, const Limits& l, MemberText* m = nullptr, LoneSurrogateMembers* lone = nullptr)
-        : begin (b), end (e), p (b), limits (l), watched (m), loneMembers (lone)
+    Parser (const char* b, const char* e, const Limits& l, MemberText* m = nullptr, LoneSurrogateMembers* lone = nullptr,
+            ZeroCharacterMembers* zeros = nullptr)
+        : begin (b), end (e), p (b), limits (l), watched (m), loneMembers (lone), zeroMembers (zeros)
     {
     }
 
@@ -93,7 +94,8 @@ private:
     const Limits limits;
     MemberText* const watched;
     LoneSurrogateMembers* const loneMembers;
-    std::vector<std::string> memberPath;   // kept only for loneMembers
+    ZeroCharacterMembers* const zeroMembers;
+    std::vector<std::string> memberPath;   // kept only for loneMembers and zeroMembers
     const char* errorAt = nullptr;
     const char* errorMessage = nullptr;
 
@@ -102,8 +104,18 @@ private:
     std::unordered_set<std::string> names;
     std::uint64_t membersSearched = 0;
 
-    // Escaped halves of a surrogate pair met alone (each read as U+FFFD).
+    // Escaped halves of a surrogate pair met alone, and escaped zeros where
+    // they are listed (each read as U+FFFD).
     std::uint64_t loneSurrogates = 0;
+    std::uint64_t zeroCharacters = 0;
+
+    bool keepsMemberPath() const noexcept { return loneMembers != nullptr || zeroMembers != nullptr; }
+
+    void listMember (std::vector<std::vector<std::string>>* members)
+    {
+        if (members != nullptr && (members->empty() || members->back() != memberPath))
+            members->push_back (memberPath);
+    }
 
     bool failed() const noexcept { return errorMessage != nullptr; }
 
@@ -314,8 +326,16 @@ private:
                     }
                     if (*unit == 0)
                     {
-                        fail ("Unexpected EOF in string constant", p);
-                        return {};
+                        // JUCE ends the string there and then misreads the rest.
+                        if (zeroMembers == nullptr)
+                        {
+                            fail ("Unexpected EOF in string constant", p);
+                            return {};
+                        }
+                        ++zeroCharacters;
+                        listMember (zeroMembers);
+                        ExternalText::appendUtf8 (out, 0xfffd);
+                        break;
                     }
                     // A character beyond the Basic Multilingual Plane comes
                     // as two escapes, as JSON writers (JavaScript's
@@ -336,8 +356,7 @@ private:
                     {
                         codePoint = 0xfffd;
                         ++loneSurrogates;
-                        if (loneMembers != nullptr && (loneMembers->empty() || loneMembers->back() != memberPath))
-                            loneMembers->push_back (memberPath);
+                        listMember (loneMembers);
                     }
                     ExternalText::appendUtf8 (out, codePoint);
                     break;
@@ -395,10 +414,11 @@ private:
             skipWhitespace();
             const auto* const valueAt = p;
             const auto loneSurrogatesBefore = loneSurrogates;
-            if (loneMembers != nullptr)
+            const auto zeroCharactersBefore = zeroCharacters;
+            if (keepsMemberPath())
                 memberPath.push_back (name);
             auto value = parseAny (depth);
-            if (loneMembers != nullptr)
+            if (keepsMemberPath())
                 memberPath.pop_back();
             if (failed())
                 return {};
@@ -406,6 +426,7 @@ private:
             {
                 watched->text.assign (valueAt, p);
                 watched->hadLoneSurrogate = loneSurrogates != loneSurrogatesBefore;
+                watched->hadZeroCharacter = zeroCharacters != zeroCharactersBefore;
             }
 
             // Setting a member searches those before it (see Limits).
@@ -462,7 +483,7 @@ private:
 };
 
 static juce::Result parseText (const void* bytes, size_t size, juce::var& result, const Limits& limits, MemberText* member,
-                               LoneSurrogateMembers* lone = nullptr)
+                               LoneSurrogateMembers* lone = nullptr, ZeroCharacterMembers* zeros = nullptr)
 {
     const auto* text = static_cast<const char*> (bytes);
     if (text == nullptr)
@@ -475,7 +496,7 @@ static juce::Result parseText (const void* bytes, size_t size, juce::var& result
     if (! ExternalText::isValidUtf8 (text, size))
         return juce::Result::fail ("1:1: error: Text is not well-formed UTF-8");
 
-    return Parser (text, text + size, limits, member, lone).parseTop (result);
+    return Parser (text, text + size, limits, member, lone, zeros).parseTop (result);
 }
 } // namespace bounded_json_detail
 
@@ -484,20 +505,37 @@ juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, const
     return bounded_json_detail::parseText (bytes, size, result, limits, nullptr);
 }
 
+namespace bounded_json_detail
+{
+static juce::Result parseWatching (const void* bytes, size_t size, juce::var& result, MemberText& member,
+                                   LoneSurrogateMembers& lone, ZeroCharacterMembers* zeros, const Limits& limits)
+{
+    auto clear = [&] {
+        member.text.clear();
+        member.hadLoneSurrogate = false;
+        member.hadZeroCharacter = false;
+        lone.clear();
+        if (zeros != nullptr)
+            zeros->clear();
+    };
+    clear();
+    const auto parsed = parseText (bytes, size, result, limits, &member, &lone, zeros);
+    if (parsed.failed())
+        clear();
+    return parsed;
+}
+} // namespace bounded_json_detail
+
 juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member,
                         LoneSurrogateMembers& lone, const Limits& limits)
 {
-    member.text.clear();
-    member.hadLoneSurrogate = false;
-    lone.clear();
-    const auto parsed = bounded_json_detail::parseText (bytes, size, result, limits, &member, &lone);
-    if (parsed.failed())
-    {
-        member.text.clear();
-        member.hadLoneSurrogate = false;
-        lone.clear();
-    }
-    return parsed;
+    return bounded_json_detail::parseWatching (bytes, size, result, member, lone, nullptr, limits);
+}
+
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member,
+                        LoneSurrogateMembers& lone, ZeroCharacterMembers& zeros, const Limits& limits)
+{
+    return bounded_json_detail::parseWatching (bytes, size, result, member, lone, &zeros, limits);
 }
 
 juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member, const Limits& limits)

@@ -93,6 +93,8 @@ struct MemberText
                          // empty when the member is absent
     bool hadLoneSurrogate = false;   // that value escaped half of a surrogate
                                      // pair alone, read as U+FFFD
+    bool hadZeroCharacter = false;   // that value escaped U+0000, read as
+                                     // U+FFFD (only where zeros are listed)
 };
 
 /** As parseUtf8, also filling member.text. */
@@ -111,6 +113,17 @@ using LoneSurrogateMembers = std::vector<std::vector<std::string>>;
 /** As parseUtf8 with member.text, also filling lone. */
 juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member,
                         LoneSurrogateMembers& lone, const Limits& limits = {});
+
+/** The members whose string values (or names) escaped the character U+0000
+    ("\u0000"), found as lone are. JSON allows it, but a juce::String ends
+    at it, so JUCE's reader refuses such a text, and so does every other form
+    of parseUtf8; given this list, the reader reads the character as U+FFFD
+    and lists the member, and the caller decides what the member may hold. */
+using ZeroCharacterMembers = std::vector<std::vector<std::string>>;
+
+/** As parseUtf8 with member.text and lone, also reading \u0000 as above. */
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member,
+                        LoneSurrogateMembers& lone, ZeroCharacterMembers& zeros, const Limits& limits = {});
 
 /** As parseUtf8 on the string's UTF-8 bytes. */
 juce::Result parse (const juce::String& text, juce::var& result, const Limits& limits = {});

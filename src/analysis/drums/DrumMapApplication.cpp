@@ -1,7 +1,5 @@
 #include "analysis/drums/DrumMapApplication.h"
 
-#include "analysis/read/MidiNumbers.h"
-#include "analysis/roles/TrackNoteStats.h"
 #include "foundation/music/TimeOrder.h"
 
 #include <algorithm>
@@ -13,51 +11,9 @@ int pitchClassDrumNote (int note)
     return drumOctave[pc < 0 ? pc + 12 : pc];
 }
 
-bool DrumNotes::contains (const juce::MidiMessage& message) const noexcept
-{
-    return message.isNoteOnOrOff() && containsNoteOnChannel (message.getChannel());
-}
-
-bool DrumNotes::containsNoteOnChannel (int channel) const noexcept
-{
-    switch (kind)
-    {
-        case Kind::drumChannel: return channel == corvane::midi::drumChannel;
-        case Kind::everyNote:   return true;
-        case Kind::none:        break;
-    }
-    return false;
-}
-
-DrumNotes findDrumNotes (const juce::MidiMessageSequence& sequence, int ticksPerQuarter)
-{
-    int onlyChannel = 0;
-    bool severalChannels = false;
-    for (const auto* holder : sequence)
-    {
-        const auto& m = holder->message;
-        if (! m.isNoteOnOrOff())
-            continue;
-        const int channel = m.getChannel();
-        if (channel == corvane::midi::drumChannel)
-            return { DrumNotes::Kind::drumChannel };
-        if (onlyChannel == 0)
-            onlyChannel = channel;
-        else
-            severalChannels = severalChannels || channel != onlyChannel;
-    }
-    if (onlyChannel == 0 || severalChannels)
-        return {};
-
-    // The role rules read times with a tempo; ticks read as seconds at this
-    // tempo give every note its length in beats.
-    const double ticksAsSecondsTempo = 60.0 / (ticksPerQuarter > 0 ? ticksPerQuarter : 480);
-    return trackPlaysAsDrums (sequence, ticksAsSecondsTempo) ? DrumNotes::everyNote() : DrumNotes {};
-}
-
 int detectDrumOctaveOffset (const juce::MidiMessageSequence& sequence)
 {
-    return detectDrumOctaveOffset (sequence, DrumNotes::everyNote());
+    return detectDrumOctaveOffset (sequence, DrumNotes::allNotes());
 }
 
 int detectDrumOctaveOffset (const juce::MidiMessageSequence& sequence, const DrumNotes& drums)
@@ -155,7 +111,7 @@ juce::MidiMessage mappedTo (const juce::MidiMessage& m, int target)
 void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLookup& lookup, int octaveOffset,
                          bool octaveEquivalence)
 {
-    applyDrumMapToFile (sequence, lookup, octaveOffset, octaveEquivalence, DrumNotes::everyNote());
+    applyDrumMapToFile (sequence, lookup, octaveOffset, octaveEquivalence, DrumNotes::allNotes());
 }
 
 void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLookup& lookup, int octaveOffset,
@@ -204,9 +160,8 @@ void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLooku
 }
 
 int applyDrumMapToDrumNotes (juce::MidiMessageSequence& sequence, const DrumMapLookup& lookup, bool octaveEquivalence,
-                             int ticksPerQuarter)
+                             const DrumNotes& drums)
 {
-    const auto drums = findDrumNotes (sequence, ticksPerQuarter);
     const auto offset = octaveEquivalence ? detectDrumOctaveOffset (sequence, drums) : 0;
     if (! lookup.empty())
         applyDrumMapToFile (sequence, lookup, offset, octaveEquivalence, drums);

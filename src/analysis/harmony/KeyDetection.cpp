@@ -306,12 +306,25 @@ MergedKey mergeDetectedAndNamedKey (const DetectedKey& detected, const juce::Str
 
 std::optional<juce::String> rereadKeyOfFileName (const juce::String& storedKey, bool unsure, const juce::String& fileName)
 {
+    // "D (E maj)": the name's key, then the notes' in brackets.
+    const auto open = storedKey.indexOf (" (");
+    const bool bracketed = open >= 0;
+    if (bracketed && ! storedKey.endsWithChar (')'))
+        return std::nullopt;
+    const auto named = bracketed ? storedKey.substring (0, open) : storedKey;
+    const auto inBrackets = bracketed ? storedKey.substring (open + 2, storedKey.length() - 1) : juce::String();
+
+    // One key under two names, the name's and the notes' ("Eb min (D#
+    // min)"), is shown once, as the name spells it.
+    if (bracketed && named.isNotEmpty() && isSameKey (named, inBrackets))
+        return named;
+
     // Only a name whose lone letter was a key then and is none, or another,
     // now: a key with a mode, or any other reading, has not changed.
     const auto before = parseKeyFromFileName (fileName, LoneLetterKeys::every);
-    const auto named = parseKeyFromFileName (fileName);
-    const auto sameReading = before.found == named.found && before.root == named.root
-                             && before.accidental == named.accidental && before.mode == named.mode;
+    const auto now = parseKeyFromFileName (fileName);
+    const auto sameReading = before.found == now.found && before.root == now.root
+                             && before.accidental == now.accidental && before.mode == now.mode;
     if (! before.found || before.mode.isNotEmpty() || sameReading)
         return std::nullopt;
 
@@ -319,14 +332,9 @@ std::optional<juce::String> rereadKeyOfFileName (const juce::String& storedKey, 
     // the name gave then: "D (E maj)", "D" (the notes gave none), or "E maj"
     // (a sure detection that the letter agreed with).
     const auto letter = parseKeyRoot (before.root + before.accidental);
-    juce::String lead = storedKey, detected;
-    const auto open = storedKey.indexOf (" (");
-    if (open >= 0)
+    juce::String lead = named, detected = inBrackets;
+    if (bracketed)
     {
-        if (! storedKey.endsWithChar (')'))
-            return std::nullopt;
-        lead = storedKey.substring (0, open);
-        detected = storedKey.substring (open + 2, storedKey.length() - 1);
         if (! isRootAlone (lead))
             return std::nullopt;
     }
@@ -343,5 +351,5 @@ std::optional<juce::String> rereadKeyOfFileName (const juce::String& storedKey, 
     // A key the letter did not lead was not made from this name.
     if (! letter.valid || parseKeyRoot (lead).root != letter.root)
         return std::nullopt;
-    return keyOfNameWithoutMode (detected, ! unsure, named, fileName);
+    return keyOfNameWithoutMode (detected, ! unsure, now, fileName);
 }

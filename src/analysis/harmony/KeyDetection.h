@@ -87,5 +87,8 @@ MergedKey mergeDetectedAndNamedKey (const DetectedKey& detected, const juce::Str
     letter, the notes gave none; "E maj": the notes' key, which the letter
     agreed with). Nothing when the name reads today as it read then, when
     the text is of no such form ("-", a key of another kind) or when the
-    letter did not lead it: such a key was not made from the letter. */
+    letter did not lead it: such a key was not made from the letter. A key
+    stored with one key twice, under the name's spelling and the notes'
+    ("Eb min (D# min)"), gives the name's alone ("Eb min"), as the merge
+    now stores it. */
 std::optional<juce::String> rereadKeyOfFileName (const juce::String& storedKey, bool unsure, const juce::String& fileName);

@@ -1,8 +1,12 @@
 #include "analysis/harmony/KeyNames.h"
 
+#include "analysis/harmony/KeyRootParsing.h"
 #include "analysis/read/AsciiText.h"
 #include "foundation/music/RoleWords.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -263,12 +267,50 @@ bool isSectionWord (std::string_view word)
     return word == "theme" || word == "part" || word == "section" || word == "side";
 }
 
+/** Words that say what a letter before them is a key of: "A dorian",
+    "A blues", "A natural". */
+bool isScaleWord (std::string_view word)
+{
+    static constexpr std::string_view words[] = { "dorian", "phrygian", "lydian", "mixolydian", "aeolian", "locrian",
+                                                  "ionian", "pentatonic", "blues", "natural", "scale", "key", "mode" };
+    return std::find (std::begin (words), std::end (words), word) != std::end (words);
+}
+
+/** A word of a title, of two letters or more, that says nothing of a key:
+    no producer's word, section or scale word ("busy", "wire", "on"). */
+bool isOrdinaryWord (std::string_view word)
+{
+    return word.size() >= 2 && std::all_of (word.begin(), word.end(), isWordChar) && ! isProducerWord (word)
+           && ! isSectionWord (word) && ! isScaleWord (word);
+}
+
+/** The run of letters or digits that ends with the blank just before `pos`
+    ("on" in "walking on a wire", "06" in "music 06 a busy day"), or nothing. */
+std::string_view tokenBefore (std::string_view t, size_t pos)
+{
+    if (pos < 2 || t[pos - 1] != ' ')
+        return {};
+    size_t start = pos - 1;
+    while (start > 0 && ascii::isLetterOrDigit (t[start - 1]))
+        --start;
+    return t.substr (start, pos - 1 - start);
+}
+
+bool isNumber (std::string_view token)
+{
+    return ! token.empty() && std::all_of (token.begin(), token.end(), [] (char c) { return ascii::isDigit (c); });
+}
+
 /** True when a letter that stands alone is still no key. Sample packs
     number their files with a letter and digits ("a1_kick", "c5_groove"); a
     name that opens with "a" and an ordinary word is a phrase ("A busy day",
-    "06-A-busy-day"); a letter beside "theme" or "part" names a section. Any
-    other lone letter ("Pad A Loop") still reads as the key the producer
-    probably meant. */
+    "06-A-busy-day"), and so is an "a" inside the name before an ordinary
+    word when a track number or another ordinary word stands before it
+    ("music__06-A-busy-day", "Walking on a Wire", in either letter case: a
+    title written with capitals is still a title); a letter beside "theme"
+    or "part" names a section. Any other lone letter ("Pad A Loop", "Dark
+    Pad in A", "in A dorian") still reads as the key the producer probably
+    meant. */
 bool isLetterWithoutKey (std::string_view t, size_t letter, size_t next, bool hasAccidental)
 {
     if (hasAccidental)
@@ -288,7 +330,13 @@ bool isLetterWithoutKey (std::string_view t, size_t letter, size_t next, bool ha
     for (size_t i = 0; i < letter && opensTheName; ++i)
         opensTheName = ! isWordChar (t[i]) && ! ((unsigned char) t[i] & 0x80);
 
-    return t[letter] == 'a' && opensTheName && ! after.empty() && ! isProducerWord (after);
+    if (t[letter] != 'a')
+        return false;
+    if (opensTheName && ! after.empty() && ! isProducerWord (after))
+        return true;
+
+    const auto before = tokenBefore (t, letter);
+    return isOrdinaryWord (after) && (isNumber (before) || isOrdinaryWord (before));
 }
 
 // Stage 5: a root alone at the start or after a blank, ending the text or
@@ -322,7 +370,33 @@ juce::String shortenModeWords (const juce::String& key)
 {
     return key.replace (" major", " maj").replace (" minor", " min");
 }
+
+/** A key text of a root and an optional mode word as pitch class and mode
+    (0 none stated, 1 minor, 2 major); nothing for any other text. */
+std::optional<std::pair<int, int>> plainKeyOf (const juce::String& text)
+{
+    const auto t = text.trim();
+    const auto root = parseKeyRoot (t.upToFirstOccurrenceOf (" ", false, false));
+    if (! root.valid)
+        return std::nullopt;
+    const auto mode = t.fromFirstOccurrenceOf (" ", false, false).trim();
+    if (mode.isEmpty())
+        return std::pair { root.root, 0 };
+    if (mode == "min" || mode == "minor")
+        return std::pair { root.root, 1 };
+    if (mode == "maj" || mode == "major")
+        return std::pair { root.root, 2 };
+    return std::nullopt;
+}
 } // namespace
+
+bool isSameKey (const juce::String& a, const juce::String& b)
+{
+    if (a == b)
+        return true;
+    const auto first = plainKeyOf (a), second = plainKeyOf (b);
+    return first && second && *first == *second;
+}
 
 ParsedKey parseKeyFromFileName (const juce::String& text, LoneLetterKeys loneLetters)
 {
@@ -364,7 +438,7 @@ juce::String normalizeKeyName (const juce::String& keyText, const juce::String& 
     named = shortenModeWords (named);
 
     if (named.isNotEmpty())
-        return (stored.isNotEmpty() && stored != named) ? named + " (" + stored + ")" : named;
+        return (stored.isNotEmpty() && ! isSameKey (stored, named)) ? named + " (" + stored + ")" : named;
 
     return stored.isNotEmpty() ? stored : juce::String ("-");
 }

@@ -42,5 +42,11 @@ ParsedKey parseKeyFromFileName (const juce::String& text, LoneLetterKeys loneLet
     to parse (a file name or typed input): the key parsed from the second text,
     followed by the first key in parentheses when they differ; the first key
     alone when the second text names none; "-" when neither gives a key.
-    " major" and " minor" are shortened to " maj" and " min". */
+    " major" and " minor" are shortened to " maj" and " min". Two names of
+    one key ("Eb min", "D# minor") do not differ: the parsed one is shown. */
 juce::String normalizeKeyName (const juce::String& keyText, const juce::String& textToParse);
+
+/** True when two key texts name one key: the same text, or a root and an
+    optional " maj", " min", " major" or " minor" each, with roots of one
+    pitch class ("Eb", "D#") and the same mode or none stated in both. */
+bool isSameKey (const juce::String& a, const juce::String& b);

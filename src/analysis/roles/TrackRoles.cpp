@@ -5,6 +5,7 @@
 #include "analysis/roles/TrackNoteStats.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace
@@ -48,6 +49,35 @@ TrackNoteStats mergeStats (const std::vector<TrackNoteStats>& all, double tempoB
     return merged;
 }
 
+/** The parts of a track: the track itself when its notes lie on at most one
+    channel, else one sequence of note events per channel (a type-0 file
+    holds a whole song in one track, and its kit would make the song read
+    as drums alone). */
+std::vector<juce::MidiMessageSequence> partsOfTrack (const juce::MidiMessageSequence& track)
+{
+    std::array<int, 17> firstSeen {};
+    int channels = 0;
+    for (const auto* holder : track)
+        if (holder->message.isNoteOnOrOff())
+        {
+            auto& seen = firstSeen[(size_t) holder->message.getChannel()];
+            if (seen == 0)
+                seen = ++channels;
+        }
+
+    std::vector<juce::MidiMessageSequence> parts;
+    if (channels <= 1)
+    {
+        parts.push_back (track);
+        return parts;
+    }
+    parts.resize ((size_t) channels);
+    for (const auto* holder : track)
+        if (holder->message.isNoteOnOrOff())
+            parts[(size_t) firstSeen[(size_t) holder->message.getChannel()] - 1].addEvent (holder->message);
+    return parts;
+}
+
 /** Distinct non-empty words, compared without regard to case. */
 size_t countDistinctWords (const std::vector<juce::String>& words)
 {
@@ -70,20 +100,22 @@ juce::String analyzeFileRoles (const juce::MidiFile& fileInSeconds, double tempo
 
     for (int t = 0; t < fileInSeconds.getNumTracks(); ++t)
     {
-        const auto& track = *fileInSeconds.getTrack (t);
-        if (track.getNumEvents() == 0)
+        if (fileInSeconds.getTrack (t)->getNumEvents() == 0)
             continue;
 
-        auto stats = computeTrackStats (track, tempoBpm);
-
-        if (stats.noteCount > 1)
+        for (const auto& part : partsOfTrack (*fileInSeconds.getTrack (t)))
         {
-            stats.activityScore = scoreTrackActivity (track, tempoBpm);
-            appendNew (words, classifyTrackRoleFromNotes (stats));
-            ++noteTracks;
-        }
+            auto stats = computeTrackStats (part, tempoBpm);
 
-        allStats.push_back (std::move (stats));
+            if (stats.noteCount > 1)
+            {
+                stats.activityScore = scoreTrackActivity (part, tempoBpm);
+                appendNew (words, classifyTrackRoleFromNotes (stats));
+                ++noteTracks;
+            }
+
+            allStats.push_back (std::move (stats));
+        }
     }
 
     if (words.empty() && fileInSeconds.getNumTracks() > 0)

@@ -4,7 +4,8 @@
 //
 // Vocabulary shared by the whole system: "drums", "bass", "chord", "pad",
 // "melody", "plucks", "arpeggios", and "song" for a multi-part file (more than
-// two tracks carry notes and at least two different roles were found).
+// two parts carry notes and at least two different roles were found). A part
+// is a track, or each channel of a track whose notes lie on several.
 // Pure functions of the file; any thread.
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -70,6 +70,65 @@ double gapAgreement (double a, double b)
     const auto longer = std::max (a, b);
     return longer > 0.0 ? std::min (a, b) / longer : 1.0;
 }
+
+/** The likeness of two gap sequences read in step, value i of one against
+    value i of the other over the shorter length, scaled by that length over
+    `longer`; NaN or infinite when the values give no score. */
+float likenessInStep (const float* a, size_t sizeA, const float* b, size_t sizeB, size_t longer)
+{
+    const size_t n = std::min (sizeA, sizeB);
+    if (n == 0)
+        return 0.0f;
+
+    float sumA = 0.0f, sumB = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+    {
+        sumA += a[i];
+        sumB += b[i];
+    }
+    const float meanA = sumA / (float) n;
+    const float meanB = sumB / (float) n;
+
+    float saa = 0.0f, sbb = 0.0f, sab = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float da = a[i] - meanA;
+        const float db = b[i] - meanB;
+        saa += da * da;
+        sbb += db * db;
+        sab += da * db;
+    }
+
+    const bool steadyA = saa < 1e-6f, steadyB = sbb < 1e-6f;
+    float likeness = 0.0f;
+    if (steadyA || steadyB)
+    {
+        // An even pulse has no shape for a correlation to follow (its
+        // variance is 0). Each gap is compared with its partner as a share
+        // of its own sequence's mean gap: like the correlation, this leaves
+        // out the pace and the file's resolution (the gaps are in each
+        // file's own ticks), so eighths written at 96 ticks a quarter match
+        // eighths at 480.
+        const double meanOfA = (double) sumA / (double) n, meanOfB = (double) sumB / (double) n;
+        const auto share = [] (double gap, double mean) { return mean != 0.0 ? gap / mean : gap; };
+        double agreement = 0.0;
+        for (size_t i = 0; i < n; ++i)
+            agreement += gapAgreement (share (a[i], meanOfA), share (b[i], meanOfB));
+        likeness = (float) (agreement / (double) n);
+
+        // Two even pulses are alike. An even pulse against a rhythm with a
+        // shape shares none of that shape: it is no closer to it than a
+        // rhythm the correlation finds unrelated (r = 0, one half), and
+        // less close the further the other strays from an even pulse.
+        if (steadyA != steadyB)
+            likeness *= 0.5f;
+    }
+    else
+    {
+        likeness = (sab / std::sqrt (saa * sbb) + 1.0f) / 2.0f;
+    }
+    return likeness * (float) n / (float) longer;
+}
 } // namespace
 
 float lcsSimilarity (const std::uint8_t* a, int sizeA, const std::uint8_t* b, int sizeB)
@@ -100,54 +159,24 @@ float correlationSimilarity (const std::vector<float>& a, const std::vector<floa
 
     const size_t sizeA = std::min (a.size(), (size_t) maxComparedLength);
     const size_t sizeB = std::min (b.size(), (size_t) maxComparedLength);
-    const size_t n = std::min (sizeA, sizeB);
-    const size_t m = std::max (sizeA, sizeB);
+    const size_t longer = std::max (sizeA, sizeB);
 
-    float sumA = 0.0f, sumB = 0.0f;
-    for (size_t i = 0; i < n; ++i)
-    {
-        sumA += a[i];
-        sumB += b[i];
-    }
-    const float meanA = sumA / (float) n;
-    const float meanB = sumB / (float) n;
+    auto score = likenessInStep (a.data(), sizeA, b.data(), sizeB, longer);
 
-    float saa = 0.0f, sbb = 0.0f, sab = 0.0f;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const float da = a[i] - meanA;
-        const float db = b[i] - meanB;
-        saa += da * da;
-        sbb += db * db;
-        sab += da * db;
-    }
-
-    float likeness = 0.0f;
-    if (saa < 1e-6f || sbb < 1e-6f)
-    {
-        // An even pulse has no shape for a correlation to follow (its
-        // variance is 0), yet it is plainly like another even pulse and less
-        // like a swung or a broken one. Each gap is compared with its
-        // partner as a share of its own sequence's mean gap: like the
-        // correlation, this leaves out the pace and the file's resolution
-        // (the gaps are in each file's own ticks), so eighths written at 96
-        // ticks a quarter match eighths at 480.
-        const double meanOfA = (double) sumA / (double) n, meanOfB = (double) sumB / (double) n;
-        const auto share = [] (double gap, double mean) { return mean != 0.0 ? gap / mean : gap; };
-        double agreement = 0.0;
-        for (size_t i = 0; i < n; ++i)
-            agreement += gapAgreement (share (a[i], meanOfA), share (b[i], meanOfB));
-        likeness = (float) (agreement / (double) n);
-    }
-    else
-    {
-        likeness = (sab / std::sqrt (saa * sbb) + 1.0f) / 2.0f;
-    }
+    // A fingerprint keeps no gap after a note at tick 0, so a loop that
+    // starts on the downbeat holds one gap fewer than the same loop entering
+    // later, and every gap of the two would meet the wrong partner. Where one
+    // sequence is one gap longer, it is also compared without its first gap;
+    // that gap, left without a partner, still counts against the score.
+    // (A NaN score stays NaN through std::max.)
+    for (const auto& [longSide, shortSide] : { std::pair { &a, &b }, std::pair { &b, &a } })
+        if (longSide->size() == shortSide->size() + 1)
+            score = std::max (score, likenessInStep (longSide->data() + 1, std::min (longSide->size() - 1, (size_t) maxComparedLength),
+                                                     shortSide->data(), std::min (shortSide->size(), (size_t) maxComparedLength), longer));
 
     // A NaN among stored onsets, or values so large that the sums overflow,
     // leave no meaningful score; a NaN score would also break the ranking of
     // similar files.
-    const float score = likeness * (float) n / (float) m;
     if (! std::isfinite (score))
         return 0.0f;
     return std::clamp (score, 0.0f, 1.0f);

@@ -26,12 +26,16 @@ float lcsSimilarity (const std::vector<std::uint8_t>& a, const std::vector<std::
 float lcsSimilarity (const std::uint8_t* a, int sizeA, const std::uint8_t* b, int sizeB);
 
 /** Over the first maxComparedLength values of each: the Pearson correlation
-    over the common length, mapped to (r + 1) / 2; where either sequence
-    varies by less than 1e-6 (summed squared deviations), an even pulse that
-    correlation cannot place, the mean agreement of the gaps one by one
-    instead, each gap taken as a share of its sequence's mean (the smaller
-    share over the larger, 1 for two zeros). Either is scaled
-    by shorter length / longer length and clamped to 0..1; 0 when either
-    sequence is empty or the values give no finite score (NaN, overflowing
-    sums). */
+    over the common length, mapped to (r + 1) / 2. Where a sequence varies by
+    less than 1e-6 (summed squared deviations), an even pulse that correlation
+    cannot place, the gaps are compared one by one instead, each taken as a
+    share of its sequence's mean (the smaller share over the larger, 1 for two
+    zeros): the mean agreement for two even pulses, half of it for an even
+    pulse against a rhythm with a shape, so that such a pair scores no higher
+    than a rhythm the correlation finds unrelated. Either is scaled by
+    shorter length / longer length. When one sequence is exactly one value
+    longer, it is also compared without its first value (a gap the other file
+    lost to a note at tick 0), still over the longer length, and the better
+    score counts. Clamped to 0..1; 0 when either sequence is empty or the
+    values give no finite score (NaN, overflowing sums). */
 float correlationSimilarity (const std::vector<float>& a, const std::vector<float>& b);

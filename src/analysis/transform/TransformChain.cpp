@@ -34,6 +34,8 @@ void TransformChain::moveAssign (TransformChain& target, TransformChain& source)
     source.drumMap.lookup.clear();
     source.groove.grooveTemplate.steps.clear();
     source.chordFit.chordData = nullptr;
+    source.fileName.clear();
+    source.fileDrumNotes.reset();
 }
 
 bool TransformChain::isActive() const
@@ -47,6 +49,20 @@ bool TransformChain::isActive() const
 
 void applyTransformChain (juce::MidiMessageSequence& sequence, const TransformChain& chain, int ticksPerQuarter)
 {
+    applyTransformChain (sequence, chain, ticksPerQuarter, chain.fileName);
+}
+
+void applyTransformChain (juce::MidiMessageSequence& sequence, const TransformChain& chain, int ticksPerQuarter,
+                          const juce::String& fileName)
+{
+    // The drum notes are those of the file as it is: a shift or a chord fit
+    // could move a kick loop's notes out of a kit's range.
+    const bool mapsDrums = chain.drumMap.enabled && ! chain.drumMap.lookup.empty();
+    const auto drums = ! mapsDrums ? DrumNotes::none()
+                       : chain.fileDrumNotes.has_value()
+                           ? *chain.fileDrumNotes
+                           : findDrumNotes (sequence, ticksPerQuarter, chain.fileName.isNotEmpty() ? chain.fileName : fileName);
+
     // A drum note names a sound, not a pitch: shifted, a kick becomes a tom.
     // Channel 10 keeps its notes, in a file of drums alone too, unless the
     // caller asks otherwise.
@@ -77,6 +93,6 @@ void applyTransformChain (juce::MidiMessageSequence& sequence, const TransformCh
 
     // A mapping names drum sounds: a bass line or a piano part keeps its
     // notes, which octave equivalence would otherwise fold onto the kit.
-    if (chain.drumMap.enabled && ! chain.drumMap.lookup.empty())
-        applyDrumMapToDrumNotes (sequence, chain.drumMap.lookup, chain.drumMap.octaveEquivalence, ticksPerQuarter);
+    if (mapsDrums)
+        applyDrumMapToDrumNotes (sequence, chain.drumMap.lookup, chain.drumMap.octaveEquivalence, drums);
 }

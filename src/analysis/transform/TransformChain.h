@@ -12,9 +12,8 @@
 //   3. chord fit       only with chord data that holds chords;
 //   4. groove          before the drum map, so lane strengths refer to the
 //                      file's own drum notes;
-//   5. drum map        only with a non-empty lookup, and only on the drum
-//                      notes: channel 10, or every note of a part that
-//                      plays as drums on another channel.
+//   5. drum map        only with a non-empty lookup, and only on the file's
+//                      drum notes (findDrumNotes, DrumNotes.h).
 //
 // A chain is a value: built by its owner, copied into each render or job and
 // applied there. Copies copy every list; the chord data alone is shared, and
@@ -27,11 +26,14 @@
 //         applyTransformChain (sequence, chain, 480);
 
 #include "analysis/drums/DrumMapStep.h"
+#include "analysis/drums/DrumNotes.h"
 #include "analysis/harmony/ChordFitParams.h"
 #include "analysis/harmony/KeyShiftParams.h"
 #include "analysis/rhythm/GrooveParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <optional>
 
 struct TransformChain
 {
@@ -40,6 +42,17 @@ struct TransformChain
     KeyShiftParams keyShift;
     ChordFitParams chordFit;
     GrooveParams groove;
+
+    /** The name (or path) of the file the chain turns into notes: the rule
+        of a file's drum notes reads it ("Kick Loop 124" on channel 1 is
+        drums). Empty: the notes alone decide. */
+    juce::String fileName;
+
+    /** The drum notes of the whole file, for a caller that applies the chain
+        to one part of it at a time (a track, a group of a picture), where
+        the part alone would be judged wrongly. Unset: found on the sequence
+        the chain is given. */
+    std::optional<DrumNotes> fileDrumNotes;
 
     /** Makes this chain a copy of `other`. */
     void copyFrom (const TransformChain& other) { *this = other; }
@@ -57,3 +70,8 @@ struct TransformChain
 /** Applies the chain to a sequence of `ticksPerQuarter` resolution in place.
     Nothing can fail. */
 void applyTransformChain (juce::MidiMessageSequence& sequence, const TransformChain& chain, int ticksPerQuarter);
+
+/** The same for the notes of the file at `fileName` (its name or path),
+    which stands in for the chain's own when that is empty. */
+void applyTransformChain (juce::MidiMessageSequence& sequence, const TransformChain& chain, int ticksPerQuarter,
+                          const juce::String& fileName);

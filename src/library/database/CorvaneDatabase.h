@@ -963,15 +963,17 @@ public:
     int backfillRhythmCodec (const CancelTest& isCancelled = {}, const BackfillProgress& progress = {});
     /** Reads the time signature of every file that has none stored. */
     int backfillTimeSignatures (const CancelTest& isCancelled = {}, const BackfillProgress& progress = {});
-    /** Once per library: the automatic keys stored with an earlier reading
-        of file names (a letter that numbers a file or opens a phrase taken
-        for the key) are derived again from the notes' key they keep, and
-        their similarity rows marked stale, so the recompute derives the
-        chord degrees and vector from the right key. Every row of the
-        library is looked at once; a finished run leaves a mark in
-        app_config ("name_keys_reread") and later calls return 0 at once. A
-        cancelled run starts again from the first row next time. The number
-        of keys changed. */
+    /** Once per reading of names: the automatic keys stored with an
+        earlier reading of file names (a letter that numbers a file, opens a
+        phrase or stands as the article inside a title taken for the key) are
+        derived again from the notes' key they keep, one key stored under two
+        names is stored under the name's, and their similarity rows are
+        marked stale, so the recompute derives the chord degrees and vector
+        from the right key. Every row of the library is looked at once; a
+        finished run leaves the reading's number in app_config
+        ("name_keys_reread") and later calls return 0 at once until a newer
+        reading comes. A cancelled run starts again from the first row next
+        time. The number of keys changed. */
     int backfillKeysReadFromNames (const CancelTest& isCancelled = {}, const BackfillProgress& progress = {});
     /** Gives every file that was never looked at (genre NULL, not 'manual')
         its automatic genre, the empty text when none matches. */

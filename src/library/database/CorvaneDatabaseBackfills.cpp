@@ -28,6 +28,11 @@ constexpr int genrePageRows = 5000;
 constexpr int keyPageRows = 5000;
 constexpr size_t keyWriteRows = 500;
 const char* const keysRereadMark = "name_keys_reread";
+// The reading of names the mark's value stands for: 1 read a letter that
+// numbers a file or opens the name as no key; 2 also the article inside a
+// title, and one key shown under two names once. A library marked with an
+// earlier reading is read once more.
+constexpr int keysRereadVersion = 2;
 
 
 template <typename Value>
@@ -320,8 +325,8 @@ int CorvaneDatabase::backfillKeysReadFromNames (const CancelTest& isCancelled, c
     if (connection == nullptr)
         return 0;
     {
-        ScopedStatement mark (connection, "SELECT 1 FROM app_config WHERE key = ?1");
-        if (! mark || mark.bind (1, juce::String (keysRereadMark)).step() == SQLITE_ROW)
+        ScopedStatement mark (connection, "SELECT 1 FROM app_config WHERE key = ?1 AND CAST(value AS INTEGER) >= ?2");
+        if (! mark || mark.bind (1, juce::String (keysRereadMark)).bind (2, keysRereadVersion).step() == SQLITE_ROW)
             return 0;
     }
 
@@ -418,9 +423,9 @@ int CorvaneDatabase::backfillKeysReadFromNames (const CancelTest& isCancelled, c
             return updated;
     }
 
-    ScopedStatement mark (connection, "INSERT INTO app_config (key, value) VALUES (?1, '1') "
+    ScopedStatement mark (connection, "INSERT INTO app_config (key, value) VALUES (?1, ?2) "
                                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (! mark || mark.bind (1, juce::String (keysRereadMark)).step() != SQLITE_DONE)
+    if (! mark || mark.bind (1, juce::String (keysRereadMark)).bind (2, juce::String (keysRereadVersion)).step() != SQLITE_DONE)
         juce::Logger::writeToLog ("Name key backfill: mark not written: " + getLastErrorMessage());
     if (updated > 0)
         juce::Logger::writeToLog ("Name key backfill complete: " + juce::String (updated) + " keys derived again");

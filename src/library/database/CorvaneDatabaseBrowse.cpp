@@ -552,8 +552,9 @@ juce::StringArray CorvaneDatabase::getKeysForRoot (const juce::String& root, int
         mode = 0;
     // A key root takes the list as read: here an absent list would match no
     // file at all.
+    const auto prepared = prepareKeyRoot (trimmedRoot);
     auto keys = readDistinctTexts (
-        connection, "key", [&] (const juce::String& key) { return keyMatchesRootAndMode (key.trim(), trimmedRoot, mode); },
+        connection, "key", [&] (const juce::String& key) { return keyMatchesRootAndMode (key.trim(), prepared, mode); },
         false);
     return keys ? *keys : juce::StringArray();
 }

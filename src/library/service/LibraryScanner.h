@@ -284,6 +284,9 @@ public:
     /** Keeps a file refused for what was read, with the stamps of that
         content, for the pass to remember (see refusedReads). */
     static void addRefusedRead (ScanSharedState& shared, CorvaneDatabase::RefusedFileStamp refused);
+    /** Lists a link that leads to no file (see unfollowedLinks) and logs
+        "scan: skipped <path>: <reason>". */
+    static void addUnfollowedLink (ScanSharedState& shared, const juce::String& path, const juce::String& reason);
     /** Lists the file and logs "Corrupted MIDI file: <path> - Reason: <reason>"
         to "corrupted.log". */
     static void addCorruptFile (ScanSharedState& shared, const juce::String& path, const juce::String& reason);

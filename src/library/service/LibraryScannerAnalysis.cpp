@@ -140,6 +140,15 @@ void LibraryScanner::addRefusedRead (ScanSharedState& shared, CorvaneDatabase::R
     shared.refusedReads.push_back (std::move (refused));
 }
 
+void LibraryScanner::addUnfollowedLink (ScanSharedState& shared, const juce::String& path, const juce::String& reason)
+{
+    {
+        std::lock_guard<std::mutex> guard (shared.lock);
+        shared.unfollowedLinks.emplace_back (path, reason);
+    }
+    juce::Logger::writeToLog ("scan: skipped " + path + ": " + reason);
+}
+
 void LibraryScanner::addCorruptFile (ScanSharedState& shared, const juce::String& path, const juce::String& reason)
 {
     {
@@ -170,17 +179,27 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
         addCorruptFile (state, path, reason);
         return std::nullopt;
     };
-    // A file that vanished is not corrupt: it is left out of this pass, and
-    // its row (if any) to the delete rules of the next scan.
+    // A link that leads to no file is not a corrupt file: it is listed with
+    // its reason and left out of this pass, its row (if any) kept for the
+    // day its target is back.
+    auto skipLink = [&] (const juce::String& reason)
+    {
+        addFailedPath (state, path);
+        addUnfollowedLink (state, path, reason);
+        return std::nullopt;
+    };
+    // A file that vanished is not corrupt either: it is left out of this
+    // pass, and its row (if any) to the delete rules of the next scan.
     auto refuseUnreadable = [&] (int systemError)
     {
+        if (systemError == ELOOP)
+            return skipLink ("a loop of links: following it leads back to itself");
         if (! isGone (systemError))
             return refuse (cannotReadReason (systemError));
-        juce::Logger::writeToLog ("scan: skipped " + path + ": "
-                                  + (corvane::platform::isDanglingLink (path)
-                                         ? juce::String ("a link whose target does not exist")
-                                         : "it vanished during the scan ("
-                                               + corvane::platform::systemErrorText (systemError) + ")"));
+        if (corvane::platform::isDanglingLink (path))
+            return skipLink ("a link whose target does not exist");
+        juce::Logger::writeToLog ("scan: skipped " + path + ": it vanished during the scan ("
+                                  + corvane::platform::systemErrorText (systemError) + ")");
         return std::nullopt;
     };
 
@@ -288,6 +307,7 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     if (pastDeadline())
         return refuseOverrun();
     auto fingerprint = extractMidiFingerprint (midi, mergedKey.text); // still in ticks
+    const auto drumNotes = findDrumNotes (midi, fileName);            // still in ticks
 
     if (pastDeadline() || ! corvane::convertTicksToSeconds (midi, pastDeadline))
         return refuseOverrun();
@@ -295,7 +315,7 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     const auto instruments = collectInstrumentNames (midi, baseName, noteTracks);
     if (pastDeadline())
         return refuseOverrun();
-    const auto classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), path);
+    const auto classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), path, drumNotes);
 
     ScannedFileRecord record;
     record.fileName = fileName;

@@ -156,8 +156,8 @@ void compareWithDisk (ScanFolderState& plan, const std::vector<CorvaneDatabase::
 
 /** Logs each problem of the walk once per pass ("once" across the folders of
     a full scan, which may overlap), lists a file whose name cannot be stored
-    with the pass's rejected files (the scan report), and counts the rest in
-    the result. */
+    with the pass's rejected files (the scan report) and a link that leads
+    nowhere with its unfollowed links, and counts the rest in the result. */
 void reportWalkProblems (const ScanFolderState& plan, ScanSharedState& shared, std::set<juce::String>& reported,
                          LibraryScanner::ScanPassResult& result)
 {
@@ -166,6 +166,11 @@ void reportWalkProblems (const ScanFolderState& plan, ScanSharedState& shared, s
         if (! reported.insert (problem.path).second)
             continue;
 
+        if (problem.kind == MidiFileWalkProblem::Kind::unfollowedLink)
+        {
+            LibraryScanner::addUnfollowedLink (shared, problem.path, problem.reason);   // logs it
+            continue;
+        }
         juce::Logger::writeToLog ("scan: skipped " + problem.path + ": " + problem.reason);
         switch (problem.kind)
         {
@@ -179,6 +184,8 @@ void reportWalkProblems (const ScanFolderState& plan, ScanSharedState& shared, s
             case MidiFileWalkProblem::Kind::pathTooLong:
                 ++result.overlongPaths;
                 result.skipped.push_back (problem);
+                break;
+            case MidiFileWalkProblem::Kind::unfollowedLink:
                 break;
         }
     }

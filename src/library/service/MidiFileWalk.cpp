@@ -89,6 +89,19 @@ bool liesUnder (const std::string& path, const std::string& folder)
     return path.size() > folder.size() && path.compare (0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
+/** Why a link the listing could not follow leads nowhere. */
+juce::String unfollowedLinkReason (const std::string& path)
+{
+    struct stat target {};
+    if (::stat (path.c_str(), &target) == 0)
+        return "a link whose target cannot be told";   // back meanwhile
+    if (errno == ELOOP)
+        return "a loop of links: following it leads back to itself";
+    if (errno == ENOENT)
+        return "a link whose target does not exist";
+    return "a link whose target cannot be reached: " + corvane::platform::systemErrorText (errno);
+}
+
 /** Longer paths cannot be opened by name (PATH_MAX counts the final zero). */
 bool isBeyondPathLimit (const std::string& path)
 {
@@ -249,8 +262,15 @@ MidiFileWalkResult walkMidiFolder (const juce::String& root, const std::function
                 continue;
             }
 
+            const bool leadsNowhere = entry.kind == Kind::linkToOther && entry.device == 0 && entry.inode == 0;
             if (! isMidiFileNameBytes (entry.name) || entry.name.rfind ("._", 0) == 0)
+            {
+                // It may have led to a folder of MIDI files: missing from
+                // the library, they would otherwise be missing unsaid.
+                if (leadsNowhere && ! isBeyondPathLimit (path))
+                    problem (MidiFileWalkProblem::Kind::unfollowedLink, path, unfollowedLinkReason (path));
                 continue;
+            }
 
             if (isBeyondPathLimit (path))
                 problem (MidiFileWalkProblem::Kind::pathTooLong, path, "path is longer than the system allows");

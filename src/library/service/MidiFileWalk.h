@@ -17,9 +17,10 @@
 // Names are read as the system stores them, as bytes. The library keeps
 // paths as UTF-8 text, so a MIDI file whose path is not valid UTF-8 (an old
 // Latin-1 name) cannot become a row: it is returned as a problem with its
-// reason instead of being dropped, as are folders that cannot be listed and
-// paths beyond the system's length limit. The walk itself logs nothing; the
-// scan pass reports the problems.
+// reason instead of being dropped, as are folders that cannot be listed,
+// paths beyond the system's length limit and links that lead nowhere but
+// may have led to a folder. The walk itself logs nothing; the scan pass
+// reports the problems.
 
 #include "platform/files/FolderListing.h"
 
@@ -43,7 +44,9 @@ struct MidiFileWalkProblem
     {
         nameNotUtf8,        // a MIDI file whose name, or a folder name above it, is not UTF-8
         unreadableFolder,   // the system refused to list a folder
-        pathTooLong         // a folder or MIDI file beyond the system's path length
+        pathTooLong,        // a folder or MIDI file beyond the system's path length
+        unfollowedLink      // a link that leads nowhere (its target is missing, or links loop)
+                            // and may have led to a folder: a MIDI file's is read as a file
     };
 
     Kind kind = Kind::nameNotUtf8;

@@ -45,7 +45,9 @@ struct ScanBatchEntry
 
 /** Failures met by the analysis jobs of one pass. A path that failed its
     checks or its read is kept in failedPaths so that it is reported once per
-    pass; corruptFiles lists (path, reason) in the order found. refusedReads
+    pass; corruptFiles lists (path, reason) in the order found, and
+    unfollowedLinks the links that lead to no file (their target is missing,
+    or the links loop), which are not corrupt and keep their rows. refusedReads
     holds the files refused for what was read, with the stamps of that
     content, for the pass to remember once it has written its folder. */
 struct ScanSharedState
@@ -53,6 +55,7 @@ struct ScanSharedState
     std::mutex lock;
     std::unordered_set<std::string> failedPaths;    // UTF-8 full paths
     std::vector<std::pair<juce::String, juce::String>> corruptFiles;
+    std::vector<std::pair<juce::String, juce::String>> unfollowedLinks;
     std::vector<CorvaneDatabase::RefusedFileStamp> refusedReads;
 };
 

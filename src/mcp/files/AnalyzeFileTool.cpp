@@ -175,7 +175,7 @@ juce::StringArray parseAnalysisSections (const juce::var& args)
         for (auto* section : analysisSectionOrder)
             known = known || name == section;
         if (! known)
-            throw RpcError (invalidParams, "unknown section '" + name + "'");
+            throw RpcError (invalidParams, "unknown section '" + echoedText (name) + "'");
         requested.addIfNotAlreadyThere (name);
     }
 

@@ -160,12 +160,12 @@ juce::var drummapWriteTool (const juce::var& args)
         return makeErrorResult ("resolved path escapes the DrumMap folder");
 
     if (target.exists() && ! overwrite)
-        return makeErrorResult ("a mapping named '" + fileName + "' already exists (pass overwrite:true)");
+        return makeErrorResult ("a mapping named '" + echoedText (fileName) + "' already exists (pass overwrite:true)");
 
     // Written whole to a temporary file that then replaces the target, so a
     // failed write (a full disk) leaves an existing mapping as it was.
     if (! DrumMappingFiles::saveMappingFile (target, rows))
-        return makeErrorResult ("could not write mapping file: " + target.getFullPathName());
+        return makeErrorResult ("could not write mapping file: " + echoedText (target.getFullPathName()));
 
     auto result = makeObject();
     setField (result, "ok", true);

@@ -1,6 +1,7 @@
 #include "mcp/files/FileChecks.h"
 
 #include "analysis/read/RobustMidiLoader.h"
+#include "mcp/server/McpJson.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -88,24 +89,24 @@ bool prepareOutDir (const juce::String& outDir, juce::File& dir, juce::String& e
     const juce::File requested (outDir);
     if (requested.existsAsFile())
     {
-        error = "out_dir is an existing file, not a directory: " + outDir;
+        error = "out_dir is an existing file, not a directory: " + echoedText (outDir);
         return false;
     }
     if (! requested.createDirectory())
     {
-        error = "could not create out_dir: " + outDir;
+        error = "could not create out_dir: " + echoedText (outDir);
         return false;
     }
     const auto resolved = resolvedFolder (requested);
     if (! resolved.isDirectory())
     {
-        error = "out_dir is not a directory: " + outDir;
+        error = "out_dir is not a directory: " + echoedText (outDir);
         return false;
     }
     const auto probe = resolved.getChildFile ("." + juce::Uuid().toDashedString() + ".cvwprobe");
     if (! probe.create())
     {
-        error = "out_dir not writable: " + outDir;
+        error = "out_dir not writable: " + echoedText (outDir);
         return false;
     }
     probe.deleteFile();

@@ -4,6 +4,7 @@
 #include "mcp/files/FileChecks.h"
 #include "mcp/generation/GenerationWorkRoot.h"
 #include "mcp/generation/WorkDirGuard.h"
+#include "mcp/server/McpJson.h"
 #include "platform/files/DurableFile.h"
 
 #include <cmath>
@@ -133,14 +134,14 @@ CheckedSeed checkSeedFile (const juce::String& seedPath)
     seed.file = seedPath.isEmpty() ? juce::File() : resolveSeedFile (seedPath);
     if (! seed.file.existsAsFile())
     {
-        seed.error = "seed_path not found or unreadable: " + seedPath;
+        seed.error = "seed_path not found or unreadable: " + echoedText (seedPath);
         return seed;
     }
     seed.size = seed.file.getSize();
     seed.mtimeMs = seed.file.getLastModificationTime().toMilliseconds();
     juce::String reason;
     if (! validateSeedFile (seed.file, reason))
-        seed.error = "seed rejected (" + reason + "): " + seedPath;
+        seed.error = "seed rejected (" + reason + "): " + echoedText (seedPath);
     return seed;
 }
 
@@ -179,7 +180,7 @@ VariantOutcome generateVariant (const VariantRequest& request, const PlaceVarian
     };
 
     if (! aiGenerator && ! isLocalAlgorithm (request.algorithmId))
-        return fail ("unknown or unsupported algorithm_id '" + request.algorithmId
+        return fail ("unknown or unsupported algorithm_id '" + echoedText (request.algorithmId)
                      + "' (shrinkexpand is excluded: it is a deterministic time-stretch that ignores rng_seed)");
     if (request.variantIndex < 0)
         return fail ("variant_index must be >= 0");

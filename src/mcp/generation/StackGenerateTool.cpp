@@ -83,7 +83,7 @@ juce::String unknownAlgorithmError (const juce::String& algorithmId)
 {
     if (isAiAlgorithmId (algorithmId) || isLocalAlgorithm (algorithmId))
         return {};
-    return "unknown algorithm_id '" + algorithmId + "' (one of: " + joinLocalAlgorithmIds() + ", " + aiAlgorithmIdList() + ")";
+    return "unknown algorithm_id '" + echoedText (algorithmId) + "' (one of: " + joinLocalAlgorithmIds() + ", " + aiAlgorithmIdList() + ")";
 }
 
 std::optional<double> readTemperatureArg (const juce::var& args, juce::String& error)
@@ -225,7 +225,7 @@ ExportGenerationRun forwardAiGeneration (const MasterEndpoint& endpoint, const j
     if (reply["error"].isString() && reply["error"].toString().isNotEmpty())
         run.error = reply["error"].toString();
     else if (status == "model_unavailable")
-        run.error = "AI model '" + algorithmId + "' not available on the target Radude";
+        run.error = "AI model '" + echoedText (algorithmId) + "' not available on the target Radude";
     else
         run.error = "AI generation failed on the target Radude";
     return run;

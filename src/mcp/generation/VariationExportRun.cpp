@@ -3,6 +3,7 @@
 #include "mcp/files/FileChecks.h"
 #include "mcp/files/StagedPublish.h"
 #include "mcp/generation/WorkDirGuard.h"
+#include "mcp/server/McpJson.h"
 
 #include <map>
 
@@ -147,7 +148,7 @@ ExportOutcome runVariationExport (const ExportRequest& request, const juce::Stri
     };
 
     if (! generator && ! isLocalAlgorithm (request.algorithmId))
-        return fail ("unknown or unsupported algorithm_id '" + request.algorithmId
+        return fail ("unknown or unsupported algorithm_id '" + echoedText (request.algorithmId)
                      + "' (shrinkexpand is excluded: deterministic time-stretch, ignores rng_seed)");
     if (request.count < 1 || request.count > maxExportCount)
         return fail ("count out of range (1.." + juce::String (maxExportCount) + ")");

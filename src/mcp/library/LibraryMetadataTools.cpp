@@ -110,7 +110,7 @@ juce::var libraryGenreTool (const juce::var& args)
         throw RpcError (invalidParams, "missing or non-string required argument 'operation'");
     const auto operation = args["operation"].toString().trim().toLowerCase();
     if (operation != "add" && operation != "remove" && operation != "clear")
-        return makeErrorResult ("unknown operation '" + operation + "' (known: add, remove, clear)");
+        return makeErrorResult ("unknown operation '" + echoedText (operation) + "' (known: add, remove, clear)");
 
     juce::String genre;
     if (operation != "clear")

@@ -145,7 +145,7 @@ int sortColumnFor (const juce::String& sort)
         return 3;
     if (sort == "rating")
         return 4;
-    throw ToolError ("unknown sort '" + sort + "'");
+    throw ToolError ("unknown sort '" + echoedText (sort) + "'");
 }
 
 juce::var queryRow (const CorvaneDatabase::BrowseRow& row)
@@ -230,7 +230,7 @@ juce::var libraryQueryTool (const juce::var& args)
     if (const auto type = optStringArg (args, "type").trim().toLowerCase(); type.isNotEmpty())
     {
         if (! FlexibleCollection::isFileTypeId (type))
-            throw ToolError ("unknown type '" + type + "' (known: drums, bass, chord, pad, melody, plucks, arpeggios, song)");
+            throw ToolError ("unknown type '" + echoedText (type) + "' (known: drums, bass, chord, pad, melody, plucks, arpeggios, song)");
         filters.type.values.insert (type);
     }
 
@@ -312,7 +312,7 @@ juce::var librarySimilarTool (const juce::var& args)
     else if (modeName == "arpeggios")
         mode = 4;
     else
-        throw ToolError ("unknown mode '" + modeName + "' (known: combined, melody, rhythm, chords, arpeggios)");
+        throw ToolError ("unknown mode '" + echoedText (modeName) + "' (known: combined, melody, rhythm, chords, arpeggios)");
 
     const auto limit = juce::jlimit (1, maxRows, optIntArg (args, "limit", 20));
 
@@ -320,7 +320,7 @@ juce::var librarySimilarTool (const juce::var& args)
 
     const auto record = db.getMidiFileByPath (sourcePath);
     if (! record.found)
-        throw ToolError ("source not in library (scan it first): " + sourcePath);
+        throw ToolError ("source not in library (scan it first): " + echoedText (sourcePath));
 
     juce::Array<juce::var> rows;
     for (const auto& similar : db.findSimilarFiles (record.id, limit, mode))

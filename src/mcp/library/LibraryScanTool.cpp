@@ -65,20 +65,25 @@ juce::var countsOf (const LibraryScanner::ScanPassResult& pass)
     return counts;
 }
 
-/** The folders the walk could not list and the paths too long to open, each
-    with its reason, in the order found; as many as the corrupt list holds. */
-juce::var skippedPathsOf (const LibraryScanner::ScanPassResult& pass)
+/** The folders the walk could not list and the paths too long to open, then
+    the links that lead nowhere, each with its reason, in the order found; as
+    many as the corrupt list holds. */
+juce::var skippedPathsOf (const LibraryScanner::ScanPassResult& pass, ScanSharedState& scanned)
 {
     juce::Array<juce::var> skipped;
-    for (const auto& problem : pass.skipped)
-    {
+    auto add = [&skipped] (const juce::String& path, const juce::String& reason) {
         if (skipped.size() >= maxListedCorruptFiles)
-            break;
+            return;
         auto entry = makeObject();
-        setField (entry, "path", problem.path);
-        setField (entry, "reason", problem.reason);
+        setField (entry, "path", path);
+        setField (entry, "reason", reason);
         skipped.add (entry);
-    }
+    };
+    for (const auto& problem : pass.skipped)
+        add (problem.path, problem.reason);
+    const std::lock_guard<std::mutex> guard (scanned.lock);
+    for (const auto& [path, reason] : scanned.unfollowedLinks)
+        add (path, reason);
     return skipped;
 }
 
@@ -200,7 +205,7 @@ juce::var libraryScanTool (const juce::var& args)
         }
     }
     setField (result, "corrupted", corrupted);
-    setField (result, "skipped_paths", skippedPathsOf (pass));
+    setField (result, "skipped_paths", skippedPathsOf (pass, failedFiles));
     if (changed)
         publishScanChange (db, result);
     return result;

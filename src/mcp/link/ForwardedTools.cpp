@@ -82,7 +82,7 @@ juce::var stackScopeTool (const juce::var& args, bool launch)
     const bool known = launch ? isOneOf (scope, { "cell", "column", "all", "stop" })
                               : isOneOf (scope, { "cell", "row", "column", "all" });
     if (! known)
-        return failureResult ("unknown scope '" + scope + "' "
+        return failureResult ("unknown scope '" + echoedText (scope) + "' "
                               + (launch ? "(cell|column|all|stop)" : "(cell|row|column|all)"));
 
     const bool usesRow = scope == "cell" || (! launch && scope == "row");
@@ -178,7 +178,7 @@ juce::var setOutputTool (const juce::var& args)
     else if (normalised == "receiver" || normalised == "direct")
         canonical = normalised;
     else
-        return failureResult ("unknown mode '" + mode + "' (systemSynth|receiver|direct; aliases: master, gm, internalGM)");
+        return failureResult ("unknown mode '" + echoedText (mode) + "' (systemSynth|receiver|direct; aliases: master, gm, internalGM)");
 
     auto command = commandNamed ("set_output");
     setField (command, "mode", canonical);

@@ -180,9 +180,9 @@ bool selectMaster (const std::vector<MasterEndpoint>& masters, const juce::Strin
         return true;
     }
     if (matches.empty())
-        message = "no live master matches target '" + target + "'";
+        message = "no live master matches target '" + echoedText (target) + "'";
     else
-        message = "target '" + target + "' is ambiguous (" + juce::String ((int) matches.size()) + " matches)";
+        message = "target '" + echoedText (target) + "' is ambiguous (" + juce::String ((int) matches.size()) + " matches)";
     result = targetErrorResult (message, masters);
     return false;
 }

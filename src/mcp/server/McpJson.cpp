@@ -31,6 +31,17 @@ bool hasArg (const juce::var& args, const juce::Identifier& name)
 
 juce::String toCompactJson (const juce::var& value) { return StrictJson::toSingleLine (value); }
 
+juce::String echoedText (const juce::String& text)
+{
+    // Counted as far as the cut only: juce::String counts by walking.
+    auto end = text.getCharPointer();
+    for (int i = 0; i < maxEchoedCharacters && ! end.isEmpty(); ++i)
+        ++end;
+    if (end.isEmpty())
+        return text;
+    return juce::String (text.getCharPointer(), end) + "... (" + juce::String (text.length()) + " characters)";
+}
+
 void refuseUnknownArgs (const juce::var& args, std::initializer_list<const char*> known, const char* prefix)
 {
     auto* object = args.getDynamicObject();
@@ -46,7 +57,7 @@ void refuseUnknownArgs (const juce::var& args, std::initializer_list<const char*
             juce::StringArray names;
             for (const auto* k : known)
                 names.add (k);
-            throw RpcError (invalidParams, "unknown argument '" + juce::String (prefix) + name + "' (known: "
+            throw RpcError (invalidParams, "unknown argument '" + juce::String (prefix) + echoedText (name) + "' (known: "
                                                + names.joinIntoString (", ") + ")");
         }
     }

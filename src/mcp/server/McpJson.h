@@ -45,6 +45,13 @@ juce::String optStringArg (const juce::var& args, const char* name);
     or unsupported filter must not widen what a tool acts on unnoticed. */
 void refuseUnknownArgs (const juce::var& args, std::initializer_list<const char*> known, const char* prefix = "");
 
+/** Text from a request as a message echoes it: whole up to
+    maxEchoedCharacters, else that many characters followed by "..." and the
+    text's length ("... (20000000 characters)"). A client that sent a huge
+    argument learns which one, and the reply stays small enough to read. */
+juce::String echoedText (const juce::String& text);
+constexpr int maxEchoedCharacters = 1024;
+
 /** A JSON number (integer or floating), finite or not. */
 bool isJsonNumber (const juce::var& value);
 } // namespace corvane::mcp

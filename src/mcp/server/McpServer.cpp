@@ -85,8 +85,107 @@ const char* fileArgumentWithLoneSurrogate (const juce::String& tool, const Bound
                 return name;
         if (tool == "drummap_write" && argument == "name")   // the mapping file's name
             return "name";
+        // The texts that select which library files an export writes: read
+        // as U+FFFD they would select files named with that character.
+        if (tool == "library_export" && (argument == "name_contains" || argument == "key_contains"))
+            return argument == "name_contains" ? "name_contains" : "key_contains";
     }
     return nullptr;
+}
+
+/** The refusal of a tool call one of whose texts escaped U+0000, or empty.
+    No file name, path, library text or Radude command holds that
+    character, and read as U+FFFD the text would ask for something else. */
+juce::String zeroCharacterRefusal (const BoundedJson::ZeroCharacterMembers& zeros)
+{
+    const juce::String character = "the character U+0000 (an escape \\u0000), which ";
+    for (const auto& members : zeros)
+    {
+        if (members.size() < 2 || members[0] != "params")
+            continue;
+        if (members[1] == "name")
+            return "parameter 'name' holds " + character + "no tool name has";
+        if (members[1] != "arguments")
+            continue;
+        if (members.size() == 2)
+            return "the name of an argument holds " + character + "no argument name has";
+        juce::StringArray path;
+        for (size_t i = 2; i < members.size(); ++i)
+            path.add (juce::String::fromUTF8 (members[i].data(), (int) members[i].size()));
+        return "argument '" + echoedText (path.joinIntoString (".")) + "' holds " + character
+               + "no text, name or path of a tool can hold";
+    }
+    return {};
+}
+
+void appendEscapedUnit (std::string& out, juce::uint32 unit)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hex[(unit >> shift) & 15];
+}
+
+/** A string id as strict JSON in printable ASCII, from the text it was
+    written as (either quote style, the reader's escapes, well-formed UTF-8,
+    no half of a surrogate pair alone): for an id holding U+0000, which no
+    juce::String can hold, so the reply gives back the very string sent. */
+juce::String jsonTextOfStringId (const std::string& written)
+{
+    std::string out = "\"";
+    auto emit = [&out] (juce::uint32 codePoint) {
+        if (codePoint == '"' || codePoint == '\\')
+            (out += '\\') += (char) codePoint;
+        else if (codePoint >= 0x20 && codePoint < 0x7f)
+            out += (char) codePoint;
+        else if (codePoint < 0x10000)
+            appendEscapedUnit (out, codePoint);
+        else
+        {
+            appendEscapedUnit (out, 0xd800 + ((codePoint - 0x10000) >> 10));
+            appendEscapedUnit (out, 0xdc00 + ((codePoint - 0x10000) & 0x3ff));
+        }
+    };
+    // The bytes between the quotes.
+    juce::CharPointer_UTF8 p (written.data() + 1);
+    const auto* const end = written.data() + written.size() - 1;
+    while (p.getAddress() < end)
+    {
+        auto c = p.getAndAdvance();
+        if (c != '\\')
+        {
+            emit ((juce::uint32) c);
+            continue;
+        }
+        c = p.getAndAdvance();
+        switch (c)
+        {
+            case 'a': emit (7); break;
+            case 'b': emit (8); break;
+            case 'f': emit (12); break;
+            case 'n': emit (10); break;
+            case 'r': emit (13); break;
+            case 't': emit (9); break;
+            case 'u':
+            {
+                // Four hex digits, which the reader has checked; a pair is
+                // written as the two escapes it came as.
+                juce::uint32 unit = 0;
+                for (int i = 0; i < 4; ++i)
+                    unit = (unit << 4) | (juce::uint32) juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance());
+                appendEscapedUnit (out, unit);
+                break;
+            }
+            default: emit ((juce::uint32) c); break;   // any other escaped character stands for itself
+        }
+    }
+    out += '"';
+    return juce::String::fromUTF8 (out.data(), (int) out.size());
+}
+
+bool fitsInOneRead (const juce::String& line)
+{
+    return (size_t) line.getNumBytesAsUTF8() + 1 <= McpServer::maxReplyBytes;
 }
 } // namespace
 
@@ -114,18 +213,61 @@ juce::var McpServer::initializeResult (const juce::String& clientVersion)
 
 void McpServer::handleLineBytes (const char* bytes, size_t size)
 {
+    if (size > BoundedJson::maxBytes)
+    {
+        RequestIdScanner outline;
+        outline.feed (bytes, size);
+        return handleOverLongLine (size, BoundedJson::maxBytes, outline);
+    }
     // JUCE walks a string by its lead bytes and runs past the end of one that
     // is cut short (a line holding only 0xC5), so nothing is made of bytes
     // that are not UTF-8.
-    if (size > BoundedJson::maxBytes || ! corvane::platform::ExternalText::isValidUtf8 (bytes, size))
+    if (! corvane::platform::ExternalText::isValidUtf8 (bytes, size))
         return writeError ({}, -32700, "parse error");
     // fromUTF8 reads nothing of an empty line, whose bytes may end a buffer.
     handleLine (juce::String::fromUTF8 (bytes, (int) size));
 }
 
-void McpServer::handleOverLongLine()
+void McpServer::handleOverLongLine (size_t lineBytes, size_t maxLineBytes, const RequestIdScanner& outline)
 {
-    writeError ({}, -32700, "parse error");
+    if (! outline.mayBeJson())
+        return writeError ({}, -32700, "parse error");
+
+    // The id as the reader would have read it in the whole line.
+    RequestId id;
+    if (const auto& text = outline.idText(); ! text.empty())
+    {
+        const auto member = "{\"id\": " + text + "}";
+        juce::var message;
+        BoundedJson::MemberText idText { "id", {}, false, false };
+        UnheldTexts unheld;
+        if (BoundedJson::parseUtf8 (member.data(), member.size(), message, idText, unheld.loneSurrogates,
+                                    unheld.zeroCharacters)
+                .wasOk())
+            readId (message, idText, id);   // an id that cannot be given back stays null
+    }
+    writeError (id, -32600, "invalid request (request line too long: " + juce::String ((juce::int64) lineBytes)
+                                + " bytes, and a request line holds at most "
+                                + juce::String ((juce::int64) maxLineBytes) + ")");
+}
+
+bool McpServer::readId (const juce::var& message, const BoundedJson::MemberText& idText, RequestId& id)
+{
+    // The id comes back as it was written: a number by its own text, since
+    // a double would change one of more than 15 digits.
+    id = { idOf (message), {} };
+    if (isJsonNumber (id.value) && isJsonNumberText (idText.text))
+        id.jsonText = juce::String::fromUTF8 (idText.text.data(), (int) idText.text.size());
+    else if (id.value.isString() && idText.hadLoneSurrogate)
+    {
+        // Half of a surrogate pair alone is no character: read as U+FFFD, it
+        // would not come back as the client's id.
+        id = {};
+        return false;
+    }
+    else if (id.value.isString() && idText.hadZeroCharacter)
+        id.jsonText = jsonTextOfStringId (idText.text);
+    return true;
 }
 
 void McpServer::handleLine (const juce::String& rawLine)
@@ -140,10 +282,12 @@ void McpServer::handleLine (const juce::String& rawLine)
 
     // The reader counts nesting itself, in strings of both quote styles.
     juce::var message;
-    BoundedJson::MemberText idText { "id", {}, false };
-    BoundedJson::LoneSurrogateMembers loneSurrogates;
+    BoundedJson::MemberText idText { "id", {}, false, false };
+    UnheldTexts unheld;
     const auto* lineUtf8 = line.toRawUTF8();
-    if (BoundedJson::parseUtf8 (lineUtf8, std::strlen (lineUtf8), message, idText, loneSurrogates).failed())
+    if (BoundedJson::parseUtf8 (lineUtf8, std::strlen (lineUtf8), message, idText, unheld.loneSurrogates,
+                                unheld.zeroCharacters)
+            .failed())
         return writeError ({}, -32700, "parse error");
 
     if (message.isArray())
@@ -152,25 +296,18 @@ void McpServer::handleLine (const juce::String& rawLine)
     if (message.getDynamicObject() == nullptr)
         return writeError ({}, -32600, "invalid request");
 
-    // The id comes back as it was written: a number by its own text, since
-    // a double would change one of more than 15 digits.
-    RequestId id { idOf (message), {} };
-    if (isJsonNumber (id.value) && isJsonNumberText (idText.text))
-        id.numberText = juce::String::fromUTF8 (idText.text.data(), (int) idText.text.size());
-    // Half of a surrogate pair alone is no character: read as U+FFFD, it
-    // would not come back as the client's id.
-    else if (id.value.isString() && idText.hadLoneSurrogate)
+    RequestId id;
+    if (! readId (message, idText, id))
         return writeError ({}, -32600, "invalid request (id is not valid UTF-8)");
 
     const auto& jsonrpc = message["jsonrpc"];
     if (! jsonrpc.isString() || jsonrpc.toString() != "2.0")
         return writeError (id, -32600, "invalid request (jsonrpc must be '2.0')");
 
-    handleRequest (message, id, loneSurrogates);
+    handleRequest (message, id, unheld);
 }
 
-void McpServer::handleRequest (const juce::var& request, const RequestId& id,
-                               const BoundedJson::LoneSurrogateMembers& loneSurrogates)
+void McpServer::handleRequest (const juce::var& request, const RequestId& id, const UnheldTexts& unheld)
 {
     const bool hasId = hasKey (request, "id");
 
@@ -200,7 +337,7 @@ void McpServer::handleRequest (const juce::var& request, const RequestId& id,
             writeResult (id, result);
         }
         else if (name == "tools/call")
-            handleToolsCall (id, params, loneSurrogates);
+            handleToolsCall (id, params, unheld);
         else
             writeError (id, -32601, "method not found: " + echoedText (name));
     }
@@ -210,8 +347,7 @@ void McpServer::handleRequest (const juce::var& request, const RequestId& id,
     }
 }
 
-void McpServer::handleToolsCall (const RequestId& id, const juce::var& params,
-                                 const BoundedJson::LoneSurrogateMembers& loneSurrogates)
+void McpServer::handleToolsCall (const RequestId& id, const juce::var& params, const UnheldTexts& unheld)
 {
     if (params.getDynamicObject() == nullptr || ! params["name"].isString() || params["name"].toString().isEmpty())
         throw RpcError (invalidParams, "missing or non-string required parameter 'name'");
@@ -224,9 +360,12 @@ void McpServer::handleToolsCall (const RequestId& id, const juce::var& params,
     // write any text it likes into the shared counts file.
     UsageMetrics::recordMcpUse (isCatalogueToolName (toolName) ? toolName : juce::String());
 
+    if (const auto refusal = zeroCharacterRefusal (unheld.zeroCharacters); refusal.isNotEmpty())
+        throw RpcError (invalidParams, refusal);
+
     // Read as U+FFFD, such a path would act on a file that happens to be
     // named with that character, and a name would create one.
-    if (const auto* name = fileArgumentWithLoneSurrogate (toolName, loneSurrogates))
+    if (const auto* name = fileArgumentWithLoneSurrogate (toolName, unheld.loneSurrogates))
         throw RpcError (invalidParams, "argument '" + juce::String (name) + "' holds half of a surrogate pair alone "
                                        "(an escape \\ud800 to \\udfff without its other half): it names no file");
 
@@ -253,7 +392,7 @@ void McpServer::handleToolsCall (const RequestId& id, const juce::var& params,
     }
 
     auto reply = replyLine (id, "result", toolResult (text, isError));
-    if ((size_t) reply.getNumBytesAsUTF8() + 1 > maxReplyBytes)
+    if (! fitsInOneRead (reply))
     {
         // A client drops a longer line and its connection with it; this
         // answer tells it what happened and that a smaller request works.
@@ -263,7 +402,7 @@ void McpServer::handleToolsCall (const RequestId& id, const juce::var& params,
                            + "(a smaller limit, fewer paths or sections)";
         reply = replyLine (id, "result", toolResult (message, true));
     }
-    writeReplyLine (id, reply);
+    writeReplyLine (reply);
 }
 
 juce::var McpServer::toolResult (const juce::String& text, bool isError)
@@ -282,7 +421,7 @@ juce::var McpServer::toolResult (const juce::String& text, bool isError)
 
 void McpServer::writeResult (const RequestId& id, const juce::var& result)
 {
-    writeReplyLine (id, replyLine (id, "result", result));
+    writeReplyLine (replyLine (id, "result", result));
 }
 
 void McpServer::writeError (const RequestId& id, int code, const juce::String& message)
@@ -290,40 +429,31 @@ void McpServer::writeError (const RequestId& id, int code, const juce::String& m
     auto error = makeObject();
     setField (error, "code", code);
     setField (error, "message", message);
-    writeReplyLine (id, replyLine (id, "error", error));
+    auto line = replyLine (id, "error", error);
+    if (! fitsInOneRead (line))
+    {
+        // Every message cuts the request text it echoes; this keeps any
+        // other one readable too, with its code and its request's id.
+        setField (error, "message", echoedText (message));
+        line = replyLine (id, "error", error);
+    }
+    writeReplyLine (line);
 }
 
 juce::String McpServer::replyLine (const RequestId& id, const char* member, const juce::var& body)
 {
     // The reply object's layout as the JSON writer spells it, with the id's
     // own text in its place.
-    const auto idJson = id.numberText.isNotEmpty() ? id.numberText : toCompactJson (id.value);
+    const auto idJson = id.jsonText.isNotEmpty() ? id.jsonText : toCompactJson (id.value);
     return "{\"jsonrpc\": \"2.0\", \"id\": " + idJson + ", \"" + member + "\": " + toCompactJson (body) + "}";
 }
 
-juce::String McpServer::echoedText (const juce::String& text)
+void McpServer::writeReplyLine (const juce::String& line)
 {
-    constexpr int maxEchoedCharacters = 200;
-    return text.length() <= maxEchoedCharacters ? text : text.substring (0, maxEchoedCharacters) + "...";
-}
-
-void McpServer::writeReplyLine (const RequestId& id, const juce::String& line)
-{
-    const auto bytes = (size_t) line.getNumBytesAsUTF8() + 1;
-    if (bytes <= maxReplyBytes)
+    if (fitsInOneRead (line))
         return writeLine (line);
 
-    // Text taken from the request is cut short where a reply echoes it, so
-    // this is a backstop: the client still learns which request failed and
-    // why, unless the id itself is what cannot be given back.
     auto error = makeObject();
-    setField (error, "code", -32603);
-    setField (error, "message", "reply too large to send: " + juce::String ((juce::int64) bytes)
-                                    + " bytes, and a client reads at most " + juce::String ((juce::int64) maxReplyBytes)
-                                    + " in one message");
-    if (const auto answer = replyLine (id, "error", error); (size_t) answer.getNumBytesAsUTF8() + 1 <= maxReplyBytes)
-        return writeLine (answer);
-
     setField (error, "code", -32600);
     setField (error, "message", "invalid request (id too long)");
     writeLine (replyLine ({}, "error", error));
@@ -341,12 +471,19 @@ void LineSplitter::feed (const char* bytes, size_t size)
         const auto* const stop = lineFeed != nullptr ? lineFeed : end;
         const auto length = (size_t) (stop - bytes);
         started = started || length > 0;
+        lineBytes += length;
         if (! overLong && length > maxLineBytes - line.size())
         {
+            // From here the line's bytes only pass the scanner, which looks
+            // for the id its reply should carry.
             overLong = true;
+            outline.reset();
+            outline.feed (line.data(), line.size());
             std::string().swap (line);
         }
-        if (! overLong)
+        if (overLong)
+            outline.feed (bytes, length);
+        else
             line.append (bytes, length);
 
         if (lineFeed == nullptr)
@@ -366,12 +503,13 @@ void LineSplitter::finish()
 void LineSplitter::endLine()
 {
     if (overLong)
-        server.handleOverLongLine();
+        server.handleOverLongLine (lineBytes, maxLineBytes, outline);
     else
         server.handleLineBytes (line.data(), line.size());
     line.clear();
     overLong = false;
     started = false;
+    lineBytes = 0;
 }
 
 int runStdioLoop()

@@ -11,6 +11,7 @@
 
 #include "foundation/BoundedJson.h"
 #include "foundation/ProgramVersion.h"
+#include "mcp/server/RequestIdScanner.h"
 #include "mcp/server/ToolDispatch.h"
 
 #include <juce_core/juce_core.h>
@@ -43,9 +44,11 @@ public:
         feed: a parse error unless they are well-formed UTF-8. */
     void handleLineBytes (const char* bytes, size_t size);
 
-    /** Answers a line longer than the longest read, whose bytes were
-        dropped as they came: a parse error, as for any line not read. */
-    void handleOverLongLine();
+    /** Answers a line of lineBytes bytes, more than the longest read
+        (maxLineBytes), whose bytes were dropped as they came past the
+        scanner: "request line too long" with the id the scanner found, or a
+        parse error when the line could not be JSON. */
+    void handleOverLongLine (size_t lineBytes, size_t maxLineBytes, const RequestIdScanner& outline);
 
     /** The initialize result for a client's protocol version. */
     static juce::var initializeResult (const juce::String& clientVersion);
@@ -57,19 +60,30 @@ public:
     static constexpr size_t maxReplyBytes = (size_t) 10 * 1024 * 1024 - (size_t) 64 * 1024;
 
 private:
-    /** A request's id as its reply gives it back: the value, and for a
-        number the JSON text it came as, which may hold more digits than the
-        value keeps. Void (null) when the request had none. */
+    /** A request's id as its reply gives it back: the value, and where the
+        value cannot say it, the JSON text to write instead: a number's as it
+        came (it may hold more digits than a double keeps), a string's that
+        holds U+0000 re-escaped. Void (null) when the request had none. */
     struct RequestId
     {
         juce::var value;
-        juce::String numberText;
+        juce::String jsonText;
     };
 
-    void handleRequest (const juce::var& request, const RequestId& id,
-                        const BoundedJson::LoneSurrogateMembers& loneSurrogates);
-    void handleToolsCall (const RequestId& id, const juce::var& params,
-                          const BoundedJson::LoneSurrogateMembers& loneSurrogates);
+    /** The texts of a request that a juce::String could not hold as the
+        client wrote them, by member (see BoundedJson). */
+    struct UnheldTexts
+    {
+        BoundedJson::LoneSurrogateMembers loneSurrogates;
+        BoundedJson::ZeroCharacterMembers zeroCharacters;
+    };
+
+    /** The id of a parsed request: false (with the refusal written) when it
+        cannot be given back. */
+    bool readId (const juce::var& message, const BoundedJson::MemberText& idText, RequestId& id);
+
+    void handleRequest (const juce::var& request, const RequestId& id, const UnheldTexts& unheld);
+    void handleToolsCall (const RequestId& id, const juce::var& params, const UnheldTexts& unheld);
     void writeResult (const RequestId& id, const juce::var& result);
     void writeError (const RequestId& id, int code, const juce::String& message);
 
@@ -79,14 +93,11 @@ private:
     /** The reply {"jsonrpc", "id", member: body} as one line. */
     static juce::String replyLine (const RequestId& id, const char* member, const juce::var& body);
 
-    /** Request text as a reply echoes it: at most a couple of hundred
-        characters, a longer one cut with "...". */
-    static juce::String echoedText (const juce::String& text);
-
-    /** Writes the line when it fits in maxReplyBytes; else a "reply too
-        large" error with the request's id, or the error for an id too long
-        to give back. */
-    void writeReplyLine (const RequestId& id, const juce::String& line);
+    /** Writes the line when it fits in maxReplyBytes. Every message cuts
+        what it echoes and a tool's result too large to send is answered as
+        such, so a longer line is one whose id cannot be given back: that
+        error is written instead, with id null. */
+    void writeReplyLine (const juce::String& line);
 
     LineWriter writeLine;
     ToolRunner runTool;
@@ -96,7 +107,8 @@ private:
     A line is held until its line feed, but never more than maxLineBytes of
     it: a client that writes without one would otherwise grow the held line
     until memory runs out. The rest of such a line is dropped as it comes,
-    and its line feed (or the end of input) gets the parse error. The last
+    past a scanner that finds its id, and its line feed (or the end of
+    input) gets the "request line too long" error with that id. The last
     line needs no line feed; an empty one after the last line feed is
     none. */
 class LineSplitter
@@ -122,6 +134,8 @@ private:
     std::string line;
     bool overLong = false;
     bool started = false;   // bytes of a line came, perhaps all dropped
+    size_t lineBytes = 0;   // of the line so far, dropped ones included
+    RequestIdScanner outline;   // of an over-long line, for its reply's id
 };
 
 /** The program's entry: sweeps stale work folders, prints the banner, serves

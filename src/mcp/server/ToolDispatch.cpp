@@ -11,6 +11,7 @@
 #include "mcp/generation/StackGenerateTool.h"
 #include "mcp/generation/VariationExportTool.h"
 #include "mcp/server/McpErrors.h"
+#include "mcp/server/McpJson.h"
 #include "mcp/server/ToolCatalogue.h"
 
 #include <map>
@@ -54,7 +55,7 @@ bool isCatalogueToolName (const juce::String& name)
 juce::var dispatchTool (const juce::String& name, const juce::var& args)
 {
     if (! isCatalogueToolName (name))
-        throw ToolError ("unknown tool: " + name);
+        throw ToolError ("unknown tool: " + echoedText (name));
 
     const auto& handlers = builtHandlers();
     const auto found = handlers.find (name);

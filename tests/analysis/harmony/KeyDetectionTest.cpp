@@ -344,6 +344,7 @@ TEST (MergeDetectedAndNamedKey, LetsTheNamedKeyWinUnlessTheNotesContradictIt)
         { "named key, notes agree", fromNotes ("C major", onePercentOut, 40, 0.5f), "Loop Am.mid", "A min", false },
         { "named key, notes stray", fromNotes ("C major", fivePercentOut, 40, 0.5f), "Loop Am.mid", "A min (C maj)", false },
         { "named key, no notes", DetectedKey { "C maj" }, "Loop Am.mid", "A min (C maj)", false },
+        { "named key, notes stray, same key", fromNotes ("D# minor", fivePercentOut, 40, 0.5f), "Pad Ebm.mid", "Eb min", false },
         { "root only, confident", fromNotes ("D minor", dMinorDiatonic, 20, 0.5f), "Loop in D.mid", "D min", false },
         { "root only, unsure", fromNotes ("D minor", dMinorDiatonic, 20, 0.05f), "Loop in D.mid", "D (D min)", true },
         { "root only, other root", fromNotes ("G minor", dMinorDiatonic, 20, 0.5f), "Loop in D.mid", "D (G min)", true },
@@ -381,6 +382,12 @@ TEST (RereadKeyOfFileName, DerivesAKeyThatALoneLetterOfTheNameLedFromTheNotesKey
         { "D", false, "d10_take.mid", "-" },                           // the notes gave no key
         { "F", false, "f1.mid", "-" },
         { "E maj", false, "e1 groove in A.mid", "A (E maj)" },        // the letter agreed; another one reads now
+        { "A (G maj)", false, "Walking on a Wire.mid", "G maj" },
+        { "A (G maj)", true, "games__simutrans__music__06-A-busy-day-at-the-depot.mid", "G maj" },
+        // One key shown under two names is shown once.
+        { "Eb min (D# min)", false, "Pad Ebm.mid", "Eb min" },
+        { "Bb min (A# min)", false, "Bb minor Keys.mid", "Bb min" },
+        { "Eb min (E min)", false, "Pad Ebm.mid", nullptr },
         // Names read now as then keep their keys.
         { "D (E maj)", false, "Chords in D.mid", nullptr },
         { "D min", false, "Loop in D.mid", nullptr },
@@ -416,11 +423,13 @@ TEST (RereadKeyOfFileName, LeavesEveryKeyTheMergeStoresTodayAsItIs)
         fromNotes ("D minor", dMinorDiatonic, 20, 0.5f),   // sure
         fromNotes ("D minor", dMinorDiatonic, 20, 0.05f),  // unsure
         fromNotes ("G minor", dMinorDiatonic, 20, 0.5f),
+        fromNotes ("D# minor", dMinorDiatonic, 20, 0.5f),
         DetectedKey { "Eb maj" },                          // from a key signature
         DetectedKey {},
     };
     const char* names[] { "Loop in D.mid", "d10_take.mid", "06-A-busy-day.mid", "Loop Am.mid", "Loop.mid",
-                          "Pad A Loop.mid", "e1 groove in G.mid", "C#.mid", "F Sharp Minor Pad.mid" };
+                          "Pad A Loop.mid", "e1 groove in G.mid", "C#.mid", "F Sharp Minor Pad.mid",
+                          "Walking on a Wire.mid", "Pad Ebm.mid", "Pad Eb.mid" };
     for (const auto& detected : detections)
         for (const auto* name : names)
         {

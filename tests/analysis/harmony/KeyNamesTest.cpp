@@ -61,6 +61,12 @@ TEST (NormalizeKeyName, PrefersTheNamedKeyAndShowsADifferentStoredOneInParenthes
         { "", "Loop.mid", "-" },
         { "", "Pad Eb.mid", "Eb" },
         { "Eb maj", "Pad Eb.mid", "Eb (Eb maj)" },
+        // One key under two names is shown once, as the name spells it.
+        { "D# minor", "Pad Ebm.mid", "Eb min" },
+        { "A# min", "Bb minor Keys.mid", "Bb min" },
+        { "Gb major", "F# Lead.mid", "F# (Gb maj)" },
+        { "E minor", "Pad Ebm.mid", "Eb min (E min)" },
+        { "D# major", "Pad Ebm.mid", "Eb min (D# maj)" },
     };
 
     for (const auto& c : cases)
@@ -91,6 +97,12 @@ TEST (ParseKeyFromFileName, ALoneLetterThatNumbersAFileOrOpensAPhraseIsNoKey)
         // A letter that labels a section of the piece.
         { "04-Simutrans-B-Theme.mid", "-", "E maj" },
         { "Song Part A.mid", "-", "E maj" },
+        // The article inside a title: after a track number within the name
+        // (a path flattened into it) or between two ordinary words.
+        { "games__simutrans__music__06-A-busy-day-at-the-depot.mid", "-", "E maj" },
+        { "Walking on a Wire.mid", "-", "E maj" },
+        { "Walking On A Wire.mid", "-", "E maj" },
+        { "Simutrans - 06 - A busy day.mid", "-", "E maj" },
         // Unclear names keep their letter; so do a letter with an accidental
         // before digits and an "A" before a producer's word or a number.
         { "Pad A Loop.mid", "A", "A (E maj)" },
@@ -100,6 +112,13 @@ TEST (ParseKeyFromFileName, ALoneLetterThatNumbersAFileOrOpensAPhraseIsNoKey)
         { "a flat.mid", "A", "A (E maj)" },
         { "Bb2 Bass.mid", "Bb", "Bb (E maj)" },
         { "Bass G7.mid", "G", "G (E maj)" },
+        // Beside a producer's word, a mode's name or a number, or ending the
+        // name, a letter inside a title still names the key.
+        { "Dark Pad in A.mid", "A", "A (E maj)" },
+        { "Lofi Keys in A Dorian.mid", "A", "A (E maj)" },
+        { "Night Drive A 120.mid", "A", "A (E maj)" },
+        { "Walking on a Pad.mid", "A", "A (E maj)" },
+        { "Warm Keys A Slow.mid", "A", "A (E maj)" },
         // What names really say.
         { "Chords in D.mid", "D", "D (E maj)" },
         { "Bass_Loop_Am_120.mid", "A minor", "A min (E maj)" },
@@ -131,6 +150,7 @@ TEST (KeyNames, EveryLoneLetterReadsAsAKeyOnlyWhenAskedAsLibrariesOfBeforeStored
         { "d10_take.mid", "-", "D" },
         { "a1_kick pattern.mid", "-", "A" },
         { "06-A-busy-day.mid", "-", "A" },
+        { "Walking on a Wire.mid", "-", "A" },
         { "04-Simutrans-B-Theme.mid", "-", "B" },
         { "e1 groove in A.mid", "A", "E" },
         { "Pad A Loop.mid", "A", "A" },

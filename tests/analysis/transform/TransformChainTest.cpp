@@ -1,4 +1,4 @@
-#include "analysis/NoteSequences.h"
+#include "analysis/DrumLoops.h"
 
 #include "analysis/harmony/KeyShift.h"
 #include "analysis/transform/NoteTransposition.h"
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace corvane::test;
 
@@ -102,31 +103,6 @@ TEST (TransformChain, GrooveSeesDrumNotesBeforeTheyAreMapped)
 
 namespace
 {
-/** Two bars of a four-part song at 480 ticks per quarter: piano chords on
-    channel 1, a bass on 2 whose notes include F# (the hi-hat's pitch class,
-    and note 42 itself), a lead on 3 and a kit on 10. */
-std::vector<PairedNote> fourPartSong()
-{
-    std::vector<PairedNote> notes;
-    const int bass[] = { 28, 30, 31, 35, 40, 42, 43, 47 };
-    for (int i = 0; i < 8; ++i)
-    {
-        notes.push_back ({ bass[i], 480.0 * i, 400, 2, 90 });
-        notes.push_back ({ i % 2 == 0 ? 64 : 66, 480.0 * i, 400, 1, 70 });
-        notes.push_back ({ i % 2 == 0 ? 67 : 69, 480.0 * i, 400, 1, 70 });
-        notes.push_back ({ 76 + i % 3, 480.0 * i + 240, 200, 3, 100 });
-    }
-    for (int i = 0; i < 16; ++i)
-    {
-        notes.push_back ({ 42, 240.0 * i, 60, 10, i % 2 == 0 ? 110 : 60 });
-        if (i % 4 == 0)
-            notes.push_back ({ 36, 240.0 * i, 60, 10, 120 });
-        if (i % 4 == 2)
-            notes.push_back ({ 38, 240.0 * i, 60, 10, 115 });
-    }
-    return notes;
-}
-
 /** The same kit as a loop of its own on another channel. */
 std::vector<PairedNote> kitOnChannel (int channel)
 {
@@ -137,27 +113,25 @@ std::vector<PairedNote> kitOnChannel (int channel)
     return notes;
 }
 
-std::vector<PairedNote> onChannels (const std::vector<PairedNote>& notes, std::initializer_list<int> channels)
-{
-    std::vector<PairedNote> kept;
-    for (const auto& n : notes)
-        if (std::find (channels.begin(), channels.end(), n.channel) != channels.end())
-            kept.push_back (n);
-    return kept;
-}
-
-/** Each note as (channel, note), in time order: a mapping must neither move
-    a note to another channel nor reorder what it leaves alone. */
-std::vector<std::pair<int, int>> channelNotesAfter (const std::vector<PairedNote>& notes, const TransformChain& chain)
+/** Each note as (channel, note), in time order, after the chain applied as
+    to the named file: a mapping must neither move a note to another channel
+    nor reorder what it leaves alone. */
+std::vector<std::pair<int, int>> channelNotesAfterFile (const std::vector<PairedNote>& notes, const TransformChain& chain,
+                                                        const juce::String& fileName)
 {
     auto sequence = pairedSequenceOf (notes);
-    applyTransformChain (sequence, chain, 480);
+    applyTransformChain (sequence, chain, 480, fileName);
     sequence.updateMatchedPairs();
     std::vector<std::pair<int, int>> result;
     for (const auto& n : pairedNotesOf (sequence))
         result.push_back ({ n.channel, n.note });
     std::sort (result.begin(), result.end());
     return result;
+}
+
+std::vector<std::pair<int, int>> channelNotesAfter (const std::vector<PairedNote>& notes, const TransformChain& chain)
+{
+    return channelNotesAfterFile (notes, chain, {});
 }
 
 std::vector<std::pair<int, int>> channelNotesOf (const std::vector<PairedNote>& notes, int mappedChannel)
@@ -217,6 +191,64 @@ TEST (TransformChain, ADrumMapChangesOnlyTheDrumNotes)
     { return std::count (after.begin(), after.end(), std::make_pair (channel, note)); };
     EXPECT_EQ (count (10, 51), 0);
     EXPECT_EQ (count (10, 40), 4 + 1) << "the snares and 62, by its pitch class";
+}
+
+TEST (TransformChain, ADrumMapMapsTheDrumNotesOfEveryDrumFileAndNoPitchedPart)
+{
+    // Kick, snare and closed hat each one octave up, octave equivalence on.
+    TransformChain chain;
+    chain.drumMap.enabled = true;
+    chain.drumMap.octaveEquivalence = true;
+    chain.drumMap.lookup = { { 36, { 48 } }, { 38, { 50 } }, { 42, { 54 } } };
+    const std::map<int, int> mapped { { 36, 48 }, { 38, 50 }, { 42, 54 } };
+
+    constexpr int everyChannel = -1, noChannel = 0;
+    const auto song = fourPartSong();
+    struct Case { const char* fileName; std::vector<PairedNote> notes; int mappedChannel; };
+    const std::vector<Case> cases {
+        // Loops on channel 1 that only their name and their notes tell from a bass.
+        { "Kick Loop 124.mid", hitsOf (36, 4, 480, 1), everyChannel },
+        { "Kick 16 124.mid", hitsOf (36, 16, 480, 1), everyChannel },
+        { "Closed Hats 16.mid", hitsOf (42, 16, 240, 1), everyChannel },
+        { "Snare 8.mid", hitsOf (38, 8, 960, 1, 480), everyChannel },
+        { "Kick and Snare 16.mid", kickAndSnare (16, 1), everyChannel },
+        { "Kick Loop 124.mid", hitsOf (36, 4, 480, 10), 10 },
+        { "Kick and Snare 16.mid", kickAndSnare (16, 10), 10 },
+        { "/music/loops/hats/Hats.mid", hitsOf (42, 16, 240, 1), everyChannel },
+        // Songs map their drum part alone.
+        { "Four Part Song.mid", song, 10 },
+        { "Four Part Song Kit On 11.mid", movedToChannel (song, 10, 11), 11 },
+        { "Drum Groove.mid", onChannels (song, { 1, 2, 10 }), 10 },
+        // No drum part: nothing is mapped, whatever the name says.
+        { "Bass Line.mid", onChannels (song, { 2 }), noChannel },
+        { "Kick Drum Bass.mid", onChannels (song, { 2 }), noChannel },
+        { "Drum Room Piano.mid", onChannels (song, { 1 }), noChannel },
+        { "Bass And Piano Groove.mid", onChannels (song, { 1, 2 }), noChannel },
+        { "Loop 124.mid", hitsOf (36, 4, 480, 1), noChannel },
+        { "Kick Bass.mid", hitsOf (36, 4, 480, 1), noChannel },
+        { "Drum Fill Melody.mid", onChannels (song, { 3 }), noChannel },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::pair<int, int>> expected;
+        for (const auto& n : c.notes)
+        {
+            const bool drum = c.mappedChannel == everyChannel || n.channel == c.mappedChannel;
+            expected.push_back ({ n.channel, drum && mapped.count (n.note) != 0 ? mapped.at (n.note) : n.note });
+        }
+        std::sort (expected.begin(), expected.end());
+        EXPECT_EQ (channelNotesAfterFile (c.notes, chain, c.fileName), expected) << c.fileName;
+    }
+
+    // The chain's own file name serves the same, and a caller that applies
+    // the chain to one track at a time gives the whole file's drum notes.
+    auto named = chain;
+    named.fileName = "Kick Loop 124.mid";
+    EXPECT_EQ (channelNotesAfter (hitsOf (36, 4, 480, 1), named), (std::vector<std::pair<int, int>> (4, { 1, 48 })));
+    auto pitchedTrackOfASong = chain;
+    pitchedTrackOfASong.fileDrumNotes = DrumNotes::onChannel (10, false);
+    EXPECT_EQ (channelNotesAfterFile (hitsOf (36, 4, 480, 1), pitchedTrackOfASong, "Kick Loop 124.mid"),
+               (std::vector<std::pair<int, int>> (4, { 1, 36 })));
 }
 
 TEST (TransformChain, IsActiveOnlyWhenSomethingWouldChange)

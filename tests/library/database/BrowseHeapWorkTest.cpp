@@ -184,6 +184,33 @@ TEST (SearchTextLength, ABrowseRefusesAHugeSearchTextWithoutReadingIt)
     q.text = huge.substring (0, BrowseQuery::maxSearchTextLength);
     EXPECT_EQ (lib.db.countBrowseMidiFiles (q), 1);
 }
+
+// A key root that names no note (a client's key text, of any length) is
+// upper-cased and measured once for the query, not again for each distinct
+// key the library holds: a copy of it a key shows up as bytes asked in
+// proportion to the keys.
+TEST (SearchTextLength, AKeyRootIsReadOnceHoweverManyKeysTheLibraryHolds)
+{
+    SKIP_WITHOUT_ALLOCATION_COUNT();
+    const auto root = juce::String::repeatedString ("x", 1 << 20);
+    auto bytesAskedWith = [&root] (int distinctKeys) {
+        OpenLibrary lib;
+        const auto folder = lib.db.addWatchedFolder ("/lib", "lib");
+        for (int i = 0; i < distinctKeys; ++i)
+        {
+            const auto path = "/lib/f" + juce::String (i) + ".mid";
+            addFile (lib.db, path, folder);
+            execOn (lib.db, ("UPDATE midi_files SET key = 'Q" + juce::String (i) + " maj' WHERE file_path = '" + path + "'")
+                                .toStdString());
+        }
+        BrowseQuery q;
+        q.keyRoot = root;
+        return bytesAllocatedBy ([&] { EXPECT_TRUE (lib.db.browseMidiFiles (q).empty()); });
+    };
+    const auto few = bytesAskedWith (2);
+    const auto many = bytesAskedWith (40);
+    EXPECT_LT (many, few + (std::uint64_t) root.getNumBytesAsUTF8()) << few << " bytes for 2 keys, " << many << " for 40";
+}
 } // namespace SearchTextLengthTests
 
 namespace BrowseSortHeapTests

@@ -244,6 +244,9 @@ TEST_F (Backfills, KeysStoredWithAnEarlierReadingOfFileNamesAreDerivedAgainOnceW
         { "/m/Pad A Loop.mid", "A (E maj)", "auto", 0, "A (E maj)", false },
         { "/m/d13_take.mid", "E maj", "auto", 0, "E maj", false },
         { "/m/f1.mid", "C", nullptr, 0, "C", false },                       // not led by the name's letter
+        { "/m/Walking on a Wire.mid", "A (G maj)", "auto", 0, "G maj", true },
+        { "/m/Pad Ebm.mid", "Eb min (D# min)", "auto", 0, "Eb min", true },  // one key shown twice
+        { "/m/Pad Ebm 2.mid", "Eb min (E min)", "auto", 0, "Eb min (E min)", false },
     };
     exec ("BEGIN");
     for (const auto& r : rows)
@@ -257,7 +260,7 @@ TEST_F (Backfills, KeysStoredWithAnEarlierReadingOfFileNamesAreDerivedAgainOnceW
     exec ("COMMIT");
 
     std::vector<std::pair<int, int>> reports;
-    EXPECT_EQ (db.backfillKeysReadFromNames ({}, [&] (int done, int total) { reports.emplace_back (done, total); }), 4);
+    EXPECT_EQ (db.backfillKeysReadFromNames ({}, [&] (int done, int total) { reports.emplace_back (done, total); }), 6);
     for (const auto& r : rows)
     {
         const auto where = " WHERE file_id = (SELECT id FROM midi_files WHERE file_path = '" + juce::String (r.path) + "')";
@@ -270,14 +273,29 @@ TEST_F (Backfills, KeysStoredWithAnEarlierReadingOfFileNamesAreDerivedAgainOnceW
         EXPECT_EQ (scalar ("SELECT version FROM galaxy_vectors" + where), version) << r.path;
     }
     ASSERT_FALSE (reports.empty());
-    EXPECT_EQ (reports.back(), std::make_pair (11, 11));
+    EXPECT_EQ (reports.back(), std::make_pair (14, 14));
 
     // Once done, the library is not looked at again: a row of the old
     // reading made now (as an older build would) is left alone.
     addFile ("/m/d14_take.mid", "key, key_source", "'D (E maj)', 'auto'");
     EXPECT_EQ (db.backfillKeysReadFromNames(), 0);
     EXPECT_EQ (scalar ("SELECT key FROM midi_files WHERE file_path = '/m/d14_take.mid'"), "D (E maj)");
-    EXPECT_EQ (scalar ("SELECT value FROM app_config WHERE key = 'name_keys_reread'"), "1");
+    EXPECT_EQ (scalar ("SELECT value FROM app_config WHERE key = 'name_keys_reread'"), "2");
+}
+
+TEST_F (Backfills, ALibraryWhoseKeysWereReadAgainByAnEarlierReadingOfNamesIsReadOnceMore)
+{
+    // A library the first reading of names went through: its mark says so,
+    // and the keys that reading still got wrong are derived again once.
+    exec ("INSERT INTO app_config (key, value) VALUES ('name_keys_reread', '1')");
+    addFile ("/m/Walking on a Wire.mid", "key, key_source", "'A (G maj)', 'auto'");
+    addFile ("/m/Pad Ebm.mid", "key, key_source", "'Eb min (D# min)', 'auto'");
+    addFile ("/m/d10_take.mid", "key, key_source", "'E maj', 'auto'");   // mended by the first reading
+
+    EXPECT_EQ (db.backfillKeysReadFromNames(), 2);
+    EXPECT_EQ (scalar ("SELECT group_concat(key, ' | ') FROM (SELECT key FROM midi_files ORDER BY id)"), "G maj | Eb min | E maj");
+    EXPECT_EQ (scalar ("SELECT value FROM app_config WHERE key = 'name_keys_reread'"), "2");
+    EXPECT_EQ (db.backfillKeysReadFromNames(), 0);
 }
 
 TEST_F (Backfills, ACancelledNameKeyRunKeepsItsPagesAndFinishesOnTheNextRun)
@@ -297,5 +315,5 @@ TEST_F (Backfills, ACancelledNameKeyRunKeepsItsPagesAndFinishesOnTheNextRun)
 TEST_F (Backfills, ANewLibraryIsMarkedReadOnceItsNameKeysAreLookedAt)
 {
     EXPECT_EQ (db.backfillKeysReadFromNames(), 0);
-    EXPECT_EQ (scalar ("SELECT value FROM app_config WHERE key = 'name_keys_reread'"), "1");
+    EXPECT_EQ (scalar ("SELECT value FROM app_config WHERE key = 'name_keys_reread'"), "2");
 }

@@ -353,12 +353,14 @@ TEST (CorvaneDatabaseSimilarFiles, RhythmModeRanksFilesByTheirLikenessToASteadyS
     lib.add ("eighths at 96 ticks", "", { 1 }, std::vector<float> (32, 96.0f), {});
     lib.add ("no rhythm", "", { 1 }, {}, {});
 
+    // Every steady rhythm first, then the others by how close they come to
+    // an even pulse, below what an unrelated rhythm would get.
     ScopedLogCapture log;
     const auto similar = lib.db.findSimilarFiles (lib.source, 10, 2);
-    ASSERT_EQ (namesOf (similar), (std::vector<juce::String> { "eighths at 96 ticks", "swung", "broken", "twice as many" }));
+    ASSERT_EQ (namesOf (similar), (std::vector<juce::String> { "eighths at 96 ticks", "twice as many", "swung", "broken" }));
     EXPECT_FLOAT_EQ (similar[0].similarity, 1.0f);
-    EXPECT_FLOAT_EQ (similar[3].rhythmSimilarity, 0.5f);
-    EXPECT_TRUE (log.contains ("[Similarity] Rhythm | 4 results | #1 eighths at 96 ticks(1.00) #2 swung(0.71) #3 broken(0.63)"));
+    EXPECT_FLOAT_EQ (similar[1].rhythmSimilarity, 0.5f);
+    EXPECT_TRUE (log.contains ("[Similarity] Rhythm | 4 results | #1 eighths at 96 ticks(1.00) #2 twice as many(0.50) #3 swung(0.35) #4 broken(0.32)"));
 }
 
 TEST (CorvaneDatabaseSimilarFiles, APartTheModeGivesNoWeightIsNotCompared)

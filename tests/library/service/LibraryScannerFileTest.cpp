@@ -6,7 +6,9 @@
 #include "library/database/CorruptedFilesLog.h"
 #include "library/service/ScannedRoles.h"
 
+#include "analysis/DrumLoops.h"
 #include "analysis/similarity/GalaxyFeatures.h"
+#include "foundation/music/RoleWords.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +110,9 @@ TEST (ScannedFileAnalysis, aGoodFileGivesTheWholeRecord)
     EXPECT_EQ (record->timeSignature, "4/4");
     EXPECT_EQ (record->fileSize, file.getSize());
     EXPECT_EQ (record->lastModified, corvane::platform::fileModificationTimeMs (file.getFullPathName()));
-    const auto roles = juce::StringArray::fromTokens (record->midiClassification, ";", {});
-    EXPECT_TRUE (roles.contains ("drums") && roles.contains ("bass")) << record->midiClassification << ": kick, 808";
+    // Kick, snare, tom and hat on one channel under a drum name: drums alone,
+    // as the drum map treats them, not a bass as well.
+    EXPECT_EQ (record->midiClassification, "drums");
     EXPECT_TRUE (record->genre.isEmpty()) << "no genre tables";
     EXPECT_EQ (record->fingerprint.version, 2);
     EXPECT_EQ (record->galaxyVector.version, 2);
@@ -155,14 +158,87 @@ TEST (ScannedFileAnalysis, theNameAddsRolesAndDrumsDropHarmonicOnes)
     {
         const char* music;
         const char* path;
+        DrumNotes drums;
         const char* expected;
     };
-    for (const auto& c : { Case { "drums;melody;song", "/m/loop.mid", "drums;song" },
-                           Case { "chord", "/m/dark pad chords 808.mid", "chord;bass;pad" },
-                           Case { "", "/m/kick 808.mid", "drums;bass" },
-                           Case { "drums", "/m/pad hits.mid", "drums" },
-                           Case { "bass;;plucks", "/m/x.mid", "bass;plucks" } })
-        EXPECT_EQ (classifyScannedRoles (c.music, c.path), juce::String (c.expected)) << c.music << " " << c.path;
+    const auto drumPart = DrumNotes::onChannel (10, false);
+    const auto none = DrumNotes::none();
+    for (const auto& c : { Case { "drums;melody;song", "/m/loop.mid", drumPart, "drums;song" },
+                           Case { "chord", "/m/dark pad chords 808.mid", none, "chord;bass;pad" },
+                           Case { "", "/m/kick 808.mid", drumPart, "drums;bass" },
+                           Case { "drums", "/m/pad hits.mid", DrumNotes::onChannel (10, true), "drums" },
+                           Case { "bass;;plucks", "/m/x.mid", none, "bass;plucks" },
+                           // The type says what the drum-note rule says: a kick
+                           // loop on channel 1 is drums alone, not a bass, and a
+                           // drum word in a song's name or a percussive-looking
+                           // part beside another makes no drum part.
+                           Case { "bass", "/m/Kick Loop 124.mid", DrumNotes::allNotes(), "drums" },
+                           Case { "melody;chord;song", "/m/18-Ride-that-train.mid", none, "melody;chord;song" },
+                           Case { "drums;bass;song", "/m/two kits.mid", none, "bass;song" },
+                           Case { "chord;bass;song", "/m/type 0 song.mid", DrumNotes::onChannel (10, false), "drums;bass;song" } })
+        EXPECT_EQ (classifyScannedRoles (c.music, c.path, c.drums), juce::String (c.expected)) << c.music << " " << c.path;
+}
+
+namespace LibraryScannerFileTest
+{
+/** The notes as one track (a type-0 file) or one track per channel. */
+juce::MidiFile drumTestFile (const std::vector<PairedNote>& notes, bool trackPerChannel)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    if (! trackPerChannel)
+    {
+        midi.addTrack (pairedSequenceOf (notes));
+        return midi;
+    }
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        std::vector<PairedNote> part;
+        for (const auto& n : notes)
+            if (n.channel == channel)
+                part.push_back (n);
+        if (! part.empty())
+            midi.addTrack (pairedSequenceOf (part));
+    }
+    return midi;
+}
+} // namespace LibraryScannerFileTest
+
+TEST (ScannedFileAnalysis, theTypeSaysDrumsExactlyWhereTheDrumMapFindsDrumNotes)
+{
+    using namespace LibraryScannerFileTest;
+    const auto root = freshFolder();
+    const auto song = fourPartSong();
+    struct Case { const char* fileName; std::vector<PairedNote> notes; bool trackPerChannel; const char* type; };
+    const std::vector<Case> cases {
+        { "Kick Loop 124.mid", hitsOf (36, 4, 480, 1), false, "drums" },
+        { "Kick 16 124.mid", hitsOf (36, 16, 480, 1), false, "drums" },
+        { "Closed Hats 16.mid", hitsOf (42, 16, 240, 1), false, "drums" },
+        { "Snare 8.mid", hitsOf (38, 8, 960, 1, 480), false, "drums" },
+        { "Kick and Snare 16.mid", kickAndSnare (16, 1), false, "drums" },
+        { "Kick and Snare 16 ch10.mid", kickAndSnare (16, 10), false, "drums" },
+        // A song, as tracks or in one track, is a song with drums in it.
+        { "Four Part Song.mid", song, true, "bass;drums;song" },
+        { "Four Part Song type 0.mid", song, false, "bass;drums;song" },
+        { "Bass Line.mid", onChannels (song, { 2 }), false, "bass" },
+        { "Kick Bass.mid", hitsOf (36, 4, 480, 1), false, "bass" },
+        { "Bass and Piano Groove.mid", onChannels (song, { 1, 2 }), true, "melody;bass;chord" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = writeSong (root, c.fileName, drumTestFile (c.notes, c.trackPerChannel));
+        const auto record = LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, nullptr);
+        ASSERT_TRUE (record.has_value()) << c.fileName;
+        EXPECT_EQ (record->midiClassification, c.type) << c.fileName;
+
+        // One rule: the type is drums alone where every note is a drum note,
+        // and names drums where the file has any.
+        juce::MidiFile midi;
+        ASSERT_TRUE (loadMidiFileWithRecovery (file, midi, true).ok);
+        const auto drums = findDrumNotes (midi, file.getFileName());
+        EXPECT_EQ (classificationListIsDrumsOnly (record->midiClassification), drums.everyNote) << c.fileName;
+        EXPECT_EQ (record->midiClassification.contains ("drums"), drums.any()) << c.fileName;
+    }
 }
 
 TEST (ScannedFileAnalysis, theGalaxyVectorIsWhatAFreshReadOfTheFileGives)

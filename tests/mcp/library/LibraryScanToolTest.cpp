@@ -251,6 +251,46 @@ TEST_F (LibraryScanTool, foldersThatCannotBeReadAndPathsTooLongAreCountedAndList
     ::close (top);
 }
 
+TEST_F (LibraryScanTool, linksThatLeadNowhereAreListedWithTheirReasonAndNotAsCorruptFiles)
+{
+    const auto folder = dir ("music");
+    writeMidi (folder.getChildFile ("ok.mid"), 60);
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    const auto link = [&folder] (const char* target, const char* name) {
+        return ::symlink (target, folder.getChildFile (name).getFullPathName().toRawUTF8());
+    };
+    ASSERT_EQ (link ("/nonexistent/gone.mid", "gone.mid"), 0);
+    ASSERT_EQ (link ("loop.mid", "loop.mid"), 0);
+    ASSERT_EQ (link ("b.mid", "a.mid"), 0);
+    ASSERT_EQ (link ("a.mid", "b.mid"), 0);
+    ASSERT_EQ (link ("/nonexistent/folder", "Drums"), 0);   // may have held MIDI files
+    ASSERT_EQ (link ("selfdir", "selfdir"), 0);
+    ASSERT_EQ (link ("..", "sub/back"), 0);                // walked once, under its own path
+    ASSERT_EQ (link ("../ok.mid", "sub/again.mid"), 0);    // the same file
+
+    const auto result = scanOf (folder);
+    EXPECT_EQ (result["counts"]["added"].toString(), "1");
+    EXPECT_EQ (result["counts"]["corrupted"].toString(), "0");
+    EXPECT_EQ (toCompactJson (result["corrupted"]), "[]");
+    const auto loop = "a loop of links: following it leads back to itself";
+    const auto gone = "a link whose target does not exist";
+    std::vector<std::pair<juce::String, juce::String>> expected {
+        { folder.getChildFile ("Drums").getFullPathName(), gone },  { folder.getChildFile ("a.mid").getFullPathName(), loop },
+        { folder.getChildFile ("b.mid").getFullPathName(), loop },  { folder.getChildFile ("gone.mid").getFullPathName(), gone },
+        { folder.getChildFile ("loop.mid").getFullPathName(), loop }, { folder.getChildFile ("selfdir").getFullPathName(), loop },
+    };
+    std::vector<std::pair<juce::String, juce::String>> listed;
+    for (const auto& entry : *result["skipped_paths"].getArray())
+        listed.emplace_back (entry["path"].toString(), entry["reason"].toString());
+    std::sort (listed.begin(), listed.end());
+    EXPECT_EQ (listed, expected);
+
+    // Told the same on the next scan, which reads nothing new.
+    const auto again = scanOf (folder);
+    EXPECT_EQ (again["status"].toString(), "noop");
+    EXPECT_EQ (again["skipped_paths"].size(), (int) expected.size());
+}
+
 TEST_F (LibraryScanTool, aHeldLibraryLockFailsTheScanButOnlySkipsTheExportScan)
 {
     const auto folder = dir ("music");

@@ -4,7 +4,7 @@
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { ReadBuffer } from "@modelcontextprotocol/sdk/shared/stdio.js";
-import { copyFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, symlinkSync } from "node:fs";
 import { dirname, join } from "node:path";
 
 // Every byte the SDK's transports read, as it came: the SDK's own schema
@@ -129,6 +129,75 @@ try {
     const escapedReply = received.split("\n").find((line) => line.includes('"id": 41,')) ?? "";
     check(escapedReply.includes('\\"ok\\": true') && escapedReply.includes('\\"total_notes\\"'),
           `analyze_file through an escape pair: ${escapedReply}`);
+
+    // What a client gets wrong is answered in one bounded reply that names
+    // it. The SDK writes what it is given; a line of 20 MB or more goes
+    // onto the wire as it stands.
+    async function sdkError(request) {
+      try {
+        await client.callTool(request, undefined, timeout);
+      } catch (e) {
+        return { code: e.code, message: String(e.message) };
+      }
+      return { code: null, message: "" };
+    }
+    const zero = await sdkError({ name: "library_query", arguments: { text: "a\u0000b" } });
+    check(zero.code === -32602 && zero.message.includes("argument 'text' holds the character U+0000"),
+          `a text holding U+0000: ${JSON.stringify(zero)}`);
+    const halfPair = await sdkError({ name: "library_export", arguments: { out_dir: exportFolder + "-x", name_contains: "Groove\ud800" } });
+    check(halfPair.code === -32602 && halfPair.message.includes("argument 'name_contains' holds half of a surrogate pair"),
+          `an export selected by half of a surrogate pair: ${JSON.stringify(halfPair)}`);
+
+    const wire = new StdioClientTransport({ command: serverPath, args: [], env, stderr: "pipe" });
+    wire.onerror = () => {};   // replies the SDK's schema refuses are read from the wire
+    await wire.start();
+    async function replyLine(idText, write, waitMs = 60000) {
+      const started = Date.now();
+      write();
+      const marker = `"id": ${idText},`;
+      while (!received.includes(marker) && Date.now() - started < waitMs)
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      const line = received.split("\n").find((l) => l.includes(marker)) ?? "";
+      return { line, reply: line ? JSON.parse(line) : null, ms: Date.now() - started };
+    }
+    const toolLine = (id, name, args) => JSON.stringify({ jsonrpc: "2.0", id, method: "tools/call", params: { name, arguments: args } });
+    const huge = (c) => c.repeat(20000000);
+
+    const key = await replyLine('"raw-key"', () => wire._process.stdin.write(toolLine("raw-key", "library_query", { key: huge("x") }) + "\n"));
+    check(key.reply?.result?.content?.[0]?.text === "[]", `library_query with a key of 20000000 characters: ${key.line.slice(0, 300)}`);
+    console.log(`library_query with a key of 20000000 characters answered in ${key.ms} ms`);
+
+    const section = await replyLine('"raw-section"', () =>
+      wire._process.stdin.write(toolLine("raw-section", "analyze_file", { source_paths: [seedPath], sections: [huge("s")] }) + "\n"));
+    check(section.reply?.error?.code === -32602 && section.line.length < 4096
+            && section.reply.error.message.startsWith("unknown section 'sss") && section.reply.error.message.includes("(20000000 characters)"),
+          `a section of 20000000 characters: ${section.line.slice(0, 300)}`);
+
+    const nulId = await replyLine('"nul\\u0000id"', () => wire._process.stdin.write('{"jsonrpc":"2.0","id":"nul\\u0000id","method":"ping"}\n'));
+    check(nulId.reply?.id === "nul\u0000id" && nulId.reply?.result !== undefined, `an id holding U+0000: ${nulId.line}`);
+
+    // As the SDK orders a request's members: the id after the params.
+    const longLine = '{"method":"tools/call","params":{"name":"library_query","arguments":{"text":"' + "y".repeat(64 * 1024 * 1024)
+                     + '"}},"jsonrpc":"2.0","id":"raw-long"}';
+    const long = await replyLine('"raw-long"', () => wire._process.stdin.write(longLine + "\n"));
+    check(long.reply?.error?.code === -32600
+            && long.reply.error.message.startsWith(`invalid request (request line too long: ${longLine.length} bytes`),
+          `a line over 64 MiB: ${long.line}`);
+    await wire.close();
+
+    // A scan tells the links that lead nowhere, with the reason.
+    const linked = join(dirname(seedPath), "linked");
+    mkdirSync(linked);
+    copyFileSync(seedPath, join(linked, "Groove.mid"));
+    symlinkSync("/nonexistent/gone.mid", join(linked, "gone.mid"));
+    symlinkSync("loop.mid", join(linked, "loop.mid"));
+    const scan = await client.callTool({ name: "library_scan", arguments: { folder: linked } }, undefined, { timeout: 60000 });
+    const scanned = JSON.parse(scan.content[0].text);
+    const reasons = Object.fromEntries(scanned.skipped_paths.map((e) => [e.path.slice(linked.length + 1), e.reason]));
+    check(scanned.counts.added === 1 && scanned.corrupted.length === 0
+            && reasons["gone.mid"] === "a link whose target does not exist"
+            && reasons["loop.mid"] === "a loop of links: following it leads back to itself",
+          `library_scan of links that lead nowhere: ${scan.content[0].text}`);
 
     const exportArgs = { seed_path: seedPath, algorithm_id: "drum_mutation", out_dir: exportFolder, count: 2, rng_seed: 9 };
     const exported = await client.callTool({ name: "variation_export", arguments: exportArgs }, undefined, { timeout: 60000 });

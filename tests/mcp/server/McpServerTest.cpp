@@ -6,6 +6,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneSettings.h"
+#include "library/database/CorvaneDatabase.h"
 #include "mcp/server/ToolCatalogue.h"
 #include "services/UsageMetrics.h"
 #include "support/MalformedUtf8.h"
@@ -229,24 +230,36 @@ TEST (McpServerTools, aGivenRunnerRunsEveryToolCallAndItsErrorsBecomeToolErrors)
     EXPECT_EQ (written[1], R"j({"jsonrpc": "2.0", "id": 2, "result": {"content": [{"type": "text", "text": "it failed"}], "isError": true}})j");
 }
 
-TEST (McpServerTools, aFileNamedWithHalfOfASurrogatePairIsRefusedAndATextWithOneIsPassedOn)
+/** A server whose tools only record that they were called. */
+class McpServerCalls : public ::testing::Test
+{
+protected:
+    corvane::test::ScopedTestHome home;
+    juce::StringArray written, calls;
+    McpServer server { [this] (const juce::String& line) { written.add (line); },
+                       [this] (const juce::String& name, const juce::var&) -> juce::var {
+                           calls.add (name);
+                           return corvane::mcp::makeObject();
+                       } };
+
+    /** The one reply to the line. */
+    juce::String send (const juce::String& line)
+    {
+        written.clear();
+        calls.clear();
+        server.handleLine (line);
+        EXPECT_EQ (written.size(), 1) << line;
+        return written.isEmpty() ? juce::String() : written[0];
+    }
+};
+
+TEST_F (McpServerCalls, aFileNamedWithHalfOfASurrogatePairIsRefusedAndATextWithOneIsPassedOn)
 {
     // "\ud83c" alone would read as U+FFFD and act on a file that happens to
     // be named with that character; "\ufffd" is that character.
-    corvane::test::ScopedTestHome home;
-    juce::StringArray written, calls;
-    McpServer server ([&written] (const juce::String& line) { written.add (line); },
-                      [&calls] (const juce::String& name, const juce::var&) -> juce::var {
-                          calls.add (name);
-                          return corvane::mcp::makeObject();
-                      });
     auto callWith = [&] (const juce::String& tool, const juce::String& arguments) {
-        written.clear();
-        calls.clear();
-        server.handleLine (R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":")j" + tool
-                           + R"j(","arguments":)j" + arguments + "}}");
-        EXPECT_EQ (written.size(), 1) << arguments;
-        return written.isEmpty() ? juce::var() : juce::JSON::parse (written[0]);
+        return juce::JSON::parse (send (R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":")j" + tool
+                                        + R"j(","arguments":)j" + arguments + "}}"));
     };
 
     struct Refused
@@ -267,6 +280,9 @@ TEST (McpServerTools, aFileNamedWithHalfOfASurrogatePairIsRefusedAndATextWithOne
         { "library_export", R"({"out_dir":"/tmp/\ud83c"})", "out_dir" },
         { "variation_export", R"({"seed_path":"/m/\ud83c.mid","algorithm_id":"drum_mutation","out_dir":"/tmp/o"})", "seed_path" },
         { "drummap_write", R"({"name":"kit \ud83c","rows":[]})", "name" },
+        // An export writes the files these texts select.
+        { "library_export", R"({"out_dir":"/tmp/o","name_contains":"Song\ud83c"})", "name_contains" },
+        { "library_export", R"({"out_dir":"/tmp/o","key_contains":"\udc00"})", "key_contains" },
     };
     for (const auto& r : refused)
     {
@@ -345,15 +361,18 @@ TEST (McpServerTools, aRequestThatWouldGetAnOverlongErrorKeepsItsIdAndSaysWhatFa
         return std::pair { reply["id"].toString(), (int) reply["error"]["code"] };
     };
 
-    // The method name is echoed cut short.
+    // The method name is echoed cut short, with its length.
     written.clear();
     server.handleLine (R"j({"jsonrpc":"2.0","id":3,"method":")j" + huge + R"j("})j");
     EXPECT_EQ (written, juce::StringArray (R"j({"jsonrpc": "2.0", "id": 3, "error": {"code": -32601, "message": "method not found: )j"
-                                           + huge.substring (0, 200) + R"j(..."}})j"));
-    // Any other reply too long to send still answers its request.
+                                           + huge.substring (0, 1024)
+                                           + R"j(... (11534336 characters)"}})j"));
+    // Any other message too long to send is cut the same way: the request
+    // keeps its own error code.
     EXPECT_EQ (errorOf (R"j({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"t"}})j"),
-               std::pair (juce::String ("4"), -32603));
-    EXPECT_TRUE (written[0].contains ("reply too large to send")) << written[0].substring (0, 300);
+               std::pair (juce::String ("4"), -32602));
+    EXPECT_EQ (BoundedJson::parse (written[0])["error"]["message"].toString(),
+               "bad argument " + huge.substring (0, 1024 - 13) + "... (11534349 characters)");
 }
 
 TEST_F (McpServerLines, anEmptyLastLineIsReadWithoutTouchingTheBytesAfterIt)
@@ -449,6 +468,11 @@ TEST_F (McpServerLines, theLineSplitterHoldsNoMoreOfALineThanTheLongestRead)
     const auto pong = R"j({"jsonrpc": "2.0", "id": 1, "result": {}})j";
     const auto pingBytes = ping.toStdString();
     const auto longest = pingBytes.size();
+    auto tooLong = [longest] (size_t bytes, const char* id) {
+        return R"j({"jsonrpc": "2.0", "id": )j" + juce::String (id) + R"j(, "error": {"code": -32600, "message": "invalid request (request line too long: )j"
+               + juce::String ((juce::int64) bytes) + " bytes, and a request line holds at most "
+               + juce::String ((juce::int64) longest) + ")\"}}";
+    };
 
     struct Case
     {
@@ -460,10 +484,11 @@ TEST_F (McpServerLines, theLineSplitterHoldsNoMoreOfALineThanTheLongestRead)
         { "a line of the longest length", pingBytes + "\n", { pong } },
         { "the last line without its line feed", pingBytes + "\n" + pingBytes, { pong, pong } },
         { "empty lines", "\n\n" + pingBytes + "\n\n", { pong } },
-        { "one byte too long", " " + pingBytes + "\n" + pingBytes + "\n", { parseError, pong } },
+        { "one byte too long", " " + pingBytes + "\n" + pingBytes + "\n", { tooLong (longest + 1, "1"), pong } },
         { "a long line between two", pingBytes + "\n" + std::string (10 * longest, 'x') + "\n" + pingBytes + "\n",
           { pong, parseError, pong } },
-        { "a long line the input ends in", pingBytes + "\n" + std::string (10 * longest, '{'), { pong, parseError } },
+        { "a long line the input ends in", pingBytes + "\n" + std::string (10 * longest, '{'),
+          { pong, tooLong (10 * longest, "null") } },
     };
     for (const auto& c : cases)
     {
@@ -478,7 +503,7 @@ TEST_F (McpServerLines, theLineSplitterHoldsNoMoreOfALineThanTheLongestRead)
                 ASSERT_LE (lines.heldBytes(), longest) << c.what << ", pieces of " << piece;
             }
             lines.finish();
-            EXPECT_EQ (written, c.replies) << c.what << ", pieces of " << piece;
+            EXPECT_EQ (written.joinIntoString ("\n"), c.replies.joinIntoString ("\n")) << c.what << ", pieces of " << piece;
         }
     }
 }
@@ -517,5 +542,147 @@ TEST_F (McpServerLines, everyLineTheFuzzingFoundIsAParseError)
         ASSERT_EQ (written.size(), 1) << file.getFileName();
         EXPECT_EQ (written[0], parseError) << file.getFileName();
     }
+}
+
+TEST_F (McpServerCalls, anEscapedZeroIsRefusedByTheArgumentThatHoldsItAndAnIdWithOneComesBackAsSent)
+{
+    // JSON may escape U+0000 anywhere; no text of a tool can hold it, and a
+    // juce::String ends at it.
+
+    const std::pair<const char*, const char*> refused[] = {
+        { R"({"name":"library_query","arguments":{"text":"a\u0000b"}})", "argument 'text'" },
+        { R"({"name":"library_query","arguments":{"name":"\u0000"}})", "argument 'name'" },
+        { R"({"name":"analyze_file","arguments":{"source_paths":["/m/a.mid","/m/\u0000.mid"]}})", "argument 'source_paths'" },
+        { R"({"name":"library_export","arguments":{"out_dir":"/tmp/o","transform":{"keyshift":{"algorithm":"quan\u0000tize"}}}})",
+          "argument 'transform.keyshift.algorithm'" },
+        { R"({"name":"drummap_write","arguments":{"name":"kit","rows":[{"source_note":36,"target_note":36,"comment":"x\u0000"}]}})",
+          "argument 'rows.comment'" },
+        { R"({"name":"library_query","arguments":{"te\u0000xt":"a"}})", "the name of an argument" },
+        { R"({"name":"library_\u0000query","arguments":{}})", "parameter 'name'" },
+    };
+    for (const auto& [params, named] : refused)
+    {
+        const auto reply = BoundedJson::parse (send (R"j({"jsonrpc":"2.0","id":5,"method":"tools/call","params":)j"
+                                                     + juce::String (params) + "}"));
+        EXPECT_EQ ((int) reply["id"], 5) << params;
+        EXPECT_EQ ((int) reply["error"]["code"], -32602) << params;
+        EXPECT_TRUE (reply["error"]["message"].toString().startsWith (juce::String (named) + " holds the character U+0000"))
+            << reply["error"]["message"].toString();
+        EXPECT_TRUE (calls.isEmpty()) << params;
+    }
+
+    // The id is given back as the string it stands for, in strict JSON.
+    const std::pair<juce::String, const char*> ids[] = {
+        { R"j("a\u0000b")j", R"j("a\u0000b")j" },
+        { R"j("\u0000")j", R"j("\u0000")j" },
+        { R"j('caf\u00e9\u0000 \"q\" \\ \/')j", R"j("caf\u00e9\u0000 \"q\" \\ /")j" },
+        { R"j("\ud83d\ude00\u0000\t")j", R"j("\ud83d\ude00\u0000\u0009")j" },
+        { juce::String (juce::CharPointer_UTF8 ("\"\xc3\xa9\\u0000\xf0\x9f\x8e\xb5\"")), R"j("\u00e9\u0000\ud83c\udfb5")j" },
+    };
+    for (const auto& [id, expected] : ids)
+        EXPECT_EQ (send (R"j({"jsonrpc":"2.0","id":)j" + id + R"j(,"method":"ping"})j"),
+                   R"j({"jsonrpc": "2.0", "id": )j" + juce::String (expected) + R"j(, "result": {}})j")
+            << id;
+    EXPECT_TRUE (send (R"j({"jsonrpc":"2.0","id":"x\u0000","method":"tools/call","params":{"name":"t","arguments":{"text":"\u0000"}}})j")
+                     .startsWith (R"j({"jsonrpc": "2.0", "id": "x\u0000", "error": {"code": -32602, "message": "argument 'text' holds)j"))
+        << written[0];
+}
+
+TEST_F (McpServerLines, aLineTooLongToReadIsAnsweredSoWithTheIdItShows)
+{
+    // A line past the longest read is only looked through for its id: the
+    // SDK writes the id after the params, so it may come last.
+    constexpr size_t longest = 64;
+    const std::string pad = R"j("pad":")j" + std::string (200, 'x') + "\"";
+    struct Case
+    {
+        const char* what;
+        std::string line;
+        const char* id;   // as the reply writes it; nullptr: a parse error
+    };
+    const std::vector<Case> cases {
+        { "the id last", R"j({"method":"ping","params":{"id":99,)j" + pad + R"j(},"jsonrpc":"2.0","id":12})j", "12" },
+        { "the id first", R"j(  {"jsonrpc":"2.0","id":"abc","method":"ping","params":{)j" + pad + "}}", R"j("abc")j" },
+        { "an id only inside the params", R"j({"jsonrpc":"2.0","method":"ping","params":{"id":5,)j" + pad + "}}", "null" },
+        { "brackets and quotes inside strings", R"j({"a":"}\"{[","b":['x]y"',{"c":"]]"}],)j" + pad + R"j(,"id":7})j", "7" },
+        { "a number of 30 digits", "{" + pad + R"j(,"id":123456789012345678901234567890})j", "123456789012345678901234567890" },
+        { "a repeated id", R"j({"id":1,)j" + pad + R"j(,"id" : 2 })j", "2" },
+        { "an escaped name", R"j({"\u0069d":3,)j" + pad + "}", "3" },
+        { "an object", R"j({"id":{"n":[1,"}"]},)j" + pad + "}", R"j({"n": [1, "}"]})j" },
+        { "an id holding a zero", R"j({"id":"z\u0000",)j" + pad + "}", R"j("z\u0000")j" },
+        { "an id holding half a pair", R"j({"id":"\ud800",)j" + pad + "}", "null" },
+        { "an id longer than any", R"j({"id":")j" + std::string (5000, 'i') + "\"," + pad + "}", "null" },
+        { "a batch", "[" + std::string (100, ' ') + R"j({"jsonrpc":"2.0","id":1,"method":"ping"}])j", "null" },
+        { "no JSON", std::string (100, 'x') + R"j({"id":1})j", nullptr },
+    };
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
+    for (const auto& c : cases)
+    {
+        ASSERT_GT (c.line.size(), longest) << c.what;
+        const auto expected = c.id == nullptr ? juce::String (parseError)
+                                              : R"j({"jsonrpc": "2.0", "id": )j" + juce::String (c.id)
+                                                    + R"j(, "error": {"code": -32600, "message": "invalid request (request line too long: )j"
+                                                    + juce::String ((juce::int64) c.line.size())
+                                                    + " bytes, and a request line holds at most 64)\"}}";
+        for (const size_t piece : { (size_t) 1, (size_t) 7, (size_t) 64, c.line.size() })
+        {
+            written.clear();
+            corvane::mcp::LineSplitter lines (server, longest);
+            for (size_t at = 0; at < c.line.size(); at += piece)
+                lines.feed (c.line.data() + at, std::min (piece, c.line.size() - at));
+            lines.feed ("\n", 1);
+            EXPECT_EQ (written.joinIntoString ("\n"), expected) << c.what << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST_F (McpServerLines, aMessageThatEchoesAnArgumentEchoesABoundedPrefixAndItsLength)
+{
+    CorvaneDatabase db;   // an empty library for the library tools
+    ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
+
+    const auto huge = juce::String::repeatedString ("s", 2000000);
+    auto echoOf = [] (const juce::String& text) {
+        return text.substring (0, 1024) + "... (" + juce::String (text.length()) + " characters)";
+    };
+    const auto echoed = echoOf (huge);
+    struct Case
+    {
+        juce::String params;
+        juce::String message;   // up to the echo of the argument, "/" and all
+    };
+    const std::vector<Case> cases {
+        { R"j({"name":"analyze_file","arguments":{"source_paths":["/m/a.mid"],"sections":["HUGE"]}})j", "unknown section '" },
+        { R"j({"name":"library_query","arguments":{"sort":"HUGE"}})j", "unknown sort '" },
+        { R"j({"name":"library_query","arguments":{"type":"HUGE"}})j", "unknown type '" },
+        { R"j({"name":"library_similar","arguments":{"source_path":"/m/a.mid","mode":"HUGE"}})j", "unknown mode '" },
+        { R"j({"name":"library_similar","arguments":{"source_path":"/HUGE"}})j", "source not in library (scan it first): " },
+        { R"j({"name":"library_genre","arguments":{"paths":["/m/a.mid"],"operation":"HUGE"}})j", "unknown operation '" },
+        { R"j({"name":"stack_launch","arguments":{"scope":"HUGE"}})j", "unknown scope '" },
+        { R"j({"name":"set_output","arguments":{"mode":"HUGE"}})j", "unknown mode '" },
+        { R"j({"name":"stack_generate","arguments":{"seed_path":"/m/a.mid","algorithm_id":"HUGE"}})j", "unknown algorithm_id '" },
+        { R"j({"name":"library_export","arguments":{"out_dir":"/HUGE"}})j", "could not create out_dir: " },
+        { R"j({"name":"library_export","arguments":{"out_dir":"/tmp/o","HUGE":1}})j", "unknown argument '" },
+        { R"j({"name":"HUGE"})j", "unknown tool: " },
+    };
+    for (const auto& c : cases)
+    {
+        const auto lines = send (R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":)j" + c.params.replace ("HUGE", huge) + "}");
+        ASSERT_EQ (lines.size(), 1) << c.params;
+        EXPECT_LT (lines[0].getNumBytesAsUTF8(), 4096u) << c.params;
+        const auto reply = BoundedJson::parse (lines[0]);
+        // juce::var's [0] of what is not an array reads through null.
+        ASSERT_TRUE (reply["error"].isObject() || reply["result"]["content"].isArray()) << lines[0].substring (0, 200);
+        auto text = reply["error"].isObject() ? reply["error"]["message"].toString()
+                                              : reply["result"]["content"].getArray()->getFirst()["text"].toString();
+        if (const auto inner = BoundedJson::parse (text); inner.isObject())
+            text = inner["error"].toString();
+        const auto echo = echoOf (c.params.contains ("\"/HUGE") ? "/" + huge : huge);
+        EXPECT_EQ (text.substring (0, c.message.length() + echo.length()), c.message + echo) << c.params;
+    }
+
+    const auto method = send (R"j({"jsonrpc":"2.0","id":2,"method":")j" + huge + R"j("})j");
+    EXPECT_EQ (method.joinIntoString ("\n"), R"j({"jsonrpc": "2.0", "id": 2, "error": {"code": -32601, "message": "method not found: )j"
+                                                  + echoed + "\"}}");
 }
 } // namespace mcp_server_test

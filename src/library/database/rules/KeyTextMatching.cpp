@@ -110,17 +110,31 @@ int keyRootPitchClass (const juce::String& root)
     return -1;
 }
 
+PreparedKeyRoot prepareKeyRoot (const juce::String& root)
+{
+    PreparedKeyRoot prepared;
+    if (auto p = root.getCharPointer(); ! p.isEmpty())
+    {
+        prepared.noteName = upperFirst (p.getAndAdvance());
+        if (const auto second = *p; second == '#' || second == 'b')
+            prepared.noteName += juce::String::charToString (second);
+    }
+    prepared.partners = enharmonicAlternatives (prepared.noteName);
+    prepared.upperCased = Text::toUpperCase (root);
+    prepared.upperCasedLength = prepared.upperCased.length();
+    return prepared;
+}
+
 bool keyRootMatches (const juce::String& key, const juce::String& root)
 {
-    juce::String rootR;
-    if (root.isNotEmpty())
-    {
-        rootR = upperFirst (root[0]);
-        if (root.length() >= 2 && (root[1] == '#' || root[1] == 'b'))
-            rootR += juce::String::charToString (root[1]);
-    }
-    const auto partners = enharmonicAlternatives (rootR);
-    const auto R = Text::toUpperCase (root);
+    return keyRootMatches (key, prepareKeyRoot (root));
+}
+
+bool keyRootMatches (const juce::String& key, const PreparedKeyRoot& root)
+{
+    const auto& rootR = root.noteName;
+    const auto& partners = root.partners;
+    const auto& R = root.upperCased;
 
     // A dual key names its second key in parentheses, and the second key is
     // tested the same way. Real keys nest once; the walk stops after a few
@@ -132,12 +146,14 @@ bool keyRootMatches (const juce::String& key, const juce::String& root)
         if (text.isEmpty())
             return false;
 
+        // A root longer than the key cannot begin it; the lengths are
+        // compared first, as startsWith would count the root's every time.
         const auto K = Text::toUpperCase (text);
-        if (K.startsWith (R))
+        if (const auto keyLength = K.length(); keyLength >= root.upperCasedLength && K.startsWith (R))
         {
-            if (K.length() == R.length())
+            if (keyLength == root.upperCasedLength)
                 return true;
-            const auto next = K[R.length()];
+            const auto next = K[root.upperCasedLength];
             if (next != '#' && next != 'B')
                 return true;
         }
@@ -155,6 +171,11 @@ bool keyRootMatches (const juce::String& key, const juce::String& root)
 }
 
 bool keyMatchesRootAndMode (const juce::String& key, const juce::String& root, int mode)
+{
+    return keyMatchesRootAndMode (key, prepareKeyRoot (root), mode);
+}
+
+bool keyMatchesRootAndMode (const juce::String& key, const PreparedKeyRoot& root, int mode)
 {
     if (mode == 0)
         return keyRootMatches (key, root);

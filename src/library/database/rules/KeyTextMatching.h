@@ -42,12 +42,27 @@ int keyRootPitchClass (const juce::String& root);
     has one); deeper ones are not looked at. */
 constexpr int maxNestedAlternativeKeys = 8;
 
+/** A root as keyRootMatches compares it, worked out once for the many keys
+    a query compares it with: a root that names no note (a client's text
+    of any length) would otherwise be upper-cased and counted again for
+    every key. */
+struct PreparedKeyRoot
+{
+    juce::String noteName;        // its first letter upper-cased, with a '#' or 'b' after it
+    juce::StringArray partners;   // noteName's enharmonic partner
+    juce::String upperCased;      // the whole root
+    int upperCasedLength = 0;
+};
+PreparedKeyRoot prepareKeyRoot (const juce::String& root);
+
 /** Whether a key text has the given root ('Cm' has root C; 'C#m' has Db but
     not C), or its alternative key has it. */
 bool keyRootMatches (const juce::String& key, const juce::String& root);
+bool keyRootMatches (const juce::String& key, const PreparedKeyRoot& root);
 
 /** Root and mode: 0 any, 1 major, 2 minor. */
 bool keyMatchesRootAndMode (const juce::String& key, const juce::String& root, int mode);
+bool keyMatchesRootAndMode (const juce::String& key, const PreparedKeyRoot& root, int mode);
 
 /** The file table's key column filter; a filter without roots accepts all. */
 bool keyTextMatchesColumnFilter (const juce::String& key, const KeyFilterState& filter);

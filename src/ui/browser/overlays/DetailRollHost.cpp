@@ -418,7 +418,7 @@ NotePattern DetailRollHost::renderPatternWithChain (const juce::String& path, co
     auto sequence = loadMergedSequence480 (cell, tpq);
     if (sequence.getNumEvents() == 0 || tpq <= 0)
         return pattern;
-    applyTransformChain (sequence, chain, tpq);
+    applyTransformChain (sequence, chain, tpq, path);
     pattern = buildNoteOverview (sequence, tpq);
     const auto signature = readFileTimeSignature (juce::File (path));
     const double beatsPerBar = signature.denominator > 0 ? signature.numerator * 4.0 / signature.denominator : 0.0;

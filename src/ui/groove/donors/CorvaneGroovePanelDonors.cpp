@@ -206,16 +206,17 @@ bool CorvaneGroovePanel::refreshLanes (bool loadPreview)
     const auto sequence = readDonorSequence (sourcePath, ticksPerQuarter);
 
     std::set<int> notes;
-    bool drumFile = false;
     for (const auto* holder : sequence)
     {
         const auto& m = holder->message;
         if (m.isNoteOn() && m.getVelocity() > 0)
-        {
             notes.insert (m.getNoteNumber());
-            drumFile = drumFile || m.getChannel() == 10;
-        }
     }
+
+    // The lanes follow the drum map only where it plays: on the file's drum
+    // notes, with the octave offset they alone give.
+    const auto drums = findDrumNotes (sequence, ticksPerQuarter, sourcePath);
+    const bool drumFile = drums.any();
 
     const auto mappingFile = namedMappingFile (drumMappingsFolder, drumMap.activeFile);
     std::set<int> mappedNotes;
@@ -231,9 +232,6 @@ bool CorvaneGroovePanel::refreshLanes (bool loadPreview)
                     mappedNotes.insert (row.sourceNote);
     }
 
-    // The lanes follow the drum map only where it plays: on the file's drum
-    // notes, with the octave offset they alone give.
-    const auto drums = findDrumNotes (sequence, ticksPerQuarter);
     drumLaneNotes.clear();
     otherLaneNotes.clear();
     for (const auto* holder : sequence)

@@ -175,7 +175,7 @@ void CorvaneGroovePanel::setPreviewSequence (juce::MidiMessageSequence sequence,
 {
     clearPreviewPattern();
     if (transformChainProvider)
-        applyTransformChain (sequence, transformChainProvider(), ticksPerQuarter);
+        applyTransformChain (sequence, transformChainProvider(), ticksPerQuarter, sourcePath);
 
     auto pattern = buildNoteOverview (sequence, ticksPerQuarter);
     pattern.beatsPerBar = beatsPerBarOf (sourcePath);
@@ -324,7 +324,7 @@ void CorvaneGroovePanel::dragOutGroovedFile()
     auto sequence = readPreviewSource (sourcePath, ticksPerQuarter);
     if (sequence.getNumEvents() == 0 || ticksPerQuarter <= 0)
         return;
-    applyTransformChain (sequence, transformChainProvider(), ticksPerQuarter);
+    applyTransformChain (sequence, transformChainProvider(), ticksPerQuarter, sourcePath);
 
     const auto stem = juce::File (sourcePath).getFileNameWithoutExtension();
     const auto written = writeGrooveDragFile (sequence, ticksPerQuarter, stem);

@@ -8,77 +8,59 @@
 //
 // The panel owns no library or audition logic: the window hands it a file
 // and the audition state through setters and hears every user action back
-// through the callbacks below (an empty callback is skipped). Notes are sent
-// when their editor loses the focus, when another file is shown, when the
-// layout hides them and when the panel goes, so a note typed just before the
-// window closes is kept. Message thread only, except the note-range job,
-// which reads the file on the panel's own thread and posts its result back.
+// through the callbacks (InspectorCallbacks; an empty one is skipped). The
+// panel keeps the file on show, its rating and playing state, the fold and
+// what the mouse is over; it lays out and routes clicks to its parts, each
+// with the state it owns, all sharing one InspectorContext:
+//
+// - InspectorNotes: the Comments editor. Notes are sent when the editor
+//   loses the focus, when another file is shown, when the layout hides them
+//   and when the panel goes, so a note typed just before the window closes
+//   is kept.
+// - InspectorTransformChips: the four live-transform chips.
+// - InspectorAuditionControls: Autoplay, speed, tempo and the MIDI button.
+// - InspectorPicture: the note picture and range, with the range job that
+//   reads the file on the part's own thread and posts its result back.
+// - InspectorFace: what the panel paints around its controls.
+//
+// Message thread only, except the note-range job.
 
-#include "analysis/read/NotePattern.h"
-#include "analysis/transform/TransformChain.h"
 #include "library/database/CorvaneDatabase.h"
+#include "ui/inspector/panel/InspectorAuditionControls.h"
+#include "ui/inspector/panel/InspectorCallbacks.h"
+#include "ui/inspector/panel/InspectorContext.h"
+#include "ui/inspector/panel/InspectorFace.h"
 #include "ui/inspector/panel/InspectorLayout.h"
-#include "ui/widgets/controls/PillToggle.h"
-#include "ui/widgets/controls/SpeedCycleChip.h"
+#include "ui/inspector/panel/InspectorNotes.h"
+#include "ui/inspector/panel/InspectorPicture.h"
+#include "ui/inspector/panel/InspectorTransformChips.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
-#include <functional>
-#include <memory>
-
-class InspectorPanel : public juce::Component, public juce::TooltipClient
+class InspectorPanel : public juce::Component,
+                       public juce::TooltipClient,
+                       public InspectorCallbacks,
+                       private InspectorShell
 {
 public:
-    /** The button that opens the MIDI controller panel. */
-    class MidiLearnIconButton : public juce::Button
-    {
-    public:
-        MidiLearnIconButton();
-        void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
-    };
-
-    // File actions.
-    std::function<void()> onPlayStop;
-    std::function<void (const NotePattern&, const juce::File&, const juce::String&)> onOpenDetail;
-    std::function<void (double)> onThumbnailClick;
-    std::function<void (double, double)> onLoopRegionSet;
-    std::function<void()> onLoopRegionCleared;
-    std::function<double (double)> snapPosition;
-    std::function<void (juce::int64, int)> onRatingChanged;
-    std::function<void (juce::int64, const juce::String&)> onNotesChanged;
-    std::function<TransformChain()> getTransformChain;
-    std::function<int()> getTransformRevision;
-    std::function<void()> onDragFile;
-    std::function<void (const juce::String&)> onRevealFile;
-
-    // Controls.
-    std::function<void (bool)> onAutoplayChanged, onDrumMapToggled, onGrooveToggled, onChordFitToggled, onKeyShiftToggled;
-    std::function<void (double)> onSpeedChanged;
-    std::function<void (juce::Rectangle<int>)> onMidiLearnClicked;
-    std::function<void (double)> onTempoEdited;
-
-    // The window's pattern cache and star painter (both live above this module).
-    std::function<void (juce::int64, const juce::String&, juce::int64)> requestPattern;
-    std::function<std::shared_ptr<const NotePattern> (juce::int64)> getReadyPattern;
-    std::function<void (juce::Graphics&, juce::Rectangle<int>, int rating, float scale, int hoverStar)> paintStars;
+    using MidiLearnIconButton = InspectorAuditionControls::MidiLearnIconButton;
 
     InspectorPanel();
     ~InspectorPanel() override;
 
     void setFile (const CorvaneDatabase::FileRecord& record, int rating, juce::int64 lastModified);
     void clearFile();
-    bool hasShownFile() const noexcept { return hasFile; }
-    const CorvaneDatabase::FileRecord& getFile() const noexcept { return currentFile; }
+    bool hasShownFile() const noexcept { return ctx.shown.shown; }
+    const CorvaneDatabase::FileRecord& getFile() const noexcept { return ctx.shown.record; }
 
     /** The window writes the rating after the library took it (clamped to 0..5). */
     void setRating (int stars);
-    int getRating() const noexcept { return rating; }
+    int getRating() const noexcept { return ctx.shown.rating; }
 
     void setPlaying (bool isPlaying);
-    bool isPlaying() const noexcept { return playing; }
-    void setArmed (bool isArmed) { armed = isArmed; }
+    bool isPlaying() const noexcept { return play.playing; }
+    void setArmed (bool isArmed) { play.armed = isArmed; }
     /** Why a press of play would not be heard (the built-in synthesiser
         could not open), said by the play button's tooltip; empty: it would. */
     void setPlayUnavailableText (const juce::String& why);
@@ -87,61 +69,66 @@ public:
     /** Notes of the shown file from elsewhere (an edit in another view):
         typing still in the editor is sent first, then the editor shows them. */
     void setNotesText (const juce::String& text);
-    const juce::String& getStoredNotes() const noexcept { return storedNotes; }
+    const juce::String& getStoredNotes() const noexcept { return notes.getStored(); }
     /** Sends what the notes editor holds when it differs from the notes last
         received or sent. */
-    void commitNotes();
+    void commitNotes() { notes.commit(); }
 
     void setCollapsed (bool shouldCollapse);
     bool isCollapsed() const noexcept { return collapsed; }
 
-    void setAutoplay (bool on);
-    void setSpeedIndex (int index);
-    int getSpeedIndex() const noexcept { return speedIndex; }
-    void setTempo (double bpm);
-    double getShownTempo() const noexcept { return shownTempo; }
-    void setTempoFieldShown (bool shown);
+    // The audition controls (InspectorAuditionControls).
+    void setAutoplay (bool on) { controls.setAutoplay (on); }
+    void setSpeedIndex (int index) { controls.setSpeedIndex (index); }
+    int getSpeedIndex() const noexcept { return controls.getSpeedIndex(); }
+    void setTempo (double bpm) { controls.setTempo (bpm); }
+    double getShownTempo() const noexcept { return controls.getShownTempo(); }
+    void setTempoFieldShown (bool shown) { controls.setTempoFieldShown (shown); }
     /** The field is wanted; it shows when the control bar has room for it. */
-    bool isTempoFieldShown() const noexcept { return tempoFieldShown; }
-    void setTempoHighlight (bool custom);
-    void setTempoSource (bool standalone, bool usesFileTempo);
+    bool isTempoFieldShown() const noexcept { return controls.isTempoFieldShown(); }
+    void setTempoHighlight (bool custom) { controls.setTempoHighlight (custom); }
+    void setTempoSource (bool standalone, bool usesFileTempo) { controls.setTempoSource (standalone, usesFileTempo); }
 
-    /** The transform chips' states as the window knows them (no callbacks). */
+    // The transform chips (InspectorTransformChips).
+    /** The chips' states as the window knows them (no callbacks). */
     void setTransformStates (bool keyShift, bool chordFit, bool groove, bool drumMap);
-    void setKeyShiftTarget (bool active, const juce::String& targetKey);
-    bool isTransformOn (int chip) const;
+    void setKeyShiftTarget (bool active, const juce::String& targetKey) { chips.setKeyShiftTarget (active, targetKey); }
+    bool isTransformOn (int chip) const { return chips.isOn (chip); }
     /** A click on a chip: flips it and reports the new state. */
-    void toggleTransform (int chip);
+    void toggleTransform (int chip) { chips.toggle (chip); }
+    juce::String getTransformTooltip (int chip) const { return chips.getTooltip (chip); }
+    static juce::Path makeTransformIconPath (int type, juce::Rectangle<float> bounds)
+    {
+        return InspectorTransformChips::makeIconPath (type, bounds);
+    }
 
+    // The picture and range (InspectorPicture).
     /** A pattern the cache finished: shown when the picture still has none. */
-    void refreshPattern();
+    void refreshPattern() { picture.refreshPattern(); }
+    void refreshNoteRange() { picture.refreshNoteRange(); }
+    const juce::String& getRangeText() const noexcept { return picture.getRangeText(); }
 
-    void layoutChildren();
-    void refreshNoteRange();
-    const juce::String& getRangeText() const noexcept { return rangeText; }
+    void layoutChildren() override;
 
     InspectorMeasures measure() const;
     InspectorLayout computeLayout() const;
     CollapsedLayout computeCollapsedLayout() const;
 
     juce::String getTooltip() override;
-    juce::String getTempoTooltip() { return tempoLabel.getTooltip(); }
-    juce::String getTransformTooltip (int chip) const;
+    juce::String getTempoTooltip() { return controls.getTempoLabel().getTooltip(); }
 
     /** "Bars", "Key", "Tempo", "Range" with their values. */
-    juce::StringPairArray buildFacts() const;
-    juce::String buildFactsLine() const;
-
-    static juce::Path makeTransformIconPath (int type, juce::Rectangle<float> bounds);
+    juce::StringPairArray buildFacts() const { return InspectorFace::buildFacts (getFile(), getRangeText()); }
+    juce::String buildFactsLine() const { return InspectorFace::buildFactsLine (getFile(), getRangeText()); }
 
     NoteThumbnailComponent thumbnail;
 
     // Children the window and the tests reach.
-    SpeedCycleChip& getSpeedChip() noexcept { return speedChip; }
-    juce::Label& getTempoLabel() noexcept { return tempoLabel; }
-    juce::TextEditor& getNotesEditor() noexcept { return notesEditor; }
-    PillToggle& getAutoplayToggle() noexcept { return autoplayToggle; }
-    MidiLearnIconButton& getMidiLearnButton() noexcept { return midiLearnButton; }
+    SpeedCycleChip& getSpeedChip() noexcept { return controls.getSpeedChip(); }
+    juce::Label& getTempoLabel() noexcept { return controls.getTempoLabel(); }
+    juce::TextEditor& getNotesEditor() noexcept { return notes.getEditor(); }
+    PillToggle& getAutoplayToggle() noexcept { return controls.getAutoplayToggle(); }
+    MidiLearnIconButton& getMidiLearnButton() noexcept { return controls.getMidiLearnButton(); }
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -152,76 +139,26 @@ public:
     void resized() override;
 
 private:
-    struct RangeResult
-    {
-        int generation = 0;
-        juce::String key, range;
-        juce::int64 id = 0;
-        bool anyTransform = false;
-        std::shared_ptr<const NotePattern> pattern;
-    };
-    static void computeRange (const juce::String& path, const TransformChain& chain, RangeResult& job);
-
-    void hideNotesEditor (bool commitFirst);
     void layoutCollapsedChildren();
     void refreshThumbnailMarkers();
     void openDetailFromThumbnail();
-    void updateTempoTooltip();
-    void showSpeedMenu();
     void updateHover (juce::Point<int> p);
     void clearHover();
     void refreshHoverFromMouse();
     void handleRatingClick (juce::Point<int> p, juce::Rectangle<int> stars);
-    void showPattern (std::shared_ptr<const NotePattern> pattern, bool transformed = false);
-    void applyRange (const RangeResult& r);
-    bool fileTempoCaptionShown() const;
-    PillToggle& chipToggle (int chip);
-    const PillToggle& chipToggle (int chip) const;
 
-    void paintFull (juce::Graphics& g, const InspectorLayout& l);
-    void paintCollapsed (juce::Graphics& g, const CollapsedLayout& l);
-    void paintFactsColumn (juce::Graphics& g, juce::Rectangle<int> area) const;
-    void paintFactsRow (juce::Graphics& g, juce::Rectangle<int> area) const;
-    void paintFolderPath (juce::Graphics& g, juce::Rectangle<int> area) const;
-    void paintTransformChips (juce::Graphics& g, const InspectorLayout& l) const;
-    void paintTempoBox (juce::Graphics& g, juce::Rectangle<int> area) const;
+    // The context first: the parts hold it and go before it.
+    InspectorContext ctx { *this, *this, *this, thumbnail };
+    InspectorAuditionControls controls { ctx };
+    InspectorTransformChips chips { ctx };
+    InspectorNotes notes { ctx };
+    InspectorPicture picture { ctx };
+    InspectorFace face { ctx };
 
-    CorvaneDatabase::FileRecord currentFile;
-    bool hasFile = false;
-    int rating = 0;
-    juce::int64 lastModified = 0;
-    juce::String storedNotes;
-    std::shared_ptr<const NotePattern> shownPattern;
-    bool shownPatternTransformed = false;   // the range job's picture with the live transforms
-
-    bool playing = false, armed = false;
+    InspectorPlayState play;
     juce::String playUnavailableText;
-    bool keyShiftActive = false;
-    juce::String keyShiftTargetKey;
-
-    PillToggle autoplayToggle, drumMapToggle, grooveToggle, chordFitToggle, keyShiftToggle;
-    juce::TextEditor notesEditor;
-    SpeedCycleChip speedChip;
-    juce::Label tempoLabel;
-    MidiLearnIconButton midiLearnButton;
-
     bool collapsed = false;
-    int speedIndex = 2;
-    bool tempoFieldShown = false, tempoCustom = false, tempoCustomSet = false;
-    int tempoMode = 1;
-    bool tempoModeSet = false;
-    double shownTempo = 120.0;
-    int hoverChip = -1, hoverStar = -1;
-    bool hoverFolder = false, hoverPlay = false, pressedPlay = false;
-    // Set while the focus loss that hiding the notes editor caused is yet to
-    // be reported (the editor reports it from a posted message).
-    bool notesCommitSuppressed = false;
-
-    juce::String rangeText { "-" };
-    juce::String rangeKeyRequested, rangeKeyApplied;
-    int rangeGeneration = 0;
-    juce::ThreadPool rangePool { 1 };
-    std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
+    InspectorHover hover;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InspectorPanel)
 };

@@ -143,7 +143,7 @@ juce::String renderTransformedFile (const DragRenderSpec& spec, const juce::File
     if (merged.getNumEvents() == 0 || tickRate < 1)
         return {};
 
-    applyTransformChain (merged, spec.transforms, tickRate);
+    applyTransformChain (merged, spec.transforms, tickRate, spec.sourcePath);
 
     const auto folder = detail::prepareCacheFolder (cacheFolder);
     if (folder == juce::File())

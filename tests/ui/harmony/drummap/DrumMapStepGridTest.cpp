@@ -45,7 +45,7 @@ TEST (DrumMapStepGrid, StepsKeepTheLoudestVelocityAndTheLastNoteLandsInStep31)
     // A 4-beat axis: step = beats / 4 x 32, so 8 steps per beat.
     const auto grid = buildDrumStepGrid (hits ({ { 36, 0.0, 40 }, { 36, 0.1, 90 }, { 36, 0.125, 10 }, { 42, 3.999, 77 },
                                                  { 42, 5.0, 33 } }),
-                                         480, lookup, 0, 4.0, DrumNotes::everyNote());
+                                         480, lookup, 0, 4.0, DrumNotes::allNotes());
     ASSERT_EQ (grid.usedSourceNotes, (std::set<int> { 36, 42 }));
     const auto& kick = grid.velocities.at (36);
     EXPECT_EQ (kick[0], 90) << "0.0 and 0.1 share step 0; the louder counts";
@@ -54,7 +54,7 @@ TEST (DrumMapStepGrid, StepsKeepTheLoudestVelocityAndTheLastNoteLandsInStep31)
     EXPECT_EQ (hat[31], 77) << "past the axis is clamped into the last step";
     EXPECT_EQ (std::count_if (hat.begin(), hat.end(), [] (auto v) { return v > 0; }), 1);
 
-    const auto keysOnly = buildDrumStepGrid (hits ({ { 36, 0.0, 40 } }), 480, lookup, 0, 0.0, DrumNotes::everyNote());
+    const auto keysOnly = buildDrumStepGrid (hits ({ { 36, 0.0, 40 } }), 480, lookup, 0, 0.0, DrumNotes::allNotes());
     EXPECT_EQ (keysOnly.usedSourceNotes, (std::set<int> { 36 }));
     EXPECT_TRUE (keysOnly.velocities.empty()) << "no axis, no steps";
 }
@@ -76,7 +76,7 @@ TEST (DrumMapStepGrid, PlayheadStepSnapAndUnmappedFlags)
     for (const int n : { 36, 37, 48, 70 })
         pattern.notes.push_back ({ 0.0, 1.0, n, 100, 9 });
     const DrumMapLookup lookup { { 36, { 38 } } };
-    EXPECT_EQ (unmappedNoteFlags (pattern, lookup, 0, DrumNotes::everyNote()), (std::vector<std::uint8_t> { 0, 1, 0, 1 }));
+    EXPECT_EQ (unmappedNoteFlags (pattern, lookup, 0, DrumNotes::allNotes()), (std::vector<std::uint8_t> { 0, 1, 0, 1 }));
 }
 
 TEST (DrumMapStepGrid, ALanePaintsLoudStepsBrighterTheStripLightsThePlayhead)

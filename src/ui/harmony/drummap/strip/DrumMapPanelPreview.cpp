@@ -81,7 +81,7 @@ void DrumMapPanel::refreshPreview()
             const auto bpb = signature.denominator > 0 ? signature.numerator * 4.0 / signature.denominator : 0.0;
             beatsPerBar = std::isfinite (bpb) && bpb > 0.0 ? bpb : 4.0;
             // The mapping touches these alone, so only these are pictured.
-            drumNotes = findDrumNotes (sourceSequence, ticksPerQuarter);
+            drumNotes = findDrumNotes (sourceSequence, ticksPerQuarter, loadedPath);
             if (sourceSequence.getNumEvents() > 0)
                 originalPattern = drumPatternOf (sourceSequence, ticksPerQuarter, beatsPerBar);
             else
@@ -99,7 +99,7 @@ void DrumMapPanel::refreshPreview()
             auto mapped = sourceSequence;
             mappingLookup = DrumMapProcessor::buildLookup (rows);
             // Mapped as the transform chain maps it: the drum notes alone.
-            octaveOffset = applyDrumMapToDrumNotes (mapped, mappingLookup, true, ticksPerQuarter);
+            octaveOffset = applyDrumMapToDrumNotes (mapped, mappingLookup, true, drumNotes);
             mapped.sort();
             mapped.updateMatchedPairs();
             mappedSequence.swapWith (mapped);

@@ -4,7 +4,8 @@
 // audible under mute and solo, how long a part loops, where a running mix
 // resumes after a change, what a card click does to a running mix, the remap
 // text of the split request and the program the automatic instruments pick.
-// The panel (SplitPanelPreview.cpp) applies them to its cards. Any thread.
+// The panel's listening part (SplitListening) applies them to its cards.
+// Any thread.
 
 #include <juce_core/juce_core.h>
 
