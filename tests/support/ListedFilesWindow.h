@@ -88,19 +88,24 @@ protected:
         }, 30000));
     }
 
-    /** Selects the file's row as a click would and lets what it posted run. */
-    void select (const juce::String& fileName)
+    /** The row of the active list that lists the file, -1 when none does. */
+    int rowOf (const juce::String& fileName)
     {
         auto& model = *editor->fileList().getActiveModel();
         for (int row = 0; row < model.getNumRows(); ++row)
             if (model.getRow (row)->fileName == fileName)
-            {
-                ASSERT_TRUE (editor->fileList().selectListRow (row));
-                ASSERT_EQ (editor->fileList().getSelectedFileId(), model.getRow (row)->id);
-                deliverPendingMessages();
-                return;
-            }
-        FAIL() << fileName.toStdString() << " is not listed";
+                return row;
+        return -1;
+    }
+
+    /** Selects the file's row as a click would and lets what it posted run. */
+    void select (const juce::String& fileName)
+    {
+        const int row = rowOf (fileName);
+        ASSERT_GE (row, 0) << fileName.toStdString() << " is not listed";
+        ASSERT_TRUE (editor->fileList().selectListRow (row));
+        ASSERT_EQ (editor->fileList().getSelectedFileId(), editor->fileList().getActiveModel()->getRow (row)->id);
+        deliverPendingMessages();
     }
 
     ScopedTestHome home;

@@ -1,5 +1,7 @@
 #include "analysis/harmony/ChordDetection.h"
 
+#include "analysis/drums/DrumNotes.h"
+
 #include "foundation/music/MusicTables.h"
 #include "foundation/music/NoteOffPairing.h"
 #include "analysis/read/MidiNumbers.h"
@@ -130,6 +132,15 @@ void addGroupChord (const std::vector<NoteEvent>& group, std::vector<DetectedCho
     chords.push_back (std::move (chord));
 }
 
+std::vector<NoteEvent> withoutDrumNotes (std::vector<NoteEvent> notes, const DrumNotes& drums)
+{
+    if (drums.any())
+        notes.erase (std::remove_if (notes.begin(), notes.end(),
+                                     [&drums] (const NoteEvent& n) { return drums.containsNoteOnChannel (n.channel + 1); }),
+                     notes.end());
+    return notes;
+}
+
 std::vector<DetectedChord> alignToBars (const std::vector<NoteEvent>& notes, int ticksPerQuarter, int beatsPerBar)
 {
     std::vector<DetectedChord> aligned;
@@ -202,16 +213,18 @@ std::vector<DetectedChord> detectChordsFromNotes (const std::vector<NoteEvent>& 
     return chords;
 }
 
-std::vector<DetectedChord> detectChordsPerBar (const juce::MidiFile& midiFile, int beatsPerBar)
+std::vector<DetectedChord> detectChordsPerBar (const juce::MidiFile& midiFile, int beatsPerBar, const juce::String& fileName)
 {
-    return alignToBars (notesFromMidiFile (midiFile), midiFile.getTimeFormat(), beatsPerBar);
+    return alignToBars (withoutDrumNotes (notesFromMidiFile (midiFile), findDrumNotes (midiFile, fileName)),
+                        midiFile.getTimeFormat(), beatsPerBar);
 }
 
 std::vector<DetectedChord> detectChordsPerBar (const juce::MidiMessageSequence& sequence, int ticksPerQuarter,
-                                               int beatsPerBar)
+                                               int beatsPerBar, const juce::String& fileName)
 {
     juce::MidiMessageSequence matched (sequence);
     corvane::matchNoteOffPairs (matched);
-    return alignToBars (notesFromSequence (matched), ticksPerQuarter, beatsPerBar);
+    return alignToBars (withoutDrumNotes (notesFromSequence (matched), findDrumNotes (matched, ticksPerQuarter, fileName)),
+                        ticksPerQuarter, beatsPerBar);
 }
 } // namespace MidiAlgorithms

@@ -32,11 +32,14 @@ std::vector<DetectedChord> detectChordsFromNotes (const std::vector<NoteEvent>& 
 
 /** The chords of every track of a file (at its own resolution), widened to
     the whole bars of `beatsPerBar` beats they touch; a chord that repeats the
-    one just before it in the next bar extends it. Empty for a file without a
-    positive ticks-per-quarter resolution. */
-std::vector<DetectedChord> detectChordsPerBar (const juce::MidiFile& midiFile, int beatsPerBar);
+    one just before it in the next bar extends it. The file's drum notes
+    (findDrumNotes, judged with `fileName`) take no part: a hi-hat beside a C
+    chord would make it a C(b5). Empty for a file without a positive
+    ticks-per-quarter resolution. */
+std::vector<DetectedChord> detectChordsPerBar (const juce::MidiFile& midiFile, int beatsPerBar,
+                                               const juce::String& fileName = {});
 
 /** The same for one sequence; its note-offs are matched on a copy first. */
 std::vector<DetectedChord> detectChordsPerBar (const juce::MidiMessageSequence& sequence, int ticksPerQuarter,
-                                               int beatsPerBar);
+                                               int beatsPerBar, const juce::String& fileName = {});
 } // namespace MidiAlgorithms

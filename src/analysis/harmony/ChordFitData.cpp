@@ -71,7 +71,7 @@ ChordFitData ChordFitData::fromMidiFile (const juce::MidiFile& midiFile, const j
 
     data.ticksPerQuarter = ticksPerQuarter;
     data.ticksPerBar = (int) juce::jmin<juce::int64> (std::numeric_limits<int>::max(), 4 * (juce::int64) ticksPerQuarter);
-    data.chords = detectChordsPerBar (midiFile, 4);
+    data.chords = detectChordsPerBar (midiFile, 4, file.getFileName());
     juce::Logger::writeToLog ("[ChordFit] " + file.getFileName() + ": " + chordText (data.chords));
 
     const auto chordEnd = endOfChords (data.chords);

@@ -168,7 +168,7 @@ void applyKeyShiftSteps (juce::MidiMessageSequence& sequence, const KeyShiftPara
     if (params.algorithm == 0)
     {
         if (params.sourceKeyKnown)
-            transpose (sequence, shortestShift ((juce::int64) params.targetRoot - params.sourceRoot), exceptDrums);
+            transpose (sequence, keyShiftTransposition (params), exceptDrums);
 
         if (params.transposeScaleMode == "filter" || params.transposeScaleMode == "constrain")
             treatForeignNotes (sequence, params.targetRoot, params.scaleIntervals, params.transposeScaleMode, exceptDrums);
@@ -200,6 +200,13 @@ void drumsBehindTheirTime (juce::MidiMessageSequence& sequence)
     std::transform (keyed.begin(), keyed.end(), sequence.begin(), [] (const Keyed& k) { return k.holder; });
 }
 } // namespace
+
+int keyShiftTransposition (const KeyShiftParams& params) noexcept
+{
+    if (! params.enabled || params.algorithm != 0 || ! params.sourceKeyKnown)
+        return 0;
+    return (int) shortestShift ((juce::int64) params.targetRoot - params.sourceRoot);
+}
 
 void applyKeyShift (juce::MidiMessageSequence& sequence, const KeyShiftParams& params)
 {

@@ -33,5 +33,10 @@ bool isKnownScale (const juce::String& scaleName);
     disabled. The entry every caller uses. */
 void applyKeyShiftExceptDrums (juce::MidiMessageSequence& sequence, const KeyShiftParams& params);
 
+/** The semitones by which the step transposes the notes: the shorter way
+    (at most six either way) from the source root to the target root when it
+    transposes a known key; 0 for a quantise or an unknown key. */
+int keyShiftTransposition (const KeyShiftParams& params) noexcept;
+
 /** Applies the step to every note, drums included. */
 void applyKeyShift (juce::MidiMessageSequence& sequence, const KeyShiftParams& params);

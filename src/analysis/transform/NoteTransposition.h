@@ -7,7 +7,7 @@
 
 /** Adds `semitones` to the note number of every note-on and note-off event
     (clamped to 0..127); events on channel 10 keep their notes unless
-    includeChannel10 is set (only a chain that asks for it). Timestamps,
+    includeChannel10 is set (a file of drums alone). Timestamps,
     velocities, other events and the note pairing are unchanged. */
 inline void transposeNoteMessages (juce::MidiMessageSequence& sequence, int semitones, bool includeChannel10)
 {

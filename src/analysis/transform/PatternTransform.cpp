@@ -33,9 +33,19 @@ NotePattern applyTransformChainToPattern (const NotePattern& source,
         result.highestNote = std::max (result.highestNote, note.noteNumber);
     };
 
+    // A group is one part of the file: whether a shift moves its drums is
+    // the whole picture's question (a file of drums alone), not the part's.
+    const bool everyNoteIsDrums = std::all_of (source.notes.begin(), source.notes.end(),
+                                               [] (const auto& note) { return note.channel == 10; });
+
     for (const auto& [group, notes] : groups)
     {
-        const auto chain = chainFor ? chainFor (group) : TransformChain {};
+        auto chain = chainFor ? chainFor (group) : TransformChain {};
+        if (! chain.transposeDrumsSet)
+        {
+            chain.transposeDrums = everyNoteIsDrums;
+            chain.transposeDrumsSet = true;
+        }
         if (! anyTransformStepSwitchedOn (chain))
         {
             for (const auto* note : notes)

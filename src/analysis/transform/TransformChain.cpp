@@ -4,7 +4,13 @@
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/harmony/KeyShift.h"
 #include "analysis/rhythm/GrooveApplication.h"
+#include "analysis/read/MidiNumbers.h"
+#include "foundation/music/TimeOrder.h"
 #include "analysis/transform/NoteTransposition.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 
 namespace
@@ -21,6 +27,58 @@ bool keyShiftChangesNotes (const KeyShiftParams& keyShift)
     return false;
 }
 } // namespace
+
+bool everyNoteIsOnDrumChannel (const juce::MidiMessageSequence& sequence)
+{
+    return std::none_of (sequence.begin(), sequence.end(), [] (const auto* holder)
+                         { return holder->message.isNoteOnOrOff() && holder->message.getChannel() != corvane::midi::drumChannel; });
+}
+
+bool everyNoteIsOnDrumChannel (const juce::MidiFile& file)
+{
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        if (! everyNoteIsOnDrumChannel (*file.getTrack (t)))
+            return false;
+    return true;
+}
+
+namespace
+{
+/** The events of a sequence by time, then by their bytes: the steps re-sort
+    what they touch, which may order the events of one time differently
+    without changing what plays. */
+std::vector<const juce::MidiMessage*> eventsInCanonicalOrder (const juce::MidiMessageSequence& sequence)
+{
+    std::vector<const juce::MidiMessage*> events;
+    events.reserve ((size_t) sequence.getNumEvents());
+    for (const auto* holder : sequence)
+        events.push_back (&holder->message);
+    std::sort (events.begin(), events.end(), [] (const juce::MidiMessage* x, const juce::MidiMessage* y)
+    {
+        if (x->getTimeStamp() != y->getTimeStamp())
+            return x->getTimeStamp() < y->getTimeStamp();
+        return std::lexicographical_compare (x->getRawData(), x->getRawData() + x->getRawDataSize(),
+                                             y->getRawData(), y->getRawData() + y->getRawDataSize());
+    });
+    return events;
+}
+} // namespace
+
+bool holdSameEvents (const juce::MidiMessageSequence& a, const juce::MidiMessageSequence& b)
+{
+    if (a.getNumEvents() != b.getNumEvents())
+        return false;
+    // A NaN time makes the order meaningless: such a sequence counts as changed.
+    if (corvane::hasNanTime (a) || corvane::hasNanTime (b))
+        return false;
+    const auto x = eventsInCanonicalOrder (a);
+    const auto y = eventsInCanonicalOrder (b);
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i]->getTimeStamp() != y[i]->getTimeStamp() || x[i]->getRawDataSize() != y[i]->getRawDataSize()
+            || std::memcmp (x[i]->getRawData(), y[i]->getRawData(), (size_t) x[i]->getRawDataSize()) != 0)
+            return false;
+    return true;
+}
 
 void TransformChain::moveAssign (TransformChain& target, TransformChain& source)
 {
@@ -63,11 +121,12 @@ void applyTransformChain (juce::MidiMessageSequence& sequence, const TransformCh
                            ? *chain.fileDrumNotes
                            : findDrumNotes (sequence, ticksPerQuarter, chain.fileName.isNotEmpty() ? chain.fileName : fileName);
 
-    // A drum note names a sound, not a pitch: shifted, a kick becomes a tom.
-    // Channel 10 keeps its notes, in a file of drums alone too, unless the
-    // caller asks otherwise.
+    // A drum note names a sound, not a pitch: the drums of a song keep
+    // theirs while its pitched parts move. A file of drums alone has nothing
+    // else to shift, and moves when the user asks for a shift.
     if (chain.semitones != 0)
-        transposeNoteMessages (sequence, chain.semitones, false);
+        transposeNoteMessages (sequence, chain.semitones,
+                               chain.transposeDrumsSet ? chain.transposeDrums : everyNoteIsOnDrumChannel (sequence));
 
     if (chain.keyShift.enabled)
     {

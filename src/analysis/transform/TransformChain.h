@@ -5,8 +5,10 @@
 // a semitone shift, key shift, chord fit, groove and drum map, always in that
 // order, each step seeing the result of the ones before:
 //
-//   1. semitone shift  channel-10 notes stay (a drum note names a sound), also
-//                      in a file of drums alone, unless the caller asks;
+//   1. semitone shift  channel-10 notes stay in a file that holds other notes
+//                      too (a drum note names a sound, and the shift is the
+//                      pitched part's); a file whose every note is on
+//                      channel 10 moves as the user asked;
 //   2. key shift       channel-10 notes stay; a transposition starts from the
 //                      key the semitone shift has moved the file to;
 //   3. chord fit       only with chord data that holds chords;
@@ -38,6 +40,14 @@
 struct TransformChain
 {
     int semitones = 0;
+
+    /** Whether the semitone shift moves channel-10 notes, read only when
+        transposeDrumsSet: a caller that applies the chain to one part of a
+        file at a time sets it for the whole file. Unset, the sequence the
+        chain is given decides: drums move when every note of it is on
+        channel 10 (a sequence without notes counts as drums). */
+    bool transposeDrums = false;
+    bool transposeDrumsSet = false;
     DrumMapStep drumMap;
     KeyShiftParams keyShift;
     ChordFitParams chordFit;
@@ -66,6 +76,20 @@ struct TransformChain
         rendering when it would not. */
     bool isActive() const;
 };
+
+/** Whether every note-on and note-off of the sequence is on channel 10 (true
+    for a sequence without notes): a file of drums alone, which a semitone
+    shift moves. */
+bool everyNoteIsOnDrumChannel (const juce::MidiMessageSequence& sequence);
+
+/** The same over every track of a file. */
+bool everyNoteIsOnDrumChannel (const juce::MidiFile& file);
+
+/** Whether two sequences hold the same events, to the byte and the time
+    stamp (events of one time in any order). A chain whose output holds the same events as
+    its input changed nothing: no file may then be named, reported or
+    counted as transformed. */
+bool holdSameEvents (const juce::MidiMessageSequence& a, const juce::MidiMessageSequence& b);
 
 /** Applies the chain to a sequence of `ticksPerQuarter` resolution in place.
     Nothing can fail. */

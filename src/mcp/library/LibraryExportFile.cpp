@@ -3,6 +3,7 @@
 #include "analysis/harmony/KeyNameParsing.h"
 #include "analysis/harmony/KeyShift.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/transform/KeySignatureChange.h"
 #include "analysis/transform/TransformChain.h"
 #include "mcp/files/FileChecks.h"
 #include "mcp/generation/GenerationCore.h"
@@ -124,7 +125,9 @@ LibraryExportResult exportLibraryFile (const juce::String& sourcePath, const juc
     }
     const int effectiveRoot = (((root + t.transpose) % 12) + 12) % 12;
 
-    if (! isTransformActive (t, effectiveRoot))
+    // The file as it is, under its own name: what a transform that changes
+    // nothing gives too.
+    const auto publishUntransformed = [&]
     {
         const auto hash = hashFileContents (source);
         if (hash.isEmpty())
@@ -132,7 +135,9 @@ LibraryExportResult exportLibraryFile (const juce::String& sourcePath, const juc
         const auto name = juce::File (sourcePath).getFileName();
         return toLibraryExportResult (publishOutput (source, outDir, name, hash, CollisionPolicy::reportCollision), sourcePath,
                                       name, false);
-    }
+    };
+    if (! isTransformActive (t, effectiveRoot))
+        return publishUntransformed();
 
     juce::MidiFile midi;
     const auto loaded = loadMidiFileWithRecovery (source, midi, true);
@@ -146,9 +151,12 @@ LibraryExportResult exportLibraryFile (const juce::String& sourcePath, const juc
         return skippedResult (sourcePath, "smpte_no_groove", "groove needs a PPQ time base; source is SMPTE");
 
     TransformChain chain;
-    // The chain leaves channel-10 notes where they are, in a drum file too:
-    // transposed, a kick would come out as a tom.
+    // Applied a track at a time: whether the shift moves channel 10 is the
+    // whole file's question. A song keeps its drums; a file of drums alone
+    // moves as asked.
     chain.semitones = t.transpose;
+    chain.transposeDrums = everyNoteIsOnDrumChannel (midi);
+    chain.transposeDrumsSet = true;
     if (isKeyShiftActive (t, effectiveRoot))
     {
         chain.keyShift.enabled = true;
@@ -175,14 +183,20 @@ LibraryExportResult exportLibraryFile (const juce::String& sourcePath, const juc
         output.setTicksPerQuarterNote (timeFormat);
     else
         output.setSmpteTimeFormat (-(timeFormat >> 8), timeFormat & 0xff);
+    bool changed = false;
     for (int i = 0; i < midi.getNumTracks(); ++i)
     {
         juce::MidiMessageSequence track (*midi.getTrack (i));
         applyTransformChain (track, chain, ppq);
         track.updateMatchedPairs();
         track.sort();
+        changed = changed || ! holdSameEvents (track, *midi.getTrack (i));
         output.addTrack (track);
     }
+    if (! changed)
+        return publishUntransformed();
+    // The key signature names the key the notes are in now.
+    applyKeySignatureChange (output, keySignatureChangeOf (chain));
 
     WorkDirGuard work;
     const auto workDir = workRoot.getChildFile ("lx_" + juce::Uuid().toDashedString());

@@ -167,6 +167,79 @@ TEST (ChordFitData, BuildsFromAFileAndReportsIt)
     EXPECT_FALSE (melody.hasPitchVariety());
 }
 
+/** Two bars each of C, Am, F and G on the piano (channel 1) over a bass on
+    channel 2, with drums on channel 10 struck with them. */
+std::vector<PairedNote> progressionWithDrums (std::vector<int> drumNotesEachEighth)
+{
+    const std::vector<std::vector<int>> chords { { 60, 64, 67 }, { 57, 60, 64 }, { 53, 57, 60 }, { 55, 59, 62 } };
+    const int bass[] = { 48, 45, 41, 43 };
+    std::vector<PairedNote> notes;
+    for (int bar = 0; bar < 4; ++bar)
+    {
+        const double start = 1920.0 * bar;
+        for (auto pitch : chords[(size_t) bar])
+            notes.push_back ({ pitch, start, 1900, 1, 80 });
+        notes.push_back ({ bass[bar], start, 1900, 2, 90 });
+        for (int eighth = 0; eighth < 8; ++eighth)
+            for (auto drum : drumNotesEachEighth)
+                notes.push_back ({ drum, start + 240.0 * eighth, 60, 10, eighth % 2 == 0 ? 100 : 70 });
+    }
+    return notes;
+}
+
+std::vector<juce::String> labelsOf (const ChordFitData& data)
+{
+    std::vector<juce::String> labels;
+    for (const auto& span : chordSpans (data, 16.0))
+        labels.push_back (span.label);
+    return labels;
+}
+
+TEST (ChordFitData, ChordLabelsLeaveTheDrumNotesOut)
+{
+    // A closed hat is an F#: beside C it made F#m7b5 of the bar, an open
+    // hat (A#) a C7.
+    const std::vector<juce::String> cAmFG { "C", "Am", "F", "G" };
+    struct Case { const char* what; std::vector<int> drums; };
+    for (const auto& c : { Case { "closed hats", { 42 } }, Case { "open hats", { 46 } }, Case { "kick and hats", { 36, 42 } } })
+    {
+        const auto notes = progressionWithDrums (c.drums);
+        juce::MidiFile oneTrack;
+        oneTrack.setTicksPerQuarterNote (480);
+        oneTrack.addTrack (pairedSequenceOf (notes));
+        EXPECT_EQ (labelsOf (ChordFitData::fromMidiFile (oneTrack, juce::File ("/refs/Song.mid"))), cAmFG) << c.what;
+
+        juce::MidiFile tracks;
+        tracks.setTicksPerQuarterNote (480);
+        for (int channel : { 1, 2, 10 })
+        {
+            std::vector<PairedNote> part;
+            for (const auto& n : notes)
+                if (n.channel == channel)
+                    part.push_back (n);
+            tracks.addTrack (pairedSequenceOf (part));
+        }
+        EXPECT_EQ (labelsOf (ChordFitData::fromMidiFile (tracks, juce::File ("/refs/Song.mid"))), cAmFG) << c.what;
+
+        // The stack's anchor clip is read the same way.
+        EXPECT_EQ (labelsOf (buildAnchorChordFit (pairedSequenceOf (notes), 480, {})), cAmFG) << c.what;
+    }
+
+    // A drum loop on channel 1 is drums by the same rule: kick and hat
+    // struck together name no chord.
+    std::vector<PairedNote> loop;
+    for (int eighth = 0; eighth < 16; ++eighth)
+    {
+        loop.push_back ({ 42, 240.0 * eighth, 60, 1, 90 });
+        if (eighth % 4 == 0)
+            loop.push_back ({ 36, 240.0 * eighth, 60, 1, 110 });
+    }
+    juce::MidiFile loopFile;
+    loopFile.setTicksPerQuarterNote (480);
+    loopFile.addTrack (pairedSequenceOf (loop));
+    EXPECT_TRUE (ChordFitData::fromMidiFile (loopFile, juce::File ("/loops/Kick and Hats 124.mid")).chords.empty());
+}
+
 TEST (ChordFitData, ReadsAReferenceFileFromDisk)
 {
     ScopedTestHome home;

@@ -151,3 +151,24 @@ TEST (PatternTransform, channel10NotesKeepTheirPitchWhateverGroupTheyAreDrawnIn)
     }
 }
 
+
+TEST (PatternTransform, aPictureOfDrumsAloneMovesWithTheShiftInEveryGroup)
+{
+    // A drum file split by notes: each group alone is all channel 10, and so
+    // is the whole file, which the user's octave moves.
+    auto kit = buildNoteOverview (sequenceOf ({ { 36, 0, 240, 100, 10 }, { 42, 480, 240, 100, 10 } }), 960);
+    kit.notes[1].track = 1;
+    TransformChain octave;
+    octave.semitones = 12;
+    std::multiset<int> notes;
+    for (const auto& note : applyTransformChainToPattern (kit, [&octave] (int) { return octave; }).notes)
+        notes.insert (note.noteNumber);
+    EXPECT_EQ (notes, (std::multiset<int> { 48, 54 }));
+
+    // A chain that says it for the file wins over the picture.
+    octave.transposeDrumsSet = true;
+    notes.clear();
+    for (const auto& note : applyTransformChainToPattern (kit, [&octave] (int) { return octave; }).notes)
+        notes.insert (note.noteNumber);
+    EXPECT_EQ (notes, (std::multiset<int> { 36, 42 }));
+}

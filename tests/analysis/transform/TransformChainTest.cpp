@@ -30,19 +30,30 @@ MidiAlgorithms::ChordFitData::Ptr cMajorChords()
 }
 } // namespace
 
-TEST (TransformChain, SemitonesLeaveChannel10AloneUnlessAsked)
+TEST (TransformChain, SemitonesMoveChannel10OnlyInAFileOfDrumsAloneOrWhenAsked)
 {
     const std::vector<PairedNote> drums { { 36, 0, 60, 10 }, { 42, 120, 60, 10 } };
     const std::vector<PairedNote> mixed { { 36, 0, 60, 10 }, { 60, 120 } };
 
-    // A kick shifted by an octave would be a tom: a file of drums alone keeps
-    // its notes as a mixed file's drums do.
+    // A song's drums keep their sounds while its pitched parts move; a file
+    // of drums alone has nothing else to move and follows the user's shift.
     TransformChain chain;
     chain.semitones = 12;
-    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 36, 42 }));
+    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 48, 54 }));
     chain.semitones = 2;
-    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 36, 42 }));
+    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 38, 44 }));
     EXPECT_EQ (afterChain (mixed, chain), (std::vector<int> { 36, 62 }));
+
+    // A caller that applies the chain a part at a time says it for the file:
+    // the drum track of a song stays, a part of a drum file moves.
+    chain.transposeDrumsSet = true;
+    chain.transposeDrums = false;
+    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 36, 42 }));
+    chain.transposeDrums = true;
+    EXPECT_EQ (afterChain (mixed, chain), (std::vector<int> { 38, 62 }));
+    EXPECT_TRUE (everyNoteIsOnDrumChannel (pairedSequenceOf (drums)));
+    EXPECT_FALSE (everyNoteIsOnDrumChannel (pairedSequenceOf (mixed)));
+    chain.transposeDrumsSet = false;
 
     chain = {};
     chain.semitones = 100;

@@ -235,19 +235,104 @@ TEST_F (ExportTools, transformedExportsAreNamedByTheirTransformAndRespectTheSour
                hashText ("t=-5;k=q,tr=1,sc=minor,fm=c;g=sw0,bsixteenth,r10,q0,s0;").substring (0, 8));
 }
 
-TEST_F (ExportTools, aTransposedExportLeavesDrumNotesWhereTheyAre)
+TEST_F (ExportTools, aFileOfDrumsAloneMovesAsAskedAndAnUnchangedOneIsNoTransformedCopy)
 {
-    // Kick, snare and hat: transposed, the kick would be a tom. A file of
-    // drums alone keeps them as a mixed file's drum track does.
+    // Kick, snare and hat alone on channel 10: the user's shift moves them.
     writeNotes (lib.getChildFile ("Beat.mid"), { 36, 38, 42 }, 10);
     CorvaneDatabase db;
     ASSERT_TRUE (db.open (libraryDbPath().getFullPathName()));
-    addRow (db, "Beat.mid", "", 3);
+    addRow (db, "Beat.mid", "C", 3);
 
-    const auto exported = exportWith (",\"name_contains\":\"Beat\",\"transform\":{\"transpose\":12}");
-    ASSERT_EQ (exported["files"].size(), 1) << toCompactJson (exported);
-    EXPECT_TRUE ((bool) exported["files"][0]["transformed"]);
-    EXPECT_EQ (notesOf (out.getChildFile (exported["files"][0]["file_name"].toString())), (std::vector<int> { 36, 38, 42 }));
+    const auto shifted = exportWith (",\"name_contains\":\"Beat\",\"transform\":{\"transpose\":3}");
+    ASSERT_EQ (shifted["files"].size(), 1) << toCompactJson (shifted);
+    const auto name = shifted["files"][0]["file_name"].toString();
+    EXPECT_TRUE (name.startsWith ("Beat__tr+3_h")) << name;
+    EXPECT_TRUE ((bool) shifted["files"][0]["transformed"]);
+    EXPECT_EQ (notesOf (out.getChildFile (name)), (std::vector<int> { 39, 41, 45 }));
+
+    // A key shift leaves drums where they are: the output is the input, so
+    // the export is the file itself, under its own name, not transformed.
+    const auto keyShifted = exportWith (",\"name_contains\":\"Beat\",\"transform\":{\"keyshift\":{\"algorithm\":"
+                                        "\"transpose\",\"targetRoot\":5,\"transposeScaleMode\":\"keep\"}}");
+    ASSERT_EQ (keyShifted["files"].size(), 1) << toCompactJson (keyShifted);
+    EXPECT_EQ (keyShifted["files"][0]["file_name"].toString(), "Beat.mid");
+    EXPECT_FALSE ((bool) keyShifted["files"][0]["transformed"]);
+    EXPECT_EQ (notesOf (out.getChildFile ("Beat.mid")), (std::vector<int> { 36, 38, 42 }));
+}
+
+TEST_F (ExportTools, anExportInAnotherKeyCarriesThatKeysSignature)
+{
+    // C major: a conductor track with the key signature, a track of notes.
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence conductor, notes;
+    conductor.addEvent (juce::MidiMessage::keySignatureMetaEvent (0, false));
+    for (int i = 0; i < 3; ++i)
+    {
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60 + 2 * i, (juce::uint8) 100).withTimeStamp (480.0 * i));
+        notes.addEvent (juce::MidiMessage::noteOff (1, 60 + 2 * i).withTimeStamp (480.0 * i + 240));
+    }
+    notes.updateMatchedPairs();
+    midi.addTrack (conductor);
+    midi.addTrack (notes);
+    {
+        juce::FileOutputStream stream (lib.getChildFile ("Tune.mid"));
+        ASSERT_TRUE (stream.openedOk() && midi.writeTo (stream));
+    }
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (libraryDbPath().getFullPathName()));
+    addRow (db, "Tune.mid", "C", 3);
+
+    const auto keysOf = [this] (const juce::var& exported)
+    {
+        juce::MidiFile written;
+        juce::FileInputStream in (out.getChildFile (exported["files"][0]["file_name"].toString()));
+        std::vector<int> keys;
+        if (in.openedOk() && written.readFrom (in))
+            for (int t = 0; t < written.getNumTracks(); ++t)
+                for (const auto* e : *written.getTrack (t))
+                    if (e->message.isKeySignatureMetaEvent())
+                        keys.push_back (e->message.getKeySignatureNumberOfSharpsOrFlats());
+        return keys;
+    };
+    EXPECT_EQ (keysOf (exportWith (",\"name_contains\":\"Tune\",\"transform\":{\"transpose\":3}")), std::vector<int> { -3 })
+        << "Eb major";
+    EXPECT_EQ (keysOf (exportWith (",\"name_contains\":\"Tune\",\"transform\":{\"keyshift\":{\"algorithm\":\"transpose\","
+                                   "\"targetRoot\":9,\"transposeScaleMode\":\"keep\"}}")),
+               std::vector<int> { 3 })
+        << "down to A major, the shorter way";
+    EXPECT_TRUE (keysOf (exportWith (",\"name_contains\":\"Tune\",\"transform\":{\"keyshift\":{\"algorithm\":\"quantize\","
+                                     "\"targetRoot\":1,\"scaleType\":\"blues\"}}"))
+                     .empty())
+        << "a blues scale on C# has no key signature";
+}
+
+TEST_F (ExportTools, aShiftMovesTheTracksOfASongAndLeavesItsDrumTrackAlone)
+{
+    // Applied a track at a time, the drum track alone is all channel 10:
+    // whether drums move is the whole file's question.
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    for (const auto& [channel, note] : { std::pair { 1, 60 }, std::pair { 10, 36 } })
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100));
+        track.addEvent (juce::MidiMessage::noteOff (channel, note).withTimeStamp (240));
+        track.updateMatchedPairs();
+        midi.addTrack (track);
+    }
+    const auto file = lib.getChildFile ("Band.mid");
+    {
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk() && midi.writeTo (stream));
+    }
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (libraryDbPath().getFullPathName()));
+    addRow (db, "Band.mid", "C", 2);
+
+    const auto shifted = exportWith (",\"name_contains\":\"Band\",\"transform\":{\"transpose\":3}");
+    ASSERT_EQ (shifted["files"].size(), 1) << toCompactJson (shifted);
+    EXPECT_EQ (notesOf (out.getChildFile (shifted["files"][0]["file_name"].toString())), (std::vector<int> { 63, 36 }));
 }
 
 TEST_F (ExportTools, aKeyShiftWithoutItsModesUsesTheDefaultsTheSchemaAdvertises)

@@ -94,12 +94,15 @@ try {
     check(JSON.stringify(JSON.parse(minor.content[0].text).map((r) => r.key)) === '["A min"]',
           `library_query key Am: ${minor.content[0].text}`);
 
-    // The key shift's two modes are optional, with the defaults the schema names.
+    // The key shift's two modes are optional, with the defaults the schema
+    // names. A key shift leaves a drum loop's notes alone, so the export is
+    // the loop itself under its own name, not a transformed copy.
     const shiftArgs = { out_dir: exportFolder + "-shifted", name_contains: "Groove",
                         transform: { keyshift: { algorithm: "transpose", targetRoot: 0, sourceRoot: 2 } } };
     const shifted = await client.callTool({ name: "library_export", arguments: shiftArgs }, undefined, timeout);
     const shift = JSON.parse(shifted.content[0].text);
-    check(shift.status === "exported" && shift.files.length === 1 && shift.files[0].transformed === true,
+    check(shift.status === "exported" && shift.files.length === 1 && shift.files[0].transformed === false
+          && shift.files[0].file_name === "Groove.mid",
           `library_export key shift: ${shifted.content[0].text}`);
 
     const rate = await client.callTool({ name: "library_rate", arguments: { rating: 4, paths: [seedPath] } }, undefined, timeout);

@@ -464,7 +464,7 @@ void FileListArea::onFileSelected (juce::int64 fileId)
     auto& audition = ctx.processor.audition();
     const auto state = audition.getPlaybackState();
     const bool libraryAuditionRunning = state.active && state.dbId > 0;
-    if (selectingForDrag || (! BrowseSettings::getAutoPlayEnabled (ctx.settings) && ! libraryAuditionRunning))
+    if (! BrowseSettings::getAutoPlayEnabled (ctx.settings) && ! libraryAuditionRunning)
         return;
     if (fileId > 0 && fileId == audition.getCurrentAuditionDbId())
         return;

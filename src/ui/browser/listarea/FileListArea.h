@@ -233,9 +233,10 @@ public:
     // the table's selection callbacks then do nothing, as no user chose
     // anything.
     bool restoringSelection = false;
-    // Set while a drag adds its row to the selection: the selection is
-    // taken in as any other, but starts no audition (the drag stops what
-    // plays, and nobody asked to hear the row).
+    // Set while a drag adds its row to the selection: the table shows the
+    // row selected, but the selected file stays the one shown (the tools
+    // and the inspector work on it) and no audition starts (the drag stops
+    // what plays, and nobody asked to hear the row).
     bool selectingForDrag = false;
     // The query threads, page connection and id lists every engine shares,
     // and the processor as the engines see it.

@@ -182,7 +182,10 @@ void FileTableHost::installFileTableCallbacks (FileTableModel& model, std::weak_
     model.patternCache = &noteCache;
 
     model.onFileSelected = [this] (juce::int64 id) {
-        if (ctx.fileList().restoringSelection)
+        // A row a drag adds to the selection is no file the user chose: the
+        // inspector and the tools keep working on the one they show (a
+        // groove donor dragged onto its zone grooves that file, not itself).
+        if (ctx.fileList().restoringSelection || ctx.fileList().selectingForDrag)
             return;
         ctx.processor.library().noteLibraryActivity();
         ctx.fileList().onFileSelected (id);
@@ -417,8 +420,8 @@ FileTableHost::RowDrag FileTableHost::rowsToDrag (FileTableModel& model, int row
 
     // A drag from a row outside the selection joins it to the selection and
     // takes every selected file along, as a drag of a selected row does. A
-    // selection the drag makes is no choice of a file to hear: it starts no
-    // audition.
+    // selection the drag makes is no choice of a file to show or hear: the
+    // file the tools work on stays, and no audition starts.
     if (! fileTable.isRowSelected (row))
     {
         const juce::ScopedValueSetter<bool> dragging (ctx.fileList().selectingForDrag, true);

@@ -48,7 +48,8 @@ public:
         juce::Array<juce::int64> ids;
     };
     /** A drag handle's row: a row outside the selection is added to it
-        (without an audition); then the held row first and the other
+        (without an audition, and the selected file the tools work on stays
+        the one it was); then the held row first and the other
         selected rows in the table's order (a drop that takes one file takes
         the one the user holds). Shifted rows carry their shifted copy. */
     RowDrag rowsToDrag (FileTableModel& model, int row);

@@ -57,8 +57,9 @@ void purgeStaleCacheFiles (const juce::File& folder, juce::Time now = juce::Time
     (8-4-4-4-12 or 32 digits). */
 juce::File makeTempDragFolder (bool dashed = true);
 
-/** The source path when the chain is inactive (nothing read or written);
-    else the render in the drag cache; empty when nothing could be written. */
+/** The source path when the chain is inactive (nothing read or written) or
+    its notes come out as they went in (nothing written); else the render in
+    the drag cache; empty when nothing could be written. */
 juce::String renderTransformedFile (const DragRenderSpec& spec);
 
 /** As above, with the render written into `cacheFolder` instead of the

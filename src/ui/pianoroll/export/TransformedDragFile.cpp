@@ -5,6 +5,7 @@
 
 #include "analysis/read/MidiFileTempo.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/transform/KeySignatureChange.h"
 #include "analysis/transform/Rechannel.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/DragFileFolders.h"
@@ -143,7 +144,13 @@ juce::String renderTransformedFile (const DragRenderSpec& spec, const juce::File
     if (merged.getNumEvents() == 0 || tickRate < 1)
         return {};
 
+    const auto untransformed = merged;
     applyTransformChain (merged, spec.transforms, tickRate, spec.sourcePath);
+    // A chain that changed nothing (a key shift of a drum file, a drum map
+    // without a note to map) leaves the file itself: no copy is named after
+    // a transform it does not hold.
+    if (holdSameEvents (merged, untransformed))
+        return spec.sourcePath;
 
     const auto folder = detail::prepareCacheFolder (cacheFolder);
     if (folder == juce::File())
@@ -174,6 +181,8 @@ juce::String renderTransformedFile (const DragRenderSpec& spec, const juce::File
         output = fixUpFirstTrack (rebuilt, spec);
         format = output.getNumTracks() > 1 ? 1 : 0;
     }
+    // The key signature names the key the notes are in now.
+    applyKeySignatureChange (output, keySignatureChangeOf (spec.transforms));
 
     if (! detail::writeMidiFile (output, format, target))
         return {};

@@ -56,6 +56,8 @@ RollCanvas::RollCanvas() = default;
 void RollCanvas::setPattern (const NotePattern& newPattern)
 {
     pattern = newPattern;
+    drumsAlone = ! pattern.notes.empty()
+                 && std::all_of (pattern.notes.begin(), pattern.notes.end(), [] (const auto& n) { return n.channel == 10; });
     invalidatePicture();
     clearHover();
     repaint();
@@ -164,8 +166,9 @@ RollCanvas::NoteGeometry RollCanvas::geometryOf (const NotePattern::Note& note, 
     if (end < viewStartBeats || note.startBeat > viewStartBeats + viewLengthBeats)
         return geometry;
 
-    // The shift leaves channel-10 notes where they are in the sound: drawn so.
-    const int shift = note.channel == 10 ? 0 : transposeSemitones;
+    // Drawn where the shift puts them in the sound: a song's channel-10 notes
+    // stay, a file of drums alone moves.
+    const int shift = note.channel == 10 && ! drumsAlone ? 0 : transposeSemitones;
     geometry.drawnPitch = std::clamp (note.noteNumber + shift, 0, 127);
     const double length = frame.lengthBeats;
     const int x1 = area.getX() + DetailRoll::beatToX (note.startBeat, length, viewStartBeats, viewLengthBeats, area.getWidth());

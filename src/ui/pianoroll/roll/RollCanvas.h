@@ -36,7 +36,8 @@ public:
     void setLengthOverride (double beats);
     void setTimeView (double startBeats, double lengthBeats);
     /** Draws every note that many semitones off its pitch, except those on
-        channel 10: the shift leaves drums alone. */
+        channel 10 beside other notes: the shift leaves a song's drums alone
+        and moves a file of drums alone. */
     void setTransposeSemitones (int semitones);
     void clearHover();
 
@@ -126,6 +127,7 @@ private:
     double viewStartBeats = 0.0;
     double viewLengthBeats = 16.0;
     int transposeSemitones = 0;
+    bool drumsAlone = false;   // every note of the pattern is on channel 10
     int hoveredPitch = -1;
     bool isPanning = false;
     juce::Point<int> panAnchor;

@@ -28,6 +28,11 @@ double roundUpToWholeBars (double first, double second, double beatsPerBar)
 
 NoteThumbnailComponent::NoteThumbnailComponent()
 {
+    // A click on the picture plays, seeks or marks a loop: the keyboard
+    // focus stays where it was. Taking it would hand it to the first text
+    // field around (a file's Comments), which would then swallow Space and
+    // whatever is typed next. The gutter's markers do the same.
+    setMouseClickGrabsKeyboardFocus (false);
     addAndMakeVisible (gutter);
 }
 

@@ -106,7 +106,12 @@ void paintExpand (juce::Graphics& g, const ThumbnailGutter::Marker& m)
 }
 } // namespace
 
-ThumbnailGutter::ThumbnailGutter() = default;
+ThumbnailGutter::ThumbnailGutter()
+{
+    // Play, detail and drag leave the keyboard focus where it was: a click
+    // here that took it would hand it to the first text field around.
+    setMouseClickGrabsKeyboardFocus (false);
+}
 
 ThumbnailGutter::~ThumbnailGutter() { stopTimer(); }
 

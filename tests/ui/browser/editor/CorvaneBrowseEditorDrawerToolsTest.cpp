@@ -320,7 +320,7 @@ TEST_F (DrawerTools, ADragHandleOutsideTheSelectionJoinsItAndCarriesTheHeldRowFi
     EXPECT_EQ (drag.ids, juce::Array<juce::int64> (leadId, grooveId, waltzId));
     EXPECT_EQ (table.getNumSelectedRows(), 3);
     EXPECT_TRUE (table.isRowSelected (leadRow));
-    EXPECT_EQ (editor->fileList().getSelectedFileId(), leadId) << "the tools show the file the drag added";
+    EXPECT_EQ (editor->fileList().getSelectedFileId(), waltzId) << "the tools keep the file chosen last, not the one the drag added";
     EXPECT_EQ (audition.autoplayedId, -1) << "a drag's selection starts no audition";
     EXPECT_FALSE (processor->audition().getPlaybackState().active);
 

@@ -17,6 +17,7 @@
 #include "registry/SessionRegistry.h"
 #include "support/ListedFilesWindow.h"
 #include "support/QuietWindowSeams.h"
+#include "support/WindowPeerInput.h"
 #include "ui/browser/audition/InspectorHost.h"
 #include "ui/browser/cells/NotesCell.h"
 #include "ui/browser/drawer/VariationTools.h"
@@ -26,7 +27,6 @@
 #include "ui/browser/tabs/TabState.h"
 #include "ui/inspector/actions/overlays/FileTypeOverlay.h"
 #include "ui/variations/panel/VariationsPanel.h"
-#include "ui/widgets/XServerAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -69,38 +69,12 @@ protected:
         ASSERT_TRUE (takeFocus()) << "the window never got the keyboard focus";
     }
 
-    /** Gives the window the X focus; without a window manager nobody else
-        does. The window is told of the focus by an event that its X
-        connection may hold unread until more comes in: it is handled here,
-        at once. Handled after a click, it would move the keyboard focus from
-        the clicked field to the window's first control. */
-    bool takeFocus()
-    {
-        auto* peer = editor->getPeer();
-        if (peer == nullptr || ! pumpUntil ([peer] {
-                if (! peer->isFocused())
-                    peer->grabFocus();
-                return peer->isFocused();
-            }, 10000))
-            return false;
-        corvane::test::wakeXEventHandling ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
-        deliverPendingMessages();
-        return peer->isFocused();
-    }
+    bool takeFocus() { return corvane::test::takeWindowFocus (*editor); }
 
     void closeWindow()
     {
         if (editor != nullptr)
             editor->removeFromDesktop();
-    }
-
-    int rowOf (const juce::String& fileName)
-    {
-        auto& model = *editor->fileList().getActiveModel();
-        for (int row = 0; row < model.getNumRows(); ++row)
-            if (model.getRow (row)->fileName == fileName)
-                return row;
-        return -1;
     }
 
     FileTableModel::NotesCell* notesCellOf (const juce::String& fileName)
@@ -110,32 +84,12 @@ protected:
     }
 
     /** A press and release of the left button at a point of the target. */
-    void click (juce::Component& target, juce::Point<int> local)
-    {
-        auto* peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto at = editor->getLocalPoint (&target, local).toFloat();
-        const auto time = juce::Time::getCurrentTime().toMilliseconds();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 20);
-        deliverPendingMessages();
-    }
+    void click (juce::Component& target, juce::Point<int> local) { corvane::test::clickThroughPeer (*editor, target, local); }
 
     void clickCentre (juce::Component& target) { click (target, target.getLocalBounds().getCentre()); }
 
-    void press (const juce::KeyPress& key)
-    {
-        editor->getPeer()->handleKeyPress (key);
-        deliverPendingMessages();
-    }
-
-    void type (const juce::String& text)
-    {
-        for (auto c : text)
-            press (juce::KeyPress (0, juce::ModifierKeys(), c));
-    }
+    void press (const juce::KeyPress& key) { corvane::test::pressThroughPeer (*editor, key); }
+    void type (const juce::String& text) { corvane::test::typeThroughPeer (*editor, text); }
 
     /** Clicks into a text field and puts the caret after its text, the
         window holding the focus first. */

@@ -323,7 +323,7 @@ TEST (GroovePanelPreview, DragOutWritesTheRenderedFileIntoThePrivateDragFolder)
     for (const auto* e : *midi.getTrack (0))
         if (e->message.isNoteOn() && firstNote < 0)
             firstNote = e->message.getNoteNumber();
-    EXPECT_EQ (firstNote, 36) << "the file as the chain renders it: an octave up, the kick stays a kick";
+    EXPECT_EQ (firstNote, 48) << "the file as the chain renders it: a file of drums alone an octave up, as asked";
     const auto exports = events.named ("file.export.drag");
     ASSERT_EQ (exports.size(), 1u);
     EXPECT_EQ (RecordedEvents::value (exports[0], "surface"), "groove");

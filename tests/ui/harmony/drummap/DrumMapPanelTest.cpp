@@ -173,34 +173,45 @@ TEST (DrumMapPanel, ARowKeyboardWritesTheTargetSoundsTheKeyAndGoesQuietWithThePa
     EXPECT_EQ (host.stores, stores);
 }
 
-TEST (DrumMapPanel, ANoteChosenOnTheKeyboardBringsTheNameOfItsSound)
+TEST (DrumMapPanel, ANoteChosenOnTheKeyboardKeepsATypedNameAndMovesOnlyTheOldSoundsName)
 {
     ShownPanel shown;
     auto& panel = *shown.panel;
-    panel.setRows ({ { 36, "Kick", 35, "Big Kick", "" }, { 38, "Snare", 40, "Rim", "" } });
-    const auto targetName = [&panel] (size_t row) { return panel.getRows()[row].targetInst; };
+    panel.setRows ({ { 36, "My Kit Kick", 35, "Big Kick", "" },
+                     { 38, "Acoustic Snare", 40, "Electric Snare", "" },
+                     { 41, "", -1, "", "" } });
+    const auto row = [&panel] (size_t index) { return panel.getRows()[index]; };
 
-    auto target = panel.makeNoteKeyboard (1, false);
-    ASSERT_NE (target, nullptr);
-    clickKey (*target, 43);
-    EXPECT_EQ (targetName (1), "High Floor Tom") << "not \"Rim\", the sound of 40";
-    clickKey (*target, 35);
-    EXPECT_EQ (targetName (1), "Big Kick") << "the mapping's own word for 35";
-    ASSERT_NE (shown.host.stored.mapping, nullptr);
-    EXPECT_EQ (shown.host.stored.mapping->rows[1].targetInst, "Big Kick") << "the processor has it too";
+    // A name the user typed stays whatever note the row takes.
+    auto source = panel.makeNoteKeyboard (0, true);
+    ASSERT_NE (source, nullptr);
+    clickKey (*source, 38);
+    EXPECT_EQ (row (0).sourceNote, 38);
+    EXPECT_EQ (row (0).sourceInst, "My Kit Kick") << "not the kit's or General MIDI's name of 38";
+    source.reset();
+    auto target = panel.makeNoteKeyboard (0, false);
+    clickKey (*target, 47);
+    EXPECT_EQ (row (0).targetInst, "Big Kick");
     target.reset();
 
-    // The key the row already has keeps a name the user gave it.
-    panel.setRows ({ { 36, "Kick", 35, "Big Kick", "" }, { 38, "Snare", 35, "Mine", "" } });
+    // The old note's General MIDI name follows the note: to the kit's word
+    // for the new note, else its General MIDI name; so does an empty name.
+    source = panel.makeNoteKeyboard (1, true);
+    clickKey (*source, 41);
+    EXPECT_EQ (row (1).sourceInst, "Low Floor Tom") << "row 2 gives 41 no name";
+    source.reset();
     target = panel.makeNoteKeyboard (1, false);
+    clickKey (*target, 43);
+    EXPECT_EQ (row (1).targetInst, "High Floor Tom");
     clickKey (*target, 35);
-    EXPECT_EQ (targetName (1), "Mine");
+    EXPECT_EQ (row (1).targetInst, "Acoustic Bass Drum") << "row 0 no longer plays 35";
     target.reset();
-
-    auto source = panel.makeNoteKeyboard (1, true);
-    clickKey (*source, 36);
-    EXPECT_EQ (panel.getRows()[1].sourceInst, "Kick");
-    EXPECT_EQ (targetName (1), "Mine") << "the other side keeps its name";
+    target = panel.makeNoteKeyboard (2, false);
+    clickKey (*target, 45);
+    EXPECT_EQ (row (2).targetInst, "Low Tom");
+    ASSERT_NE (shown.host.stored.mapping, nullptr);
+    EXPECT_EQ (shown.host.stored.mapping->rows[2].targetInst, "Low Tom") << "the processor has it too";
+    EXPECT_EQ (shown.host.stored.mapping->rows[0].sourceInst, "My Kit Kick");
 }
 
 TEST (DrumMapPanel, StatusDotsPlayButtonsAndDeletingARowFollowTheWholeMapping)

@@ -1,5 +1,5 @@
 // The drum-map table's rules: sorting, the shown rows, note texts, status dots
-// and the name a row takes with a new note.
+// and the name a row takes or keeps with a new note.
 
 #include "ui/harmony/drummap/table/DrumMapTableRules.h"
 
@@ -103,5 +103,41 @@ TEST (DrumMapTableRules, ANewNoteTakesTheNameOfItsOwnSound)
     for (const auto& c : cases)
         EXPECT_EQ (drumMapNameForNewNote (c.rows, c.edited, c.sourceSide, c.note), juce::String (c.expected))
             << "row " << c.edited << (c.sourceSide ? " source " : " target ") << c.note;
+}
+TEST (DrumMapTableRules, ATypedNameStaysWithTheRowAndOnlyTheOldSoundsNameFollowsANewNote)
+{
+    struct Case
+    {
+        DrumMapRow edited;
+        bool sourceSide;
+        int note;
+        const char* expected;
+    };
+    // The first row names 38 "Kit Snare" on both sides.
+    const DrumMapRow kit { 38, "Kit Snare", 38, "Kit Snare", "" };
+    const Case cases[] = {
+        // What the user typed is kept, on either side.
+        { { 36, "My Kit Kick", 36, "", "" }, true, 38, "My Kit Kick" },
+        { { 36, "", 36, "Deep one", "" }, false, 40, "Deep one" },
+        { { 36, "Acoustic Snare", 36, "", "" }, true, 40, "Acoustic Snare" },   // another note's name, typed
+        // The old note's General MIDI name, in any case, follows: the kit's word, else General MIDI's.
+        { { 36, "Bass Drum 1", 36, "", "" }, true, 38, "Kit Snare" },
+        { { 36, " bass drum 1 ", 36, "", "" }, true, 40, "Electric Snare" },
+        { { 36, "", 36, "Bass Drum 1", "" }, false, 42, "Closed Hi-Hat" },
+        { { 36, "", 36, "Bass Drum 1", "" }, false, -1, "" },                    // unmapped names nothing
+        // No name, or "-", takes the new note's.
+        { { 36, "", 36, "", "" }, true, 41, "Low Floor Tom" },
+        { { 36, "-", 36, "", "" }, true, 38, "Kit Snare" },
+        { { 36, "", -1, "", "" }, false, 38, "Kit Snare" },
+        // The same note again changes nothing.
+        { { 36, "Bass Drum 1", 36, "", "" }, true, 36, "Bass Drum 1" },
+        { { 36, "-", 36, "", "" }, true, 36, "-" },
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<DrumMapRow> rows { kit, c.edited };
+        EXPECT_EQ (drumMapNameAfterNoteChange (rows, 1, c.sourceSide, c.note), juce::String (c.expected))
+            << (c.sourceSide ? c.edited.sourceInst : c.edited.targetInst) << (c.sourceSide ? " source -> " : " target -> ") << c.note;
+    }
 }
 } // namespace DrumMapTableRulesTest

@@ -1,6 +1,8 @@
 #include "ui/pianoroll/export/MidiDragExport.h"
 
+#include "analysis/NoteSequences.h"
 #include "foundation/DragFileFolders.h"
+#include "foundation/music/MidiFileTracks.h"
 #include "platform/files/FileIdentity.h"
 #include "support/TestEnvironment.h"
 
@@ -117,6 +119,61 @@ TEST_F (MidiDragExportFiles, AnInactiveChainReturnsTheSourceAndWritesNothing)
     spec.drumRequest->fileStem = "Kick";
     spec.drumRequest->inDrumFolder = true;
     EXPECT_EQ (drumRequestKey (spec), "drum|drums|drums;perc|Kick|1");
+}
+
+TEST_F (MidiDragExportFiles, AKitMovesWithItsShiftAndAChainThatChangesNothingWritesNothing)
+{
+    using namespace MidiDragExportTest;
+    // A kit alone on channel 10, shifted by the user: its notes move.
+    const auto kit = music.getChildFile ("Kit.mid");
+    ASSERT_TRUE (writeFile (kit, twoTrackSong (10)));
+    const auto shifted = readFile (renderTransformedFile (activeSpec (kit, 3)));
+    const auto notes = eventsWhere (shifted, [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
+    ASSERT_EQ (notes.size(), 16u);
+    EXPECT_EQ (notes.front()->getNoteNumber(), 39);
+
+    // A key shift leaves a kit's notes alone, and a drum map that maps no note
+    // of the file changes nothing either: the drag is the file itself.
+    auto keyShifted = activeSpec (kit, 0);
+    keyShifted.transforms.keyShift = corvane::test::transposeKeyShift (0, 5);
+    keyShifted.transformsActive = keyShifted.transforms.isActive();
+    ASSERT_TRUE (keyShifted.transformsActive);
+    EXPECT_EQ (renderTransformedFile (keyShifted), kit.getFullPathName());
+    auto unmapped = activeSpec (kit, 0);
+    unmapped.transforms.drumMap.enabled = true;
+    unmapped.transforms.drumMap.lookup = { { 100, { 101 } } };
+    unmapped.transformsActive = unmapped.transforms.isActive();
+    ASSERT_TRUE (unmapped.transformsActive);
+    EXPECT_EQ (renderTransformedFile (unmapped), kit.getFullPathName());
+}
+
+TEST_F (MidiDragExportFiles, ASavedCopyInAnotherKeyCarriesThatKeysSignature)
+{
+    using namespace MidiDragExportTest;
+    // A C major song with its key signature on the conductor track.
+    auto song = twoTrackSong();
+    corvane::writableTrack (song, 0).addEvent (at (juce::MidiMessage::keySignatureMetaEvent (0, false), 0));
+    const auto source = music.getChildFile ("In C.mid");
+    ASSERT_TRUE (writeFile (source, song));
+    const auto keysOf = [] (const juce::String& path)
+    {
+        const auto written = readFile (path);
+        std::vector<int> keys;
+        for (const auto* m : eventsWhere (written, [] (const juce::MidiMessage& e) { return e.isKeySignatureMetaEvent(); }))
+            keys.push_back (m->getKeySignatureNumberOfSharpsOrFlats());
+        return keys;
+    };
+
+    EXPECT_EQ (keysOf (renderTransformedFile (activeSpec (source, 1))), std::vector<int> { -5 }) << "Db major";
+    EXPECT_EQ (keysOf (renderTransformedFile (activeSpec (source, 7))), std::vector<int> { 1 }) << "G major";
+    auto quantised = activeSpec (source, 0);
+    quantised.transforms.keyShift.enabled = true;
+    quantised.transforms.keyShift.algorithm = 1;
+    quantised.transforms.keyShift.targetRoot = 9;
+    quantised.transforms.keyShift.scaleIntervals = getScaleIntervals ("min_penta");
+    quantised.transforms.keyShift.foreignNotesMode = "constrain";
+    quantised.transformsActive = quantised.transforms.isActive();
+    EXPECT_TRUE (keysOf (renderTransformedFile (quantised)).empty()) << "a pentatonic key has no signature";
 }
 
 TEST_F (MidiDragExportFiles, AnActiveChainRendersTheTracksIntoANameWithTheSignedPathHash)

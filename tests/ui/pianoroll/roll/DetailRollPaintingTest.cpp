@@ -73,7 +73,7 @@ TEST (DetailRollPainting, NoteLandsInItsRowAtItsBeat)
     EXPECT_GT (topRowChanges, 0);
 }
 
-TEST (DetailRollPainting, AShiftMovesPitchedNotesAndLeavesDrumsInTheirRows)
+TEST (DetailRollPainting, AShiftMovesPitchedNotesAndLeavesASongsDrumsInTheirRows)
 {
     // Pitch 60 on channel 1 over beats 0..2, a kick (36) on channel 10 over
     // beats 4..6, an octave up: 128 rows of 4 px, 400 px of time area.
@@ -95,20 +95,26 @@ TEST (DetailRollPainting, AShiftMovesPitchedNotesAndLeavesDrumsInTheirRows)
     const auto with = widget_test::renderComponent (*canvasOf ({ pitched, kick }));
 
     // Changed pixels in the row of a pitch over beats [from, to).
-    const auto changedInRow = [&] (int pitch, double from, double to)
+    const auto changedIn = [&] (const juce::Image& image, int pitch, double from, double to)
     {
         const int rowTop = 512 - (pitch + 1) * 4;
         int changed = 0;
         for (int x = 40 + DetailRoll::beatToX (from, 8.0, 0.0, 8.0, 400) + 2;
              x < 40 + DetailRoll::beatToX (to, 8.0, 0.0, 8.0, 400) - 2; ++x)
             for (int y = rowTop + 1; y < rowTop + 3; ++y)
-                changed += with.getPixelAt (x, y) != without.getPixelAt (x, y) ? 1 : 0;
+                changed += image.getPixelAt (x, y) != without.getPixelAt (x, y) ? 1 : 0;
         return changed;
     };
+    const auto changedInRow = [&] (int pitch, double from, double to) { return changedIn (with, pitch, from, to); };
     EXPECT_GT (changedInRow (72, 0.0, 2.0), 0) << "the pitched note an octave up";
     EXPECT_EQ (changedInRow (60, 0.0, 2.0), 0);
     EXPECT_GT (changedInRow (36, 4.0, 6.0), 0) << "the kick where it sounds";
     EXPECT_EQ (changedInRow (48, 4.0, 6.0), 0) << "not drawn as a tom";
+
+    // A file of drums alone has nothing else to shift: its kick moves.
+    const auto drumsAlone = widget_test::renderComponent (*canvasOf ({ kick }));
+    EXPECT_GT (changedIn (drumsAlone, 48, 4.0, 6.0), 0) << "the drum file an octave up, as it sounds";
+    EXPECT_EQ (changedIn (drumsAlone, 36, 4.0, 6.0), 0);
 }
 
 TEST (DetailRollPainting, PlayheadAndVelocityLaneFollowTheState)

@@ -1,6 +1,7 @@
 // The note keyboard of a drum-map row, opened from its "Source Note" or
 // "Target Note" cell in a call-out box: every key clicked sounds on the drum
-// channel and goes into the row at once, with the name of its sound.
+// channel and goes into the row at once; a name the row had only for the old
+// note's sound becomes the new note's.
 
 #include "ui/harmony/drummap/DrumMapPanel.h"
 
@@ -27,10 +28,9 @@ std::unique_ptr<PianoKeyboardSelectorPanel> DrumMapPanel::makeNoteKeyboard (int 
             return;
         auto& chosen = panel->rows[(size_t) rowIndex];
         auto& rowNote = isSource ? chosen.sourceNote : chosen.targetNote;
-        // A row's name names the sound of its note: a new note takes its own
-        // sound's name (none for unmapped, the "-" key); the same key keeps it.
-        if (rowNote != note)
-            (isSource ? chosen.sourceInst : chosen.targetInst) = drumMapNameForNewNote (panel->rows, (size_t) rowIndex, isSource, note);
+        // A name the user typed is theirs; one that only named the old
+        // note's sound goes with the note.
+        (isSource ? chosen.sourceInst : chosen.targetInst) = drumMapNameAfterNoteChange (panel->rows, (size_t) rowIndex, isSource, note);
         rowNote = note;
         panel->applyMappingToProcessor (true);
         panel->refreshTable();

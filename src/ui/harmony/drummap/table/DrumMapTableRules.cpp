@@ -95,3 +95,19 @@ juce::String drumMapNameForNewNote (const std::vector<DrumMapRow>& rows, size_t 
     }
     return gmDrumNameForNote (note);
 }
+
+juce::String drumMapNameAfterNoteChange (const std::vector<DrumMapRow>& rows, size_t editedRow, bool sourceSide, int note)
+{
+    if (editedRow >= rows.size())
+        return {};
+    const auto& row = rows[editedRow];
+    const auto oldNote = sourceSide ? row.sourceNote : row.targetNote;
+    const auto& name = sourceSide ? row.sourceInst : row.targetInst;
+    if (note == oldNote)
+        return name;
+    const auto shown = drumMapRowSoundName (row, sourceSide);
+    const auto oldSound = oldNote >= 0 && oldNote <= 127 ? gmDrumNameForNote (oldNote) : juce::String();
+    if (shown.isEmpty() || (oldSound.isNotEmpty() && shown.equalsIgnoreCase (oldSound)))
+        return drumMapNameForNewNote (rows, editedRow, sourceSide, note);
+    return name;
+}

@@ -82,3 +82,9 @@ juce::String drumMapRowSoundName (const DrumMapRow& row, bool sourceSide);
     own word for the sound), else the General MIDI drum name, empty outside
     35..81 and for an unmapped target (-1). */
 juce::String drumMapNameForNewNote (const std::vector<DrumMapRow>& rows, size_t editedRow, bool sourceSide, int note);
+
+/** The name row `editedRow` has on one side once its note there becomes
+    `note`. A name the user typed stays. A name that only named the old
+    note's sound, the old note's General MIDI drum name (in any case) or
+    none at all (blank or "-"), follows the note: drumMapNameForNewNote. */
+juce::String drumMapNameAfterNoteChange (const std::vector<DrumMapRow>& rows, size_t editedRow, bool sourceSide, int note);

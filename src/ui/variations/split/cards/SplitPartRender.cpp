@@ -73,6 +73,10 @@ juce::String bakePartTransforms (const MidiDragExport::DragRenderSpec& render, c
 {
     const auto rendered = MidiDragExport::prepareDrumChannelFile (
         MidiDragExport::renderTransformedFile (render, renderFolder), render);
+    // Transforms that changed nothing leave the part as it is: no "_fx_"
+    // copy claims otherwise.
+    if (rendered == render.sourcePath)
+        return rendered;
     juce::MemoryBlock bytes;
     if (! namesExistingFile (rendered) || ! juce::File (rendered).loadFileAsData (bytes))
     {

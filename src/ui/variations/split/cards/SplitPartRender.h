@@ -38,6 +38,7 @@ std::optional<juce::String> renderSplitPartForDrag (const MidiDragExport::DragRe
 
 /** The "_fx_" copy of the rendered part beside the part file, written
     through a temporary file so that a half-written copy never carries the
-    content's name; an existing copy of that name is used as it is. Empty
-    (logged with "SplitStack: ") when the render or the copy fails. */
+    content's name; an existing copy of that name is used as it is. The part
+    file itself when the transforms change none of its notes. Empty (logged
+    with "SplitStack: ") when the render or the copy fails. */
 juce::String bakePartTransforms (const MidiDragExport::DragRenderSpec& render, const juce::File& renderFolder);

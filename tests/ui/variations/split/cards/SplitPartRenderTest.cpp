@@ -179,6 +179,16 @@ TEST (SplitPartRender, BakesAreNamedByTheirContentBesideThePartAndAnEqualBakeIsN
     EXPECT_NE (fifth, first);
     EXPECT_EQ (pitchesOf (fifth), std::vector<int> (6, 67));
     EXPECT_EQ (files.folder.getNumberOfChildFiles (juce::File::findFiles, "*_fx_*"), 2);
+
+    // Transforms that touch none of the part's notes bake nothing: the part
+    // goes as it is, with no "_fx_" name claiming a change.
+    auto untouched = shiftedBy (0);
+    untouched.drumMap.enabled = true;
+    untouched.drumMap.lookup = { { 100, { 101 } } };
+    const auto idle = makeSplitPartRenderSpec (files.part, untouched, {});
+    ASSERT_TRUE (idle.transformsActive);
+    EXPECT_EQ (bakePartTransforms (idle, files.renders), files.part.getFullPathName());
+    EXPECT_EQ (files.folder.getNumberOfChildFiles (juce::File::findFiles, "*_fx_*"), 2);
 }
 
 TEST (SplitPartRender, ABakeWhoseRenderFailsGivesNothingAndSaysWhichPart)
