@@ -120,6 +120,7 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
     });
     parts.library = libraryPart.get();
     savedStatePart = std::make_unique<MasterSavedState> (*context);
+    parts.savedState = savedStatePart.get();
     updateCheckPart = std::make_unique<MasterUpdateCheck> (*context);
     controllerPart = std::make_unique<MasterController> (*context);
     parts.controller = controllerPart.get();
@@ -271,6 +272,7 @@ CorvaneMasterProcessor::CellShortenedNotice CorvaneMasterProcessor::getCellShort
 void CorvaneMasterProcessor::setWallClock (std::function<juce::int64()> clock)
 {
     context->setWallClock (std::move (clock));
+    savedStatePart->restartReadinessClock();
 }
 
 bool CorvaneMasterProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

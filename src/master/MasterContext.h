@@ -37,6 +37,7 @@ class MasterAudition;
 class MasterRouting;
 class MasterStack;
 class MasterTransformSettings;
+class MasterSavedState;
 
 /** Facts about the host, read once when the processor is made. */
 struct MasterHostInfo
@@ -114,6 +115,7 @@ public:
     MasterRouting& routing() const noexcept { return *parts.routing; }
     MasterStack& stack() const noexcept { return *parts.stack; }
     MasterTransformSettings& transforms() const noexcept { return *parts.transforms; }
+    MasterSavedState& savedState() const noexcept { return *parts.savedState; }
 
     /** The processor fills these as it makes its parts; a part's constructor
         must not reach a sibling yet. */
@@ -124,6 +126,7 @@ public:
         MasterRouting* routing = nullptr;
         MasterStack* stack = nullptr;
         MasterTransformSettings* transforms = nullptr;
+        MasterSavedState* savedState = nullptr;
         /** Null before the controller input is made and once it is gone. */
         MasterController* controller = nullptr;
     };

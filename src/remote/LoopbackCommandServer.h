@@ -146,6 +146,11 @@ public:
     static constexpr int replyWriteLimitMs = 4000;
     static constexpr int maxConnections = 4;
     static constexpr juce::int64 maxReqId = 9007199254740991LL;
+    /** How long a command whose answer is not ready yet (play, get_state,
+        set_output, set_receiver) is asked again before its "not ready" text
+        goes out; well inside CorvaneMCP's wait for a reply. */
+    static constexpr int notReadyHoldMs = 3500;
+    static constexpr int notReadyPollMs = 20;
 
     /** Stores its arguments; opens nothing. Message thread. */
     LoopbackCommandServer (juce::int64 pid, juce::String ownerToken, juce::String authToken, juce::String wrapper,
@@ -205,6 +210,9 @@ private:
     void joinConnections (bool finishedOnly);
 
     RemoteAuditionResult dispatchAndWait (std::function<RemoteAuditionResult()> closure);
+    /** dispatchAndWait, asked again while the answer is not ready yet, for
+        at most notReadyHoldMs on the server's clock. */
+    RemoteAuditionResult dispatchUntilReady (const std::function<RemoteAuditionResult()>& closure);
     juce::String runCommand (const juce::String& cmd, const juce::var& request, juce::int64 reqId);
     juce::String runGenerate (const juce::var& request, juce::int64 reqId);
 

@@ -9,9 +9,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -272,6 +274,7 @@ juce::String LoopbackCommandServer::runCommand (const juce::String& cmd, const j
         return completeReply (reply, RemoteAuditionResult::failure (message));
     };
     auto run = [this] (std::function<RemoteAuditionResult()> closure) { return dispatchAndWait (std::move (closure)); };
+    auto runWhenReady = [this] (std::function<RemoteAuditionResult()> closure) { return dispatchUntilReady (closure); };
     // A command cancelled by stop gets no reply: the connection is closed.
     auto cancelledByStop = [this] (const RemoteAuditionResult& result) {
         return ! result.ok && stopping.load();
@@ -284,18 +287,18 @@ juce::String LoopbackCommandServer::runCommand (const juce::String& cmd, const j
         const auto path = readPathText (request, "path");
         if (! isUsablePath (path))
             return fail ("empty or over-long path");
-        result = run (closureFor (dispatchers.play, "no audition dispatcher", juce::File (path)));
+        result = runWhenReady (closureFor (dispatchers.play, "no audition dispatcher", juce::File (path)));
     }
     else if (cmd == "set_output")
     {
         const auto mode = request["mode"].toString();
         if (mode.trim().isEmpty())
             return fail ("missing mode (systemSynth|receiver|direct)");
-        result = run (closureFor (dispatchers.setOutput, "no output dispatcher", mode));
+        result = runWhenReady (closureFor (dispatchers.setOutput, "no output dispatcher", mode));
     }
     else if (cmd == "get_state")
     {
-        result = run (closureFor (dispatchers.getState, "no state dispatcher"));
+        result = runWhenReady (closureFor (dispatchers.getState, "no state dispatcher"));
         if (result.ok && ! result.state.isObject())
             result = RemoteAuditionResult::failure ("internal: state payload missing");
     }
@@ -402,7 +405,7 @@ juce::String LoopbackCommandServer::runCommand (const juce::String& cmd, const j
         const auto& uuid = request["uuid"];
         if (! uuid.isString())
             return fail ("missing or non-string uuid (empty string clears)");
-        result = run (closureFor (dispatchers.setReceiver, "no receiver dispatcher", uuid.toString()));
+        result = runWhenReady (closureFor (dispatchers.setReceiver, "no receiver dispatcher", uuid.toString()));
     }
     else if (cmd == "audition_stop")
     {
@@ -611,6 +614,21 @@ juce::String LoopbackCommandServer::runGenerate (const juce::var& request, juce:
 }
 
 //==============================================================================
+RemoteAuditionResult LoopbackCommandServer::dispatchUntilReady (const std::function<RemoteAuditionResult()>& closure)
+{
+    // The message thread is free between the askings: what the command
+    // waits for (a restore, the adoption tick, the synthesiser's worker)
+    // runs meanwhile.
+    const auto until = clock() + notReadyHoldMs;
+    for (;;)
+    {
+        auto result = dispatchAndWait (closure);
+        if (! result.notReady || stopping.load() || clock() >= until)
+            return result;
+        std::this_thread::sleep_for (std::chrono::milliseconds (notReadyPollMs));
+    }
+}
+
 RemoteAuditionResult LoopbackCommandServer::dispatchAndWait (std::function<RemoteAuditionResult()> closure)
 {
     auto state = std::make_shared<PendingState>();

@@ -99,6 +99,26 @@ public:
     /** mode 1: each row's active variation; mode 2: the given column. */
     virtual RemoteKeyFitAnchor resolveKeyFitAnchor (int mode, int column) = 0;
 
+    // Readiness. While a plug-in's saved state is still on its way (the
+    // host has not restored it yet, or its steps on the message thread have
+    // not run) an answer about the audition would name a route the project
+    // does not use: the command says why it is not ready instead, and the
+    // server asks again for a bounded time. A play also waits for the
+    // project's saved Receiver to be found, and for the built-in synthesiser
+    // to finish opening.
+    enum class Readiness
+    {
+        choice,  // set_output, set_receiver: the saved state in place
+        state,   // get_state: and the saved Receiver found
+        play     // play: and the built-in synthesiser opened, when it plays there
+    };
+    /** Empty when the command may run now, else "not ready: ..." */
+    virtual juce::String whyNotReadyYet (Readiness) { return {}; }
+    /** Why an audition on the current output would not be heard, in the
+        window's words (English); empty when it would, or when nothing has
+        told yet (a synthesiser not tried). */
+    virtual juce::String whyAuditionWouldBeSilent() { return {}; }
+
     // Audition.
     virtual bool selectAuditionReceiver (const juce::String& uuid) = 0;
     virtual void stopPlayback() = 0;

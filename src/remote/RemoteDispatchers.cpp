@@ -94,6 +94,8 @@ RemoteAuditionResult stackClear (RemoteControlTarget& target, const juce::String
 
 RemoteAuditionResult setReceiver (RemoteControlTarget& target, const juce::String& uuid)
 {
+    if (const auto why = target.whyNotReadyYet (RemoteControlTarget::Readiness::choice); why.isNotEmpty())
+        return RemoteAuditionResult::notReadyYet (why);
     if (uuid.isEmpty())
     {
         target.selectAuditionReceiver (uuid);
@@ -129,7 +131,11 @@ LoopbackCommandServer::Dispatchers make (RemoteControlTarget& target)
 {
     auto* t = &target;
     LoopbackCommandServer::Dispatchers d;
-    d.getState = [t] { return RemoteStateSnapshot::build (*t); };
+    d.getState = [t] {
+        if (const auto why = t->whyNotReadyYet (RemoteControlTarget::Readiness::state); why.isNotEmpty())
+            return RemoteAuditionResult::notReadyYet (why);
+        return RemoteStateSnapshot::build (*t);
+    };
     d.midiTrigger = [t] (int note, int channel, int velocity, bool noteOn) {
         return midiTrigger (*t, note, channel, velocity, noteOn);
     };

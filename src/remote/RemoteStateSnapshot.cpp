@@ -110,7 +110,7 @@ RemoteAuditionResult build (RemoteControlTarget& target)
         .set ("active", playback.active)
         .set ("progress", progress)
         .set ("sourcePath", playback.active && playback.fileClip ? playback.sourcePath : juce::String())
-        .set ("status", playback.receiverOffline ? "Receiver offline" : "");
+        .set ("status", playback.receiverOffline ? juce::String ("Receiver offline") : target.whyAuditionWouldBeSilent());
 
     // 5. One grid snapshot for rows, cells and the launch column.
     const auto stack = target.getStackGridSnapshot();

@@ -159,6 +159,7 @@ inline std::unique_ptr<CorvaneMasterProcessor> makeLibraryProcessor()
 {
     auto p = std::make_unique<CorvaneMasterProcessor>();
     deliverPendingMessages();
+    passHostStateWait (*p);
     return p;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/CorvaneSettings.h"
 #include "audition/AuditionPlayer.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/state/MasterSavedState.h"
 #include "registry/LiveEventRing.h"
 #include "support/MidiTestFiles.h"
 #include "support/FakePlayHead.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +70,32 @@ public:
 };
 
 /** Stores a settings object before the processor under test reads it. */
+/** A plug-in that no host restores a state into is a new instance once the
+    host's time for it is over: the processor's clock (the real one, moved
+    on by that time) shows it so. */
+inline std::shared_ptr<std::atomic<juce::int64>> passHostStateWait (CorvaneMasterProcessor& p)
+{
+    auto offset = std::make_shared<std::atomic<juce::int64>> (0);
+    p.setWallClock ([offset] { return juce::Time::currentTimeMillis() + offset->load(); });
+    offset->store (MasterSavedState::hostStateWaitMs);
+    return offset;   // a test moves the clock on further through it
+}
+
+/** A remote handler asked again while it is not ready, as the loopback
+    server asks it, with the message thread served in between. */
+template <typename Handler>
+auto askUntilReady (Handler&& handler, int attempts = 2000)
+{
+    auto result = handler();
+    for (int i = 0; i < attempts && result.notReady; ++i)
+    {
+        juce::Thread::sleep (2);
+        deliverPendingMessages();
+        result = handler();
+    }
+    return result;
+}
+
 inline void writeSettings (const std::function<void (CorvaneSettings&)>& fill)
 {
     CorvaneSettings settings;

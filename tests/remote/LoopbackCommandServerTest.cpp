@@ -292,4 +292,50 @@ TEST_F (LoopbackServer, aCommandPostedToTheMessageThreadIsAnsweredOverTheWire)
     });
     EXPECT_EQ (reply, "{\"reqId\": 12, \"ok\": true, \"state\": {\"mode\": \"systemSynth\", \"bell\": \"\\u0007\"}}");
 }
+
+TEST_F (LoopbackServer, aCommandNotReadyYetIsAskedAgainUntilItIsOrItsHoldRunsOut)
+{
+    // The server's clock moves only when a command is asked: each asking is
+    // one second later. A play ready at its third asking is answered as
+    // played; a get_state that never gets ready is asked while the hold
+    // lasts and then answered with its own "not ready" text.
+    double now = 1.0e6;
+    int plays = 0, states = 0, receivers = 0;
+    LoopbackCommandServer::Dispatchers d;
+    d.play = [&] (const juce::File&) {
+        now += 1000.0;
+        return ++plays < 3 ? RemoteAuditionResult::notReadyYet ("not ready: waiting") : RemoteAuditionResult::success();
+    };
+    d.getState = [&] {
+        now += 1000.0;
+        ++states;
+        return RemoteAuditionResult::notReadyYet ("not ready: the host has not restored the project's saved state yet");
+    };
+    // An ordinary failure is answered at once, never asked again.
+    d.setReceiver = [&] (const juce::String&) {
+        ++receivers;
+        return RemoteAuditionResult::failure ("receiver not live");
+    };
+    auto server = makeServer (std::move (d));
+    server->setClock ([&now] { return now; });
+    ASSERT_TRUE (server->start());
+    const int port = server->getPort();
+
+    auto ask = [port] (const juce::String& json) {
+        return corvane::test::runWhilePumpingMessages ([port, json] { return exchange (port, LoopbackTestClient::frame (json)); });
+    };
+    EXPECT_EQ (ask ("{\"cmd\":\"play\",\"path\":\"/x.mid\",\"auth\":\"" + authToken + "\",\"reqId\":1}"),
+               "{\"reqId\": 1, \"ok\": true}");
+    EXPECT_EQ (plays, 3);
+
+    EXPECT_EQ (ask ("{\"cmd\":\"get_state\",\"auth\":\"" + authToken + "\",\"reqId\":2}"),
+               "{\"reqId\": 2, \"ok\": false, \"error\": \"not ready: the host has not restored the project's saved state yet\"}");
+    // Asked at 0, 1, 2 and 3 seconds into the 3.5-second hold; the fourth
+    // answer came after it.
+    EXPECT_EQ (states, 4);
+
+    EXPECT_EQ (ask ("{\"cmd\":\"set_receiver\",\"uuid\":\"u\",\"auth\":\"" + authToken + "\",\"reqId\":3}"),
+               "{\"reqId\": 3, \"ok\": false, \"error\": \"receiver not live\"}");
+    EXPECT_EQ (receivers, 1);
+}
 } // namespace loopback_command_server_test

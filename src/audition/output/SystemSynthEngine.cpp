@@ -530,6 +530,11 @@ juce::String SystemSynthEngine::getDeviceName() const
     return worker != nullptr ? worker->getDeviceName() : juce::String();
 }
 
+bool SystemSynthEngine::isOpening() const noexcept
+{
+    return worker != nullptr && worker->openRequested.load();
+}
+
 SoundBlock SystemSynthEngine::getOpenFailure() const
 {
     if (worker != nullptr && hasOpenFailed())

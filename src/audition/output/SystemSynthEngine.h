@@ -106,6 +106,9 @@ public:
         synthesiser nothing has played through leaves the machine's audio
         output alone. */
     bool wasOpenRequested() const noexcept { return openRequestedOnce.load(); }
+    /** True from an open request until its open sequence has ended, either
+        way. */
+    bool isOpening() const noexcept;
     /** True once an open sequence failed and no later one was asked for. */
     bool hasOpenFailed() const noexcept { return openFailed.load(); }
     /** Why the last open sequence failed (cause noSynthOutput or

@@ -51,9 +51,10 @@ MasterAudition::SavedValues MasterAudition::getSavedValues() const
     return values;
 }
 
-void MasterAudition::restoreSavedLoopAndTempo (bool loop, double customBpm)
+void MasterAudition::restoreSavedLoopTempoAndTarget (bool loop, double customBpm, int target)
 {
-    auditionOutputTarget = 0;
+    target = corvane::normalizeAuditionTarget (target);
+    auditionOutputTarget = (target == 2 && ctx.host.runsInStandalone) ? 0 : target;
     auditionLoop = loop;
     customInternalGmBpm = customBpm;
     auditionPlayer->setLooping (loop);
@@ -140,6 +141,21 @@ SoundBlock MasterAudition::whyNoAudioDeviceRuns() const
         if (auto device = audioDeviceCheck(); device.blocks())
             return device;
     return {};
+}
+
+MasterAudition::SynthCheck MasterAudition::checkBuiltInSynth (bool retryFailed)
+{
+    if (whyNoAudioDeviceRuns().blocks())
+        return SynthCheck::silent;
+    auto* synth = auditionOutputs.systemSynthOrNull();
+    if (synth == nullptr || auditionGoesToPreviewDeviceRealTime() || synth->isReady())
+        return SynthCheck::sounds;
+    if (synth->isOpening())
+        return SynthCheck::opening;
+    if (synth->hasOpenFailed() && ! retryFailed)
+        return SynthCheck::silent;
+    synth->requestOpen();
+    return synth->isOpening() ? SynthCheck::opening : SynthCheck::sounds;
 }
 
 SoundBlock MasterAudition::whyAuditionsAreSilent() const

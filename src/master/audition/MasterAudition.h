@@ -119,6 +119,20 @@ public:
         nothing an audition, the MidiStack or the synthesiser plays is heard.
         Message thread. */
     SoundBlock whyNoAudioDeviceRuns() const;
+    /** What a remote command that is about to play through the built-in
+        synthesiser may say: it sounds (or a preview MIDI device takes its
+        place), it is still opening (ask again soon), or it is silent
+        (whySynthIsSilent says why). A synthesiser that was never opened is
+        asked to open; one whose last open failed is asked once more when
+        retryFailed is set, so that an audio server started since is found.
+        Message thread. */
+    enum class SynthCheck
+    {
+        sounds,
+        opening,
+        silent
+    };
+    SynthCheck checkBuiltInSynth (bool retryFailed);
     /** Where live and preview notes go while no preview device takes them:
         with the audition when it goes to the host or to a resolved Receiver
         that plays no staged clip, else to the built-in synthesiser. */
@@ -149,10 +163,13 @@ public:
     /** The synth test borrows the synthesiser without persisting it: a
         project saved meanwhile keeps the target the test will restore. */
     SavedValues getSavedValues() const;
-    /** The first stage of a restore: the built-in synthesiser until the
-        message thread applies the saved target; loop (the player's too) and
-        tempo as saved. */
-    void restoreSavedLoopAndTempo (bool loop, double customBpm);
+    /** The first stage of a restore (any thread, under the stack lock): the
+        loop flag, the custom tempo and the saved output target, which is
+        the target from this moment on, so that nothing in between reports
+        or plays a route the project does not use; the target's side effects
+        (stopping a staged clip, waking the synthesiser) wait for
+        restoreAuditionOutputTarget on the message thread. */
+    void restoreSavedLoopTempoAndTarget (bool loop, double customBpm, int target);
     /** Then the drum mode and program as saved. */
     void restoreSavedSynthChoice (bool gmDrums, int gmProgram);
 
@@ -233,6 +250,9 @@ public:
     /** Why the last auditionFile or auditionLibraryFile call did not start,
         AuditionRefusal::none when it did. Message thread. */
     AuditionRefusal getLastRefusal() const noexcept { return lastRefusal; }
+    /** Why the synthesiser was silent when the last refusal was synthSilent
+        (it is asked to try again at once, so its own answer changes). */
+    SoundBlock getLastRefusalSound() const { return lastRefusalSound; }
 
     /** True when the clip was handed to the player (it may still wait for
         its launch point); false for a refusal. */
@@ -400,6 +420,7 @@ private:
     juce::String prearmedName;
     bool browserPrestaged = false;
     AuditionRefusal lastRefusal = AuditionRefusal::none;
+    SoundBlock lastRefusalSound;
     // The channels (bit c for channel c) whose program an audition changed
     // on the host's instruments and on each Receiver's (by uuid), not put
     // back on the default since.

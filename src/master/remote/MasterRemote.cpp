@@ -16,6 +16,7 @@
 #include "master/remote/RemoteGenerateInputs.h"
 #include "master/remote/RemoteStackSeam.h"
 #include "master/stack/MasterStack.h"
+#include "master/state/MasterSavedState.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "remote/LoopbackRemoteControl.h"
 #include "remote/RemoteStateSnapshot.h"
@@ -34,6 +35,7 @@ juce::String playRefusalText (AuditionRefusal refusal)
         case AuditionRefusal::noReceiverSelected:  return "no receiver selected";
         case AuditionRefusal::receiverOffline:     return "receiver not live";
         case AuditionRefusal::noAudioDevice:       return "no audio device is running";
+        case AuditionRefusal::synthSilent:         return "the built-in synth has no audio output";
         case AuditionRefusal::none:
         case AuditionRefusal::notStarted:
         default:                                   return "audition not started";
@@ -169,6 +171,43 @@ void MasterRemote::setRemoteAuditionSeam (std::unique_ptr<RemoteAuditionSeam> se
     remoteAuditionSeam = std::move (seam);
 }
 
+juce::String MasterRemote::whyNotReadyYet (RemoteControlTarget::Readiness kind)
+{
+    using Kind = RemoteControlTarget::Readiness;
+    auto& audition = ctx.audition();
+    const auto route = RemoteStateSnapshot::routeName (audition.getAuditionOutputTarget());
+    switch (ctx.savedState().getReadiness())
+    {
+        case MasterSavedState::Readiness::awaitingHostState:
+            return "not ready: the host has not restored the project's saved state yet";
+        case MasterSavedState::Readiness::restoring:
+            return "not ready: restoring the project's saved state (route " + route + ")";
+        case MasterSavedState::Readiness::awaitingSavedReceiver:
+            if (kind != Kind::choice)
+                return "not ready: waiting for the project's Receiver \"" + ctx.savedState().getAwaitedReceiverName()
+                       + "\" to come up (route " + route + ")";
+            break;
+        case MasterSavedState::Readiness::ready:
+            break;
+    }
+    if (kind == Kind::play && audition.getAuditionOutputTarget() == 0)
+    {
+        const auto now = ctx.nowMs();
+        const bool retry = now - lastSynthRetryMs >= LoopbackCommandServer::notReadyHoldMs;
+        const auto check = audition.checkBuiltInSynth (retry);
+        if (retry && check == MasterAudition::SynthCheck::opening)
+            lastSynthRetryMs = now;
+        if (check == MasterAudition::SynthCheck::opening)
+            return "not ready: the built-in synth is still opening its audio output (route " + route + ")";
+    }
+    return {};
+}
+
+juce::String MasterRemote::whyAuditionWouldBeSilent() const
+{
+    return soundBlockEnglishMessage (ctx.audition().whyAuditionsAreSilent());
+}
+
 RemoteAuditionResult MasterRemote::remotePlayFile (const juce::File& file)
 {
     const auto path = file.getFullPathName();
@@ -177,6 +216,9 @@ RemoteAuditionResult MasterRemote::remotePlayFile (const juce::File& file)
     const auto size = file.getSize();
     if (size <= 0 || size > maxPlayFileBytes)
         return RemoteAuditionResult::failure ("file size out of range");
+
+    if (const auto why = whyNotReadyYet (RemoteControlTarget::Readiness::play); why.isNotEmpty())
+        return RemoteAuditionResult::notReadyYet (why);
 
     auto result = RemoteAuditionResult::success();
     result.route = RemoteStateSnapshot::routeName (ctx.audition().getAuditionOutputTarget());
@@ -191,6 +233,8 @@ RemoteAuditionResult MasterRemote::remotePlayFile (const juce::File& file)
     // A start nobody hears is a failure: the caller would take it for playback.
     if (refusal == AuditionRefusal::noAudioDevice)
         return RemoteAuditionResult::failure (soundBlockEnglishMessage (ctx.audition().whyNoAudioDeviceRuns()));
+    if (refusal == AuditionRefusal::synthSilent)
+        return RemoteAuditionResult::failure (soundBlockEnglishMessage (ctx.audition().getLastRefusalSound()));
     if (refusal != AuditionRefusal::none)
         return RemoteAuditionResult::failure (playRefusalText (refusal));
     currentAuditionLibraryId = record.found ? record.id : -1;
@@ -209,6 +253,24 @@ RemoteAuditionResult MasterRemote::remoteSetOutput (const juce::String& mode)
         target = 2;
     if (target < 0)
         return RemoteAuditionResult::failure ("unknown mode '" + trimmed + "' (systemSynth|receiver|direct)");
+
+    if (const auto why = whyNotReadyYet (RemoteControlTarget::Readiness::choice); why.isNotEmpty())
+        return RemoteAuditionResult::notReadyYet (why);
+    // The built-in synthesiser answers only once it has tried its audio
+    // output: a choice nobody would hear is refused with the reason and
+    // changes nothing, as a Receiver that is gone is.
+    if (target == 0 || (target == 2 && ctx.host.runsInStandalone))
+    {
+        const auto now = ctx.nowMs();
+        const bool retry = now - lastSynthRetryMs >= LoopbackCommandServer::notReadyHoldMs;
+        const auto check = ctx.audition().checkBuiltInSynth (retry);
+        if (retry && check == MasterAudition::SynthCheck::opening)
+            lastSynthRetryMs = now;
+        if (check == MasterAudition::SynthCheck::opening)
+            return RemoteAuditionResult::notReadyYet ("not ready: the built-in synth is still opening its audio output");
+        if (check == MasterAudition::SynthCheck::silent)
+            return RemoteAuditionResult::failure (soundBlockEnglishMessage (ctx.audition().whySynthIsSilent()));
+    }
 
     ctx.audition().setAuditionOutputTarget (target, true);
     auto result = RemoteAuditionResult::success();

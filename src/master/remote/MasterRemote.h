@@ -16,6 +16,9 @@
 #include "master/remote/RemoteStackSeam.h"
 #include "remote/LoopbackCommandServer.h"
 #include "remote/RemoteAuditionResult.h"
+#include "remote/RemoteControlTarget.h"
+
+#include <limits>
 
 #include <atomic>
 #include <memory>
@@ -51,6 +54,13 @@ public:
     static LoopbackCommandServer::GenerateResult
         remoteGenerateVariations (const LoopbackCommandServer::GenerateRequest& request);
 
+    /** Empty when a command of this kind may run now, else the "not ready:"
+        text the server sends once its hold is over (RemoteControlTarget). */
+    juce::String whyNotReadyYet (RemoteControlTarget::Readiness kind);
+    /** get_state's status for the current output: why it would not be heard,
+        English; empty when it would or nothing has told yet. */
+    juce::String whyAuditionWouldBeSilent() const;
+
     /** The processor as the remote commands see it. */
     MasterRemoteTarget& getRemoteTarget() noexcept { return *remoteTarget; }
 
@@ -69,6 +79,9 @@ private:
     MasterContext& ctx;
     bool remoteControlEnabled = false;
     std::atomic<juce::int64> currentAuditionLibraryId { -1 };
+    /** When a remote command last asked a failed synthesiser to try again
+        (context clock): once per hold, so a failure within it is the answer. */
+    juce::int64 lastSynthRetryMs = std::numeric_limits<juce::int64>::min() / 2;
     std::unique_ptr<RemoteStackSeam> remoteStackSeam;
     std::unique_ptr<RemoteAuditionSeam> remoteAuditionSeam;
 

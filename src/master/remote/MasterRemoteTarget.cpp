@@ -28,6 +28,9 @@ juce::String MasterRemoteTarget::whyStackLaunchWouldBeSilent()
     return soundBlockEnglishMessage (ctx.audition().whyNoAudioDeviceRuns());
 }
 
+juce::String MasterRemoteTarget::whyNotReadyYet (Readiness kind) { return remote.whyNotReadyYet (kind); }
+juce::String MasterRemoteTarget::whyAuditionWouldBeSilent() { return remote.whyAuditionWouldBeSilent(); }
+
 void MasterRemoteTarget::playStackCell (int row, int col) { ctx.stack().playStackCell (row, col); }
 void MasterRemoteTarget::playStackColumn (int col) { ctx.stack().playStackColumn (col); }
 void MasterRemoteTarget::playStackAll() { ctx.stack().playStackAll(); }

@@ -26,6 +26,8 @@ public:
 
     bool hasStackEngine() const override { return true; }
     juce::String whyStackLaunchWouldBeSilent() override;
+    juce::String whyNotReadyYet (Readiness kind) override;
+    juce::String whyAuditionWouldBeSilent() override;
     void playStackCell (int row, int col) override;
     void playStackColumn (int col) override;
     void playStackAll() override;

@@ -375,8 +375,10 @@ void MasterRouting::restoreSavedValues (const SavedValues& saved)
     const juce::ScopedLock sl (ctx.stackLock);
     auditionReceiverSlotWord = -1;
     auditionReceiverOffline = false;
-    auditionReceiverUuid = {};
-    requestedAuditionReceiverUuid = {};
+    // The saved choice is the choice from now on, so that nothing asked
+    // before restoreSession names another one (or none).
+    auditionReceiverUuid = saved.receiverUuid;
+    requestedAuditionReceiverUuid = saved.receiverUuid;
     auditionReceiverName = saved.receiverUuid.isNotEmpty() ? saved.receiverName : juce::String();
     receiverRouting = saved.routing;
     gmTargets = saved.gmTargets;

@@ -224,8 +224,9 @@ public:
     };
     SavedValues getSavedValues() const;
     /** The first stage of a restore (any thread): the routing tables as
-        saved; the audition Receiver is unresolved, with only its saved name,
-        until restoreSession runs. */
+        saved; the audition Receiver is the saved one, chosen by its uuid and
+        name but unresolved until restoreSession (or the adoption tick) finds
+        it. */
     void restoreSavedValues (const SavedValues& saved);
     /** The restore's message-thread step: takes the saved session key (or
         adopts it when this Radude already holds a slot under another one)

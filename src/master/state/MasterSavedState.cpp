@@ -1,6 +1,7 @@
 #include "master/state/MasterSavedState.h"
 
 #include "foundation/BoundedJson.h"
+#include "foundation/CorvaneLog.h"
 #include "foundation/ValueTreeChildren.h"
 #include "foundation/VarNumbers.h"
 #include "foundation/music/AuditionTargetNames.h"
@@ -149,6 +150,44 @@ ParsedState parseState (const juce::ValueTree& t, int v)
 } // namespace
 
 //==============================================================================
+MasterSavedState::MasterSavedState (MasterContext& context) : ctx (context)
+{
+    restartReadinessClock();
+}
+
+void MasterSavedState::restartReadinessClock() { constructedAtMs = ctx.nowMs(); }
+
+MasterSavedState::Readiness MasterSavedState::getReadiness() const
+{
+    const auto now = ctx.nowMs();
+    // The standalone wrapper restores its state while it makes the
+    // processor, before any command can reach it.
+    if (! ctx.host.runsInStandalone && ! hostStateRead.load() && now - constructedAtMs.load() < hostStateWaitMs)
+        return Readiness::awaitingHostState;
+
+    juce::String awaited;
+    {
+        const juce::ScopedLock sl (ctx.stackLock);
+        if (restoredRegistryValues.pending)
+            return Readiness::restoring;
+        if (now - stateReadAtMs < savedReceiverWaitMs)
+            awaited = awaitedReceiverUuid;
+    }
+    // Awaited while the choice is still the saved one and nothing resolved
+    // it (a Receiver found again under a new uuid replaces the choice).
+    if (awaited.isNotEmpty() && ctx.audition().getAuditionOutputTarget() == 1
+        && ctx.routing().getAuditionReceiverUuid() == awaited && ! ctx.routing().hasResolvedAuditionReceiver())
+        return Readiness::awaitingSavedReceiver;
+    return Readiness::ready;
+}
+
+juce::String MasterSavedState::getAwaitedReceiverName() const
+{
+    const juce::ScopedLock sl (ctx.stackLock);
+    return awaitedReceiverName;
+}
+
+//==============================================================================
 void MasterSavedState::getStateInformation (juce::MemoryBlock& destData)
 {
     MasterRouting::SavedValues routed;
@@ -290,12 +329,21 @@ void MasterSavedState::setStateInformation (const void* data, int sizeInBytes)
         restoredRegistryValues.sessionId = parsed.sessionId;
         restoredRegistryValues.receiverUuid = parsed.receiverUuid;
         restoredRegistryValues.unifiedMode = parsed.unifiedMode;
+        stateReadAtMs = ctx.nowMs();
+        const bool receiverAwaited = parsed.unifiedMode == 1 && parsed.receiverUuid.isNotEmpty();
+        awaitedReceiverUuid = receiverAwaited ? parsed.receiverUuid : juce::String();
+        awaitedReceiverName = receiverAwaited ? parsed.receiverName : juce::String();
 
-        ctx.audition().restoreSavedLoopAndTempo (parsed.auditionLoop, parsed.customBpm);
+        ctx.audition().restoreSavedLoopTempoAndTarget (parsed.auditionLoop, parsed.customBpm, parsed.unifiedMode);
         ctx.routing().restoreSavedValues (routed);
         ctx.transforms().setValues (transforms);
         ctx.stack().restoreSavedModel (parsed.model);
     }
+
+    hostStateRead = true;
+    CorvaneLog::log ("Saved plug-in state read " + juce::String (ctx.nowMs() - constructedAtMs.load())
+                     + " ms after the processor was made: unifiedOutput=" + juce::String (parsed.unifiedMode)
+                     + " receiver=" + parsed.receiverUuid.substring (0, 8));
 
     ctx.audition().restoreSavedSynthChoice (parsed.gmDrums, parsed.gmInstrument);
 

@@ -37,7 +37,7 @@ public:
         int unifiedOutputMode = 0;
     };
 
-    explicit MasterSavedState (MasterContext& context) : ctx (context) {}
+    explicit MasterSavedState (MasterContext& context);
 
     void getStateInformation (juce::MemoryBlock& destData);
     void setStateInformation (const void* data, int sizeInBytes);
@@ -46,6 +46,35 @@ public:
     void stateRestore (StateRestoreJob& job);
     bool isStateRestorePending() const noexcept { return stateRestorePending.load(); }
 
+    //==========================================================================
+    // Readiness: whether what the Radude says about its audition route is the
+    // project's yet. A host restores a saved project's state after it made
+    // the plug-in, perhaps after preparing it, or never (a new instance);
+    // until then, and until the restore's message-thread steps ran, the
+    // route in force is not the project's. A project saved auditioning to a
+    // Receiver also waits, within a bound, for that Receiver to come up and
+    // be adopted. Message thread.
+
+    enum class Readiness
+    {
+        ready,
+        awaitingHostState,       // a plug-in that no state reached yet, within hostStateWaitMs
+        restoring,               // a state was read; its message-thread steps have not run
+        awaitingSavedReceiver    // the saved audition Receiver is not found yet, within savedReceiverWaitMs
+    };
+    /** A plug-in that no state reached within this time after it was made
+        is a new instance: its own settings' route is its route. */
+    static constexpr juce::int64 hostStateWaitMs = 3000;
+    /** After a state is read, how long its audition Receiver may take to
+        come up before it counts as gone (offline). */
+    static constexpr juce::int64 savedReceiverWaitMs = 3000;
+    Readiness getReadiness() const;
+    /** The saved audition Receiver's name while it is awaited. */
+    juce::String getAwaitedReceiverName() const;
+    /** The waits count from now on the context's clock (a test that set the
+        clock starts them anew). */
+    void restartReadinessClock();
+
 private:
     void applyRestoredRegistryState (juce::String sessionId, juce::String receiverUuid, int unifiedMode,
                                      StateRestoreJob job);
@@ -53,6 +82,8 @@ private:
 
     MasterContext& ctx;
     std::atomic<bool> stateRestorePending { false };
+    std::atomic<bool> hostStateRead { false };
+    std::atomic<juce::int64> constructedAtMs { 0 };
 
     // Stack lock.
     juce::ValueTree storedStateTree;
@@ -67,6 +98,10 @@ private:
         int unifiedMode = 0;
     };
     RestoredRegistryValues restoredRegistryValues;
+    // The audition Receiver the last restore chose (output mode Receiver),
+    // awaited until found or savedReceiverWaitMs after stateReadAtMs.
+    juce::String awaitedReceiverUuid, awaitedReceiverName;
+    juce::int64 stateReadAtMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MasterSavedState)
 };

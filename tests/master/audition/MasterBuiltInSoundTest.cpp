@@ -16,6 +16,7 @@
 #include "master/stack/MasterStack.h"
 #include "midistack/engine/MidiStackEngine.h"
 #include "remote/RemoteDispatchers.h"
+#include "remote/RemoteStateSnapshot.h"
 #include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
 
@@ -41,6 +42,7 @@ struct Rig
     MidiBootstrap::Holder midi;
     std::shared_ptr<bool> opens = std::make_shared<bool> (false);
     std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::shared_ptr<std::atomic<juce::int64>> clockOffset;
     MidiOutputSink* sink = nullptr;
 
     Rig()
@@ -48,6 +50,7 @@ struct Rig
         for (int i = 0; i < 100 && ! MidiBootstrap::isReady(); ++i)
             juce::dispatchNextMessageOnSystemQueue (true);
         processor = std::make_unique<CorvaneMasterProcessor>();
+        clockOffset = passHostStateWait (*processor);
         auto& outputs = processor->audition().outputs();
         outputs.replaceSystemSynth (std::make_unique<SystemSynthEngine> (std::make_unique<SwitchedSynthOutput> (opens),
                                                                          SystemSynthEngine::WorkerThread::steppedByCaller));
@@ -139,6 +142,61 @@ TEST (MasterBuiltInSound, withoutARunningAudioDeviceNothingSoundsFromTheStartWha
     EXPECT_FALSE (audition.whySynthIsSilent().blocks());
 }
 
+TEST (MasterBuiltInSound, aSynthesiserWithoutAnAudioOutputIsRefusedByTheRemoteCommandsWithItsReason)
+{
+    // A plug-in whose host runs its audio, and a synthesiser that finds no
+    // audio output of its own: nothing set_output, play or get_state says
+    // may read as sound.
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& audition = p.audition();
+    const auto file = rig.home.home().getChildFile ("beats.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (file, 4));
+    audition.setAuditionOutputTarget (2, false);
+
+    // set_output waits for the synthesiser's open, then refuses with the
+    // reason and leaves the output as it was.
+    auto chosen = p.remote().remoteSetOutput ("systemSynth");
+    EXPECT_TRUE (chosen.notReady) << chosen.error;
+    rig.work();
+    chosen = p.remote().remoteSetOutput ("systemSynth");
+    const auto words = soundBlockEnglishMessage (audition.whySynthIsSilent());
+    ASSERT_TRUE (words.startsWith ("No sound: the built-in synth")) << words;
+    EXPECT_FALSE (chosen.ok);
+    EXPECT_FALSE (chosen.notReady);
+    EXPECT_EQ (chosen.error, words);
+    EXPECT_EQ (audition.getAuditionOutputTarget(), 2);
+
+    // Chosen in the window all the same: play is refused with the reason
+    // and nothing starts; the window's own press too; get_state says why.
+    audition.setAuditionOutputTarget (0, false);
+    rig.work();
+    auto played = p.remote().remotePlayFile (file);
+    EXPECT_FALSE (played.ok);
+    EXPECT_EQ (played.error, words);
+    EXPECT_FALSE (p.remote().getRemoteTarget().getPlaybackState().active);
+    rig.work();   // the refusal asked the synthesiser to try again; it failed again
+    EXPECT_FALSE (audition.auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 120.0, false,
+                                         0, nullptr));
+    EXPECT_EQ (audition.getLastRefusal(), AuditionRefusal::synthSilent);
+    rig.work();
+    const auto state = RemoteStateSnapshot::build (p.remote().getRemoteTarget());
+    EXPECT_EQ (state.state["audition"]["status"].toString(), words);
+    EXPECT_FALSE ((bool) state.state["audition"]["playing"]);
+
+    // An audio output appears: a later play asks the synthesiser again,
+    // waits for it, and plays.
+    *rig.opens = true;
+    rig.clockOffset->store (MasterSavedState::hostStateWaitMs + LoopbackCommandServer::notReadyHoldMs);
+    played = p.remote().remotePlayFile (file);
+    EXPECT_TRUE (played.notReady) << played.error;
+    rig.work();
+    played = p.remote().remotePlayFile (file);
+    EXPECT_TRUE (played.ok) << played.error;
+    EXPECT_EQ (played.route, "internalGM");
+    EXPECT_EQ (RemoteStateSnapshot::build (p.remote().getRemoteTarget()).state["audition"]["status"].toString(), "");
+}
+
 TEST (MasterBuiltInSound, withoutARunningAudioDeviceAuditionsAndRemoteLaunchesAreRefusedInTheWindowsWords)
 {
     Rig rig;
@@ -180,10 +238,15 @@ TEST (MasterBuiltInSound, withoutARunningAudioDeviceAuditionsAndRemoteLaunchesAr
     EXPECT_FALSE (p.stack().isStackPlaybackActive());
     EXPECT_FALSE (p.stack().getStackEngine().hasPendingStackLaunch());
 
-    // With a device running, it plays.
+    // With a device running and a synthesiser that opens, it plays (the
+    // play waits for the open).
     *device = {};
+    *rig.opens = true;
     audition.setAuditionOutputTarget (0, false);
-    EXPECT_TRUE (p.remote().remotePlayFile (file).ok);
+    EXPECT_TRUE (askUntilReady ([&] {
+                     rig.work();
+                     return p.remote().remotePlayFile (file);
+                 }).ok);
     EXPECT_EQ (audition.getLastRefusal(), AuditionRefusal::none);
     EXPECT_TRUE (RemoteDispatchers::stackLaunch (target, "all", 0, 0).ok);
     p.notifications().onAuditionRefused = nullptr;

@@ -3,6 +3,7 @@
 // behind recording fakes) and generate_variations.
 
 #include "master/audition/MasterAudition.h"
+#include "master/FakeSynthOutput.h"
 #include "master/LibraryTestSupport.h"
 #include "master/remote/MasterRemote.h"
 #include "master/transforms/MasterTransformSettings.h"
@@ -87,6 +88,8 @@ struct Handlers : ::testing::Test
     void SetUp() override
     {
         processor = makeSettledLibraryProcessor();
+        // A synthesiser that opens: the built-in output answers once it has.
+        installSilentSynth (*processor);
         processor->remote().setRemoteAuditionSeam (std::make_unique<RecordingAudition> (auditions));
         processor->remote().setRemoteStackSeam (std::make_unique<RecordingStack> (stack));
     }
@@ -156,7 +159,7 @@ TEST_F (Handlers, PlayChecksTheFileThenAuditionsItUntransformedWithWhatTheLibrar
 
     processor->audition().setAuditionOutputTarget (0, false);
     auditions.clear();
-    result = processor->remote().remotePlayFile (known);
+    result = askUntilReady ([&] { return processor->remote().remotePlayFile (known); });
     ASSERT_TRUE (result.ok);
     EXPECT_EQ (result.route, "internalGM");
     ASSERT_EQ (auditions.size(), 1u);
@@ -185,7 +188,7 @@ TEST_F (Handlers, SetOutputAcceptsTheThreeModesInAnyCaseAndReportsTheRouteInEffe
     for (const auto& c : cases)
     {
         LibraryLogCapture log;
-        const auto result = processor->remote().remoteSetOutput (c.mode);
+        const auto result = askUntilReady ([&] { return processor->remote().remoteSetOutput (c.mode); });
         const auto trimmed = juce::String (c.mode).trim();
         if (c.route == nullptr)
         {
@@ -209,7 +212,8 @@ TEST (HandlersStandalone, DirectOutputInTheStandaloneIsTheSynthesiser)
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     auto processor = std::make_unique<CorvaneMasterProcessor>();
     deliverPendingMessages();
-    const auto result = processor->remote().remoteSetOutput (" DIRECT ");
+    installSilentSynth (*processor);
+    const auto result = askUntilReady ([&] { return processor->remote().remoteSetOutput (" DIRECT "); });
     juce::JUCEApplicationBase::createInstance = previous;
 
     ASSERT_TRUE (result.ok);

@@ -13,7 +13,11 @@
 #include "foundation/CorvaneLog.h"
 #include "master/state/MasterStateBlob.h"
 #include "midistack/MidiFileFixture.h"
+#include "master/remote/MasterRemote.h"
+#include "master/remote/MasterRemoteTarget.h"
 #include "registry/SessionRegistry.h"
+#include "remote/RemoteDispatchers.h"
+#include "support/MidiTestFiles.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -593,11 +597,12 @@ TEST (MasterStateRestore, aRestoreFromTheHostsThreadTouchesTheRegistryOnlyOnTheM
     std::thread host ([&] { p->setStateInformation (blob.getData(), (int) blob.getSize()); });
     host.join();
 
-    // Parsed and swapped in, but the key, the slot and the output target wait
-    // for the message thread, where the adopt timer uses the same objects.
+    // Parsed and swapped in, but the key and the slot wait for the message
+    // thread, where the adopt timer uses the same objects; the output target
+    // is the saved one at once, so that nothing reports another.
     EXPECT_TRUE (p->savedState().isStateRestorePending());
     EXPECT_EQ (p->routing().getSessionKey(), before);
-    EXPECT_EQ (p->audition().getAuditionOutputTarget(), 0);
+    EXPECT_EQ (p->audition().getAuditionOutputTarget(), 1);
     const auto& image = p->registry().getSessionRegistry()->image()->masters[slot];
     EXPECT_EQ (SessionRegistry::readFixedString (image.sessionKey, sizeof (image.sessionKey)), before);
 
@@ -658,5 +663,116 @@ TEST (MasterStateRestore, aPrepareOnTheHostsThreadClaimsTheSlotOnTheMessageThrea
     deliverPendingMessages();
     EXPECT_GE (p->routing().getMasterSlotIndex(), 0);
     EXPECT_TRUE (p->routing().isHeartbeatRunning());
+}
+
+namespace
+{
+/** A project saved auditioning to its Receiver, as its host keeps it. */
+juce::MemoryBlock savedToReceiver (const juce::String& uuid)
+{
+    juce::ValueTree tree ("CorvaneMaster");
+    tree.setProperty ("unifiedOutputMode", 1, nullptr);
+    tree.setProperty ("auditionReceiverUuid", uuid, nullptr);
+    tree.setProperty ("auditionReceiverName", "Receiver 1", nullptr);
+    juce::MemoryBlock blob;
+    writeStateBlob (blob, tree);
+    return blob;
+}
+
+struct ReopenedProject
+{
+    corvane::test::ScopedTestHome home;
+    std::shared_ptr<std::atomic<juce::int64>> now = std::make_shared<std::atomic<juce::int64>> (1'000'000);
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    LoopbackCommandServer::Dispatchers remote;
+    juce::File file = home.home().getChildFile ("beats.mid");
+
+    ReopenedProject()
+    {
+        // The last session of another project left the direct route chosen.
+        writeSettings ([] (CorvaneSettings& s) { s.setUnifiedOutputMode (2); });
+        EXPECT_TRUE (corvane::test::writeBeatsFile (file, 4));
+        processor = std::make_unique<CorvaneMasterProcessor>();
+        processor->setWallClock ([t = now] { return t->load(); });
+        deliverPendingMessages();
+        remote = RemoteDispatchers::make (processor->remote().getRemoteTarget());
+    }
+    juce::String mode() { return remote.getState().state["mode"].toString(); }
+};
+} // namespace
+
+TEST (ReopenedProject, untilTheSavedStateIsInPlaceTheRemoteNamesNoRouteTheProjectDoesNotUse)
+{
+    // The host prepares the plug-in first and restores its state later.
+    ReopenedProject project;
+    auto& p = *project.processor;
+    p.prepareToPlay (48000.0, 512);
+    deliverPendingMessages();
+
+    const auto early = project.remote.getState();
+    EXPECT_FALSE (early.ok) << "mode " << early.state["mode"].toString().quoted();
+    EXPECT_EQ (early.error, "not ready: the host has not restored the project's saved state yet");
+    const auto earlyPlay = project.remote.play (project.file);
+    EXPECT_FALSE (earlyPlay.ok) << earlyPlay.route;
+    EXPECT_FALSE (p.audition().getPlaybackState().active);
+    EXPECT_FALSE (project.remote.setOutput ("systemSynth").ok);
+
+    // The state is read on the host's thread: its route is the route from
+    // that moment, before the message thread has run anything.
+    const auto blob = savedToReceiver ("rx-saved");
+    std::thread host ([&] { p.setStateInformation (blob.getData(), (int) blob.getSize()); });
+    host.join();
+    EXPECT_EQ (p.audition().getAuditionOutputTarget(), 1);
+    EXPECT_EQ (p.routing().getAuditionReceiverUuid(), "rx-saved");
+    const auto restoring = project.remote.play (project.file);
+    EXPECT_FALSE (restoring.ok);
+    EXPECT_EQ (restoring.error, "not ready: restoring the project's saved state (route viaReceiver)");
+
+    // Restored; its Receiver is not up yet: a play waits for it, naming the
+    // saved route, and plays nothing.
+    deliverPendingMessages();
+    const auto waiting = project.remote.play (project.file);
+    EXPECT_FALSE (waiting.ok);
+    EXPECT_EQ (waiting.error, "not ready: waiting for the project's Receiver \"Receiver 1\" to come up (route viaReceiver)");
+    EXPECT_FALSE (p.audition().getPlaybackState().active);
+    EXPECT_FALSE (project.remote.getState().ok);
+
+    // The Receiver comes up and is adopted: the play goes to it.
+    SessionRegistry receiver (SessionRegistry::defaultRegistryFile(), {});
+    const auto claim = receiver.claimReceiverSlot ("Receiver 1", "rx-saved", {}, "rx-instance");
+    ASSERT_GE (claim.slot, 0);
+    p.routing().runAdoptionTick();
+    EXPECT_EQ (project.mode(), "receiver");
+    EXPECT_TRUE ((bool) project.remote.getState().state["receiver"]["live"]);
+    const auto played = project.remote.play (project.file);
+    EXPECT_TRUE (played.ok) << played.error;
+    EXPECT_EQ (played.route, "viaReceiver");
+    receiver.releaseReceiverSlot (claim.slot, claim.uuid);
+}
+
+TEST (ReopenedProject, theWaitsEndWithinTheirBounds)
+{
+    {
+        // No state comes (a new instance): its own settings' route is its
+        // route once the host's time is over.
+        ReopenedProject project;
+        EXPECT_FALSE (project.remote.getState().ok);
+        project.now->store (1'000'000 + MasterSavedState::hostStateWaitMs);
+        EXPECT_EQ (project.mode(), "direct");
+    }
+    {
+        // The saved Receiver never comes: after its time, it is offline and
+        // a play says so.
+        ReopenedProject project;
+        const auto blob = savedToReceiver ("rx-gone");
+        project.processor->setStateInformation (blob.getData(), (int) blob.getSize());
+        deliverPendingMessages();
+        EXPECT_FALSE (project.remote.play (project.file).ok);
+        project.now->store (1'000'000 + MasterSavedState::savedReceiverWaitMs);
+        EXPECT_EQ (project.mode(), "receiver");
+        const auto played = project.remote.play (project.file);
+        EXPECT_FALSE (played.ok);
+        EXPECT_EQ (played.error, "receiver not live");
+    }
 }
 } // namespace MasterSavedStateTest
