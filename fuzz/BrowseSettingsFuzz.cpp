@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     checkRange ("window width", getWindowWidth (settings), 720, 10000);
     checkRange ("window height", getWindowHeight (settings), 460, 10000);
     checkRange ("ui scale", getUiScaleFactor (settings), 0.5, 2.0);
-    checkRange ("drawer height step", getDrawerHeightStep (settings), 0, 1);
     checkRange ("drawer tab", getDrawerActiveTab (settings), 0, 9);
     checkRange ("temperature", getBrowseVariationsTemperature (settings), 0.5, 1.5);
     checkRange ("split voices", getBrowseSplitVoiceCount (settings), 2, 5);

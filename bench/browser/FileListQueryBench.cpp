@@ -228,13 +228,17 @@ void BM_FirstPage (benchmark::State& state)
     closed->store (true);
 }
 
+template <int files>
 void firstPageArguments (benchmark::internal::Benchmark* b)
 {
-    for (int files : { 100000, 1000000 })
-        for (int shape = 0; shape < (int) corvane::test::browseShapes().size(); ++shape)
-            b->Args ({ files, shape });
+    for (int shape = 0; shape < (int) corvane::test::browseShapes().size(); ++shape)
+        b->Args ({ files, shape });
 }
-BENCHMARK (BM_FirstPage)->Apply (firstPageArguments)->Unit (benchmark::kMillisecond)->Iterations (3);
+// A round at 1,000,000 files takes about a second and a half for every shape:
+// one measured round there (beside the cold one) keeps the run within two
+// minutes on two cores once the libraries are kept.
+BENCHMARK (BM_FirstPage)->Apply (firstPageArguments<100000>)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_FirstPage)->Apply (firstPageArguments<1000000>)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 void BM_PageAtOffset900000 (benchmark::State& state)
 {

@@ -1,6 +1,9 @@
-// Galaxy layouts of library-like feature vectors (2,000, 10,000 and 50,000)
-// and of 50,000 noisy clustered ones, with the thread setting the library
-// scanner uses, and the placement of one new file into 50,000 anchors.
+// Galaxy layouts of library-like feature vectors (2,000 and 10,000) and of
+// 10,000 noisy clustered ones, with the thread setting the library scanner
+// uses, and the placement of one new file into 50,000 anchors. On two cores
+// that run ends within two minutes; CORVANE_BENCH_LARGE=1 adds the layouts
+// and searches of 50,000 (two and a half minutes each for a layout there,
+// several for the clustered search).
 //
 // FullGalaxyLayout/<n>/<kind> (kind 0: library-like, 1: 10 Gaussian clusters
 // in [0,1]^58 with noise 0.5) reports:
@@ -40,6 +43,7 @@
 #include <mutex>
 #include <new>
 #include <random>
+#include <string>
 #include <thread>
 
 #include <malloc.h>
@@ -402,20 +406,36 @@ void PlaceOneNewFile (benchmark::State& state)
 BENCHMARK (FullGalaxyLayout)
     ->Args ({ 2000, 0 })
     ->Args ({ 10000, 0 })
-    ->Args ({ 50000, 0 })
-    ->Args ({ 50000, 1 })
+    ->Args ({ 10000, 1 })
     ->Iterations (1)
     ->Unit (benchmark::kSecond)
     ->UseRealTime();
 
 BENCHMARK (NeighbourSearchMethods)
     ->Args ({ 10000, 0 })
-    ->Args ({ 50000, 0 })
-    ->Args ({ 50000, 1 })
+    ->Args ({ 10000, 1 })
     ->Iterations (1)
     ->Unit (benchmark::kSecond)
     ->UseRealTime();
 
 BENCHMARK (PlaceOneNewFile)->Arg (50000)->Unit (benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    if (const char* large = std::getenv ("CORVANE_BENCH_LARGE"); large != nullptr && std::string (large) == "1")
+    {
+        for (const int kind : { 0, 1 })
+        {
+            benchmark::RegisterBenchmark ("FullGalaxyLayout", FullGalaxyLayout)
+                ->Args ({ 50000, kind })->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
+            benchmark::RegisterBenchmark ("NeighbourSearchMethods", NeighbourSearchMethods)
+                ->Args ({ 50000, kind })->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
+        }
+    }
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

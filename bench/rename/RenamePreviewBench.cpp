@@ -220,6 +220,9 @@ void OfferForALargeFolder (benchmark::State& state)
 BENCHMARK (OfferForALargeFolder)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (PreviewOfALargeFolder)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (BuildOnTheWorker)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
-BENCHMARK (MessageThreadPerChange)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
+// Each change also runs the worker's build (about half a second) outside the
+// timed part, so a minimum time of the message thread's few milliseconds
+// would take thousands of changes: a fixed number of changes instead.
+BENCHMARK (MessageThreadPerChange)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (16);
 
 BENCHMARK_MAIN();

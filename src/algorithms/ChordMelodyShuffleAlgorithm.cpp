@@ -127,6 +127,8 @@ VariationResult ChordMelodyShuffleAlgorithm::processVariant (const juce::File& s
             result.error = load.opened ? "Failed to parse MIDI file" : "Failed to open source file";
             return result;
         }
+        if (! VariationOutputFile::checkSourceTimes (source, result))
+            return result;
 
         auto output = VariationOutputFile::withTimeFormatOf (source);
         const int tpq = source.getTimeFormat();

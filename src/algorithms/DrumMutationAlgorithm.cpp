@@ -2,6 +2,7 @@
 
 #include "algorithms/DrumMutationEdits.h"
 #include "algorithms/VariationFileWriter.h"
+#include "algorithms/VariationOutputFile.h"
 #include "algorithms/rhythm/RhythmTransform.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "foundation/CorvaneLog.h"
@@ -132,6 +133,11 @@ std::vector<VariationResult> DrumMutationAlgorithm::generate (const juce::File& 
     if (! load.ok)
     {
         fillFailureResults (results, load.opened ? "Cannot parse MIDI file" : "Cannot open source file");
+        return results;
+    }
+    if (! VariationOutputFile::sourceTimesFit (midi))
+    {
+        fillFailureResults (results, VariationOutputFile::sourceTimesError());
         return results;
     }
 

@@ -125,6 +125,8 @@ std::vector<VariationResult> MirrorAlgorithm::generate (const juce::File& source
     const auto load = loadMidiFileWithRecovery (sourceFile, source, true);
     if (! load.ok)
         return failWith (load.opened ? "Could not parse MIDI file" : "Could not open MIDI file");
+    if (! VariationOutputFile::sourceTimesFit (source))
+        return failWith (VariationOutputFile::sourceTimesError());
 
     Tracks tracks;
     double endTime = 0.0;

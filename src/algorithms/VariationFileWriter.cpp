@@ -3,6 +3,7 @@
 #include "platform/files/NoReplaceRename.h"
 
 #include <cstdio>
+#include <limits>
 
 VariationFileWriter::Outcome VariationFileWriter::writeTemporary (const juce::MidiFile& file, int midiFileType,
                                                                   const juce::File& temporary)
@@ -11,6 +12,16 @@ VariationFileWriter::Outcome VariationFileWriter::writeTemporary (const juce::Mi
     // since would be appended to, so refuse it.
     if (temporary.exists())
         return Outcome::cannotCreate;
+
+    // JUCE's writer rounds each time to an int and subtracts the one before:
+    // a time outside 0..2^31-1 (or not a number) would overflow there.
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* holder : *file.getTrack (t))
+        {
+            const double time = holder->message.getTimeStamp();
+            if (! (time >= 0.0 && time <= (double) std::numeric_limits<int>::max() - 1.0))
+                return Outcome::cannotWrite;
+        }
 
     juce::FileOutputStream stream (temporary, 16384);
     if (! stream.openedOk())

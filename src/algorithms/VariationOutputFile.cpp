@@ -34,12 +34,11 @@ bool VariationOutputFile::write (const juce::MidiFile& midi, const juce::File& t
 
 juce::MidiFile VariationOutputFile::withTimeFormatOf (const juce::MidiFile& source)
 {
+    // The division is copied as the header holds it, a time-code one too:
+    // JUCE's setSmpteTimeFormat shifts the negated frame rate left, which is
+    // undefined for every rate, and gives these same bits.
     juce::MidiFile midi;
-    const auto format = source.getTimeFormat();
-    if (format > 0)
-        midi.setTicksPerQuarterNote (format);
-    else
-        midi.setSmpteTimeFormat (-(int) (signed char) (format >> 8), format & 0xff);
+    midi.setTicksPerQuarterNote (source.getTimeFormat());
     return midi;
 }
 
@@ -48,7 +47,32 @@ bool VariationOutputFile::readSource (const juce::File& sourceFile, juce::MidiFi
     const auto load = loadMidiFileWithRecovery (sourceFile, source, true);
     if (! load.ok)
         result.error = load.opened ? "Failed to parse MIDI file" : "Failed to open source file";
-    return load.ok;
+    return load.ok && checkSourceTimes (source, result);
+}
+
+bool VariationOutputFile::sourceTimesFit (const juce::MidiFile& source)
+{
+    for (int t = 0; t < source.getNumTracks(); ++t)
+        for (const auto* holder : *source.getTrack (t))
+        {
+            const double time = holder->message.getTimeStamp();
+            if (! (time >= 0.0 && time <= latestSourceTick))
+                return false;
+        }
+    return true;
+}
+
+juce::String VariationOutputFile::sourceTimesError()
+{
+    return "Source events lie past tick " + juce::String ((juce::int64) latestSourceTick);
+}
+
+bool VariationOutputFile::checkSourceTimes (const juce::MidiFile& source, VariationResult& result)
+{
+    if (sourceTimesFit (source))
+        return true;
+    result.error = sourceTimesError();
+    return false;
 }
 
 VariationResult VariationOutputFile::rewriteTracks (const juce::File& sourceFile, const juce::String& label,

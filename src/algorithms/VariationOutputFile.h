@@ -22,6 +22,21 @@ struct VariationOutputFile
         MIDI file") and returns false. */
     static bool readSource (const juce::File& sourceFile, juce::MidiFile& source, VariationResult& result);
 
+    /** The latest tick a generator takes from a source. The generators hold
+        ticks as ints and add, scale and stretch them (up to four times, plus
+        lengths and bars), so a source must leave them room: a note past tick
+        2^31, which a MIDI file can carry, would overflow. At 480 ticks per
+        quarter note this is some 150 hours at 60 BPM. */
+    static constexpr double latestSourceTick = 268435456.0;   // 2^28
+
+    /** False, with the result's error "Source events lie past tick 268435456",
+        when an event of the loaded source lies past latestSourceTick or is
+        not a finite time. */
+    static bool checkSourceTimes (const juce::MidiFile& source, VariationResult& result);
+    /** The same test, true when every event time is within range. */
+    static bool sourceTimesFit (const juce::MidiFile& source);
+    static juce::String sourceTimesError();
+
     /** Writes `midi` as a file of `midiFileType` (1 unless given) to
         `target`; on success sets the result's path and success, else its
         error ("Failed to create output file", "Failed to write MIDI file" or

@@ -296,6 +296,7 @@ void AuditionPlayer::renderBlock (juce::MidiBuffer& out, int numSamples, double 
 {
     if (numSamples < 1 || ! (tempo > 0.0) || ! (sampleRate > 0.0))
         return;
+    wrapsInBlock = 0;
 
     // 1. The effective clock and the host's continuity.
     const bool useLaunch = clock.useLaunchView != 0;
@@ -578,6 +579,17 @@ void AuditionPlayer::renderSpan (juce::MidiBuffer& out, const AuditionClip& clip
     int emptyWraps = 0;
     while (done < count && active)
     {
+        if (wrapsInBlock > maxWrapsPerBlock && bounds.loops && bounds.end > bounds.start)
+        {
+            // The rest of the span is silent; the loop's phase moves on.
+            releaseHeldNotes (out, first + done);
+            const double loopLength = bounds.end - bounds.start;
+            position = bounds.start + std::fmod (position - bounds.start + (count - done) / samplesPerBeat, loopLength);
+            nextEvent = (size_t) (std::lower_bound (clip.events.begin(), clip.events.end(), position,
+                                                    [] (const AuditionClip::Event& e, double t) { return e.time < t; })
+                                  - clip.events.begin());
+            return;
+        }
         const auto toEnd = (int) std::llround ((bounds.end - position) * samplesPerBeat);
         if (toEnd <= 0)
         {
@@ -586,6 +598,7 @@ void AuditionPlayer::renderSpan (juce::MidiBuffer& out, const AuditionClip& clip
             releaseHeldNotes (out, first + done);
             position = bounds.start;
             nextEvent = 0;
+            ++wrapsInBlock;
             if (++emptyWraps > 1)
                 return;
             continue;
@@ -611,6 +624,7 @@ void AuditionPlayer::renderSpan (juce::MidiBuffer& out, const AuditionClip& clip
             }
             position = bounds.start;
             nextEvent = 0;
+            ++wrapsInBlock;
         }
     }
 }

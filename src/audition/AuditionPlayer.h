@@ -101,6 +101,12 @@ public:
 
     static constexpr double loopScale = 4294967295.0;
 
+    /** A loop plays at most this many times in one block; past that the rest
+        of the block stays silent and the position moves on as if it had
+        played. A clip file may give a loop of 4.58e-5 beats, which would
+        send the clip's events again at every sample. */
+    static constexpr int maxWrapsPerBlock = 64;
+
 private:
     struct LoopBounds
     {
@@ -165,6 +171,7 @@ private:
     juce::int64 currentGeneration = 0;
     bool active = false;
     bool flushPending = false;
+    int wrapsInBlock = 0;
     double position = 0.0;
     size_t nextEvent = 0;
     std::bitset<16 * 128> held;

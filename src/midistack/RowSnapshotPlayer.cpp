@@ -452,7 +452,8 @@ void RowSnapshotPlayer::emitNote (juce::MidiBuffer& out, double start, double le
 {
     // A note-on goes out only with room left for its own note-off and for
     // those of every held note, so a full buffer drops notes, never their ends.
-    if (! addShortMessage (out, 0x90, channel, pitch, velocity, 3, block.sampleAt (start),
+    if (noteOnsInBlock >= maxNoteOnsPerBlock
+        || ! addShortMessage (out, 0x90, channel, pitch, velocity, 3, block.sampleAt (start),
                            owedNoteOffBytes() + noteEventBytes))
     {
         ++droppedInBlock;

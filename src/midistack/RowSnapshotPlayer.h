@@ -47,6 +47,11 @@
 // keeps its note held and goes out at sample 0 of the next block, so notes
 // end late rather than hang. A buffer sized below the stated capacity still
 // grows inside JUCE, which allocates.
+// What a block renders is bounded in count as well as in bytes: at most
+// maxNoteOnsPerBlock note-ons (the rest dropped and counted). A snapshot from
+// another process may loop a clip of 4096 notes every 1e-6 beats, and each
+// note inserted into a MidiBuffer moves the events after it: unbounded, such
+// a block took a second of the audio thread.
 // About 800 KB: keep players on the heap.
 
 #include "registry/RowSnapshot.h"
@@ -71,6 +76,7 @@ class RowSnapshotPlayer
 public:
     static constexpr int maxHeldNotes = 16384;
     static constexpr int maxRepetitionsPerBlock = 64;
+    static constexpr int maxNoteOnsPerBlock = 1024;
     static constexpr int noProgramSent = -9999;
     /** The output capacity a player assumes until its owner sets one. */
     static constexpr int defaultOutputCapacity = 64 * 1024;

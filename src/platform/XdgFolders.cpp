@@ -1,6 +1,11 @@
 #include "platform/XdgFolders.h"
 
+#include "platform/ExternalText.h"
 #include "platform/files/OwnerOnly.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include <cstdlib>
 #include <pwd.h>
@@ -37,20 +42,36 @@ juce::String expandHome (juce::String value)
 }
 
 // Reads one XDG_<key>_DIR entry of user-dirs.dirs ("XDG_MUSIC_DIR="$HOME/Music"").
+// The file is the user's text: its lines are checked as UTF-8 (ExternalText),
+// and an entry whose bytes are not well-formed names no folder this program
+// can hold as a path, so it counts as absent.
 juce::File userDirFromConfig (const juce::String& key)
 {
+    constexpr juce::int64 largestUserDirsFile = 1 << 20;
     auto file = XdgFolders::configHome().getChildFile ("user-dirs.dirs");
-    if (! file.existsAsFile())
+    if (! file.existsAsFile() || file.getSize() > largestUserDirsFile)
         return {};
 
-    juce::StringArray lines;
-    file.readLines (lines);
-    const auto prefix = "XDG_" + key + "_DIR=";
-    for (auto line : lines)
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return {};
+    const auto prefix = ("XDG_" + key + "_DIR=").toStdString();
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto size = bytes.getSize();
+    for (size_t start = 0; start < size;)
     {
-        line = line.trim();
-        if (! line.startsWith (prefix))
+        const auto* newline = static_cast<const char*> (std::memchr (data + start, '\n', size - start));
+        const size_t end = newline != nullptr ? (size_t) (newline - data) : size;
+        const std::string_view rawLine (data + start, end - start);
+        start = end + 1;
+
+        // Leading blanks, as the shell reads the file.
+        const auto first = rawLine.find_first_not_of (" \t");
+        if (first == std::string_view::npos || rawLine.compare (first, prefix.size(), prefix) != 0)
             continue;
+        if (! ExternalText::isValidUtf8 (rawLine.data(), rawLine.size()))
+            continue;
+        const auto line = juce::String::fromUTF8 (rawLine.data(), (int) rawLine.size()).trim();
         auto value = expandHome (line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted());
         if (value.startsWithChar ('/'))
             return juce::File (value);

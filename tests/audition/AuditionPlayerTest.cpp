@@ -1,4 +1,7 @@
+#include "audition/AuditionClipFile.h"
 #include "audition/AuditionPlayer.h"
+
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +356,35 @@ TEST (AuditionPlayer, loopRegionsUnderTheLimitsAreIgnored)
     for (const auto m : out)
         ons += m.getMessage().isNoteOn() ? 1 : 0;
     EXPECT_EQ (ons, 1);   // the whole 0.04-beat clip loops once over these two blocks
+}
+
+// A clip file may give a loop of a sample or so (4.58e-5 beats): the clip's
+// events are sent again at every wrap, so a block plays the loop a bounded
+// number of times and stays silent for the rest.
+TEST (AuditionPlayer, aLoopOfASampleRepeatsABoundedNumberOfTimesInABlock)
+{
+    auto clip = readAuditionClipFile (corvane::test::fixturesFolder().getChildFile ("audition_clip__slow-tiny-length.bin"));
+    ASSERT_NE (clip, nullptr);
+    ASSERT_LT (clip->lengthBeats, 1.0e-4);
+    int clipNoteOns = 0;
+    for (const auto& e : clip->events)
+        clipNoteOns += e.message.isNoteOn() ? 1 : 0;
+    ASSERT_GT (clipNoteOns, 0);
+
+    Rig rig;
+    rig.player.setLooping (true);
+    rig.player.startClip (std::move (clip));
+    int total = 0;
+    for (int b = 0; b < 8; ++b)
+    {
+        int ons = 0;
+        for (const auto& sent : rig.block())
+            ons += sent.message.isNoteOn() ? 1 : 0;
+        EXPECT_LE (ons, (AuditionPlayer::maxWrapsPerBlock + 2) * clipNoteOns) << "block " << b;
+        total += ons;
+    }
+    EXPECT_GT (total, 0) << "the loop still plays";
+    EXPECT_TRUE (rig.player.getPlaybackState().playing);
 }
 
 TEST (AuditionPlayer, aSongLockedClipRealignsOnlyOnJumpsAboveTheTolerance)

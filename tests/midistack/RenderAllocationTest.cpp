@@ -118,7 +118,7 @@ TEST (RowSnapshotPlayer, DenseClipDoesNotGrowTheSizedBuffer)
         }
     }
     EXPECT_EQ (counts.calls.load(), 0);
-    EXPECT_GT (noteOns, 2 * 3000) << "all three clips played";
+    EXPECT_GT (noteOns, 2 * RowSnapshotPlayer::maxNoteOnsPerBlock) << "all three clips played";
     EXPECT_GT (dropped, 0) << "and did not all fit";
 }
 } // namespace RenderAllocationTests

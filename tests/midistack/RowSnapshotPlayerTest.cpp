@@ -3,11 +3,14 @@
 
 #include "MidiStackTestSupport.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -296,8 +299,10 @@ TEST (RowSnapshotPlayer, SnapshotReAnchoredOnTheOtherTransportWaits)
 
 TEST (RowSnapshotPlayer, BoundsHoldForDenseClips)
 {
-    // 4096 long notes repeated five times: 20,480 notes outlast the block, the
-    // table holds 16,384 and the rest end at the block's last sample.
+    // 4096 long notes repeated five times a block: a block renders at most
+    // maxNoteOnsPerBlock of them, the notes outlast their blocks and fill the
+    // table of 16,384 held notes, and then the rest end at the block's last
+    // sample.
     auto dense = makeClip (1, 1, 0.25, {});
     for (int i = 0; i < RowSnapshot::maxNotes; ++i)
         dense->notes[i] = { 0.0, 100.0, i % 128, 100, 1 + (i / 128) % 16, 0 };
@@ -306,12 +311,21 @@ TEST (RowSnapshotPlayer, BoundsHoldForDenseClips)
 
     auto player = std::make_unique<RowSnapshotPlayer>();
     const int blockLength = samplesBetween (0.0, 1.25);
-    const auto events = render (*player, *dense, playingAt (0.0), blockLength, TransportDomain::host, false, 1 << 20);
-    EXPECT_EQ (player->getNoteOnsInBlock(), 5 * RowSnapshot::maxNotes);
+    const int blocksToFill = RowSnapshotPlayer::maxHeldNotes / RowSnapshotPlayer::maxNoteOnsPerBlock;
+    for (int b = 0; b < blocksToFill; ++b)
+    {
+        render (*player, *dense, playingAt (1.25 * b), blockLength, TransportDomain::host, false, 1 << 20);
+        EXPECT_EQ (player->getNoteOnsInBlock(), RowSnapshotPlayer::maxNoteOnsPerBlock) << "block " << b;
+        EXPECT_GT (player->getDroppedEventsInBlock(), 0) << "block " << b;
+    }
+    EXPECT_EQ (player->getNumHeldNotes(), RowSnapshotPlayer::maxHeldNotes);
+    const auto events = render (*player, *dense, playingAt (1.25 * blocksToFill), blockLength, TransportDomain::host,
+                                false, 1 << 20);
+    EXPECT_EQ (player->getNoteOnsInBlock(), RowSnapshotPlayer::maxNoteOnsPerBlock);
     EXPECT_EQ (player->getNumHeldNotes(), RowSnapshotPlayer::maxHeldNotes);
     const auto lastSampleOffs = std::count_if (events.begin(), events.end(), [&] (const Event& e)
                                                { return e.kind == Event::noteOff && e.sample == blockLength - 1; });
-    EXPECT_EQ (lastSampleOffs, RowSnapshot::maxNotes);
+    EXPECT_EQ (lastSampleOffs, RowSnapshotPlayer::maxNoteOnsPerBlock);
 
     // A loop far shorter than a block: at most 64 repetitions of a note.
     auto tiny = makeClip (2, 2, 0.001, { { 0.0, 0.0005, 60 } });
@@ -365,6 +379,60 @@ TEST (RowSnapshotPlayer, FullBufferDropsNoteOnsFirstAndNeverGrows)
         EXPECT_EQ (noteOns + dropped, RowSnapshot::maxNotes) << c.name;
         EXPECT_EQ (noteOffs, noteOns) << c.name << ": every note ends";
         EXPECT_EQ (player->getNumHeldNotes(), 0) << c.name;
+    }
+}
+
+// A snapshot another process wrote may loop its notes every 1e-6 beats: a
+// block renders a bounded number of notes whatever the loop, the rest
+// dropped and counted, while the same notes in a loop of 4 beats all play.
+TEST (RowSnapshotPlayer, ABlockRendersABoundedNumberOfNotesWhateverTheLoop)
+{
+    struct Case { const char* fixture; int blockLength; };
+    const Case cases[] = { { "row_snapshot__slow-tiny-loop-250-notes.bin", 511 },
+                           { "row_snapshot__timeout-fuzzer-tiny-loop.bin", 61 } };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile (c.fixture).loadFileAsData (bytes)) << c.fixture;
+        auto tiny = std::make_unique<RowSnapshot> (RowSnapshot::empty());
+        std::memcpy (tiny.get(), bytes.getData(), std::min (bytes.getSize(), sizeof (RowSnapshot)));
+        tiny->sanitize();
+        ASSERT_LT (tiny->length, 1.0e-5) << c.fixture;
+        ASSERT_GE (tiny->noteCount, 250) << c.fixture;
+
+        auto fourBeats = std::make_unique<RowSnapshot> (*tiny);
+        fourBeats->length = 4.0;
+        for (int i = 0; i < fourBeats->noteCount; ++i)
+            fourBeats->notes[i].start = 4.0 * i / fourBeats->noteCount;
+
+        for (const auto* clip : { tiny.get(), fourBeats.get() })
+        {
+            auto player = std::make_unique<RowSnapshotPlayer>();
+            int dropped = 0, noteOns = 0;
+            double position = 0.0;
+            for (int b = 0; b < 8; ++b, position += c.blockLength / samplesPerBeatAt120)
+            {
+                juce::MidiBuffer out;
+                out.ensureSize (blockBufferBytes);
+                player->renderBlock (*clip, playingAt (position), c.blockLength, sampleRate, out, false,
+                                     TransportDomain::host, false);
+                EXPECT_LE (player->getNoteOnsInBlock(), RowSnapshotPlayer::maxNoteOnsPerBlock) << c.fixture;
+                EXPECT_LE ((int) eventsOf (out).size(), 2 * RowSnapshotPlayer::maxNoteOnsPerBlock + 1) << c.fixture;
+                dropped += player->getDroppedEventsInBlock();
+                noteOns += player->getNoteOnsInBlock();
+            }
+            if (clip == tiny.get())
+            {
+                EXPECT_GT (dropped, 0) << c.fixture;
+            }
+            else
+            {
+                // 8 blocks of c.blockLength samples at 120 BPM, notes spread evenly over 4 beats.
+                const double beats = 8 * c.blockLength / samplesPerBeatAt120;
+                EXPECT_EQ (dropped, 0) << c.fixture;
+                EXPECT_NEAR (noteOns, beats / 4.0 * clip->noteCount, 1.0) << c.fixture;
+            }
+        }
     }
 }
 

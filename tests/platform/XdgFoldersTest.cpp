@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,25 @@ TEST (XdgFolders, userFoldersComeFromTheEnvironmentThenUserDirsFileThenHome)
 
     ::setenv ("XDG_MUSIC_DIR", "$HOME/FromEnv", 1);
     EXPECT_EQ (XdgFolders::musicFolder(), home.home().getChildFile ("FromEnv"));
+}
+
+// The file's lines are the user's text: an entry whose bytes are not UTF-8
+// (an overlong form) names no folder, and the default stands; the other
+// entries of the file are still read.
+TEST (XdgFolders, aUserDirsEntryThatIsNotUtf8NamesNoFolder)
+{
+    corvane::test::ScopedTestHome home;
+    const auto userDirs = home.configHome().getChildFile ("user-dirs.dirs");
+    ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile ("user_dirs__invalid-utf8-overlong").copyFileTo (userDirs));
+    EXPECT_EQ (XdgFolders::downloadsFolder(), home.home().getChildFile ("Downloads"));
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (userDirs.loadFileAsData (bytes));
+    const char* music = "\n  XDG_MUSIC_DIR=\"/srv/m\xc3\xbasica\"\n";
+    bytes.append (music, std::strlen (music));
+    ASSERT_TRUE (userDirs.replaceWithData (bytes.getData(), bytes.getSize()));
+    EXPECT_EQ (XdgFolders::downloadsFolder(), home.home().getChildFile ("Downloads"));
+    EXPECT_EQ (XdgFolders::musicFolder().getFullPathName(), juce::String::fromUTF8 ("/srv/m\xc3\xbasica"));
 }
 
 TEST (XdgFolders, reportsGoToDownloadsThenTheDesktopAndNeverTheHomeFolder)

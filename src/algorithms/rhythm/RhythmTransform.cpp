@@ -1,6 +1,7 @@
 #include "algorithms/rhythm/RhythmTransform.h"
 
 #include "algorithms/VariationFileWriter.h"
+#include "algorithms/VariationOutputFile.h"
 #include "algorithms/rhythm/DrumRoles.h"
 #include "algorithms/rhythm/FamilyPatternApplication.h"
 #include "analysis/read/MidiMetaEvents.h"
@@ -72,6 +73,11 @@ RhythmSource loadRhythmSource (const juce::File& file)
     if (! load.ok)
     {
         source.error = load.opened ? "Cannot parse MIDI file" : "Cannot open source file";
+        return source;
+    }
+    if (! VariationOutputFile::sourceTimesFit (midi))
+    {
+        source.error = VariationOutputFile::sourceTimesError();
         return source;
     }
 

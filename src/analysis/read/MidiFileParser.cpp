@@ -114,50 +114,28 @@ bool hasDataByteAbove127 (const juce::MidiMessage& message) noexcept
     one time; nothing when stopped. */
 std::optional<juce::MidiMessageSequence> readTrack (const juce::uint8* data, int size, const StopCheck& shouldStop)
 {
-    double time = 0;
-    juce::uint8 lastStatusByte = 0;
     int sinceCheck = 0;
     juce::MidiMessageSequence track;
 
-    while (size > 0)
+    const bool stopped = walkTrackEvents (data, size, [&] (juce::MidiMessage& message, size_t, juce::int64)
     {
         if (++sinceCheck == eventsBetweenStopChecks)
         {
             sinceCheck = 0;
             if (shouldStop && shouldStop())
-                return std::nullopt;
+                return false;
         }
         WorkCount::add();
-
-        const auto delay = juce::MidiMessage::readVariableLengthValue (data, size);
-        if (! delay.isValid())
-            break;
-
-        data += delay.bytesUsed;
-        size -= delay.bytesUsed;
-        time += delay.value;
-
-        if (size <= 0)
-            break;
-
-        int messageSize = 0;
-        juce::MidiMessage message (data, size, messageSize, lastStatusByte, time);
-        if (messageSize <= 0)
-            break;
-
-        size -= messageSize;
-        data += messageSize;
-
-        const auto firstByte = *message.getRawData();
-        if ((firstByte & 0xf0) != 0xf0)
-            lastStatusByte = firstByte;
 
         // Times never go back within a chunk, so every event is appended;
         // but not a channel message with a data byte above 127, which names
         // no note, controller or value (JUCE keeps "90 FB 40" as note 251).
         if (! hasDataByteAbove127 (message))
             track.addEvent (std::move (message));
-    }
+        return true;
+    });
+    if (stopped)
+        return std::nullopt;
 
     // The sort cannot be stopped once begun, so the stop is asked for just
     // before it: a track read in full may take seconds to sort.

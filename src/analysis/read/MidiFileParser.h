@@ -40,6 +40,45 @@ enum class MidiParseOutcome
     stopped     // the stop check said so
 };
 
+/** Walks the events of one track chunk's `size` bytes as the parser reads
+    them: a delay, then a message read by JUCE's MidiMessage with the running
+    status (which a meta or system message leaves as it was). Calls
+    onEvent (message, offset of the message's first byte in data, tick) for
+    each, with the message's time stamp its tick, until the chunk ends, a
+    delay or a message is cut short, or onEvent returns false; then returns
+    whether onEvent stopped it. Ticks are counted in 64 bits. */
+template <typename OnEvent>
+bool walkTrackEvents (const juce::uint8* data, int size, OnEvent&& onEvent)
+{
+    const auto* const start = data;
+    juce::int64 tick = 0;
+    juce::uint8 lastStatusByte = 0;
+    while (size > 0)
+    {
+        const auto delay = juce::MidiMessage::readVariableLengthValue (data, size);
+        if (! delay.isValid())
+            break;
+        data += delay.bytesUsed;
+        size -= delay.bytesUsed;
+        tick += delay.value;
+        if (size <= 0)
+            break;
+
+        int messageSize = 0;
+        juce::MidiMessage message (data, size, messageSize, lastStatusByte, (double) tick);
+        if (messageSize <= 0)
+            break;
+        const auto firstByte = *message.getRawData();
+        if ((firstByte & 0xf0) != 0xf0)
+            lastStatusByte = firstByte;
+        if (! onEvent (message, (size_t) (data - start), tick))
+            return true;
+        size -= messageSize;
+        data += messageSize;
+    }
+    return false;
+}
+
 /** Parses `size` bytes at `data` into `into` (replaced; left empty unless
     parsed) and sets fileType to the header's format when parsed. Counts one
     WorkCount step per event read. */

@@ -31,7 +31,9 @@ const juce::MidiMessage* findEarliestTempoEvent (const juce::MidiFile& file)
     return earliest;
 }
 
-int clampedMicroseconds (double micros)
+} // namespace
+
+int clampedTempoMicroseconds (double micros)
 {
     // Compared before rounding so that a huge or non-finite value cannot
     // overflow the conversion.
@@ -41,7 +43,6 @@ int clampedMicroseconds (double micros)
         return (int) maxMicrosecondsPerQuarter;
     return (int) std::lround (micros);
 }
-} // namespace
 
 std::optional<double> getFirstTempoBpm (const juce::MidiFile& file)
 {
@@ -78,13 +79,17 @@ void setFileTempo (juce::MidiFile& file, double bpm)
                     continue;
 
                 const double seconds = corvane::midimeta::tempoSecondsPerQuarter (m);
-                const int micros = clampedMicroseconds (seconds * 1000000.0 * *firstBpm / target);
-                m = juce::MidiMessage::tempoMetaEvent (micros).withTimeStamp (m.getTimeStamp());
+                const int micros = clampedTempoMicroseconds (seconds * 1000000.0 * *firstBpm / target);
+                // Copied, not moved, in: JUCE 7.0.5's move assignment never
+                // frees the heap copy of a long event it replaces (a tempo
+                // event of 67 bytes, say).
+                const auto replacement = juce::MidiMessage::tempoMetaEvent (micros).withTimeStamp (m.getTimeStamp());
+                m = replacement;
             }
         }
         else if (t == 0)
         {
-            track.addEvent (juce::MidiMessage::tempoMetaEvent (clampedMicroseconds (60000000.0 / target)));
+            track.addEvent (juce::MidiMessage::tempoMetaEvent (clampedTempoMicroseconds (60000000.0 / target)));
             track.sort();
         }
 
@@ -94,7 +99,7 @@ void setFileTempo (juce::MidiFile& file, double bpm)
     if (! firstBpm.has_value() && result.getNumTracks() == 0)
     {
         juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::tempoMetaEvent (clampedMicroseconds (60000000.0 / target)));
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (clampedTempoMicroseconds (60000000.0 / target)));
         result.addTrack (track);
     }
 

@@ -15,6 +15,10 @@ std::optional<double> getFirstTempoBpm (const juce::MidiFile& file);
     nothing when it cannot be read either. */
 std::optional<double> readFirstTempoBpm (const juce::File& file);
 
+/** Microseconds per quarter note held to what a tempo event can carry
+    (1..16,777,215); below 1 or not a number gives 1. */
+int clampedTempoMicroseconds (double micros);
+
 /** Sets the file's tempo to `bpm` (a value not above 0 counts as 120).
 
     With a tempo event, every tempo event is scaled so that the earliest one

@@ -285,7 +285,7 @@ bool CorvaneDatabase::ScanStaging::readBack (juce::int64 order, ScannedFileRecor
     const auto melody = blob (22);
     fingerprint.melodyIntervals.assign (melody.begin(), melody.end());
     const auto rhythm = blob (23);
-    fingerprint.rhythmOnsets = GalaxyBlobCodec::decodeRhythm (rhythm.data(), rhythm.size());
+    fingerprint.rhythmOnsets = GalaxyBlobCodec::decodeRhythm (rhythm.data(), rhythm.size(), melody.size());
     fingerprint.chordDegrees = blob (24);
     fingerprint.chordCount = (juce::uint8) s.columnInt (25);
     fingerprint.articulationScore = (juce::uint8) s.columnInt (26);

@@ -79,7 +79,8 @@ std::unique_ptr<MidiFingerprint> CorvaneDatabase::getFingerprint (juce::int64 fi
     if (statement.columnInt (4) == 1)
     {
         const auto compressed = columnBytes (statement.get(), 3);
-        fingerprint->rhythmOnsets = GalaxyBlobCodec::decodeRhythm (compressed.data(), compressed.size());
+        fingerprint->rhythmOnsets = GalaxyBlobCodec::decodeRhythm (compressed.data(), compressed.size(),
+                                                                   fingerprint->melodyIntervals.size());
     }
     else
     {

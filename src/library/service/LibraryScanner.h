@@ -291,6 +291,10 @@ public:
         to "corrupted.log". */
     static void addCorruptFile (ScanSharedState& shared, const juce::String& path, const juce::String& reason);
 
+    /** How the reason of a refusal caused by time, not by the file's bytes,
+        ends: such a file is not remembered, and the next scan reads it. */
+    static constexpr const char* readAgainAtTheNextScan = "; it is read again at the next scan";
+
     //==============================================================================
     // Writes, deletes and the delete guard (LibraryScannerWrites.cpp). Static:
     // they run on whatever thread owns the connection given.

@@ -38,6 +38,25 @@ juce::String cannotReadReason (int systemError)
     return "Cannot read file: " + corvane::platform::systemErrorText (systemError);
 }
 
+/** Seconds with one decimal, as the reasons give them. */
+juce::String secondsText (double ms)
+{
+    return juce::String (ms / 1000.0, 1);
+}
+
+// A refusal caused by time, not by the bytes: it says so, and the file is read
+// again by the next scan (it is not remembered as refused).
+juce::String workedTooLongReason (double workMs, double allowedMs)
+{
+    return "Too many notes to analyse in time (" + secondsText (workMs) + " s of work, " + secondsText (allowedMs)
+           + " s allowed)" + LibraryScanner::readAgainAtTheNextScan;
+}
+
+juce::String waitedTooLongReason()
+{
+    return juce::String ("File read timed out waiting for the file system") + LibraryScanner::readAgainAtTheNextScan;
+}
+
 juce::String tooLargeReason (juce::int64 size)
 {
     return "File too large: " + juce::String (size) + " bytes (the limit is "
@@ -233,11 +252,10 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     const auto modifiedAtRead = nameCheck.modifiedMs;
 
     // A refusal of what was read is remembered with these stamps, so the
-    // file is not read again until it changes; that includes a file that
-    // took more work than it is allowed, which it will take at every try. A
-    // read that failed for a passing reason is not (a slow share, a cancel,
-    // out of memory): remembering it would keep a sound file out of the
-    // library until it was touched.
+    // file is not read again until it changes. A read that failed for a
+    // passing reason is not (a slow share, a cancel, out of memory, work past
+    // its allowance on a busy machine): remembering it would keep a sound
+    // file out of the library until it was touched.
     auto refuseContent = [&] (const juce::String& reason, bool remember = true)
     {
         if (remember)
@@ -245,7 +263,7 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
         return refuse (reason);
     };
 
-    auto read = corvane::readCheckedMidiFileWithTimeout (file, reads);
+    auto read = corvane::readCheckedMidiFileWithTimeout (file, reads, nameCheck.size);
     if (read.failure == corvane::TimedReadFailure::unreadable)
         return refuseUnreadable (read.systemError);
     if (read.failure == corvane::TimedReadFailure::truncated)
@@ -256,6 +274,9 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     {
         if (read.failure == corvane::TimedReadFailure::timedOut && reads.cancelled && reads.cancelled())
             return std::nullopt;   // given up for the pass's cancel: nothing is wrong with the file
+        if (read.failure == corvane::TimedReadFailure::timedOut)
+            return refuseContent (read.overran ? workedTooLongReason (read.workMs, read.allowedWorkMs) : waitedTooLongReason(),
+                                  false);
         if (nameCheck.verdict == NameVerdict::tooSmall)
             return refuseContent (reasonFormat, ! read.transient);
         return refuseContent (read.failure == corvane::TimedReadFailure::invalidHeader ? reasonHeader : reasonRead,
@@ -273,11 +294,11 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     // The description keeps to an allowance of work of its own
     // (describeAllowanceMs): a file that parses in time but would cost
     // minutes to describe must not hold the scan either. It is refused as a
-    // read that took too long, and remembered as such, so no later pass
-    // tries it again until it changes. Each step is linear in the file's
-    // events; the work is looked at between them and, inside the conversion
-    // to seconds, every few thousand events. A cancel stops it the same way
-    // but records nothing: the pass is ending.
+    // read that took too long, which the next scan tries again (the work is
+    // CPU time, which the machine's load stretches). Each step is linear in
+    // the file's events; the work is looked at between them and, inside the
+    // conversion to seconds, every few thousand events. A cancel stops it
+    // the same way but records nothing: the pass is ending.
     const corvane::WorkMeter describing (reads.workClockMs);
     const auto describeAllowance = corvane::describeAllowanceMs (read);
     const auto wasCancelled = [&reads] { return reads.cancelled && reads.cancelled(); };
@@ -285,7 +306,7 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     auto refuseOverrun = [&]
     {
         if (! wasCancelled())
-            refuseContent (reasonRead);
+            refuseContent (workedTooLongReason (describing.workMs(), describeAllowance), false);
         return std::nullopt;
     };
 

@@ -54,10 +54,17 @@ juce::String LibraryScanner::formatCorruptFilesReport (const std::vector<std::pa
         const auto n = juce::String ((juce::int64) entries.size());
         lines.add ("Found " + n + " corrupted file(s):");
         lines.add ({});
+        int notReadInTime = 0;
         for (const auto& entry : entries)
+        {
             lines.add (entry.first + "; " + entry.second);
+            notReadInTime += entry.second.endsWith (readAgainAtTheNextScan) ? 1 : 0;
+        }
         lines.add ({});
         lines.add ("Summary: Found " + n + " corrupted files.");
+        // Those refused for time, not for their bytes, are no corrupt files.
+        if (notReadInTime > 0)
+            lines.add ("Not read in time, and read again at the next scan: " + juce::String (notReadInTime));
     }
     return lines.joinIntoString ("\n");
 }

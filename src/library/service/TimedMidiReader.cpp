@@ -111,14 +111,18 @@ struct ReadState final : MidiLoadStop
         overrun for good. */
     bool workedOut() noexcept
     {
-        overran = overran || (work && work->hasReached (allowedWorkMs));
+        if (! overran && work && work->hasReached (allowedWorkMs))
+        {
+            overran = true;
+            workMs = work->workMs();   // what it had worked when it was stopped
+        }
         return overran;
     }
 
     void markDone()
     {
         if (work)
-            workMs = work->workMs();
+            workMs = juce::jmax (workMs, work->workMs());
         overran = overran || workMs >= allowedWorkMs;
         done.store (true, std::memory_order_release);
         bool wake = false;
@@ -335,6 +339,9 @@ TimedMidiRead parseOnCaller (const juce::File& file, juce::MemoryBlock& bytes, d
         bool cancelled = false, overran = false;
     };
 
+    // The bytes are known now: the parse may take what their size allows.
+    result.allowedWorkMs = juce::jmax (result.allowedWorkMs,
+                                       allowedReadWorkMs (file.getFullPathName(), (juce::int64) bytes.getSize(), settings));
     CallerParse parse (settings, result.allowedWorkMs - workSoFarMs);
     auto midi = std::make_unique<juce::MidiFile>();
     bool ok = false, threw = false;
@@ -355,7 +362,8 @@ TimedMidiRead parseOnCaller (const juce::File& file, juce::MemoryBlock& bytes, d
     if (parse.cancelled || (! threw && (parse.overran || result.workMs >= result.allowedWorkMs)))
     {
         result.failure = TimedReadFailure::timedOut;
-        result.transient = parse.cancelled;
+        result.transient = true;
+        result.overran = ! parse.cancelled;
         result.error = timedOutText;
         result.wholeFileParse = false;
         return result;
@@ -413,7 +421,8 @@ bool readCachedOnCaller (const juce::File& file, juce::MemoryBlock& bytes)
     }
 }
 
-TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& settings, bool checkHeaderFirst)
+TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& settings, bool checkHeaderFirst,
+                        juce::int64 knownBytes)
 {
     // The process-wide pool's own reads only: a seam's read, or one on a
     // pool of the caller's, goes through the pool as it asks.
@@ -435,12 +444,13 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
 
     auto& pool = settings.pool != nullptr ? *settings.pool : readerPool();
     const int allowedMs = allowedReadTimeMs (file.getFullPathName(), settings);
+    const double allowedWorkMs = allowedReadWorkMs (file.getFullPathName(), knownBytes, settings);
     auto clock = [&settings] { return timedReadNowMs (settings); };
     // The waits are timed from before the job can start.
     double last = clock();
     double waitedMs = 0.0;
 
-    auto state = std::make_shared<ReadState> ((double) allowedMs, settings.workClockMs);
+    auto state = std::make_shared<ReadState> (allowedWorkMs, settings.workClockMs);
     auto job = pool.submit ([state, file, checkHeaderFirst, load = settings.load, jobStarted = settings.jobStarted]
     {
         state->startWork();
@@ -548,11 +558,12 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
     });
 
     TimedMidiRead result;
-    result.allowedWorkMs = (double) allowedMs;
-    auto timedOut = [&result] (bool transient)
+    result.allowedWorkMs = allowedWorkMs;
+    auto timedOut = [&result] (bool overran)
     {
         result.failure = TimedReadFailure::timedOut;
-        result.transient = transient;
+        result.transient = true;
+        result.overran = overran;
         result.error = timedOutText;
         return std::move (result);
     };
@@ -587,7 +598,7 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
         {
             if (! state->stopAndWaitForParse())
                 pool.abandon (job);
-            return timedOut (true);
+            return timedOut (false);
         }
 
         if (isDone)
@@ -597,7 +608,7 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
             // allowed work at its last step counts as timed out. A load that
             // threw says nothing about the file.
             if (state->overran)
-                return timedOut (state->loadThrew);
+                return timedOut (! state->loadThrew);
             if (state->bytesToParse)
                 return parseOnCaller (file, state->bytes, state->workMs, settings, std::move (result));
             result.failure = state->failure;
@@ -605,6 +616,7 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
             result.file = std::move (state->file);
             result.wholeFileParse = state->wholeFileParse && result.file != nullptr;
             result.transient = result.failure == TimedReadFailure::timedOut || state->loadThrew;
+            result.overran = false;
             if (result.failure == TimedReadFailure::parseFailed)
                 result.error = parseFailedText;
             else if (result.failure == TimedReadFailure::unreadable)
@@ -650,6 +662,13 @@ double describeAllowanceMs (const TimedMidiRead& read)
     return juce::jmax (read.allowedWorkMs, describeWorkPerParseWork * read.workMs);
 }
 
+double allowedReadWorkMs (const juce::String& fullPath, juce::int64 fileBytes, const TimedReadSettings& settings)
+{
+    constexpr double bytesPerMiB = 1024.0 * 1024.0;
+    return juce::jmax ((double) allowedReadTimeMs (fullPath, settings),
+                       settings.workMsPerMiB * (double) juce::jmax ((juce::int64) 0, fileBytes) / bytesPerMiB);
+}
+
 int allowedReadTimeMs (const juce::String& fullPath, const TimedReadSettings& settings)
 {
     const bool network = settings.isNetworkPath ? settings.isNetworkPath (fullPath)
@@ -660,14 +679,15 @@ int allowedReadTimeMs (const juce::String& fullPath, const TimedReadSettings& se
 std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error,
                                                          const TimedReadSettings& settings)
 {
-    auto read = runTimed (file, settings, false);
+    auto read = runTimed (file, settings, false, -1);
     error = read.error;
     return std::move (read.file);
 }
 
-TimedMidiRead readCheckedMidiFileWithTimeout (const juce::File& file, const TimedReadSettings& settings)
+TimedMidiRead readCheckedMidiFileWithTimeout (const juce::File& file, const TimedReadSettings& settings,
+                                              juce::int64 knownBytes)
 {
-    return runTimed (file, settings, true);
+    return runTimed (file, settings, true, knownBytes);
 }
 
 MidiFileNameCheck checkMidiFileName (const juce::File& file)

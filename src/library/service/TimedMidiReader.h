@@ -20,10 +20,14 @@
 // the calling thread. The read's allowed time (5 s, 10 s on a network file
 // system) is counted in two ways, neither of which a stall of the whole
 // process (a debugger, a suspended session, a loaded machine) uses up:
-//   - work: the CPU time of the reading and the parse. A parse that has
-//     worked its allowed time stops itself within a bounded number of
-//     steps, with its memory freed. Such a file costs that much on every
-//     try, so its refusal may be remembered (transient is false).
+//   - work: the CPU time of the reading and the parse, which is linear in
+//     the file's bytes; a large file is allowed more (workMsPerMiB for each
+//     MiB, so every file within the size limit is read even on a machine
+//     whose load stretches each thread's CPU time several times over). A
+//     parse that has worked its allowance stops itself within a bounded
+//     number of steps, with its memory freed. CPU time grows with the
+//     machine's load, not only with the file, so such a refusal is not
+//     remembered either (transient, overran): the next scan reads it again.
 //   - waiting on what is outside the process: the wall-clock time a pool's
 //     job spends in the file system, and time in the pool's queue while
 //     every reader thread is stuck in such a wait. A read blocked in the
@@ -58,6 +62,11 @@ struct TimedReadSettings
 {
     int localTimeoutMs = 5000;
     int networkTimeoutMs = 10000;
+
+    /** The work a file may take for each MiB of it, where that is more than
+        the time-out: 50 s for a file at the size limit, several times what
+        its read and description take on a loaded machine. */
+    double workMsPerMiB = 1000.0;
 
     /** Empty: the mount's file-system type decides (platform NetworkPath). */
     std::function<bool (const juce::String& fullPath)> isNetworkPath;
@@ -118,12 +127,16 @@ struct TimedMidiRead
         file again. False for a salvaged file and for a load seam's read. */
     bool wholeFileParse = false;
 
-    /** The failure says nothing about the file: the read waited out its
-        time on the file system or the pool, was cancelled, or the load gave
-        up on its own (out of memory, say). Another try may well read it, so
-        such a refusal is not remembered. A read that worked its allowed
-        time is not transient. */
+    /** The failure says nothing certain about the file: the read waited
+        out its time on the file system or the pool, was cancelled, worked
+        past its allowance (the machine's load stretches CPU time), or the
+        load gave up on its own (out of memory, say). Another try may well
+        read it, so such a refusal is not remembered. */
     bool transient = false;
+
+    /** Timed out because the work passed its allowance (workMs against
+        allowedWorkMs), not because it waited. */
+    bool overran = false;
 
     /** The work the read's job did (workClockMs on the reader thread) and
         the work it was allowed. */
@@ -167,6 +180,10 @@ double describeAllowanceMs (const TimedMidiRead& read);
 /** The allowed time for a path under the settings. */
 int allowedReadTimeMs (const juce::String& fullPath, const TimedReadSettings& settings);
 
+/** The work a read of a file of `fileBytes` may take: its allowed time, or
+    workMsPerMiB for each MiB of it, whichever is more. */
+double allowedReadWorkMs (const juce::String& fullPath, juce::int64 fileBytes, const TimedReadSettings& settings);
+
 /** Parses the file on the reader pool within its allowed time. Returns the file, or
     null with error "Invalid MIDI file format", "File read timed out", or the
     system's words when the file could not be opened. */
@@ -174,8 +191,11 @@ std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file,
                                                          const TimedReadSettings& settings = {});
 
 /** The scanner's read: the header walk and then the parse, both on the
-    reader pool and both within one allowed time. */
-TimedMidiRead readCheckedMidiFileWithTimeout (const juce::File& file, const TimedReadSettings& settings = {});
+    reader pool and both within one allowed time. `knownBytes` is the file's
+    size when the caller has looked (the work allowed grows with it); else
+    the size read decides the parse's allowance. */
+TimedMidiRead readCheckedMidiFileWithTimeout (const juce::File& file, const TimedReadSettings& settings = {},
+                                              juce::int64 knownBytes = -1);
 
 /** What the name and the file system say about a file before it is opened. */
 struct MidiFileNameCheck

@@ -29,12 +29,10 @@ juce::String trackNameFor (const juce::String& stem, int index, int numTracks)
     could not be written. */
 bool writeNamedTracks (const juce::MidiFile& source, const juce::String& stem, const juce::File& destination)
 {
+    // The division as the header held it, a time-code one too (JUCE's
+    // setSmpteTimeFormat shifts a negative value left).
     juce::MidiFile named;
-    const auto timeFormat = source.getTimeFormat();
-    if (timeFormat > 0)
-        named.setTicksPerQuarterNote (timeFormat);
-    else
-        named.setSmpteTimeFormat (-(timeFormat >> 8), timeFormat & 0xff);
+    named.setTicksPerQuarterNote (source.getTimeFormat());
 
     const int numTracks = source.getNumTracks();
     for (int i = 0; i < numTracks; ++i)

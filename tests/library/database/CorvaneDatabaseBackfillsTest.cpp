@@ -44,7 +44,8 @@ protected:
             sqlite3_prepare_v2 (c, "SELECT rhythm_onsets FROM midi_fingerprints WHERE file_id = ?", -1, &s, nullptr);
             sqlite3_bind_int64 (s, 1, id);
             if (sqlite3_step (s) == SQLITE_ROW)
-                values = GalaxyBlobCodec::decodeRhythm (sqlite3_column_blob (s, 0), (size_t) sqlite3_column_bytes (s, 0));
+                values = GalaxyBlobCodec::decodeRhythm (sqlite3_column_blob (s, 0), (size_t) sqlite3_column_bytes (s, 0),
+                                                       size_t (1) << 20);
             sqlite3_finalize (s);
         });
         return values;

@@ -347,10 +347,13 @@ TEST (CorvaneDatabaseSimilarFiles, RhythmModeRanksFilesByTheirLikenessToASteadyS
         swung.push_back (i % 2 == 0 ? 640.0f : 320.0f);
         broken.push_back (std::vector<float> { 480, 240, 240, 960, 480, 480, 1440, 480 }[(size_t) i % 8]);
     }
-    lib.add ("twice as many", "", { 1 }, std::vector<float> (64, 240.0f), {});
-    lib.add ("broken", "", { 1 }, broken, {});
-    lib.add ("swung", "", { 1 }, swung, {});
-    lib.add ("eighths at 96 ticks", "", { 1 }, std::vector<float> (32, 96.0f), {});
+    // Each row holds a melody as long as its rhythm, as a scan stores them
+    // (the rhythm is the gaps between the melody's onsets).
+    const auto line = FingerprintLibrary::melody (64, 0);
+    lib.add ("twice as many", "", line, std::vector<float> (64, 240.0f), {});
+    lib.add ("broken", "", line, broken, {});
+    lib.add ("swung", "", line, swung, {});
+    lib.add ("eighths at 96 ticks", "", line, std::vector<float> (32, 96.0f), {});
     lib.add ("no rhythm", "", { 1 }, {}, {});
 
     // Every steady rhythm first, then the others by how close they come to

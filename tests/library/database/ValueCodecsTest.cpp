@@ -4,6 +4,7 @@
 #include "library/database/rules/StoredLists.h"
 
 #include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST (GalaxyBlobCodec, FloatBlobsAreLittleEndianAndExact)
     ASSERT_GE (rhythm.size(), 2u);
     EXPECT_EQ (rhythm[0], 0x78);
     EXPECT_EQ (rhythm[1], 0x9C);
-    EXPECT_EQ (bitsOf (GalaxyBlobCodec::decodeRhythm (rhythm.data(), rhythm.size())), bitsOf (values));
+    EXPECT_EQ (bitsOf (GalaxyBlobCodec::decodeRhythm (rhythm.data(), rhythm.size(), values.size())), bitsOf (values));
 }
 
 TEST (GalaxyBlobCodec, EveryRhythmBlobIsTheOneAFreshCompressorMakesWhateverCameBefore)
@@ -86,9 +87,9 @@ TEST (GalaxyBlobCodec, EmptyListsAndEmptyBlobsMeetWithoutAWord)
     EXPECT_TRUE (GalaxyBlobCodec::encodeFloats ({}).empty());
     EXPECT_TRUE (GalaxyBlobCodec::encodeRhythm ({}).empty());
     EXPECT_TRUE (GalaxyBlobCodec::decodeFloats (nullptr, 0).empty());
-    EXPECT_TRUE (GalaxyBlobCodec::decodeRhythm (nullptr, 8).empty());
+    EXPECT_TRUE (GalaxyBlobCodec::decodeRhythm (nullptr, 8, 2).empty());
     const juce::uint8 any[] = { 1, 2, 3, 4 };
-    EXPECT_TRUE (GalaxyBlobCodec::decodeRhythm (any, 0).empty());
+    EXPECT_TRUE (GalaxyBlobCodec::decodeRhythm (any, 0, 1).empty());
     EXPECT_TRUE (log.lines().empty());
 }
 
@@ -101,7 +102,7 @@ TEST (GalaxyBlobCodec, CorruptBlobsDecodeToNothingAndSaySo)
 
     // A plain f32 blob handed to the rhythm decoder is not a zlib stream.
     const auto plain = GalaxyBlobCodec::encodeFloats ({ 1.0f, 2.0f, 3.0f });
-    EXPECT_TRUE (GalaxyBlobCodec::decodeRhythm (plain.data(), plain.size()).empty());
+    EXPECT_TRUE (GalaxyBlobCodec::decodeRhythm (plain.data(), plain.size(), 3).empty());
     EXPECT_TRUE (log.contains ("GalaxyBlobCodec corrupt zlib rhythm blob size: 12"));
 
     // A stream cut short keeps only a whole number of values, or none.
@@ -110,10 +111,33 @@ TEST (GalaxyBlobCodec, CorruptBlobsDecodeToNothingAndSaySo)
         many[i] = (float) i;
     auto stream = GalaxyBlobCodec::encodeRhythm (many);
     stream.resize (stream.size() / 2);
-    const auto partial = GalaxyBlobCodec::decodeRhythm (stream.data(), stream.size());
+    const auto partial = GalaxyBlobCodec::decodeRhythm (stream.data(), stream.size(), many.size());
     EXPECT_LT (partial.size(), many.size());
     for (size_t i = 0; i < partial.size(); ++i)
         EXPECT_EQ (partial[i], many[i]);
+}
+
+// A rhythm holds no more values than the melody intervals of its row: a
+// stream that inflates past them (64 KiB that inflate to 64 MiB of zeros) is
+// corrupt and is not inflated further.
+TEST (GalaxyBlobCodec, RhythmBlobsInflateNoFurtherThanTheirRowHolds)
+{
+    std::vector<float> values (300);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = (float) i * 0.5f;
+    const auto blob = GalaxyBlobCodec::encodeRhythm (values);
+    EXPECT_EQ (GalaxyBlobCodec::decodeRhythm (blob.data(), blob.size(), 300).size(), 300u);
+    EXPECT_EQ (GalaxyBlobCodec::decodeRhythm (blob.data(), blob.size(), 5000).size(), 300u);
+
+    ScopedLogCapture log;
+    EXPECT_TRUE (GalaxyBlobCodec::decodeRhythm (blob.data(), blob.size(), 299).empty());
+    EXPECT_TRUE (GalaxyBlobCodec::decodeRhythm (blob.data(), blob.size(), 0).empty());
+    EXPECT_TRUE (log.contains ("GalaxyBlobCodec zlib rhythm blob holds more than 299 values: " + juce::String (blob.size()) + " bytes"));
+
+    juce::MemoryBlock bomb;
+    ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile ("blob_codec__zlib-expands-1000x.bin").loadFileAsData (bomb));
+    EXPECT_TRUE (GalaxyBlobCodec::decodeRhythm (bomb.getData(), bomb.getSize(), 4096).empty());
+    EXPECT_TRUE (log.contains ("holds more than 4096 values: 65238 bytes"));
 }
 
 //==============================================================================

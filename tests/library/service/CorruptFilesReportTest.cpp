@@ -27,6 +27,15 @@ TEST (CorruptFilesReport, listsEveryEntryBetweenAFixedHeadAndASummary)
                                     "Summary: Found 2 corrupted files." };
     EXPECT_EQ (juce::StringArray::fromLines (two), expected);
 
+    // Files refused for their time, not their bytes, are counted apart.
+    const juce::String late = juce::String ("Too many notes to analyse in time (61.0 s of work, 50.0 s allowed)")
+                              + LibraryScanner::readAgainAtTheNextScan;
+    const auto withLate = juce::StringArray::fromLines (LibraryScanner::formatCorruptFilesReport (
+        { { "/m/a.mid", "Invalid MIDI file format" }, { "/m/big.mid", late } }, at));
+    EXPECT_EQ (withLate[withLate.size() - 2], "Summary: Found 2 corrupted files.");
+    EXPECT_EQ (withLate[withLate.size() - 1], "Not read in time, and read again at the next scan: 1");
+    EXPECT_TRUE (withLate.contains ("/m/big.mid; " + late));
+
     const auto none = juce::StringArray::fromLines (LibraryScanner::formatCorruptFilesReport ({}, at));
     EXPECT_EQ (none.size(), 5);
     EXPECT_EQ (none[4], "No corrupted files found.");

@@ -368,6 +368,7 @@ corvane::TimedReadSettings readsTimedByWork (const corvane::WorkCount& work)
     corvane::TimedReadSettings reads;
     reads.isNetworkPath = [] (const juce::String&) { return false; };
     reads.workClockMs = [&work] { return (double) work.steps() / 1000.0; };
+    reads.workMsPerMiB = 0.0;   // the time-out alone sets the allowance
     return reads;
 }
 } // namespace
@@ -387,7 +388,8 @@ TEST (ScannedFileAnalysis, theAnalysisAfterTheReadKeepsToTheReadsDeadline)
     ASSERT_GT (wholeAnalysis, 200'000u);
 
     // A deadline a quarter of the way through the analysis: the file is
-    // refused as a read that timed out, and the work ends soon after it.
+    // refused as one that took too long, the work ends soon after it, and
+    // the refusal is left for the next scan to try again.
     work.reset();
     reads.localTimeoutMs = (int) (wholeAnalysis / 4 / 1000);
     ScanSharedState shared;
@@ -395,16 +397,20 @@ TEST (ScannedFileAnalysis, theAnalysisAfterTheReadKeepsToTheReadsDeadline)
     EXPECT_LT (work.steps(), wholeAnalysis / 2) << "the analysis went on past its deadline";
     const auto entries = LibraryScanner::snapshotCorruptFiles (shared);
     ASSERT_EQ (entries.size(), 1u);
-    EXPECT_EQ (entries[0].second, "Failed to parse MIDI data (timeout or corrupted)");
+    EXPECT_TRUE (entries[0].second.startsWith ("Too many notes to analyse in time (")) << entries[0].second;
+    EXPECT_TRUE (entries[0].second.endsWith ("; it is read again at the next scan")) << entries[0].second;
     EXPECT_TRUE (LibraryScanner::isKnownFailedPath (shared, file.getFullPathName()));
+    EXPECT_TRUE (shared.refusedReads.empty());
 }
 
-TEST (ScannedFileAnalysis, aFileThatCostsTooMuchWorkIsRememberedAsRefusedButOneThatWaitedIsNot)
+TEST (ScannedFileAnalysis, aRefusalForTimeSaysSoAndIsLeftToTheNextScanWhileOneForTheBytesIsRemembered)
 {
-    // Remembered refusals are not read again until the file changes. A file
-    // whose parse works past its allowed time will do so at every try, so it
-    // is remembered with the rest; a read that waited out its time on the
-    // file system says nothing about the file, so it must be tried again.
+    // Remembered refusals are not read again until the file changes. A parse
+    // that works past its allowance (CPU time, which a loaded machine
+    // stretches) and a read that waited out its time on the file system say
+    // nothing certain about the file: each is reported with what happened,
+    // not as a corrupt file, and left for the next scan to read again. A
+    // file whose bytes do not parse is remembered.
     const auto folder = freshFolder();
     const auto costly = writeMidi (folder, "costly.mid", simpleSong());
     const auto stalled = writeMidi (folder, "stalled.mid", simpleSong());
@@ -456,13 +462,106 @@ TEST (ScannedFileAnalysis, aFileThatCostsTooMuchWorkIsRememberedAsRefusedButOneT
     const juce::String reason ("Failed to parse MIDI data (timeout or corrupted)");
     const auto entries = LibraryScanner::snapshotCorruptFiles (shared);
     ASSERT_EQ (entries.size(), 3u);
-    EXPECT_EQ (entries[0], std::make_pair (costly.getFullPathName(), reason));
-    EXPECT_EQ (entries[1], std::make_pair (stalled.getFullPathName(), reason));
-    ASSERT_EQ (shared.refusedReads.size(), 2u);
-    EXPECT_EQ (shared.refusedReads[0].filePath, costly.getFullPathName());
-    EXPECT_EQ (shared.refusedReads[0].fileSize, costly.getSize());
+    EXPECT_EQ (entries[0].first, costly.getFullPathName());
+    EXPECT_TRUE (entries[0].second.startsWith ("Too many notes to analyse in time (1000000.0 s of work, 0.2 s allowed)"))
+        << entries[0].second;
+    EXPECT_EQ (entries[1], std::make_pair (stalled.getFullPathName(),
+                                           juce::String ("File read timed out waiting for the file system; "
+                                                         "it is read again at the next scan")));
+    EXPECT_EQ (entries[2], std::make_pair (unparsable.getFullPathName(), reason));
+    ASSERT_EQ (shared.refusedReads.size(), 1u);
+    EXPECT_EQ (shared.refusedReads[0].filePath, unparsable.getFullPathName());
+    EXPECT_EQ (shared.refusedReads[0].fileSize, unparsable.getSize());
     EXPECT_EQ (shared.refusedReads[0].reason, reason);
-    EXPECT_EQ (shared.refusedReads[1].filePath, unparsable.getFullPathName());
+}
+
+namespace
+{
+/** A valid song of `bytes` bytes (within a few hundred): a tempo, notes, and
+    long text events that make up the size without many events to hold. */
+std::vector<std::uint8_t> songOfSize (size_t bytes)
+{
+    std::vector<std::uint8_t> events { 0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 };
+    for (int n = 0; n < 64; ++n)
+        events.insert (events.end(), { 0x00, 0x90, (std::uint8_t) (48 + n % 24), 0x64, 0x60, 0x80, (std::uint8_t) (48 + n % 24), 0x00 });
+    // FF 01, a length of three bytes, the text.
+    constexpr size_t textBytes = 60000;
+    const std::vector<std::uint8_t> text { 0x00, 0xff, 0x01, (std::uint8_t) (0x80 | (textBytes >> 14)),
+                                           (std::uint8_t) (0x80 | ((textBytes >> 7) & 0x7f)), (std::uint8_t) (textBytes & 0x7f) };
+    const size_t framing = 14 + 8 + 4;   // header, track chunk's header, end of track
+    while (framing + events.size() + text.size() + textBytes <= bytes)
+    {
+        events.insert (events.end(), text.begin(), text.end());
+        events.insert (events.end(), textBytes, (std::uint8_t) 'x');
+    }
+    events.insert (events.end(), { 0x00, 0xff, 0x2f, 0x00 });
+    return concat ({ headerChunk (0, 1, 480), chunk ("MTrk", events) });
+}
+} // namespace
+
+// The work a read may take grows with the file: a valid file within the size
+// limit is read however much a loaded machine stretches its parse's CPU
+// time (here 20 s of work, four times the time-out), and a parse that runs
+// past even that allowance is refused for its time, with the figures, and
+// left to the next scan; a small file keeps the time-out.
+TEST (ScannedFileAnalysis, aValidFileWithinTheSizeLimitIsReadHoweverAMachinesLoadStretchesItsWork)
+{
+    const auto folder = freshFolder();
+    const auto nearTheLimit = writeFile (folder, "near the limit.mid", songOfSize (corvane::maxScannableMidiBytes - 1000));
+    ASSERT_LE (nearTheLimit.getSize(), corvane::maxScannableMidiBytes);
+    ASSERT_GT (nearTheLimit.getSize(), corvane::maxScannableMidiBytes - 70'000);
+    const auto small = writeMidi (folder, "small.mid", simpleSong());
+
+    // The work clock reads the given work while the reader thread parses,
+    // and nothing otherwise.
+    static thread_local bool parsing = false;
+    static std::atomic<double> parseWorkMs { 0.0 };
+    corvane::TimedReadSettings reads;
+    reads.isNetworkPath = [] (const juce::String&) { return false; };
+    reads.workClockMs = [] { return parsing ? parseWorkMs.load() : 0.0; };
+    reads.load = [] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop& stop)
+    {
+        parsing = true;
+        const bool ok = loadMidiFileWithRecovery (file, midi, true, &stop).ok;
+        parsing = false;
+        return ok;
+    };
+    const double allowanceAtTheLimit = 1000.0 * (double) nearTheLimit.getSize() / (1024.0 * 1024.0);
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        double parseWorkMs;
+        bool stored;
+    };
+    const Case cases[] = {
+        { "near the limit, a parse stretched to 20 s", nearTheLimit, 20'000.0, true },
+        { "near the limit, a parse past its allowance", nearTheLimit, allowanceAtTheLimit + 1000.0, false },
+        { "a small file, a parse stretched to 20 s", small, 20'000.0, false },
+    };
+    for (const auto& c : cases)
+    {
+        parseWorkMs = c.parseWorkMs;
+        ScanSharedState shared;
+        const auto record = LibraryScanner::analyseFile (c.file, folder.getFullPathName(), 1, {}, {}, &shared, reads);
+        EXPECT_EQ (record.has_value(), c.stored) << c.what;
+        const auto entries = LibraryScanner::snapshotCorruptFiles (shared);
+        EXPECT_TRUE (shared.refusedReads.empty()) << c.what << ": a refusal for time is not remembered";
+        if (c.stored)
+        {
+            EXPECT_TRUE (entries.empty()) << c.what;
+            if (record.has_value())
+                EXPECT_EQ (record->noteCount, 64) << c.what;
+            continue;
+        }
+        ASSERT_EQ (entries.size(), 1u) << c.what;
+        const auto allowed = c.file == small ? 5000.0 : allowanceAtTheLimit;
+        EXPECT_EQ (entries[0].second, "Too many notes to analyse in time (" + juce::String (c.parseWorkMs / 1000.0, 1)
+                                          + " s of work, " + juce::String (allowed / 1000.0, 1)
+                                          + " s allowed); it is read again at the next scan")
+            << c.what;
+    }
 }
 
 TEST (ScannedFileAnalysis, aSalvagedFilesSecondReadKeepsToTheReadsDeadline)
@@ -507,5 +606,6 @@ TEST (ScannedFileAnalysis, aSalvagedFilesSecondReadKeepsToTheReadsDeadline)
     EXPECT_LT (work.steps(), wholeAnalysis - galaxyRead / 2) << "the second read went on past the deadline";
     const auto entries = LibraryScanner::snapshotCorruptFiles (shared);
     ASSERT_EQ (entries.size(), 1u);
-    EXPECT_EQ (entries[0].second, "Failed to parse MIDI data (timeout or corrupted)");
+    EXPECT_TRUE (entries[0].second.startsWith ("Too many notes to analyse in time (")) << entries[0].second;
+    EXPECT_TRUE (shared.refusedReads.empty());
 }

@@ -445,18 +445,21 @@ TEST (LibraryScannerScan, aFileRewrittenWhileItIsReadIsReadAgainByTheNextScan)
 }
 
 /** How "bad.mid" is refused: its parse fails, as a corrupt file's does, or
-    it works past its allowed time, as a file too costly to read does. */
+    it works past its allowed time, as a big file on a loaded machine may. */
 enum class Refusal { parseFails, parseWorksTooLong };
 
 class RefusedFileRescans : public ::testing::TestWithParam<Refusal>
 {
 };
 
-TEST_P (RefusedFileRescans, areReportedAgainWithoutBeingReadUntilTheyChange)
+TEST_P (RefusedFileRescans, areReportedAgainAndReadAgainOnlyWhenChangedOrRefusedForTime)
 {
     // "bad.mid" passes the header walk and is then refused; the load seam
     // counts the reads of each file. The work clock jumps past the allowed
-    // time on the reader thread that parses a costly "bad.mid".
+    // time on the reader thread that parses a costly "bad.mid". A file whose
+    // bytes do not parse is remembered and not read again until it changes;
+    // one refused for its time is read again by every scan, and nothing of
+    // it is remembered.
     static thread_local bool inCostlyParse = false;
     std::mutex readsLock;
     std::map<juce::String, int> reads;
@@ -491,7 +494,10 @@ TEST_P (RefusedFileRescans, areReportedAgainWithoutBeingReadUntilTheyChange)
     const auto folderId = h.addFolder ("music", &folder);
     writeMidi (folder, "good.mid", simpleSong());
     const auto bad = writeMidi (folder, "bad.mid", simpleSong (90.0));
-    const juce::String reason = "Failed to parse MIDI data (timeout or corrupted)";
+    const bool remembered = GetParam() == Refusal::parseFails;
+    const juce::String reason = remembered ? "Failed to parse MIDI data (timeout or corrupted)"
+                                           : "Too many notes to analyse in time (1000000.0 s of work, 5.0 s allowed); "
+                                             "it is read again at the next scan";
 
     enum class Scan { oneFolder, all, allForced };
     struct Step
@@ -521,13 +527,14 @@ TEST_P (RefusedFileRescans, areReportedAgainWithoutBeingReadUntilTheyChange)
         else
             h.scanner->requestScanAll (step.scan == Scan::allForced ? 1 : 0);
         ASSERT_TRUE (h.waitForCompletions (++done)) << step.what;
-        EXPECT_EQ (readsOf ("bad.mid"), step.badReads) << step.what;
+        EXPECT_EQ (readsOf ("bad.mid"), remembered ? step.badReads : (int) done) << step.what;
         EXPECT_EQ (h.last().corrupted, 1) << step.what;
         EXPECT_EQ (h.last().failed, 1) << step.what;
         EXPECT_TRUE (log.contains ("Scan complete: 1 corrupted file(s)")) << step.what;
-        EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), 1) << step.what;
+        EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), remembered ? 1 : 0) << step.what;
     }
     EXPECT_EQ (readsOf ("good.mid"), 2) << "the first scan and the forced one";
+    const int badReadsSoFar = readsOf ("bad.mid");
     EXPECT_TRUE (getCorruptedLogFile().loadFileAsString().contains (bad.getFullPathName() + " - Reason: " + reason));
 
     // Mended: read once more, stored, and no longer remembered as refused.
@@ -535,19 +542,19 @@ TEST_P (RefusedFileRescans, areReportedAgainWithoutBeingReadUntilTheyChange)
     touch();
     h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 0, 0);
     ASSERT_TRUE (h.waitForCompletions (++done));
-    EXPECT_EQ (readsOf ("bad.mid"), 4);
+    EXPECT_EQ (readsOf ("bad.mid"), badReadsSoFar + 1);
     EXPECT_EQ (h.last().added, 1);
     EXPECT_EQ (h.last().corrupted, 0);
     EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), 0);
 
-    // A stored file that turns bad keeps its row and is remembered; once
-    // deleted, both go.
+    // A stored file that turns bad keeps its row and is remembered (when its
+    // bytes are the cause); once deleted, both go.
     badParses = false;
     touch();
     h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 0, 0);
     ASSERT_TRUE (h.waitForCompletions (++done));
-    EXPECT_EQ (readsOf ("bad.mid"), 5);
-    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), 1);
+    EXPECT_EQ (readsOf ("bad.mid"), badReadsSoFar + 2);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), remembered ? 1 : 0);
     EXPECT_TRUE (h.setup.getMidiFileByPath (bad.getFullPathName()).found);
     ASSERT_TRUE (bad.deleteFile());
     h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 0, 0);

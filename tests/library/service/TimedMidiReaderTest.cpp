@@ -477,8 +477,9 @@ TEST (TimedMidiReader, aNetworkPathGetsTheLongerDeadline)
 TEST (TimedMidiReader, theWorkIsTestedBeforeTheResult)
 {
     // A work clock that has always just passed the allowed time: even a read
-    // that is done at its first step counts as timed out, and as a file that
-    // costs too much rather than a passing trouble.
+    // that is done at its first step counts as timed out, as work past its
+    // allowance, which the machine's load may have caused: another try may
+    // read it.
     const auto folder = freshFolder();
     MidiReaderPool pool (1, 0);
     double fakeWork = 0.0;   // read on the reader thread only
@@ -491,7 +492,8 @@ TEST (TimedMidiReader, theWorkIsTestedBeforeTheResult)
     const auto read = readCheckedMidiFileWithTimeout (writeFile (folder, "ok.mid", goodFile()), settings);
     EXPECT_EQ (read.failure, TimedReadFailure::timedOut);
     EXPECT_EQ (read.error, "File read timed out");
-    EXPECT_FALSE (read.transient);
+    EXPECT_TRUE (read.transient);
+    EXPECT_TRUE (read.overran);
     EXPECT_EQ (read.file, nullptr);
 }
 
@@ -646,7 +648,8 @@ TEST (TimedMidiReader, aParseStoppedForItsWorkOrACancelHasFreedItsMemoryWhenTheW
         const auto read = readCheckedMidiFileWithTimeout (file, settings);
         EXPECT_EQ (read.file, nullptr);
         EXPECT_EQ (read.error, "File read timed out");
-        EXPECT_EQ (read.transient, cancel) << "only running out of work is the file's own doing";
+        EXPECT_TRUE (read.transient) << "neither is the file's own doing for certain";
+        EXPECT_EQ (read.overran, ! cancel);
 
         // When the waiter returns, the parse has stopped and given its memory
         // back; the pool's one reader is free for the next file, not stuck.

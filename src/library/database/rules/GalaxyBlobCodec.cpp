@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 std::vector<juce::uint8> GalaxyBlobCodec::encodeFloats (const std::vector<float>& values)
@@ -91,7 +93,7 @@ std::vector<juce::uint8> GalaxyBlobCodec::encodeRhythm (const std::vector<float>
     return out;
 }
 
-std::vector<float> GalaxyBlobCodec::decodeRhythm (const void* data, size_t numBytes)
+std::vector<float> GalaxyBlobCodec::decodeRhythm (const void* data, size_t numBytes, size_t maxValues)
 {
     if (data == nullptr || numBytes == 0)
         return {};
@@ -103,19 +105,35 @@ std::vector<float> GalaxyBlobCodec::decodeRhythm (const void* data, size_t numBy
     stream.next_in = const_cast<Bytef*> (static_cast<const Bytef*> (data));
     stream.avail_in = (uInt) numBytes;
 
+    // One byte past the most the row can hold tells a stream that holds more.
+    const auto maxBytes = maxValues <= (SIZE_MAX - 1) / 4 ? maxValues * 4 : SIZE_MAX - 1;
     std::vector<juce::uint8> out;
     juce::uint8 chunk[16384];
+    bool tooLong = false;
     for (;;)
     {
         stream.next_out = chunk;
-        stream.avail_out = sizeof (chunk);
+        stream.avail_out = (uInt) std::min (sizeof (chunk), maxBytes + 1 - out.size());
+        const auto offered = stream.avail_out;
         const int rc = inflate (&stream, Z_NO_FLUSH);
-        out.insert (out.end(), chunk, chunk + (sizeof (chunk) - stream.avail_out));
+        out.insert (out.end(), chunk, chunk + (offered - stream.avail_out));
+        if (out.size() > maxBytes)
+        {
+            tooLong = true;
+            break;
+        }
         // A damaged stream keeps what it produced before the damage.
         if (rc != Z_OK || (stream.avail_in == 0 && stream.avail_out != 0))
             break;
     }
     inflateEnd (&stream);
+
+    if (tooLong)
+    {
+        juce::Logger::writeToLog ("GalaxyBlobCodec zlib rhythm blob holds more than " + juce::String ((juce::uint64) maxValues)
+                                  + " values: " + juce::String ((juce::uint64) numBytes) + " bytes");
+        return {};
+    }
 
     if (out.empty())
     {

@@ -14,6 +14,11 @@
 //
 // A corrupt blob decodes to an empty list plus one log line; callers treat an
 // empty list as absent data. Stateless; any thread.
+//
+// A rhythm blob is inflated only as far as the list its row can hold: the
+// rhythm is the gaps between the melody's onsets, so a row never holds more
+// rhythm values than melody intervals, and a stream that inflates past that
+// (64 KiB can inflate to 64 MiB) is corrupt and stops there.
 
 #include <juce_core/juce_core.h>
 
@@ -25,5 +30,6 @@ struct GalaxyBlobCodec
     static std::vector<float> decodeFloats (const void* data, size_t numBytes);
 
     static std::vector<juce::uint8> encodeRhythm (const std::vector<float>& values);
-    static std::vector<float> decodeRhythm (const void* data, size_t numBytes);
+    /** At most maxValues values: a stream that holds more is corrupt. */
+    static std::vector<float> decodeRhythm (const void* data, size_t numBytes, size_t maxValues);
 };

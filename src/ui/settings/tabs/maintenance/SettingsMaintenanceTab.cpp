@@ -155,7 +155,7 @@ void SettingsMaintenanceTab::confirmFullScan()
     // Says what the scan does: it runs in the background like every scan,
     // the program stays usable, and unreadable files go to corrupted.log.
     confirmThenRun (juce::translate ("Full Scan"),
-                    juce::translate ("This will re-analyze every file of all added folders.\n\n- Runs in the background; progress shows in the status bar\n- You can keep using Corvane while it runs\n- Files that cannot be read are listed in corrupted.log in the logs folder\n\nThis is recommended for initial library setup.\n\nStart full scan?"),
+                    juce::translate ("This will re-analyze every file of all added folders.\n\n- Runs in the background; progress shows in the status bar\n- You can keep using Corvane while it runs\n- Files that cannot be read are listed in corrupted.log in the logs folder, with the reason; one that took too long to read is read again at the next scan\n\nThis is recommended for initial library setup.\n\nStart full scan?"),
                     juce::translate ("Start Scan"), jobs.fullScan);
 }
 
