@@ -13,8 +13,7 @@ enum class AuditionRefusal
     noReceiverConnected,  // auditions go to a Receiver, and none is bound to this Radude
     noReceiverSelected,   // Receivers are bound, but none is chosen for auditions
     receiverOffline,      // the chosen Receiver is not live and bound to this Radude
-    noAudioDevice,        // the standalone program has no running audio device: no output would sound
-    synthSilent           // auditions go to the built-in synthesiser, and it found no audio output (or SoundFont)
+    noAudioDevice         // the standalone program has no running audio device: no output would sound
 };
 
 /** The three that mean the audition would go to a Receiver nobody hears. */

@@ -250,9 +250,6 @@ public:
     /** Why the last auditionFile or auditionLibraryFile call did not start,
         AuditionRefusal::none when it did. Message thread. */
     AuditionRefusal getLastRefusal() const noexcept { return lastRefusal; }
-    /** Why the synthesiser was silent when the last refusal was synthSilent
-        (it is asked to try again at once, so its own answer changes). */
-    SoundBlock getLastRefusalSound() const { return lastRefusalSound; }
 
     /** True when the clip was handed to the player (it may still wait for
         its launch point); false for a refusal. */
@@ -420,7 +417,6 @@ private:
     juce::String prearmedName;
     bool browserPrestaged = false;
     AuditionRefusal lastRefusal = AuditionRefusal::none;
-    SoundBlock lastRefusalSound;
     // The channels (bit c for channel c) whose program an audition changed
     // on the host's instruments and on each Receiver's (by uuid), not put
     // back on the default since.

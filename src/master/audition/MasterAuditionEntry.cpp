@@ -204,18 +204,6 @@ bool MasterAudition::refuseUnheardAudition (bool askedFor)
         refusal = AuditionRefusal::noAudioDevice;
         why = "no audio device is running (" + device.detail + ")";
     }
-    else if (const auto* engine = auditionOutputs.systemSynthOrNull();
-             auditionOutputTarget.load() == 0 && engine != nullptr && engine->hasOpenFailed()
-             && ! auditionGoesToPreviewDeviceRealTime())
-    {
-        // The last open found no audio output: a clip would play to nobody
-        // and look like playback. The synthesiser tries again meanwhile, so
-        // the next press finds an audio server started since.
-        refusal = AuditionRefusal::synthSilent;
-        lastRefusalSound = whySynthIsSilent();
-        why = "the built-in synth has no audio output (" + lastRefusalSound.detail + ")";
-        synth().requestOpen();
-    }
     else if (auditionOutputTarget.load() == 1)
     {
         refusal = ctx.routing().confirmAuditionReceiver();

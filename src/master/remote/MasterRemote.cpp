@@ -35,7 +35,6 @@ juce::String playRefusalText (AuditionRefusal refusal)
         case AuditionRefusal::noReceiverSelected:  return "no receiver selected";
         case AuditionRefusal::receiverOffline:     return "receiver not live";
         case AuditionRefusal::noAudioDevice:       return "no audio device is running";
-        case AuditionRefusal::synthSilent:         return "the built-in synth has no audio output";
         case AuditionRefusal::none:
         case AuditionRefusal::notStarted:
         default:                                   return "audition not started";
@@ -220,6 +219,16 @@ RemoteAuditionResult MasterRemote::remotePlayFile (const juce::File& file)
     if (const auto why = whyNotReadyYet (RemoteControlTarget::Readiness::play); why.isNotEmpty())
         return RemoteAuditionResult::notReadyYet (why);
 
+    // The synthesiser's last open found no audio output: a clip would play
+    // to nobody, and the caller would take the start for playback. (The
+    // window's own press starts, asks it to open again and says why when it
+    // fails; a remote caller gets the reason at once.)
+    // (No running audio device at all is the entry point's own refusal,
+    // which the window hears of too.)
+    if (ctx.audition().getAuditionOutputTarget() == 0 && ! ctx.audition().whyNoAudioDeviceRuns().blocks()
+        && ctx.audition().checkBuiltInSynth (false) == MasterAudition::SynthCheck::silent)
+        return RemoteAuditionResult::failure (soundBlockEnglishMessage (ctx.audition().whySynthIsSilent()));
+
     auto result = RemoteAuditionResult::success();
     result.route = RemoteStateSnapshot::routeName (ctx.audition().getAuditionOutputTarget());
 
@@ -233,8 +242,6 @@ RemoteAuditionResult MasterRemote::remotePlayFile (const juce::File& file)
     // A start nobody hears is a failure: the caller would take it for playback.
     if (refusal == AuditionRefusal::noAudioDevice)
         return RemoteAuditionResult::failure (soundBlockEnglishMessage (ctx.audition().whyNoAudioDeviceRuns()));
-    if (refusal == AuditionRefusal::synthSilent)
-        return RemoteAuditionResult::failure (soundBlockEnglishMessage (ctx.audition().getLastRefusalSound()));
     if (refusal != AuditionRefusal::none)
         return RemoteAuditionResult::failure (playRefusalText (refusal));
     currentAuditionLibraryId = record.found ? record.id : -1;

@@ -168,18 +168,14 @@ TEST (MasterBuiltInSound, aSynthesiserWithoutAnAudioOutputIsRefusedByTheRemoteCo
     EXPECT_EQ (audition.getAuditionOutputTarget(), 2);
 
     // Chosen in the window all the same: play is refused with the reason
-    // and nothing starts; the window's own press too; get_state says why.
+    // and nothing starts; get_state says why. (The window's own press
+    // starts and asks the synthesiser to open again: its tests see that.)
     audition.setAuditionOutputTarget (0, false);
     rig.work();
     auto played = p.remote().remotePlayFile (file);
     EXPECT_FALSE (played.ok);
     EXPECT_EQ (played.error, words);
     EXPECT_FALSE (p.remote().getRemoteTarget().getPlaybackState().active);
-    rig.work();   // the refusal asked the synthesiser to try again; it failed again
-    EXPECT_FALSE (audition.auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 120.0, false,
-                                         0, nullptr));
-    EXPECT_EQ (audition.getLastRefusal(), AuditionRefusal::synthSilent);
-    rig.work();
     const auto state = RemoteStateSnapshot::build (p.remote().getRemoteTarget());
     EXPECT_EQ (state.state["audition"]["status"].toString(), words);
     EXPECT_FALSE ((bool) state.state["audition"]["playing"]);

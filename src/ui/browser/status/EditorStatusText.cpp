@@ -84,7 +84,6 @@ juce::String auditionRefusalNoticeText (AuditionRefusal refusal)
         case AuditionRefusal::notStarted:
         case AuditionRefusal::noPlayableEvents:
         case AuditionRefusal::noAudioDevice:       // its own words: soundBlockMessage
-        case AuditionRefusal::synthSilent:
         default:                                   return {};
     }
     return TRANS ("Not played: ") + reason;

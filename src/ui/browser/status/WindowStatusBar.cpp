@@ -221,8 +221,6 @@ void WindowStatusBar::buildStatusBar()
             return;
         const auto text = refusal == AuditionRefusal::noAudioDevice
                               ? soundBlockMessage (ctx.processor.audition().whyNoAudioDeviceRuns())
-                          : refusal == AuditionRefusal::synthSilent
-                              ? soundBlockMessage (ctx.processor.audition().getLastRefusalSound())
                               : auditionRefusalNoticeText (refusal);
         if (text.isNotEmpty())
             showStatusNotice (text);
