@@ -69,7 +69,16 @@ void AuditionClip::applyProgram (int newProgram)
     events = std::move (result);
 }
 
-void AuditionClip::startFromGeneralMidiDefaults (int melodicProgram, int volume)
+juce::uint32 AuditionClip::channelsWithProgramChanges() const
+{
+    juce::uint32 channels = 0;
+    for (const auto& e : events)
+        if (const int ch = e.message.getChannel(); ch >= 1 && e.message.isProgramChange())
+            channels |= juce::uint32 { 1 } << ch;
+    return channels;
+}
+
+void AuditionClip::startFromGeneralMidiDefaults (int melodicProgram, int volume, juce::uint32 programChannels)
 {
     volume = juce::jlimit (0, 127, volume);
     constexpr double never = std::numeric_limits<double>::infinity();
@@ -103,7 +112,7 @@ void AuditionClip::startFromGeneralMidiDefaults (int melodicProgram, int volume)
         if (firstNote[c] == never)
             continue;
         result.push_back ({ 0.0, juce::MidiMessage::controllerEvent (ch, 121, 0) });
-        if (! setsProgram[c] && melodicProgram >= 0 && melodicProgram <= 127)
+        if (! setsProgram[c] && melodicProgram >= 0 && melodicProgram <= 127 && (programChannels >> ch & 1) != 0)
             result.push_back ({ 0.0, juce::MidiMessage::programChange (ch, ch == 10 ? 0 : melodicProgram) });
         if (! setsVolume[c])
             result.push_back ({ 0.0, juce::MidiMessage::controllerEvent (ch, 7, volume) });

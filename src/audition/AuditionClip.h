@@ -58,9 +58,14 @@ struct AuditionClip
         plays notes, so nothing an earlier audition left on an instrument
         carries into this one: reset all controllers, `volume` (General MIDI's
         is 100), pan centre and, when `melodicProgram` is 0..127, that program
-        (channel 10: kit 0). A volume, pan or program the clip itself sets on
-        a channel by its first note stays the clip's alone. */
-    void startFromGeneralMidiDefaults (int melodicProgram, int volume = 100);
+        (channel 10: kit 0) on the channels of `programChannels` (bit c for
+        channel c). A volume, pan or program the clip itself sets on a
+        channel by its first note stays the clip's alone. */
+    void startFromGeneralMidiDefaults (int melodicProgram, int volume = 100, juce::uint32 programChannels = ~0u);
+
+    /** The channels (bit c for channel c) with a program change anywhere in
+        the clip. */
+    juce::uint32 channelsWithProgramChanges() const;
 
     /** Stable sort into the event order above. */
     void sortEvents();

@@ -347,10 +347,7 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
         b->ensureSize (general);
     a.liveBuffer.ensureSize ((size_t) juce::jmax (4 * blockLength, 4096));
     for (int r = 0; r < numStackRows; ++r)
-    {
         a.rowBuffers[(size_t) r].ensureSize (general);
-        a.rowScratchBuffers[(size_t) r].ensureSize (general);
-    }
 
     a.auditionHeld.reset();
     a.prevAuditionTarget = {};
@@ -485,9 +482,16 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         a.denominator = host.denominator;
     }
 
-    // 9. Effective transport.
+    // 9. Effective transport. The internal clock keeps the host's tempo
+    // while a host gives one (or gave one: a stopped host still sets the
+    // pace), else the stack set's own; the standalone program has no host,
+    // and its stack always runs at its set's tempo.
     const double customBpm = audition.getCustomInternalGmBpm();
-    const double internalTempo = (renderMode == 2 && customBpm > 0.0) ? customBpm : tempo;
+    const double setTempo = a.stackSetTempo.load (std::memory_order_relaxed);
+    const double hostOrSetTempo = a.lastHostTempo > 0.0 ? tempo : setTempo;
+    const double internalTempo = runsInStandalone                          ? setTempo
+                                 : (renderMode == 2 && customBpm > 0.0) ? customBpm
+                                                                          : hostOrSetTempo;
     TransportSnapshot internalSnapshot;
     {
         const double barLength = a.numerator * 4.0 / (a.denominator < 2 ? 1 : a.denominator);

@@ -13,6 +13,15 @@ namespace
 constexpr double defaultTempo = 120.0;
 constexpr double shortestNoteLength = 0.001;   // quarter notes, for notes of length 0
 
+// Hosts report a block's position rounded to their own tick (960 or 1920 a
+// quarter note is common): taken as it stands, every onset would wander by
+// up to half a tick from block to block. A position within this distance of
+// where the last block ended is that same place; anything farther is a move
+// of the transport (a loop, a relocation) and is followed. A tempo ramp that
+// the blocks' own tempi do not follow exactly is followed in steps of at most
+// this much.
+constexpr double positionJitterQuarters = 1.0 / 480.0;
+
 int clampedChannel (int32_t channel) noexcept { return std::min (std::max ((int) channel, 1), 16); }
 int clampedVelocity (int32_t velocity) noexcept { return std::min (std::max ((int) velocity, 1), 127); }
 
@@ -44,14 +53,19 @@ bool hasRoom (const juce::MidiBuffer& out, int64_t capacity, int numBytes, int64
 constexpr double releaseAtNextBlock = -std::numeric_limits<double>::infinity();
 } // namespace
 
+double RowSnapshotPlayer::Block::offsetOf (double position) const noexcept
+{
+    return std::round ((position - start) * samplesPerBeat);
+}
+
 int RowSnapshotPlayer::Block::sampleAt (double position) const noexcept
 {
-    const double offset = (position - start) * samplesPerBeat;
+    const double offset = offsetOf (position);
     if (! (offset > 0.0))
         return 0;
     if (offset >= (double) (length - 1))
         return length - 1;
-    return (int) std::lround (offset);
+    return (int) offset;
 }
 
 //==============================================================================
@@ -72,6 +86,30 @@ bool RowSnapshotPlayer::addNoteOff (juce::MidiBuffer& out, int channel, int pitc
     return addShortMessage (out, 0x80, channel, pitch, 0, 3, sample, 0);
 }
 
+bool RowSnapshotPlayer::addNoteOffAhead (juce::MidiBuffer& out, int channel, int pitch, int sample) const noexcept
+{
+    if (! hasRoom (out, outputCapacity, 3, 0))
+        return false;
+    const auto first = out.findNextSamplePosition (sample);
+    if (first == out.cend())
+        return addNoteOff (out, channel, pitch, sample);
+
+    // MidiBuffer's layout: the sample (int32), the size (uint16), the bytes.
+    // Inserted in front of the first event at its sample, within the room
+    // the owner reserved, so nothing is allocated.
+    constexpr int headerBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
+    const auto offset = (int) ((*first).data - headerBytes - out.data.begin());
+    const auto size = (juce::uint16) 3;
+    juce::uint8 event[headerBytes + 3];
+    std::memcpy (event, &sample, sizeof (juce::int32));
+    std::memcpy (event + sizeof (juce::int32), &size, sizeof (juce::uint16));
+    event[headerBytes] = (juce::uint8) (0x80 | (channel - 1));
+    event[headerBytes + 1] = (juce::uint8) pitch;
+    event[headerBytes + 2] = 0;
+    out.data.insertArray (offset, event, headerBytes + 3);
+    return true;
+}
+
 void RowSnapshotPlayer::reset() noexcept
 {
     sounding = false;
@@ -90,6 +128,8 @@ void RowSnapshotPlayer::reset() noexcept
     lastDomainSeen = false;
     playing = wasPlaying = false;
     lastPosition = 0.0;
+    positionFollowed = false;
+    expectedStart = 0.0;
 
     noteOnsInBlock = lastVelocity = droppedInBlock = 0;
     nowPlayingIsNew = reArmed = false;
@@ -151,6 +191,7 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
     if (! (block.samplesPerBeat > 0.0) || ! std::isfinite (block.samplesPerBeat))
     {
         wasPlaying = playing;
+        positionFollowed = false;
         return;
     }
 
@@ -158,8 +199,10 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
     // no position rather than one that no comparison can place.
     const auto ppq = position.getPpqPosition();
     const bool hasPosition = ppq.hasValue() && std::isfinite (*ppq);
-    block.start = hasPosition ? *ppq : 0.0;
+    block.start = continuedPosition (hasPosition ? *ppq : 0.0, playing && hasPosition);
     block.end = block.start + blockLength / block.samplesPerBeat;
+    if (positionFollowed)
+        expectedStart = block.end;
 
     if (playing)
     {
@@ -207,7 +250,7 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
             startedByTransport = true;
             sounding = isPlayable (current);
             if (sounding)
-                renderClipNotes (out, current, anchor, block, block.end);
+                renderClipNotes (out, current, anchor, block, block.length);
         }
         wasPlaying = playing;
         return;
@@ -223,14 +266,10 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
         {
             pendingValid = false;
         }
-        else if (playing && launchPosition < block.end)
+        else if (playing && block.offsetOf (launchPosition) < (double) blockLength)
         {
             launchInBlock = true;
-            if (launchPosition > block.start)
-            {
-                const double fraction = (launchPosition - block.start) / (block.end - block.start);
-                launchSample = std::min (std::max ((int) std::lround (fraction * blockLength), 0), blockLength - 1);
-            }
+            launchSample = block.sampleAt (launchPosition);
         }
     }
 
@@ -238,18 +277,18 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
     {
         if (launchInBlock)
         {
-            renderClipNotes (out, current, anchor, block, launchPosition);
+            renderClipNotes (out, current, anchor, block, launchSample);
             releaseHeldNotes (out, launchSample);
             droppedInBlock += sendBitwigNoteOffs (out, current, pending, launchSample, bitwigNoteOffs);
             current = pending;
             anchor = launchPosition;
             pendingValid = false;
             if (isPlayable (current))
-                renderClipNotes (out, current, anchor, block, block.end);
+                renderClipNotes (out, current, anchor, block, block.length);
         }
         else
         {
-            renderClipNotes (out, current, anchor, block, block.end);
+            renderClipNotes (out, current, anchor, block, block.length);
         }
         sounding = isPlayable (current);
     }
@@ -269,12 +308,19 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
             pendingValid = false;
             if (isPlayable (current))
             {
-                renderClipNotes (out, current, anchor, block, block.end);
+                renderClipNotes (out, current, anchor, block, block.length);
                 sounding = true;
             }
         }
     }
     wasPlaying = playing;
+}
+
+double RowSnapshotPlayer::continuedPosition (double reported, bool running) noexcept
+{
+    const bool sameRun = running && positionFollowed && std::abs (reported - expectedStart) <= positionJitterQuarters;
+    positionFollowed = running;
+    return sameRun ? expectedStart : reported;
 }
 
 void RowSnapshotPlayer::takeSnapshot (const RowSnapshot& snapshot, bool isPlaying, juce::MidiBuffer& out,
@@ -341,9 +387,9 @@ void RowSnapshotPlayer::takeSnapshot (const RowSnapshot& snapshot, bool isPlayin
 
 //==============================================================================
 void RowSnapshotPlayer::renderClipNotes (juce::MidiBuffer& out, const RowSnapshot& clip, double clipAnchor,
-                                         const Block& block, double renderEnd) noexcept
+                                         const Block& block, int endSample) noexcept
 {
-    releaseNotesEndingBefore (out, renderEnd, block);
+    releaseNotesEndingBefore (out, endSample, block);
 
     if (clip.gmProgram >= 0 && clip.playable != 0)
     {
@@ -387,21 +433,22 @@ void RowSnapshotPlayer::renderClipNotes (juce::MidiBuffer& out, const RowSnapsho
             for (int n = 0; n < maxRepetitionsPerBlock; ++n, repetition += 1.0)
             {
                 const double start = firstStart + repetition * loopLength;
-                if (! (start < renderEnd))
+                const double offset = block.offsetOf (start);
+                if (! (offset < (double) endSample))
                     break;
-                if (start >= block.start)
-                    emitNote (out, start, length, pitch, velocity, channel, block, renderEnd);
+                if (offset >= 0.0)
+                    emitNote (out, start, length, pitch, velocity, channel, block, endSample);
             }
         }
-        else if (block.start <= firstStart && firstStart < renderEnd)
+        else if (const double offset = block.offsetOf (firstStart); offset >= 0.0 && offset < (double) endSample)
         {
-            emitNote (out, firstStart, length, pitch, velocity, channel, block, renderEnd);
+            emitNote (out, firstStart, length, pitch, velocity, channel, block, endSample);
         }
     }
 }
 
 void RowSnapshotPlayer::emitNote (juce::MidiBuffer& out, double start, double length, int pitch, int velocity,
-                                  int channel, const Block& block, double renderEnd) noexcept
+                                  int channel, const Block& block, int endSample) noexcept
 {
     // A note-on goes out only with room left for its own note-off and for
     // those of every held note, so a full buffer drops notes, never their ends.
@@ -415,11 +462,22 @@ void RowSnapshotPlayer::emitNote (juce::MidiBuffer& out, double start, double le
     ++noteOnsInBlock;
     lastVelocity = velocity;
 
+    // A note that ends where another note of its pitch begins ends first:
+    // the next note-on must not be cut by the end of the one before. A note
+    // that ends at its own start sample stays behind its note-on.
     const double end = start + length;
-    if (end < renderEnd)
-        addNoteOff (out, channel, pitch, block.sampleAt (end));
+    if (block.offsetOf (end) < (double) endSample)
+    {
+        const int offSample = block.sampleAt (end);
+        if (offSample > block.sampleAt (start))
+            addNoteOffAhead (out, channel, pitch, offSample);
+        else
+            addNoteOff (out, channel, pitch, offSample);
+    }
     else if (! holdNote (end, pitch, channel))
+    {
         addNoteOff (out, channel, pitch, block.length - 1);
+    }
 }
 
 //==============================================================================
@@ -446,7 +504,7 @@ void RowSnapshotPlayer::freeHeldNote (int index) noexcept
     firstFreeCandidate = std::min (firstFreeCandidate, index);
 }
 
-void RowSnapshotPlayer::releaseNotesEndingBefore (juce::MidiBuffer& out, double position, const Block& block) noexcept
+void RowSnapshotPlayer::releaseNotesEndingBefore (juce::MidiBuffer& out, int endSample, const Block& block) noexcept
 {
     for (int i = 0, seen = 0, inUse = heldCount; i < maxHeldNotes && seen < inUse; ++i)
     {
@@ -454,8 +512,10 @@ void RowSnapshotPlayer::releaseNotesEndingBefore (juce::MidiBuffer& out, double 
         if (! entry.inUse)
             continue;
         ++seen;
-        if (entry.end < position)
-            releaseOrDefer (out, i, block.sampleAt (entry.end));
+        // Its note-on lies in an earlier block: the note-off goes ahead of
+        // any note-on at its sample.
+        if (block.offsetOf (entry.end) < (double) endSample)
+            releaseOrDefer (out, i, block.sampleAt (entry.end), true);
     }
 }
 
@@ -467,15 +527,16 @@ int RowSnapshotPlayer::releaseHeldNotes (juce::MidiBuffer& out, int sample) noex
         if (! heldNotes[(size_t) i].inUse)
             continue;
         ++seen;
-        releaseOrDefer (out, i, sample);
+        releaseOrDefer (out, i, sample, false);
     }
     return released;
 }
 
-void RowSnapshotPlayer::releaseOrDefer (juce::MidiBuffer& out, int index, int sample) noexcept
+void RowSnapshotPlayer::releaseOrDefer (juce::MidiBuffer& out, int index, int sample, bool ahead) noexcept
 {
     auto& entry = heldNotes[(size_t) index];
-    if (addNoteOff (out, entry.channel, entry.pitch, sample))
+    if (ahead ? addNoteOffAhead (out, entry.channel, entry.pitch, sample)
+              : addNoteOff (out, entry.channel, entry.pitch, sample))
     {
         freeHeldNote (index);
         return;
@@ -494,7 +555,7 @@ void RowSnapshotPlayer::releaseDeferredNotes (juce::MidiBuffer& out) noexcept
             continue;
         ++seen;
         if (entry.end == releaseAtNextBlock)
-            releaseOrDefer (out, i, 0);
+            releaseOrDefer (out, i, 0, false);
     }
 }
 
@@ -518,7 +579,11 @@ void RowSnapshotPlayer::launchImmediately (const RowSnapshot& clip, double posit
 {
     releaseHeldNotes (out, 0);
     current = clip;
-    anchor = std::max (0.0, position);
+    // The owner's position is the host's as reported; the block about to
+    // render continues from where the last one ended when that is the same
+    // place, and the clip starts there.
+    const bool sameRun = positionFollowed && std::abs (position - expectedStart) <= positionJitterQuarters;
+    anchor = std::max (0.0, sameRun ? expectedStart : position);
     currentValid = true;
     pendingValid = false;
     startedByTransport = false;

@@ -28,6 +28,12 @@
 // A snapshot is taken once: its generation (serial) is remembered, so the
 // caller may pass the same audio-side copy block after block.
 //
+// Every note-on gets one note-off, at the sample where the note ends; at a
+// sample where one note ends and another begins the note-off comes first.
+// While the transport runs on, a block starts where the last one ended: the
+// position a host reports is rounded to its tick, and onsets taken from it
+// would wander by a few samples (see continuedPosition).
+//
 // Audio thread only (reset() while no block runs). No locks, no allocation,
 // no I/O. The owner sizes `out` (MidiBuffer::ensureSize) before the audio
 // thread runs and tells the player that size (setOutputCapacity); the player
@@ -179,16 +185,24 @@ private:
         int length = 0;
         double samplesPerBeat = 0.0;
 
+        /** Samples from the block's start to the position, rounded: an event
+            belongs to the block in which this lies in 0 .. length - 1, so
+            one that falls on the boundary of two blocks is sent once, at
+            its own sample. */
+        double offsetOf (double position) const noexcept;
+        /** offsetOf, clamped to the block's samples. */
         int sampleAt (double position) const noexcept;
     };
 
     void takeSnapshot (const RowSnapshot& snapshot, bool playing, juce::MidiBuffer& out, bool bitwigNoteOffs,
                        uint8_t domain) noexcept;
+    /** The clip's events whose samples lie before endSample (the block's
+        length, or the sample at which the next clip takes over). */
     void renderClipNotes (juce::MidiBuffer& out, const RowSnapshot& clip, double clipAnchor, const Block& block,
-                          double renderEnd) noexcept;
-    void releaseNotesEndingBefore (juce::MidiBuffer& out, double position, const Block& block) noexcept;
+                          int endSample) noexcept;
+    void releaseNotesEndingBefore (juce::MidiBuffer& out, int endSample, const Block& block) noexcept;
     void emitNote (juce::MidiBuffer& out, double start, double length, int pitch, int velocity, int channel,
-                   const Block& block, double renderEnd) noexcept;
+                   const Block& block, int endSample) noexcept;
     bool holdNote (double end, int pitch, int channel) noexcept;
     void freeHeldNote (int index) noexcept;
     /** Write one message unless the buffer would pass the capacity less
@@ -196,7 +210,14 @@ private:
     bool addShortMessage (juce::MidiBuffer& out, uint8_t status, int channel, int data1, int data2, int numBytes,
                           int sample, int64_t reservedBytes) const noexcept;
     bool addNoteOff (juce::MidiBuffer& out, int channel, int pitch, int sample) const noexcept;
-    void releaseOrDefer (juce::MidiBuffer& out, int index, int sample) noexcept;
+    /** A note-off in front of every event already at its sample. */
+    bool addNoteOffAhead (juce::MidiBuffer& out, int channel, int pitch, int sample) const noexcept;
+    /** `ahead`: the note-off goes in front of the events at its sample. */
+    void releaseOrDefer (juce::MidiBuffer& out, int index, int sample, bool ahead) noexcept;
+    /** The block's start: where the last block ended when the transport ran
+        on and the reported position lies within a host's rounding of it,
+        else the reported position. */
+    double continuedPosition (double reported, bool running) noexcept;
     void releaseDeferredNotes (juce::MidiBuffer& out) noexcept;
     /** Buffer bytes the note-offs of the held notes will need. */
     int64_t owedNoteOffBytes() const noexcept;
@@ -225,6 +246,8 @@ private:
     bool playing = false;
     bool wasPlaying = false;
     double lastPosition = 0.0;
+    bool positionFollowed = false;       // the last block ran: expectedStart is where it ended
+    double expectedStart = 0.0;
 
     int noteOnsInBlock = 0;
     int lastVelocity = 0;

@@ -238,6 +238,17 @@ TEST (AuditionClipBuilder, anAuditionStartsItsChannelsFromTheGeneralMidiDefaults
     EXPECT_EQ (stateAtFirstNote (receiver, 1).volume, 100);
     EXPECT_EQ (stateAtFirstNote (receiver, 3).program, 40);
     EXPECT_EQ (receiver.events.size(), clip.events.size() + 3 + 2 + 3 + 3);   // channels 1, 2, 3 and 10
+
+    // An instrument put back on the default only where an earlier audition
+    // changed it (channels 2 and 3 here; 3 sets its own program).
+    EXPECT_EQ (clip.channelsWithProgramChanges(), 1u << 3);
+    auto putBack = clip;
+    putBack.startFromGeneralMidiDefaults (0, 100, (1u << 2) | (1u << 3));
+    EXPECT_EQ (stateAtFirstNote (putBack, 1).program, -1);
+    EXPECT_EQ (stateAtFirstNote (putBack, 2).program, 0);
+    EXPECT_EQ (stateAtFirstNote (putBack, 3).program, 40);
+    EXPECT_EQ (stateAtFirstNote (putBack, 10).program, -1);
+    EXPECT_EQ (putBack.channelsWithProgramChanges(), (1u << 2) | (1u << 3));
 }
 
 TEST (AuditionClipBuilder, lengthArithmetic)

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <map>
 
 namespace RowSnapshotPlayerTests
 {
@@ -502,5 +505,142 @@ TEST (RowSnapshotPlayer, WithoutAHostTempoOnlyAValidClipLendsItsTempo)
         ASSERT_FALSE (events.empty()) << c.name;
         EXPECT_EQ (events.front(), on (c.expectedOn, 60)) << c.name;
     }
+}
+
+/** Every block of a run over [0, quarters) with the host's positions as given,
+    the events placed at their sample from the run's start. The held notes
+    are released at the end, as a stop would. */
+std::vector<Event> renderRun (RowSnapshotPlayer& player, const RowSnapshot& clip, int blockLength, double quarters,
+                              const std::function<double (double exact)>& reported)
+{
+    std::vector<Event> run;
+    const int blocks = (int) std::ceil (quarters * samplesPerBeatAt120 / blockLength);
+    for (int b = 0; b < blocks; ++b)
+    {
+        const double exact = (double) b * blockLength / samplesPerBeatAt120;
+        for (auto e : render (player, clip, playingAt (reported (exact)), blockLength))
+        {
+            e.sample += b * blockLength;
+            run.push_back (e);
+        }
+    }
+    juce::MidiBuffer last;
+    last.ensureSize (blockBufferBytes);
+    player.releaseHeldNotes (last, 0);
+    for (auto e : eventsOf (last))
+    {
+        e.sample += blocks * blockLength;
+        run.push_back (e);
+    }
+    return run;
+}
+
+TEST (RowSnapshotPlayer, EveryNoteEndsOnceAtItsSampleAndBeforeTheNextNoteOfItsPitch)
+{
+    // A harp line: each note ends where the next begins, and the last one
+    // (60 again) ends where the loop brings the first back; 48 repeats itself
+    // within the loop. Blocks from a fraction of a beat to longer than the
+    // loop put those meeting points inside blocks and on their edges.
+    const auto clip = makeClip (1, 1, 2.0, { { 0.0, 0.5, 60 }, { 0.0, 1.0, 48 }, { 0.5, 0.5, 64 }, { 1.0, 0.5, 67 },
+                                             { 1.0, 1.0, 48 }, { 1.5, 0.5, 60 } });
+    for (const int blockLength : { 480, 11999, 12000, 16384, 96000 })
+    {
+        auto player = std::make_unique<RowSnapshotPlayer>();
+        const auto run = renderRun (*player, *clip, blockLength, 8.0, [] (double exact) { return exact; });
+        const int blocksEnd = (int) std::ceil (8.0 * samplesPerBeatAt120 / blockLength) * blockLength;
+
+        std::map<int, std::vector<Event>> byPitch;
+        for (const auto& e : run)
+            byPitch[e.number].push_back (e);
+        for (const auto& [pitch, events] : byPitch)
+        {
+            int ons = 0, offs = 0;
+            for (size_t i = 0; i < events.size(); ++i)
+            {
+                const auto& e = events[i];
+                const bool expectOn = i % 2 == 0;
+                ASSERT_EQ (e.kind, expectOn ? Event::noteOn : Event::noteOff)
+                    << "block " << blockLength << ", pitch " << pitch << ", event " << i << ": " << e;
+                (expectOn ? ons : offs) += 1;
+                // Every note of this clip lasts half a beat or a beat and
+                // ends at a multiple of 12,000 samples (the last one, held at
+                // the run's end, where the run stopped).
+                if (! expectOn && e.sample < blocksEnd)
+                {
+                    EXPECT_EQ (e.sample % 12000, 0) << "block " << blockLength << ", pitch " << pitch << ": " << e;
+                }
+            }
+            EXPECT_EQ (ons, offs) << "block " << blockLength << ", pitch " << pitch;
+        }
+        // Four passes of the loop in the first eight beats: 64 and 67 once
+        // a pass, 60 and 48 twice.
+        auto onsetsInEightBeats = [&run] (int pitch)
+        {
+            return std::count_if (run.begin(), run.end(), [pitch] (const Event& e)
+                                  { return e.kind == Event::noteOn && e.number == pitch && e.sample < 8 * 24000; });
+        };
+        EXPECT_EQ (onsetsInEightBeats (60), 8) << blockLength;
+        EXPECT_EQ (onsetsInEightBeats (48), 8) << blockLength;
+        EXPECT_EQ (onsetsInEightBeats (64), 4) << blockLength;
+    }
+}
+
+TEST (RowSnapshotPlayer, OnsetsStaySampleExactWhileTheHostRoundsItsPositionAndFollowItsMoves)
+{
+    // Sixteenths at 120 bpm fall every 6,000 samples. Hosts that report the
+    // position of a block rounded to a tick of theirs (Ardour: 1,920 to the
+    // quarter note, 12.5 samples here) must not move them; a loop back or a
+    // jump of the host's is followed at once.
+    auto clip = makeClip (1, 1, 1.0, { { 0.0, 0.125, 60 }, { 0.25, 0.125, 62 }, { 0.5, 0.125, 64 }, { 0.75, 0.125, 65 } });
+    auto roundedTo = [] (double ticks) { return [ticks] (double exact) { return std::round (exact * ticks) / ticks; }; };
+    struct Case
+    {
+        const char* name;
+        std::function<double (double)> reported;
+        int blockLength;
+    };
+    const Case cases[] = {
+        { "exact positions", [] (double exact) { return exact; }, 512 },
+        { "rounded to 1920 a quarter note", roundedTo (1920.0), 512 },
+        { "rounded to 960 a quarter note", roundedTo (960.0), 441 },
+        { "rounded to 480 a quarter note", roundedTo (480.0), 512 },
+        { "truncated to 960 a quarter note", [] (double exact) { return std::floor (exact * 960.0) / 960.0; }, 300 },
+    };
+    for (const auto& c : cases)
+    {
+        auto player = std::make_unique<RowSnapshotPlayer>();
+        const auto run = renderRun (*player, *clip, c.blockLength, 4.0, c.reported);
+        int onsets = 0;
+        for (const auto& e : run)
+            if (e.kind == Event::noteOn)
+            {
+                EXPECT_EQ (e.sample % 6000, 0) << c.name << ": " << e;
+                onsets += e.sample < 4 * 24000 ? 1 : 0;
+            }
+        EXPECT_EQ (onsets, 16) << c.name;
+    }
+
+    // The host loops back from 2 to 0 and later jumps ahead by a 64th: the
+    // notes follow its positions, not the run's own count.
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    std::vector<int> onsetsOnTheHostsTimeline;
+    const int blockLength = 1000;   // 1/24 of a quarter note
+    double position = 0.0;
+    for (int b = 0; b < 200; ++b)
+    {
+        if (b == 48)
+            position = 0.0;              // loop back
+        if (b == 120)
+            position += 1.0 / 16.0;      // a jump past the rounding of any host
+        for (const auto& e : render (*player, *clip, playingAt (position), blockLength))
+            if (e.kind == Event::noteOn)
+                onsetsOnTheHostsTimeline.push_back ((int) std::lround (position * samplesPerBeatAt120) + e.sample);
+        position += (double) blockLength / samplesPerBeatAt120;
+    }
+    // 48 blocks are two beats (8 onsets), the 72 after the loop back three
+    // (12), the 80 after the jump three and a third (13, one skipped by it).
+    EXPECT_EQ (onsetsOnTheHostsTimeline.size(), 33u);
+    for (const int sample : onsetsOnTheHostsTimeline)
+        EXPECT_EQ (sample % 6000, 0) << "an onset at host sample " << sample;
 }
 } // namespace RowSnapshotPlayerTests

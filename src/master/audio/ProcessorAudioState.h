@@ -9,7 +9,6 @@
 // the message thread touches.
 
 #include "master/audio/AuditionDiagnostics.h"
-#include "master/audio/SameSampleNoteOffRepair.h"
 #include "master/audio/TransportSnapshot.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/LiveEventRing.h"
@@ -19,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <cmath>
 #include <cstdint>
 
 /** A Receiver slot of the session registry with the epoch it had when chosen. */
@@ -215,8 +215,7 @@ struct ProcessorAudioState
     // MIDI buffers, sized by prepareToPlay.
     juce::MidiBuffer auditionBuffer, synthFlushBuffer, liveBuffer, rowsUnionBuffer, synthRowsBuffer, synthPostBuffer,
         synthStreamBuffer, orphanNoteOffBuffer;
-    std::array<juce::MidiBuffer, numRows> rowBuffers, rowScratchBuffers;
-    SameSampleNoteOffRepair noteOffRepair;
+    std::array<juce::MidiBuffer, numRows> rowBuffers;
     bool synthFlushPending = false;
 
     // Transport.
@@ -241,6 +240,9 @@ struct ProcessorAudioState
     std::atomic<bool> hostPanicRequest { false };
     /** The stack's play operations start and stop the internal transport. */
     std::atomic<bool> internalTransportRunning { false };
+    /** The stack set's tempo in BPM, the internal clock's where no host gives
+        one; written by the message thread whenever a clip is handed over. */
+    std::atomic<double> stackSetTempo { 120.0 };
     /** Set by releaseResources. */
     std::atomic<bool> resourcesReleased { false };
 
@@ -263,6 +265,11 @@ struct ProcessorAudioState
     void requestHostPanic() noexcept { hostPanicRequest.store (true); }
     void requestInternalTransportRestart() noexcept { restartInternalTransportRequest.store (true); }
     void setInternalTransportRunning (bool running) noexcept { internalTransportRunning.store (running); }
+    /** A tempo that is not a usable one (not above 0, or not finite) keeps 120. */
+    void setStackSetTempo (double bpm) noexcept
+    {
+        stackSetTempo.store (bpm > 0.0 && std::isfinite (bpm) ? bpm : 120.0, std::memory_order_relaxed);
+    }
     void requestRowFlush (int row) noexcept
     {
         if (juce::isPositiveAndBelow (row, numRows))

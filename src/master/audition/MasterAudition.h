@@ -29,6 +29,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -416,6 +417,11 @@ private:
     juce::String prearmedName;
     bool browserPrestaged = false;
     AuditionRefusal lastRefusal = AuditionRefusal::none;
+    // The channels (bit c for channel c) whose program an audition changed
+    // on the host's instruments and on each Receiver's (by uuid), not put
+    // back on the default since.
+    juce::uint32 hostProgramsChanged = 0;
+    std::map<juce::String, juce::uint32> receiverProgramsChanged;
 
     // Requests to the audio thread.
     std::atomic<bool> auditionPanicRequest { false };

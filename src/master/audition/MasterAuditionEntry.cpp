@@ -142,9 +142,21 @@ void MasterAudition::startChannelsFromDefaults (AuditionClip& clip)
     // (the synthesiser's own tables put a fixed program over this one); the
     // synthesiser at the master volume, which it keeps as every channel's
     // volume, a preview device at the General MIDI default. An instrument
-    // behind a Receiver or the host keeps the sound its user picked.
-    if (auditionOutputTarget.load() != 0)
-        clip.startFromGeneralMidiDefaults (-1);
+    // behind a Receiver or the host keeps the sound its user picked until
+    // an audition changes its program: the next audition that sets none on
+    // that channel puts it back on the General MIDI default.
+    if (const int target = auditionOutputTarget.load(); target != 0)
+    {
+        auto& changed = target == 1 ? receiverProgramsChanged[ctx.routing().getAuditionReceiverUuid()]
+                                    : hostProgramsChanged;
+        const auto ownPrograms = clip.channelsWithProgramChanges();
+        const auto reset = changed & ~ownPrograms;
+        clip.startFromGeneralMidiDefaults (0, 100, reset);
+        // A channel the clip plays on without a program of its own is back
+        // on the default; the channels it changes are not.
+        const auto resetNow = clip.channelsWithProgramChanges() & ~ownPrograms;
+        changed = (changed & ~resetNow) | ownPrograms;
+    }
     else if (previewDevice().isOpen())
         clip.startFromGeneralMidiDefaults (juce::jmax (0, auditionGmProgram.load()));
     else

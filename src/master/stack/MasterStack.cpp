@@ -108,7 +108,22 @@ CellRenderRequest MasterStack::getChordAnchorSource (int kind, int column) const
 }
 
 void MasterStack::rerenderPlayingStackRows() { stackEngine->rerenderPlayingStackRows(); }
-void MasterStack::onStackFollowTimer() { stackEngine->onStackFollowTimer(); }
+void MasterStack::onStackFollowTimer()
+{
+    stopWhenNothingCanSound();
+    stackEngine->onStackFollowTimer();
+}
+
+void MasterStack::stopWhenNothingCanSound()
+{
+    if (! stackEngine->isStackLive() && ! stackEngine->hasPendingStackLaunch())
+        return;
+    const auto silent = ctx.audition().whyNoAudioDeviceRuns();
+    if (! silent.blocks())
+        return;
+    CorvaneLog::log ("MidiStack: stopped, no audio device runs (" + silent.detail + ")");
+    stackEngine->stopStack();
+}
 void MasterStack::setStackFollowEnabled (bool enabled) { stackEngine->setStackFollowEnabled (enabled); }
 void MasterStack::setStackFollowMode (int mode) { stackEngine->setStackFollowMode (mode); }
 void MasterStack::setStackFollowPeriodBars (int bars) { stackEngine->setStackFollowPeriodBars (bars); }

@@ -95,7 +95,9 @@ public:
     /** Some stack row sounds (the stack half of "is anything playing"). */
     bool isStackPlaybackActive() const;
 
-    // Follow mode (the 33 ms follow timer ticks the engine).
+    // Follow mode (the 33 ms follow timer ticks the engine; each tick first
+    // stops a stack that nothing can sound any more, see
+    // stopWhenNothingCanSound).
     void onStackFollowTimer();
     void setStackFollowEnabled (bool enabled);
     void setStackFollowMode (int mode);
@@ -244,8 +246,15 @@ private:
     void renderCellToSlot (int slot, const MidiStack::Cell& cell, juce::uint64 cellId);
     /** Every publish into a clip slot goes through here; the stack lock is held. */
     void writeClipSlotHoldingLock (int slot, const RowSnapshot& snapshot);
-    void repairSameSampleNoteOffsRealTime (int row, int n) noexcept;
     void updateNoteOwnershipRealTime (int row, juce::uint64 generation) noexcept;
+    /** The standalone program's audio device went away (its JACK server
+        stopped): nothing calls the processor, so the stack's clock stands
+        and no row sounds. A stack left playing would show its stop buttons
+        and a playhead that never moves; it stops instead, as the user would
+        stop it. When a device runs again, the stack waits for a launch like
+        any stopped stack: its clock starts again from 0 with the new device,
+        and where its loops were is lost. */
+    void stopWhenNothingCanSound();
 
     MasterContext& ctx;
 

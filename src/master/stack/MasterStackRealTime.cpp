@@ -139,7 +139,6 @@ void MasterStack::renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool i
             a.lastCellId[(size_t) r] = cellId;
             a.ghostSweepDue = true;
         }
-        repairSameSampleNoteOffsRealTime (r, n);
         updateNoteOwnershipRealTime (r, copy.serial);
     }
 
@@ -213,12 +212,6 @@ void MasterStack::renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool i
             a.rowTargets[(size_t) r].readInto (a.prevRowTargets[(size_t) r]);
         }
     }
-}
-
-void MasterStack::repairSameSampleNoteOffsRealTime (int row, int n) noexcept
-{
-    auto& a = ctx.audio;
-    a.noteOffRepair.apply (a.rowBuffers[(size_t) row], a.rowScratchBuffers[(size_t) row], n);
 }
 
 void MasterStack::updateNoteOwnershipRealTime (int row, juce::uint64 generation) noexcept

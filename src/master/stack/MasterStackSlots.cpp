@@ -20,6 +20,8 @@ void MasterStack::publishClipToSlot (int slot, const RowSnapshot& snapshot)
 
 void MasterStack::writeClipSlotHoldingLock (int slot, const RowSnapshot& snapshot)
 {
+    // The clip plays on the set's clock: its tempo is there before the clip.
+    ctx.audio.setStackSetTempo (stackModel.getMasterTempo());
     clipSlots[(size_t) slot].publish (snapshot);
 
     // The browser shows "Cell shortened" when the sequence moves on; the

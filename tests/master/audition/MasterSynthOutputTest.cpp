@@ -12,10 +12,12 @@
 
 #include "audition/output/MidiOutputSinkEngine.h"
 #include "foundation/MidiBootstrap.h"
+#include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace MasterSynthOutputTest
@@ -356,5 +358,133 @@ TEST (MasterSynthOutput, onAPreviewDeviceAnAuditionStartsAtTheGeneralMidiVolumeN
     }
     EXPECT_EQ (noteOns (rig.previewReceived(), 1, 72), 1);
     EXPECT_EQ (volume, 100);
+}
+
+TEST (MasterSynthOutput, anAuditionWithoutAProgramIsNotLeftOnTheProgramOfTheOneBeforeOnAnyRoute)
+{
+    // What reached each route's instrument on channel 1, and the program in
+    // force at each note-on there (-1: none was ever sent).
+    struct Heard
+    {
+        std::vector<int> programAtNote;
+        int programChanges = 0;
+    };
+    auto listen = [] (const std::vector<juce::MidiMessage>& messages)
+    {
+        Heard heard;
+        int program = -1;
+        for (const auto& m : messages)
+        {
+            if (m.getChannel() != 1)
+                continue;
+            if (m.isProgramChange())
+            {
+                program = m.getProgramChangeNumber();
+                ++heard.programChanges;
+            }
+            else if (m.isNoteOn())
+                heard.programAtNote.push_back (program);
+        }
+        return heard;
+    };
+
+    struct Case
+    {
+        const char* route;
+        int target;
+        bool previewDevice;
+        int programOfAFirstPlainFile;   // -1: the instrument keeps the user's sound
+    };
+    const Case cases[] = {
+        { "host", 2, false, -1 },
+        { "Receiver", 1, false, -1 },
+        { "built-in synthesiser", 0, false, 0 },
+        { "preview device", 0, true, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig (c.target);
+        auto& audition = rig.processor->audition();
+        if (c.target == 0)
+        {
+            ASSERT_TRUE (rig.runUntilSynthReady()) << c.route;
+        }
+        if (c.previewDevice)
+            rig.openPreviewDevice();
+        std::optional<SessionRegistry> receiverSide;
+        SessionRegistry::ReceiverClaimResult rx;
+        if (c.target == 1)
+        {
+            // A live Receiver hears the audition as live events in its ring.
+            receiverSide.emplace (SessionRegistry::defaultRegistryFile(), juce::String());
+            rx = receiverSide->claimReceiverSlot ("Rx", {}, {}, "program-rx");
+            rig.processor->routing().runAdoptionTick();
+            rig.processor->routing().setAuditionReceiverUuid (rx.uuid);
+        }
+
+        std::vector<juce::MidiMessage> toHost, toReceiver;
+        auto received = [&]
+        {
+            if (c.target == 2)
+                return toHost;
+            if (c.target == 1)
+                return toReceiver;
+            return c.previewDevice ? rig.previewReceived() : rig.synthReceived();
+        };
+        auto block = [&]
+        {
+            for (const auto e : rig.block())
+                toHost.push_back (e.getMessage());
+            if (receiverSide.has_value())
+            {
+                corvane::registry::LiveRingEntry drained[corvane::registry::LiveRingArea::capacity];
+                const auto result = receiverSide->drainLiveEventsRealTime (rx.slot, drained);
+                for (int i = 0; i < result.numEvents; ++i)
+                    toReceiver.push_back (juce::MidiMessage (drained[i].bytes, drained[i].length));
+            }
+        };
+        auto playUntilHeard = [&] (const juce::File& file, int note)
+        {
+            // The file is read on a worker of its own, which the loop waits for.
+            ASSERT_TRUE (audition.auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0,
+                                                false, 0, nullptr)) << c.route;
+            const int before = noteOns (received(), 1, note);
+            for (int i = 0; i < 10000 && noteOns (received(), 1, note) == before; ++i)
+            {
+                deliverPendingMessages();
+                block();
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+            ASSERT_EQ (noteOns (received(), 1, note), before + 1) << c.route;
+            audition.stopPlayback();
+            for (int i = 0; i < 4; ++i)
+                block();
+        };
+
+        const auto dir = rig.home.home();
+        const auto organ = writeOneNoteFile (dir.getChildFile ("organ.mid"), 60, { juce::MidiMessage::programChange (1, 19) });
+        const auto plain = writeOneNoteFile (dir.getChildFile ("plain.mid"), 72, {});
+        const auto plainAgain = writeOneNoteFile (dir.getChildFile ("plain again.mid"), 74, {});
+        playUntilHeard (plain, 72);
+        const int changesBeforeTheOrgan = listen (received()).programChanges;
+        playUntilHeard (organ, 60);
+        playUntilHeard (plain, 72);
+        const int changesBeforeThePlainAgain = listen (received()).programChanges;
+        playUntilHeard (plainAgain, 74);
+
+        const auto heard = listen (received());
+        ASSERT_EQ (heard.programAtNote.size(), 4u) << c.route;
+        EXPECT_EQ (heard.programAtNote[0], c.programOfAFirstPlainFile) << c.route;
+        EXPECT_EQ (heard.programAtNote[1], 19) << c.route;
+        EXPECT_EQ (heard.programAtNote[2], 0) << c.route << ": the organ's program must not carry over";
+        EXPECT_EQ (heard.programAtNote[3], 0) << c.route;
+        if (c.programOfAFirstPlainFile < 0)
+        {
+            EXPECT_EQ (changesBeforeTheOrgan, 0) << c.route << ": nothing an audition changed, nothing to put back";
+            EXPECT_EQ (heard.programChanges, changesBeforeThePlainAgain) << c.route << ": put back once";
+        }
+        if (receiverSide.has_value())
+            receiverSide->releaseReceiverSlot (rx.slot, rx.uuid);
+    }
 }
 } // namespace MasterSynthOutputTest

@@ -5,6 +5,7 @@
 // stops the audition. The Receiver is played by a second registry handle
 // that claims a slot and answers its commands by hand.
 
+#include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "master/FakeSynthOutput.h"
 #include "master/LibraryTestSupport.h"

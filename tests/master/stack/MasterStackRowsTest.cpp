@@ -1,6 +1,7 @@
 // The stack rows inside the audio callback: clips taken from the slots, the
-// transport domain switch, the same-sample note-off repair and the routing
-// of a row to the host or to its Receivers.
+// transport domain switch, what a row sends the host (one note-off per
+// note, at its sample) and the routing of a row to the host or to its
+// Receivers.
 
 #include "master/audio/ProcessorAudioState.h"
 #include "master/audition/MasterAudition.h"
@@ -13,6 +14,9 @@
 #include "registry/SessionRegistry.h"
 #include "registry/SharedWord.h"
 #include "support/TestEnvironment.h"
+
+#include <map>
+#include <string>
 
 namespace MasterStackRowsTest
 {
@@ -96,30 +100,61 @@ TEST (MasterStackRows, aRowPlaysToTheHostAndTheHostsStopReleasesItsNoteAtOnce)
     EXPECT_EQ (rig.processor->audioState().diagnostics.domainSwitches.load(), 1);
 }
 
-TEST (MasterStackRows, aNoteEndingWhereAnotherStartsGetsASecondNoteOffOneSampleLater)
+TEST (MasterStackRows, aHarpLineReachesTheHostWithOneNoteOffPerNoteAtItsSampleWhateverTheHostsRounding)
 {
-    RowsRig rig;
-    // Note 60 ends at beat 1 exactly where note 62 starts on the same channel.
-    auto clip = clipOf (12, 2, 0.0, { { 0.0, 1.0, 60 }, { 1.0, 0.5, 62 } });
-    rig.processor->stack().publishClipToSlot (1, *clip);
+    // Sixteenth notes, each ending where the next begins (a note ends where
+    // one of another pitch, or of its own pitch, starts), looped over a bar.
+    std::vector<Note> notes;
+    const int pitches[] = { 55, 59, 62, 67, 62, 59, 55, 55 };
+    for (int i = 0; i < 16; ++i)
+        notes.push_back ({ i * 0.25, 0.25, pitches[i % 8] });
+    auto clip = clipOf (12, 2, 4.0, notes);
 
-    rig.playHead.set (true, 0.0);
-    rig.block();
-    rig.playHead.set (true, 0.99);
-    const auto events = notesIn (rig.block());
-
-    std::vector<int> offsOf60;
-    int onOf62 = -1;
-    for (const auto& [sample, m] : events)
+    // The host reports each block's position rounded to 1,920 ticks a quarter
+    // note (12.5 samples at 120 bpm and 48 kHz), as Ardour does.
+    struct Case { const char* name; double ticksPerQuarter; };
+    for (const auto& c : { Case { "exact positions", 0.0 }, Case { "positions rounded to the host's tick", 1920.0 } })
     {
-        if (m.isNoteOff() && m.getNoteNumber() == 60)
-            offsOf60.push_back (sample);
-        if (m.isNoteOn() && m.getNoteNumber() == 62)
-            onOf62 = sample;
+        RowsRig rig;
+        rig.processor->stack().publishClipToSlot (1, *clip);
+        std::map<std::pair<int, int>, int> sounding;   // (sample of the note-on, pitch) -> count
+        int ons = 0, offs = 0;
+        std::vector<std::string> faults;
+        constexpr int blocks = 1200;                   // 24 beats: six passes
+        for (int b = 0; b < blocks; ++b)
+        {
+            const double exact = b * 0.02;
+            rig.playHead.set (true, c.ticksPerQuarter > 0.0 ? std::round (exact * c.ticksPerQuarter) / c.ticksPerQuarter : exact);
+            std::map<int, int> ended;                  // pitch -> note-offs before any note-on at this sample
+            int lastSample = -1;
+            for (const auto& [sample, m] : notesIn (rig.block()))
+            {
+                const int at = b * 480 + sample;
+                if (sample != lastSample)
+                    ended.clear();
+                lastSample = sample;
+                if (at % 6000 != 0)
+                    faults.push_back (std::string (m.isNoteOn() ? "on" : "off") + " off the sixteenth grid at "
+                                      + std::to_string (at));
+                if (m.isNoteOn())
+                {
+                    ++ons;
+                    if (ended.count (m.getNoteNumber()) == 0 && at > 0 && notes[(size_t) ((at / 6000 + 15) % 16)].pitch == m.getNoteNumber())
+                        faults.push_back ("the note before " + std::to_string (m.getNoteNumber()) + " at "
+                                          + std::to_string (at) + " did not end first");
+                }
+                else
+                {
+                    ++offs;
+                    ++ended[m.getNoteNumber()];
+                }
+            }
+        }
+        EXPECT_TRUE (faults.empty()) << c.name << ": " << faults.size() << " faults, first " << faults.front();
+        // The last note still sounds when the run stops.
+        EXPECT_EQ (ons, 96) << c.name;
+        EXPECT_EQ (offs, ons - 1) << c.name;
     }
-    ASSERT_EQ (offsOf60.size(), 2u);
-    EXPECT_EQ (offsOf60[0], onOf62);
-    EXPECT_EQ (offsOf60[1], onOf62 + 1);
 }
 
 TEST (MasterStackRows, aRowOnReceiversStreamsOnlyWhileTheTransportIsInternal)

@@ -58,7 +58,8 @@ SettingsPlaybackTab::SettingsPlaybackTab (CorvaneMasterProcessor& processorToUse
         fileTempoRow = std::make_unique<SettingRow>();
         fileTempoToggle = std::make_unique<PillToggle> (juce::String(), PillToggle::switchStyle);
         addSettingRow (*fileTempoRow, juce::translate ("Take tempo from the file"),
-                       juce::translate ("Each file plays at its own tempo. A tempo you type in yourself still wins."),
+                       juce::translate ("Auditions play each file at its own tempo; a tempo you type still wins. "
+                                       "The MidiStack plays at the tempo of the first file put into an empty stack."),
                        fileTempoToggle.get());
         fileTempoToggle->onToggle = [this] (bool on)
         {
